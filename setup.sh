@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Corvane needs (only those missing), then
+# configures and builds the application, its tools and benchmarks in build/.
+# Safe to run again: it only does what is not done yet.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Every package the project needs, in one place.
+PACKAGES=(
+  cmake g++ ccache pkg-config make
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglm-dev glslang-tools
+  xvfb xauth x11-utils zenity xclip xdg-utils
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev
+  libcurl4-openssl-dev libstb-dev libsquish-dev
+  python3 clang-14 libclang-rt-14-dev
+)
+
+install_missing() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build_tree() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+install_missing
+case "${1:-all}" in
+  packages) ;;
+  *) build_tree build -DCORVANE_BENCH=ON ;;
+esac

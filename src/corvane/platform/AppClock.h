@@ -1,0 +1,36 @@
+#pragma once
+
+namespace vesk {
+
+// The frame clock: one time stamp and one step per frame, read by everything
+// that animates. Time is wall-clock seconds, but it advances with a monotonic
+// clock, so a change of the system time never gives a negative or huge step.
+class AppClock
+{
+public:
+    using TimeSource = double (*)();
+
+    static const double& Current;
+    static const float& Step;
+
+    // Starts the clock: the current time is read and the step becomes 0.
+    static void init();
+    // Advances one frame. A clamp of 0 or more limits the step; -1 does not.
+    static void tick(float clamp);
+
+    // Replaces where the time comes from (tests); null restores the clock.
+    static void setTimeSource(TimeSource source);
+
+private:
+    static double now();
+    static double monotonicSeconds();
+    static double wallSeconds();
+
+    static double sPrevious;
+    static double sCurrent;
+    static float sStep;
+    static double sMonotonicToWall;
+    static TimeSource sTimeSource;
+};
+
+} // namespace vesk

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vesk {
+
+// One frame of user input. The window shell writes events straight into the
+// public fields as they arrive; finalize() turns raw states into per-frame
+// edges, readers look at the record, and prepare() clears the per-frame parts.
+class Input
+{
+public:
+    enum Key : uint32_t {
+        KEY_NIL, KEY_ESCAPE, KEY_TILDE, KEY_TAB, KEY_CAPSLOCK, KEY_SHIFT, KEY_CTRL, KEY_ALT, KEY_CMD,
+        KEY_SPACE, KEY_MINUS, KEY_EQUALS, KEY_BACKSPACE, KEY_LEFT_BRACKET, KEY_RIGHT_BRACKET,
+        KEY_BACKSLASH, KEY_SEMICOLON, KEY_QUOTE, KEY_RETURN, KEY_COMMA, KEY_PERIOD, KEY_SLASH,
+        KEY_INSERT, KEY_DELETE, KEY_HOME, KEY_END, KEY_PAGE_UP, KEY_PAGE_DOWN,
+        KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT,
+        KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12,
+        KEY_0, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9,
+        KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
+        KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z,
+        KEY_PAD_EQUALS, KEY_PAD_DIVIDE, KEY_PAD_MULTIPLY, KEY_PAD_PLUS, KEY_PAD_MINUS, KEY_PAD_PERIOD,
+        KEY_COUNT
+    };
+
+    struct ButtonState {
+        bool down = false;
+        bool pressed = false;
+        bool released = false;
+    };
+
+    struct MouseState {
+        ButtonState left;
+        ButtonState middle;
+        ButtonState right;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t dx = 0;
+        int32_t dy = 0;
+        int32_t wheel = 0;
+
+        // True while any button is held (not only when pressed this frame).
+        bool anyPressed() const { return left.down || middle.down || right.down; }
+    };
+
+    struct FileDrop {
+        int32_t x = -1;
+        int32_t y = -1;
+        char* path = nullptr;
+        FileDrop* next = nullptr;
+    };
+
+    static constexpr int TEXT_CAPACITY = 128;
+
+    MouseState mouse;
+    bool anyReleased = false;
+    ButtonState keys[KEY_COUNT];
+    FileDrop* drops = nullptr;
+    char text[TEXT_CAPACITY] = {};
+    MouseState lastMouse;
+    ButtonState lastKeys[KEY_COUNT];
+
+    Input() = default;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ~Input();
+
+    // Appends a copy of path with its drop position ((-1, -1) when the
+    // operating system handed the file over without a drop).
+    void addFile(const char* path, int x, int y);
+    // Appends one typed character when it is printable ASCII and there is room.
+    void addText(char c);
+
+    void finalize();
+    void prepare();
+    void buttonEdge(const ButtonState& previous, ButtonState& current);
+
+    // Display name of a key; "" for a value outside the enumeration.
+    static const char* getKeyName(uint32_t key);
+
+private:
+    void freeDrops();
+
+    static const char* const sKeyNames[KEY_COUNT];
+};
+
+} // namespace vesk

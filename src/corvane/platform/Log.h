@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+#define VESK_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+
+namespace vesk {
+
+// The message sink: printf-style lines to standard output and, once opened,
+// to the log file, which is flushed after every line. There are no levels,
+// prefixes or time stamps: info and error write the same way.
+class Log
+{
+public:
+    // Receives every line as well (tests record what was logged).
+    using Sink = void (*)(const char* line, void* user);
+
+    static void setFileOut(const char* path);
+    static void info(const char* format, ...) VESK_PRINTF_FORMAT(1, 2);
+    static void error(const char* format, ...) VESK_PRINTF_FORMAT(1, 2);
+    static void beepAlert();
+
+    static void setSink(Sink sink, void* user);
+
+private:
+    static void printOut(const char* format, va_list arguments) VESK_PRINTF_FORMAT(1, 0);
+
+    static FILE* sFileOut;
+    static Sink sSink;
+    static void* sSinkUser;
+};
+
+} // namespace vesk

@@ -1,0 +1,23 @@
+#include "support/TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace corvane_test {
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+        mPath = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    if (!mPath.empty())
+        std::filesystem::remove_all(mPath, ignored);
+}
+
+} // namespace corvane_test

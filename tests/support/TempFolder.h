@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace corvane_test {
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return mPath; }
+    // The path of a name inside the folder.
+    std::string file(const std::string& name) const { return mPath + "/" + name; }
+
+private:
+    std::string mPath;
+};
+
+} // namespace corvane_test

@@ -1,0 +1,23 @@
+// Test entry point: every test process runs as on a headless machine with a
+// fresh per-user folder of its own and no route to any proxy.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/TempFolder.h"
+
+int main(int argc, char** argv)
+{
+    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "ftp_proxy", "FTP_PROXY", "no_proxy", "NO_PROXY"})
+        unsetenv(name);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("CORVANE_ALWAYS_KEY", "1", 0);
+
+    corvane_test::TempFolder dataHome;
+    setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
