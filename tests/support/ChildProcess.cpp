@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -91,17 +89,6 @@ int ChildProcess::wait()
 int ChildProcess::run(const std::vector<std::string>& arguments)
 {
     return ChildProcess(arguments).wait();
-}
-
-bool ChildProcess::available(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    return false;
 }
 
 } // namespace corvane_test

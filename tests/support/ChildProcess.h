@@ -27,8 +27,6 @@ public:
 
     // Runs a program to its end; its exit status or -1.
     static int run(const std::vector<std::string>& arguments);
-    // True when a program of that name is on the search path.
-    static bool available(const std::string& name);
 
 private:
     pid_t mPid = -1;
