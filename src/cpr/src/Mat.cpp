@@ -133,6 +133,16 @@ void Mat::pop()
     markDirty();
 }
 
+void Mat::load(const float* m)
+{
+    // Whole vectors: the SIMD products that read the top next could not take
+    // it from sixteen separate float stores without a stall.
+    float* top = getTop();
+    for (int column = 0; column < 16; column += 4)
+        _mm_store_ps(top + column, _mm_loadu_ps(m + column));
+    markDirty();
+}
+
 const float* Mat::getInverseModelViewTranspose()
 {
     if (refresh(DIRTY_INV_MODEL_VIEW_TRANS))

@@ -54,6 +54,7 @@ public:
     // and changes nothing.
     static void push();
     static void pop();
+    // m may have any alignment.
     static void load(const float* m);
     static void loadIdentity();
     // Writable: a caller that changes the top in place calls markDirty.
@@ -132,14 +133,6 @@ private:
     static Matrix sInvViewProjTrans;
     static Matrix sInvModelViewProjTrans;
 };
-
-inline void Mat::load(const float* m)
-{
-    float* destination = getTop();
-    for (int i = 0; i < 16; ++i)
-        destination[i] = m[i];
-    markDirty();
-}
 
 inline void Mat::loadIdentity()
 {
