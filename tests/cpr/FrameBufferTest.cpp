@@ -132,7 +132,8 @@ TEST_F(FrameBufferGL, BindingSetsTheRectanglesAndDrawBuffers)
     for (RenderBuffer& buffer : buffers)
         makeRenderBuffer(buffer, 32, 16, cpr::PIXEL_FORMAT_BGRA8);
     FrameBuffer frameBuffer;
-    ASSERT_TRUE(frameBuffer.create(frameBufferDesc({{0, &buffers[0]}, {1, &buffers[1]}, {2, &buffers[2]}, {3, &buffers[3]}})));
+    ASSERT_TRUE(
+        frameBuffer.create(frameBufferDesc({{0, &buffers[0]}, {1, &buffers[1]}, {2, &buffers[2]}, {3, &buffers[3]}})));
     EXPECT_EQ(frameBuffer.getDelegate().getDrawBufferCount(), 4u);
     const Rect scissor = {2, 2, 4, 4};
     Render::setScissorRect(scissor);

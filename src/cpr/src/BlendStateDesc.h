@@ -23,7 +23,14 @@ enum BlendFactor : uint8_t {
     BLEND_FACTOR_COUNT
 };
 
-enum BlendOp : uint8_t { BLEND_OP_ADD, BLEND_OP_SUBTRACT, BLEND_OP_REV_SUBTRACT, BLEND_OP_MIN, BLEND_OP_MAX, BLEND_OP_COUNT };
+enum BlendOp : uint8_t {
+    BLEND_OP_ADD,
+    BLEND_OP_SUBTRACT,
+    BLEND_OP_REV_SUBTRACT,
+    BLEND_OP_MIN,
+    BLEND_OP_MAX,
+    BLEND_OP_COUNT
+};
 
 // Blending, colour write mask and alpha to coverage; the defaults write
 // every channel unblended.

@@ -69,6 +69,20 @@ inline __m128 mulAdj2(__m128 a, __m128 b)
                       _mm_mul_ps(CPR_SWIZZLE(a, 1, 0, 3, 2), CPR_SWIZZLE(b, 2, 1, 2, 1)));
 }
 
+// The common part of both perspective loads; m[10] and m[14] are the caller's.
+float* loadPerspectiveScale(float fovY, float aspect)
+{
+    // Half the angle in radians: pi/360 rounded to single precision.
+    const float s = std::tan(fovY * 0.008726647f);
+    float* m = Mat::getTop();
+    for (int i = 0; i < 16; ++i)
+        m[i] = 0.0f;
+    m[0] = (1.0f / s) / aspect;
+    m[5] = 1.0f / s;
+    m[11] = -1.0f;
+    return m;
+}
+
 } // namespace
 
 CPR_CONSTINIT Mat::Stack Mat::sModelStack = makeStack(kModelDependants);
@@ -163,20 +177,6 @@ void Mat::loadOrtho(float left, float right, float bottom, float top, float near
     m[14] = -(near + far) / (far - near);
     m[15] = 1.0f;
     markDirty();
-}
-
-// The common part of both perspective loads; m[10] and m[14] are the caller's.
-static float* loadPerspectiveScale(float fovY, float aspect)
-{
-    // Half the angle in radians: pi/360 rounded to single precision.
-    const float s = std::tan(fovY * 0.008726647f);
-    float* m = Mat::getTop();
-    for (int i = 0; i < 16; ++i)
-        m[i] = 0.0f;
-    m[0] = (1.0f / s) / aspect;
-    m[5] = 1.0f / s;
-    m[11] = -1.0f;
-    return m;
 }
 
 void Mat::loadPerspective(float fovY, float aspect, float near, float far, float depthBias)
