@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/platform/MathUtil.h"
+#include "cpr/src/Mat.h"
 
 namespace vesk {
 
@@ -82,10 +83,8 @@ void matrix::rotate(float degrees, const vect& axis)
 
 matrix matrix::mul44(const matrix& b) const
 {
-    // Column c of the product is this matrix's columns weighted by column c of b.
     matrix out;
-    for (unsigned c = 0; c < 4; ++c)
-        out.setColumn(c, *this * b.getColumn(c));
+    cpr::Mat::multiplySIMD(m, b.m, out.m);
     return out;
 }
 
