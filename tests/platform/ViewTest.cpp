@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/platform/View.h"
+#include "cpr/src/Mat.h"
 #include "support/MathExpect.h"
 
 using corvane_test::floatsNear;
@@ -18,6 +19,13 @@ View squareView(uint32_t size)
     view.mWidth = size;
     view.mHeight = size;
     return view;
+}
+
+// Where a view-space point lands in normalised device coordinates.
+vesk::vect toDeviceCoordinates(const float* projection, const vesk::vect& point)
+{
+    const vesk::vect clip = matrix(projection) * point;
+    return vesk::vect(clip.x / clip.w, clip.y / clip.w, clip.z / clip.w, 1.0f);
 }
 
 } // namespace
@@ -140,4 +148,63 @@ TEST(View, HashCoversSizeFieldOfViewNearPlaneAndTransform)
     moved.mTransform[14] = 1.0f;
     for (const View* changed : {&wider, &fov, &nearer, &moved})
         EXPECT_NE(changed->getHash(), base.getHash());
+}
+
+TEST(View, PushedProjectionShowsTheFieldOfViewAndTheJitter)
+{
+    View view = squareView(100);
+    view.mWidth = 200;
+    view.mFieldOfView = 90.0f;
+    view.mNearPlane = 0.5f;
+    view.setSubPixelKernels(3, 2, 0, 1);
+    view.mProjectionOffset = 0.1f;
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    const struct { bool jitter; float dx, dy; } cases[] = {
+        {false, 0.0f, 0.0f},
+        {true, 0.1f - 0.0025f, -0.005f},  // a quarter pixel of 200 x 100 is 0.0025 x 0.005
+    };
+    for (const auto& c : cases) {
+        view.pushProjectionMatrix(0.0f, c.jitter);
+        EXPECT_EQ(cpr::Mat::getMode(), cpr::Mat::MODE_MODEL);
+        // 90 degrees high and twice as wide: the frame's top-right corner at depth 4.
+        const vesk::vect corner = toDeviceCoordinates(cpr::Mat::getProjection(), vesk::vect(8, 4, -4, 1));
+        EXPECT_NEAR(corner.x, 1.0f + c.dx, 1e-5f) << c.jitter;
+        EXPECT_NEAR(corner.y, 1.0f + c.dy, 1e-5f) << c.jitter;
+        const vesk::vect onNearPlane = toDeviceCoordinates(cpr::Mat::getProjection(), vesk::vect(0, 0, -0.5f, 1));
+        EXPECT_NEAR(onNearPlane.z, -1.0f, 1e-5f);
+        const vesk::vect farAway = toDeviceCoordinates(cpr::Mat::getProjection(), vesk::vect(0, 0, -1e6f, 1));
+        EXPECT_NEAR(farAway.z, 1.0f, 1e-5f);
+        cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+        cpr::Mat::pop();
+        EXPECT_TRUE(matrixNear(matrix(cpr::Mat::getProjection()), matrix(), 0.0f));
+        cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    }
+}
+
+TEST(View, PushedViewIsTheInverseTransformMovedByTheEye)
+{
+    View view;
+    view.mTransform.setColumn(3, vesk::vect(1, 2, 3, 1));
+    view.mTransform.rotate(90.0f, 1u);
+    const struct { float eye; vesk::vect eyePosition; } cases[] = {
+        {0.0f, vesk::vect(1, 2, 3, 1)},
+        // The camera's X axis points along world -Z after the turn.
+        {0.5f, vesk::vect(1, 2, 2.5f, 1)},
+    };
+    cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+    for (const auto& c : cases) {
+        view.mEyeOffset = c.eye;
+        view.pushViewMatrix();
+        EXPECT_EQ(cpr::Mat::getMode(), cpr::Mat::MODE_PROJECTION);
+        const matrix pushed(cpr::Mat::getView());
+        EXPECT_TRUE(corvane_test::vectNear(pushed * c.eyePosition, vesk::vect(0, 0, 0, 1)));
+        // A point in front of the eye lies on the view's -Z axis.
+        const vesk::vect ahead = c.eyePosition - view.mTransform.getColumn(2) * 2.0f;
+        EXPECT_TRUE(corvane_test::vectNear(pushed * ahead, vesk::vect(0, 0, -2, 1)));
+        cpr::Mat::setMode(cpr::Mat::MODE_VIEW);
+        cpr::Mat::pop();
+        EXPECT_TRUE(matrixNear(matrix(cpr::Mat::getView()), matrix(), 0.0f));
+        cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+    }
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/platform/MathUtil.h"
+#include "cpr/src/Mat.h"
 
 namespace vesk {
 
@@ -30,7 +31,51 @@ float jitterAlong(float pixel, unsigned cell, unsigned sub, unsigned grid, unsig
     return -0.5f * pixel + static_cast<float>(cell) * cellSize + static_cast<float>(sub) * subSize + 0.5f * subSize;
 }
 
+// Pushes a stack of the device and makes it the active one while it
+// lives; afterwards the mode that was active before is restored.
+class PushedStack
+{
+public:
+    explicit PushedStack(cpr::Mat::Mode mode) : mPrevious(cpr::Mat::getMode())
+    {
+        cpr::Mat::setMode(mode);
+        cpr::Mat::push();
+    }
+    ~PushedStack() { cpr::Mat::setMode(mPrevious); }
+    PushedStack(const PushedStack&) = delete;
+    PushedStack& operator=(const PushedStack&) = delete;
+
+private:
+    cpr::Mat::Mode mPrevious;
+};
+
 } // namespace
+
+void View::pushProjectionMatrix(float depthBias, bool jitter) const
+{
+    const PushedStack projection(cpr::Mat::MODE_PROJECTION);
+    cpr::Mat::loadPerspectiveInfinite(mFieldOfView, static_cast<float>(mWidth) / static_cast<float>(mHeight),
+                                      mNearPlane, depthBias);
+    if (jitter) {
+        matrix shift;
+        shift[12] = mProjectionOffset - mJitterX;
+        shift[13] = -mJitterY;
+        cpr::Mat::multiply(shift.m, cpr::Mat::getTop(), cpr::Mat::getTop());
+        cpr::Mat::markDirty();
+    }
+}
+
+void View::pushViewMatrix() const
+{
+    matrix eye = mTransform;
+    if (mEyeOffset != 0.0f) {
+        for (unsigned i = 0; i < 3; ++i)
+            eye[12 + i] += mEyeOffset * eye[i];
+    }
+    eye.invertAffine();
+    const PushedStack view(cpr::Mat::MODE_VIEW);
+    cpr::Mat::load(eye.m);
+}
 
 void View::unproject(float* out, float px, float py) const
 {

@@ -28,6 +28,13 @@ public:
     float mProjectionOffset = 0.0f;
     matrix mTransform;
 
+    // Pushes the device's projection stack and loads a perspective with an
+    // infinite far plane, shifted by (mProjectionOffset - mJitterX,
+    // -mJitterY) in clip space when jitter is set. The caller pops it.
+    void pushProjectionMatrix(float depthBias, bool jitter) const;
+    // Pushes the device's view stack with the inverse of the transform, the
+    // eye moved by mEyeOffset along the camera's X axis. The caller pops it.
+    void pushViewMatrix() const;
     // The unit world-space direction of the ray through pixel position
     // (px, py) from the bottom-left corner; out receives x, y, z.
     void unproject(float* out, float px, float py) const;
