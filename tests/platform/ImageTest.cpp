@@ -10,19 +10,6 @@ using vesk::SmartReference;
 
 namespace {
 
-ImageDesc makeDesc(uint32_t width, uint32_t height, uint8_t format, uint8_t mipLevels = 1, uint16_t faces = 1,
-                   uint32_t depth = 1)
-{
-    ImageDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = depth;
-    desc.faces = faces;
-    desc.mipLevels = mipLevels;
-    desc.format = format;
-    return desc;
-}
-
 } // namespace
 
 TEST(Image, DescriptionDefaults)
@@ -38,7 +25,7 @@ TEST(Image, DescriptionDefaults)
 
 TEST(Image, ZeroSizesAndUnknownFormatsAreMended)
 {
-    SmartReference<Image> image = Image::create(makeDesc(0, 0, 200, 1, 1, 0));
+    SmartReference<Image> image = Image::create(ImageDesc(0, 0, 200, 1, 1, 0));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->desc.width, 1u);
     EXPECT_EQ(image->desc.height, 1u);
@@ -51,7 +38,7 @@ TEST(Image, ZeroSizesAndUnknownFormatsAreMended)
 TEST(Image, AnyLevelCountButOneAsksForTheFullChain)
 {
     for (uint8_t asked : {0, 2, 9, 255}) {
-        SmartReference<Image> image = Image::create(makeDesc(256, 64, cpr::PIXEL_FORMAT_BGRA8, asked));
+        SmartReference<Image> image = Image::create(ImageDesc(256, 64, cpr::PIXEL_FORMAT_BGRA8, asked));
         ASSERT_TRUE(image);
         ASSERT_EQ(image->desc.mipLevels, 9u) << int(asked);
         for (unsigned level = 0; level < 9; ++level) {
@@ -104,7 +91,7 @@ TEST(Image, PlaneByteSizes)
 
 TEST(Image, BlockChainsHoldWholeBlocksAtEveryLevel)
 {
-    SmartReference<Image> image = Image::create(makeDesc(8, 2, cpr::PIXEL_FORMAT_BC3, 0));
+    SmartReference<Image> image = Image::create(ImageDesc(8, 2, cpr::PIXEL_FORMAT_BC3, 0));
     ASSERT_TRUE(image);
     ASSERT_EQ(image->desc.mipLevels, 4u);
     const uint64_t sizes[] = {32, 16, 16, 16};
@@ -114,7 +101,7 @@ TEST(Image, BlockChainsHoldWholeBlocksAtEveryLevel)
 
 TEST(Image, PlanesAreFaceMajor)
 {
-    SmartReference<Image> image = Image::create(makeDesc(4, 4, cpr::PIXEL_FORMAT_R8, 0, 6));
+    SmartReference<Image> image = Image::create(ImageDesc(4, 4, cpr::PIXEL_FORMAT_R8, 0, 6));
     ASSERT_TRUE(image);
     ASSERT_EQ(image->desc.mipLevels, 3u);
     for (unsigned face = 0; face < 6; ++face) {
@@ -131,7 +118,7 @@ TEST(Image, PlanesAreFaceMajor)
 
 TEST(Image, GrowingAndShrinkingTheChainKeepsLevelZero)
 {
-    SmartReference<Image> image = Image::create(makeDesc(16, 8, cpr::PIXEL_FORMAT_RGBAF16, 1, 6));
+    SmartReference<Image> image = Image::create(ImageDesc(16, 8, cpr::PIXEL_FORMAT_RGBAF16, 1, 6));
     ASSERT_TRUE(image);
     uint8_t* levelZero[6];
     for (unsigned face = 0; face < 6; ++face) {
@@ -155,7 +142,7 @@ TEST(Image, GrowingAndShrinkingTheChainKeepsLevelZero)
 
 TEST(Image, FacelessImageHasNoPlanes)
 {
-    SmartReference<Image> image = Image::create(makeDesc(8, 8, cpr::PIXEL_FORMAT_BGRA8, 0, 0));
+    SmartReference<Image> image = Image::create(ImageDesc(8, 8, cpr::PIXEL_FORMAT_BGRA8, 0, 0));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->planes, nullptr);
     EXPECT_EQ(image->getPlane(0, 0), nullptr);
@@ -169,11 +156,11 @@ TEST(Image, SizesThatDoNotFitFailWithALogLine)
         const char* line;
     };
     const Case cases[] = {
-        {makeDesc(65536, 65536, cpr::PIXEL_FORMAT_RGBAF32),
+        {ImageDesc(65536, 65536, cpr::PIXEL_FORMAT_RGBAF32),
          "Image: cannot allocate 1 levels of 65536 x 65536 x 1 RGBAF32 pixels in 1 faces"},
-        {makeDesc(0xffffffffu, 0xffffffffu, cpr::PIXEL_FORMAT_RGBAF32, 1, 1, 0xffffffffu),
+        {ImageDesc(0xffffffffu, 0xffffffffu, cpr::PIXEL_FORMAT_RGBAF32, 1, 1, 0xffffffffu),
          "Image: cannot allocate 1 levels of 4294967295 x 4294967295 x 4294967295 RGBAF32 pixels in 1 faces"},
-        {makeDesc(32768, 32768, cpr::PIXEL_FORMAT_BGRA8, 0, 6),
+        {ImageDesc(32768, 32768, cpr::PIXEL_FORMAT_BGRA8, 0, 6),
          "Image: cannot allocate 16 levels of 32768 x 32768 x 1 BGRA8 pixels in 6 faces"},
     };
     for (const Case& c : cases) {
@@ -190,7 +177,7 @@ TEST(Image, SizesThatDoNotFitFailWithALogLine)
 
 TEST(Image, ARefusedChainLeavesTheImageAsItWas)
 {
-    SmartReference<Image> image = Image::create(makeDesc(4, 4, cpr::PIXEL_FORMAT_BGRA8));
+    SmartReference<Image> image = Image::create(ImageDesc(4, 4, cpr::PIXEL_FORMAT_BGRA8));
     ASSERT_TRUE(image);
     Image::Plane* planes = image->planes;
     corvane_test::LogRecorder log;

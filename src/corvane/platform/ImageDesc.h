@@ -18,6 +18,13 @@ struct ImageDesc
     uint8_t mipLevels = 1;
     // A cpr::PixelFormat value.
     uint8_t format = 0;
+
+    ImageDesc() = default;
+    ImageDesc(uint32_t width, uint32_t height, uint8_t format, uint8_t mipLevels = 1, uint16_t faces = 1,
+              uint32_t depth = 1)
+        : width(width), height(height), depth(depth), faces(faces), mipLevels(mipLevels), format(format)
+    {
+    }
 };
 
 } // namespace vesk
