@@ -7,6 +7,7 @@
 #include "corvane/platform/ColorSpace.h"
 #include "corvane/platform/CubeMapSeams.h"
 #include "corvane/platform/CubeSampler.h"
+#include "corvane/platform/ImageResampler.h"
 #include "corvane/platform/ImageSampler.h"
 #include "cpr/src/PixelFormat.h"
 
@@ -161,21 +162,9 @@ void boxHalveBGRA8(const ImageSampler& source, const ImageSampler& target, bool 
     }
 }
 
-void bilinearLevel(const ImageSampler& source, const ImageSampler& target)
-{
-    for (uint32_t y = 0; y < target.height; ++y) {
-        const float v = (y + 0.5f) / target.heightF * source.heightF - 0.5f;
-        for (uint32_t x = 0; x < target.width; ++x) {
-            float rgba[4];
-            source.sampleTexels(rgba, (x + 0.5f) / target.widthF * source.widthF - 0.5f, v);
-            target.write(x, y, rgba);
-        }
-    }
-}
-
 // Fills one level from the level above. Volume levels take each slice from
 // the nearest slice above.
-void generateLevel(const SmartReference<Image>& image, bool sRGB, unsigned face, unsigned level)
+bool generateLevel(const SmartReference<Image>& image, bool sRGB, unsigned face, unsigned level)
 {
     const ImageSampler source(image, sRGB, level - 1, face);
     const ImageSampler target(image, sRGB, level, face);
@@ -187,33 +176,10 @@ void generateLevel(const SmartReference<Image>& image, bool sRGB, unsigned face,
         const ImageSampler to = atSlice(target, slice);
         if (box)
             boxHalveBGRA8(from, to, sRGB);
-        else
-            bilinearLevel(from, to);
+        else if (!ImageResampler::resample(from, to, ImageResampler::PATTERN_CENTRE))
+            return false;
     }
-}
-
-void resizeSlice(const ImageSampler& source, const ImageSampler& target)
-{
-    const float columnSamples = std::ceil(source.widthF / target.widthF);
-    const float rowSamples = std::ceil(source.heightF / target.heightF);
-    const float scale = 1.0f / (columnSamples * rowSamples);
-    for (uint32_t y = 0; y < target.height; ++y) {
-        for (uint32_t x = 0; x < target.width; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (float j = 0; j < rowSamples; ++j) {
-                const float v = y / target.heightF + (j + 0.5f) / (target.heightF * rowSamples);
-                for (float i = 0; i < columnSamples; ++i) {
-                    float sample[4];
-                    source.sampleBilinear(sample, x / target.widthF + (i + 0.5f) / (target.widthF * columnSamples), v);
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += sample[c];
-                }
-            }
-            for (float& c : sum)
-                c *= scale;
-            target.write(x, y, sum);
-        }
-    }
+    return true;
 }
 
 // The cell of a cross picture each cube face is cut from, in face-sized
@@ -339,7 +305,9 @@ SmartReference<Image> ImageEditor::resize(const SmartReference<Image>& image, un
         const ImageSampler source(image, sRGB, 0, face);
         const ImageSampler target(result, sRGB, 0, face);
         for (uint32_t slice = 0; slice < image->desc.depth; ++slice)
-            resizeSlice(atSlice(source, slice), atSlice(target, slice));
+            if (!ImageResampler::resample(atSlice(source, slice), atSlice(target, slice),
+                                          ImageResampler::PATTERN_FOOTPRINT))
+                return {};
     }
     return result;
 }
@@ -350,7 +318,8 @@ bool ImageEditor::generateMipmaps(const SmartReference<Image>& image, bool sRGB)
         return false;
     for (unsigned face = 0; face < image->desc.faces; ++face)
         for (unsigned level = 1; level < image->desc.mipLevels; ++level)
-            generateLevel(image, sRGB, face, level);
+            if (!generateLevel(image, sRGB, face, level))
+                return false;
     return true;
 }
 
