@@ -59,18 +59,20 @@ bool hasConverters(uint8_t format, bool sRGB)
     return ImageReader(format, sRGB).convert && ImageWriter(format, sRGB).convert;
 }
 
-// Reads every pixel of a plane, all slices, lets change change it and writes
-// it back.
+// Reads count pixels, lets change change each and writes them, in runs
+// through the row converters. Source and target may be the same bytes.
 template <typename Change>
-void transformPixels(const Image::Plane& plane, uint32_t bytesPerPixel, ImageReader reader, ImageWriter writer,
-                     Change change)
+void convertPixels(const uint8_t* from, uint32_t fromBytes, uint8_t* to, uint32_t toBytes, uint64_t count,
+                   ImageReader reader, ImageWriter writer, Change change)
 {
-    uint8_t* pixel = plane.data;
-    for (uint64_t i = plane.size / bytesPerPixel; i > 0; --i, pixel += bytesPerPixel) {
-        float rgba[4];
-        reader.convert(pixel, rgba);
-        change(rgba);
-        writer.convert(rgba, pixel);
+    constexpr uint32_t run = 256;
+    float rgba[run * 4];
+    for (uint64_t done = 0; done < count; done += run) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count - done, run));
+        reader.convertRow(from + done * fromBytes, rgba, n);
+        for (uint32_t i = 0; i < n; ++i)
+            change(&rgba[4 * i]);
+        writer.convertRow(rgba, to + done * toBytes, n);
     }
 }
 
@@ -83,8 +85,11 @@ bool transformImage(const Image& image, bool sRGBRead, bool sRGBWrite, Change ch
     const ImageWriter writer(image.desc.format, sRGBWrite);
     if (!reader.convert || !writer.convert)
         return false;
-    for (unsigned i = 0; i < unsigned(image.desc.faces) * image.desc.mipLevels; ++i)
-        transformPixels(image.planes[i], cpr::PixelFormatSizes[image.desc.format] / 8, reader, writer, change);
+    const uint32_t bytes = cpr::PixelFormatSizes[image.desc.format] / 8;
+    for (unsigned i = 0; i < unsigned(image.desc.faces) * image.desc.mipLevels; ++i) {
+        const Image::Plane& plane = image.planes[i];
+        convertPixels(plane.data, bytes, plane.data, bytes, plane.size / bytes, reader, writer, change);
+    }
     return true;
 }
 
@@ -339,15 +344,9 @@ SmartReference<Image> ImageEditor::convertPixelFormat(const SmartReference<Image
         return {};
     const uint32_t sourceBytes = cpr::PixelFormatSizes[image->desc.format] / 8;
     const uint32_t targetBytes = cpr::PixelFormatSizes[format] / 8;
-    for (unsigned i = 0; i < unsigned(desc.faces) * result->desc.mipLevels; ++i) {
-        const uint8_t* from = image->planes[i].data;
-        uint8_t* to = result->planes[i].data;
-        for (uint64_t n = image->planes[i].size / sourceBytes; n > 0; --n, from += sourceBytes, to += targetBytes) {
-            float rgba[4];
-            reader.convert(from, rgba);
-            writer.convert(rgba, to);
-        }
-    }
+    for (unsigned i = 0; i < unsigned(desc.faces) * result->desc.mipLevels; ++i)
+        convertPixels(image->planes[i].data, sourceBytes, result->planes[i].data, targetBytes,
+                      image->planes[i].size / sourceBytes, reader, writer, [](float*) {});
     return result;
 }
 
