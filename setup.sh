@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth x11-utils zenity xclip xdg-utils
   libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev
   libcurl4-openssl-dev libstb-dev libsquish-dev
-  python3 clang-14 libclang-rt-14-dev
+  python3 openssl clang-14 libclang-rt-14-dev
 )
 
 install_missing() {

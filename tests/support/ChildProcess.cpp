@@ -1,0 +1,94 @@
+#include "support/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace corvane_test {
+
+namespace {
+
+constexpr auto PATIENCE = std::chrono::seconds(20);
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
+{
+    int pipeEnds[2];
+    if (arguments.empty() || pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawnp(&mPid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        mPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    mOutput = pipeEnds[0];
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (mPid > 0) {
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    if (mOutput >= 0)
+        close(mOutput);
+}
+
+std::string ChildProcess::readLine()
+{
+    if (mOutput < 0)
+        return "";
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    size_t end;
+    while ((end = mPending.find('\n')) == std::string::npos) {
+        pollfd entry{mOutput, POLLIN, 0};
+        if (std::chrono::steady_clock::now() >= deadline || poll(&entry, 1, 20) < 0)
+            return "";
+        char buffer[256];
+        const ssize_t count = (entry.revents & (POLLIN | POLLHUP)) ? read(mOutput, buffer, sizeof(buffer)) : -1;
+        if (count == 0)
+            return "";
+        if (count > 0)
+            mPending.append(buffer, static_cast<size_t>(count));
+    }
+    const std::string line = mPending.substr(0, end);
+    mPending.erase(0, end + 1);
+    return line;
+}
+
+int ChildProcess::wait()
+{
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    int status = 0;
+    while (mPid > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(mPid, &status, WNOHANG) == mPid) {
+            mPid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+int ChildProcess::run(const std::vector<std::string>& arguments)
+{
+    return ChildProcess(arguments).wait();
+}
+
+} // namespace corvane_test
