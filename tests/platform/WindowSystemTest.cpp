@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <png.h>
 
 #include <string>
 #include <vector>
 
+#include "corvane/platform/Image.h"
 #include "corvane/platform/Input.h"
 #include "corvane/platform/ModalScope.h"
 #include "corvane/platform/WindowSystem.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/ScopedEnvironment.h"
+#include "cpr/src/PixelFormat.h"
 
 using corvane_test::FakePrograms;
 using corvane_test::LogRecorder;
 using corvane_test::ScopedEnvironment;
+using vesk::Image;
+using vesk::SmartReference;
 using vesk::WindowSystem;
 
 namespace {
@@ -74,6 +79,45 @@ protected:
         vesk::ModalScope::setInput(nullptr);
     }
 };
+
+// An 8-bit image whose pixel at (x, y), counted from the bottom row as the
+// image stores it, holds B = 10x + y + seed, G = 100 + y, R = 200 + x, A = 50 + x + y.
+SmartReference<Image> makePicture(uint32_t width, uint32_t height, uint8_t seed, uint8_t mipLevels = 1,
+                                  uint16_t faces = 1)
+{
+    SmartReference<Image> image =
+        Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8, mipLevels, faces));
+    for (uint16_t face = 0; face < faces; ++face) {
+        uint8_t* pixel = image->getPlane(0, face)->data;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x, pixel += 4) {
+                pixel[0] = static_cast<uint8_t>(10 * x + y + seed + face);
+                pixel[1] = static_cast<uint8_t>(100 + y);
+                pixel[2] = static_cast<uint8_t>(200 + x);
+                pixel[3] = static_cast<uint8_t>(50 + x + y);
+            }
+        }
+    }
+    return image;
+}
+
+// Decodes a PNG as RGBA rows, top row first; empty when it is no PNG.
+std::vector<uint8_t> decodePicture(const std::string& png, uint32_t& width, uint32_t& height)
+{
+    png_image picture = {};
+    picture.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&picture, png.data(), png.size()))
+        return {};
+    picture.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(picture));
+    if (!png_image_finish_read(&picture, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    width = picture.width;
+    height = picture.height;
+    return pixels;
+}
+
+const std::vector<std::string> XCLIP_ARGUMENTS = {"-selection", "clipboard", "-t", "image/png", "-i"};
 
 constexpr Uint32 RETURN_KEY = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
 constexpr Uint32 ESCAPE_KEY = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
@@ -204,4 +248,84 @@ TEST_F(WindowSystemTest, ClipboardTextRoundTrips)
     pasted = "unchanged";
     EXPECT_FALSE(WindowSystem::pasteFromClipboard(pasted));
     EXPECT_EQ(pasted, "unchanged");
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureIsAnRgbaPngTopRowFirst)
+{
+    FakePrograms programs;
+    programs.addRecorder("xclip", 0);
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", ":77");
+    const uint32_t width = 5, height = 3;
+    ASSERT_TRUE(WindowSystem::copyToClipboard(makePicture(width, height, 7)));
+    EXPECT_EQ(programs.arguments("xclip"), XCLIP_ARGUMENTS);
+    uint32_t pngWidth = 0, pngHeight = 0;
+    const std::vector<uint8_t> rgba = decodePicture(programs.input("xclip"), pngWidth, pngHeight);
+    ASSERT_EQ(pngWidth, width);
+    ASSERT_EQ(pngHeight, height);
+    for (uint32_t row = 0; row < height; ++row) {
+        const uint32_t y = height - 1 - row;  // the image's own row, counted from the bottom
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = &rgba[(row * width + x) * 4];
+            EXPECT_EQ(pixel[0], 200 + x) << x << " " << row;
+            EXPECT_EQ(pixel[1], 100 + y) << x << " " << row;
+            EXPECT_EQ(pixel[2], 10 * x + y + 7) << x << " " << row;
+            EXPECT_EQ(pixel[3], 50 + x + y) << x << " " << row;
+        }
+    }
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureTakesLevelZeroOfFaceZero)
+{
+    FakePrograms programs;
+    programs.addRecorder("xclip", 0);
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", ":77");
+    SmartReference<Image> cube = makePicture(4, 4, 1, 0, 6);
+    ASSERT_GT(cube->desc.mipLevels, 1);
+    ASSERT_TRUE(WindowSystem::copyToClipboard(cube));
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgba = decodePicture(programs.input("xclip"), width, height);
+    ASSERT_EQ(width, 4u);
+    ASSERT_EQ(height, 4u);
+    // Top-left pixel: x 0 of the image's row 3, face 0.
+    EXPECT_EQ(rgba[2], 3 + 1);
+    EXPECT_EQ(rgba[1], 103);
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureRefusals)
+{
+    FakePrograms programs;
+    programs.addRecorder("xclip", 0);
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", ":77");
+    LogRecorder log;
+    EXPECT_FALSE(WindowSystem::copyToClipboard(SmartReference<Image>()));
+    EXPECT_FALSE(WindowSystem::copyToClipboard(Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_RGBA16))));
+    EXPECT_FALSE(WindowSystem::copyToClipboard(Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_RGBAF32))));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(programs.arguments("xclip").empty());
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureNeedsADisplayAndXclip)
+{
+    const struct { const char* display; bool xclip; int status; const char* logged; } cases[] = {
+        {nullptr, true, 0, "no X display: the picture cannot go on the clipboard"},
+        {"", true, 0, "no X display: the picture cannot go on the clipboard"},
+        {":77", false, 0, "could not start xclip: No such file or directory"},
+        {":77", true, 1, "xclip did not take the picture (status 1)"},
+    };
+    for (const auto& c : cases) {
+        FakePrograms programs;
+        if (c.xclip)
+            programs.addRecorder("xclip", c.status);
+        ScopedEnvironment environment;
+        if (c.display)
+            environment.set("DISPLAY", c.display);
+        else
+            environment.unset("DISPLAY");
+        LogRecorder log;
+        EXPECT_FALSE(WindowSystem::copyToClipboard(makePicture(2, 2, 0)));
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.logged});
+    }
 }

@@ -1,9 +1,19 @@
 #include "corvane/platform/WindowSystem.h"
 
 #include <SDL.h>
+#include <png.h>
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "corvane/platform/ChildProcess.h"
 #include "corvane/platform/Log.h"
 #include "corvane/platform/ModalScope.h"
+#include "cpr/src/PixelFormat.h"
 
 namespace vesk {
 
@@ -55,6 +65,54 @@ const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
          {0, WindowSystem::DIALOG_RESULT_NEGATIVE, "No"},
          {ESCAPE_KEY, WindowSystem::DIALOG_RESULT_CANCEL, "Cancel"}}},
 };
+
+// Writes a plane of 8-bit BGRA pixels, stored bottom row first, into the file
+// as a PNG: RGBA, top row first.
+bool writePicture(const Image::Plane& plane, int file)
+{
+    const uint64_t rowBytes = uint64_t(plane.width) * 4;
+    if (rowBytes > INT32_MAX || rowBytes * plane.height > plane.size) {
+        Log::error("the picture of %u x %u pixels is too large for the clipboard", plane.width, plane.height);
+        return false;
+    }
+    png_image picture = {};
+    picture.version = PNG_IMAGE_VERSION;
+    picture.width = plane.width;
+    picture.height = plane.height;
+    picture.format = PNG_FORMAT_BGRA;
+    picture.flags = PNG_IMAGE_FLAG_FAST;
+    const int copy = fcntl(file, F_DUPFD_CLOEXEC, 0);
+    FILE* out = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    if (!out) {
+        if (copy >= 0)
+            close(copy);
+        Log::error("could not encode the clipboard picture: no memory file");
+        return false;
+    }
+    // A negative stride tells the encoder that the bottom row comes first.
+    bool written =
+        png_image_write_to_stdio(&picture, out, 0, plane.data, -static_cast<png_int_32>(rowBytes), nullptr);
+    if (!written)
+        Log::error("could not encode the clipboard picture: %s", picture.message);
+    png_image_free(&picture);
+    written = std::fclose(out) == 0 && written;
+    return written && lseek(file, 0, SEEK_SET) == 0;
+}
+
+// xclip reads the picture and then stays behind as the owner of the
+// selection, so it gets nothing of ours but the picture.
+bool offerPicture(int file)
+{
+    ChildProcess xclip;
+    if (!xclip.start({"xclip", "-selection", "clipboard", "-t", "image/png", "-i"}, file, false))
+        return false;
+    // No modal handling: the user may still hold Ctrl of Ctrl+C, and xclip
+    // returns as soon as it has read the picture.
+    const int status = xclip.wait(nullptr);
+    if (status != 0)
+        Log::error("xclip did not take the picture (status %d)", status);
+    return status == 0;
+}
 
 } // namespace
 
@@ -117,6 +175,26 @@ int WindowSystem::dialogBox(DialogType type, const char* message, const char* ti
 void WindowSystem::setMessageBoxHandler(MessageBoxHandler handler)
 {
     sMessageBoxHandler = handler ? handler : &SDL_ShowMessageBox;
+}
+
+bool WindowSystem::copyToClipboard(SmartReference<Image> image)
+{
+    const Image::Plane* plane = image ? image->getPlane(0, 0) : nullptr;
+    if (!plane || !plane->data || image->desc.format != cpr::PIXEL_FORMAT_BGRA8)
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        Log::error("no X display: the picture cannot go on the clipboard");
+        return false;
+    }
+    const int file = memfd_create("clipboard.png", MFD_CLOEXEC);
+    if (file < 0) {
+        Log::error("could not encode the clipboard picture: no memory file");
+        return false;
+    }
+    const bool copied = writePicture(*plane, file) && offerPicture(file);
+    close(file);
+    return copied;
 }
 
 bool WindowSystem::copyToClipboard(const char* text)

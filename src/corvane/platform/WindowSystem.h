@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "corvane/platform/Image.h"
+#include "corvane/platform/SmartReference.h"
+
 namespace vesk {
 
 // What the program asks of the window system beyond its one window: the
@@ -60,6 +63,10 @@ public:
     // Replaces how boxes are shown (tests); null restores SDL's boxes.
     static void setMessageBoxHandler(MessageBoxHandler handler);
 
+    // Puts level 0 of face 0 of an 8-bit BGRA image on the clipboard as a
+    // picture, top row first; false for a null image or another format, and
+    // when the window system does not take it.
+    static bool copyToClipboard(SmartReference<Image> image);
     // False for null; otherwise the clipboard holds the text.
     static bool copyToClipboard(const char* text);
     // The clipboard's text; false when it holds none.
