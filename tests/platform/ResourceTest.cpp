@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/FourCC.h"
 #include "corvane/platform/Resource.h"
+#include "support/FakeResource.h"
 #include "support/LogRecorder.h"
 
 using vesk::fourCC;
@@ -16,40 +16,18 @@ using vesk::SmartReferenceObject;
 
 namespace {
 
-constexpr uint32_t sNoteType = fourCC("NOTE");
-constexpr uint32_t sLeafType = fourCC("LEAF");
-
-// A made-up resource kind: it counts its deaths and reloads as told.
-class Note : public Resource
-{
-public:
-    Note(uint32_t type, int* deaths) : mType(type), mDeaths(deaths) {}
-    ~Note() override
-    {
-        if (mDeaths)
-            ++*mDeaths;
-    }
-    uint32_t getType() const override { return mType; }
-    bool reload() override { return mOnReload ? mOnReload(*this) : Resource::reload(); }
-
-    std::function<bool(Note&)> mOnReload;
-
-private:
-    uint32_t mType;
-    int* mDeaths;
-};
+using Note = corvane_test::FakeResource;
+constexpr uint32_t sNoteType = Note::sNoteType;
+constexpr uint32_t sLeafType = Note::sLeafType;
 
 class ResourceCache : public testing::Test
 {
 protected:
     void TearDown() override { Resource::cleanCache(0, INT_MAX); }
 
-    // A new note cached under the key, held by the cache alone.
     static Note* cached(const char* key, uint32_t type = sNoteType, int* deaths = nullptr)
     {
-        Note* note = new Note(type, deaths);
-        Resource::store(note, key);
-        return note;
+        return Note::cached(key, type, deaths);
     }
 
     static std::vector<std::string> walk()
