@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace cpr {
+
+enum PrimitiveType : uint32_t {
+    PRIMITIVE_TRIANGLES,
+    PRIMITIVE_TRIANGLES_ADJ,
+    PRIMITIVE_TRIANGLE_STRIP,
+    PRIMITIVE_TRIANGLE_STRIP_ADJ,
+    PRIMITIVE_LINES,
+    PRIMITIVE_LINES_ADJ,
+    PRIMITIVE_LINE_STRIP,
+    PRIMITIVE_LINE_STRIP_ADJ,
+    PRIMITIVE_POINTS,
+    PRIMITIVE_TYPE_COUNT
+};
+
+} // namespace cpr

@@ -1,0 +1,252 @@
+#include "cpr/src/Render.h"
+
+#include <cstdint>
+#include <new>
+
+#include "cpr/src/ConstInit.h"
+#include "cpr/src/ErrorCallback.h"
+#include "cpr/src/RenderImpl.h"
+#include "cpr/src/opengl/GLDepthStencilState.h"
+
+namespace cpr {
+
+namespace {
+
+// The device lives in static storage and is never destroyed, so nothing of
+// it runs at exit, after the GL context is gone.
+alignas(RenderImpl) unsigned char sMemory[sizeof(RenderImpl)];
+CPR_CONSTINIT bool sInitialized = false;
+CPR_CONSTINIT Context sContext;
+
+RenderImpl& impl()
+{
+    return *std::launder(reinterpret_cast<RenderImpl*>(sMemory));
+}
+
+// The display's colour and depth buffers at the GL viewport's size, and the
+// display frame buffer over them.
+bool createDisplayFrameBuffer(RenderImpl& device, const RenderDesc::DisplayDesc& display)
+{
+    device.mDisplayColor.createForDisplay(display, false);
+    device.mDisplayDepth.createForDisplay(display, true);
+    FrameBufferDesc desc;
+    desc.slots[FRAME_BUFFER_COLOR0].renderBuffer = &device.mDisplayColor;
+    desc.slots[FRAME_BUFFER_DEPTH].renderBuffer = &device.mDisplayDepth;
+    return device.mDisplayFrameBuffer.create(desc);
+}
+
+// Binds the current frame buffer; the frame-buffer and view rectangles
+// become its size.
+void bindFrameBuffer(RenderImpl& device)
+{
+    const FrameBuffer& frameBuffer = *device.mFrameBuffer;
+    device.mFrameBufferRect = {0, 0, frameBuffer.getWidth(), frameBuffer.getHeight()};
+    frameBuffer.getDelegate().onBind(frameBuffer.getSRGBCount(), sContext.sRGBFrameBuffers);
+    device.mViewRect = device.mFrameBufferRect;
+}
+
+bool inside(const Rect& rect, const Rect& bounds)
+{
+    return rect.width >= 0 && rect.height >= 0 && rect.x >= bounds.x && rect.y >= bounds.y &&
+        int64_t(rect.x) + rect.width <= int64_t(bounds.x) + bounds.width &&
+        int64_t(rect.y) + rect.height <= int64_t(bounds.y) + bounds.height;
+}
+
+} // namespace
+
+bool Render::create(const RenderDesc& desc)
+{
+    if (sInitialized)
+        return true;
+    if (!desc.valid(true)) {
+        CPR_REPORT("create", "invalid render descriptor, check platform parameters");
+        return false;
+    }
+    sInitialized = true;
+    RenderImpl& device = *new (sMemory) RenderImpl();
+    sContext.init();
+    device.mBlendStack.init();
+    GLBlendState::onSetBlendColor(device.mBlendColor);
+    device.mRasterStack.init();
+    device.mDepthStencilStack.init();
+    GLDepthStencilState::onSetStencilRef(0, device.mDepthStencilStack.getDefault().getDesc());
+    // The window's frame buffer is bound already: the first resize or
+    // setFrameBuffer binds it again with the sRGB write switch.
+    createDisplayFrameBuffer(device, desc.display);
+    device.mFrameBuffer = &device.mDisplayFrameBuffer;
+    device.mFrameBufferRect = {0, 0, device.mDisplayFrameBuffer.getWidth(), device.mDisplayFrameBuffer.getHeight()};
+    setScissorRect(device.mFrameBufferRect);
+    setViewRect(device.mFrameBufferRect);
+    return true;
+}
+
+bool Render::resize(const RenderDesc::DisplayDesc& display)
+{
+    if (!sInitialized) {
+        CPR_REPORT("resize", "not initialized, call Render::init first");
+        return false;
+    }
+    RenderImpl& device = impl();
+    if (!createDisplayFrameBuffer(device, display))
+        return false;
+    if (device.mFrameBuffer == &device.mDisplayFrameBuffer) {
+        bindFrameBuffer(device);
+        setScissorRect(device.mFrameBufferRect);
+    }
+    return true;
+}
+
+Context* Render::getContext()
+{
+    return &sContext;
+}
+
+void Render::setBlendState(const BlendState* state)
+{
+    impl().mBlendStack.set(state);
+}
+
+void Render::pushBlendState(const BlendState* state)
+{
+    impl().mBlendStack.push(state, "pushBlendState");
+}
+
+void Render::popBlendState()
+{
+    impl().mBlendStack.pop("popBlendState");
+}
+
+void Render::pushRasterState(const RasterState* state)
+{
+    impl().mRasterStack.push(state, "pushRasterState");
+}
+
+void Render::popRasterState()
+{
+    impl().mRasterStack.pop("popRasterState");
+}
+
+void Render::pushDepthStencilState(const DepthStencilState* state)
+{
+    impl().mDepthStencilStack.push(state, "pushDepthStencilState");
+}
+
+void Render::popDepthStencilState()
+{
+    impl().mDepthStencilStack.pop("popDepthStencilState");
+}
+
+void Render::setBlendColor(const float color[4])
+{
+    float* stored = impl().mBlendColor;
+    for (int channel = 0; channel < 4; ++channel)
+        stored[channel] = color[channel];
+    GLBlendState::onSetBlendColor(stored);
+}
+
+void Render::setClearColor(float r, float g, float b, float a)
+{
+    GLDraw::setClearColor(r, g, b, a);
+}
+
+void Render::clear(uint32_t flags)
+{
+    RenderImpl& device = impl();
+    GLDraw::clear(flags, device.mBlendStack.top().getDesc().writeMask,
+                  device.mRasterStack.top().getDesc().scissorEnable);
+}
+
+void Render::setScissorRect(const Rect& rect)
+{
+    impl().mScissorRect = rect;
+    GLDraw::setScissorRect(rect);
+}
+
+const Rect& Render::getScissorRect()
+{
+    return impl().mScissorRect;
+}
+
+void Render::setViewRect(const Rect& rect)
+{
+    impl().mViewRect = rect;
+    GLDraw::setViewRect(rect);
+}
+
+const Rect& Render::getViewRect()
+{
+    return impl().mViewRect;
+}
+
+const Rect& Render::getFrameBufferRect()
+{
+    return impl().mFrameBufferRect;
+}
+
+void Render::setFrameBuffer(const FrameBuffer* frameBuffer)
+{
+    RenderImpl& device = impl();
+    const FrameBuffer* target = frameBuffer ? frameBuffer : &device.mDisplayFrameBuffer;
+    if (target == device.mFrameBuffer)
+        return;
+    device.mFrameBuffer = target;
+    bindFrameBuffer(device);
+}
+
+void Render::copyFrameBufferToMemory(void* destination, const Rect& rect, uint32_t slot)
+{
+    const char* function = "copyFrameBufferToMemory";
+    RenderImpl& device = impl();
+    if (!inside(rect, device.mFrameBufferRect)) {
+        CPR_REPORT(function, "specified rectangle exceeds frame buffer bounds");
+        return;
+    }
+    if (slot >= FRAME_BUFFER_SLOT_COUNT) {
+        CPR_REPORT_ARGS(function, "invalid frame buffer slot %u, must be from 0 to %i", slot,
+                        FRAME_BUFFER_SLOT_COUNT - 1);
+        return;
+    }
+    const FrameBuffer& frameBuffer = *device.mFrameBuffer;
+    const FrameBufferAttachment& attachment = frameBuffer.getDesc().slots[slot];
+    if (attachment.empty()) {
+        CPR_REPORT(function, "specified slot is empty in the current frame buffer");
+        return;
+    }
+    const bool display = &frameBuffer == &device.mDisplayFrameBuffer;
+    if (display && slot == FRAME_BUFFER_DEPTH) {
+        CPR_REPORT(function, "the display frame buffer has no depth buffer to read back");
+        return;
+    }
+    // A frame buffer of our own must be resolved before GL can read it.
+    if (!display && frameBuffer.getSamples() > 1) {
+        CPR_REPORT(function, "a multisampled frame buffer cannot be read back");
+        return;
+    }
+    frameBuffer.getDelegate().onReadBack(destination, rect, slot, attachment.getFormat());
+}
+
+void Render::setPrimitiveType(uint32_t type, uint32_t)
+{
+    if (type >= PRIMITIVE_TYPE_COUNT) {
+        CPR_REPORT_ARGS("setPrimitiveType", "invalid primitive type %u", type);
+        return;
+    }
+    impl().mDraw.setPrimitiveType(PrimitiveType(type));
+}
+
+void Render::detach(const void* object)
+{
+    if (!sInitialized || !object)
+        return;
+    RenderImpl& device = impl();
+    if (object == device.mFrameBuffer) {
+        if (object != &device.mDisplayFrameBuffer)
+            setFrameBuffer(nullptr);
+        return;
+    }
+    if (device.mBlendStack.detach(object) || device.mRasterStack.detach(object))
+        return;
+    device.mDepthStencilStack.detach(object);
+}
+
+} // namespace cpr

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cpr/src/Context.h"
+#include "cpr/src/PrimitiveType.h"
+#include "cpr/src/Rect.h"
+#include "cpr/src/RenderDesc.h"
+
+namespace cpr {
+
+class BlendState;
+class DepthStencilState;
+class FrameBuffer;
+class RasterState;
+
+enum ClearFlags : uint32_t { CLEAR_COLOR = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
+
+// The render device: the validating front end over OpenGL 3.2 core through
+// which all drawing passes. There is one, created once the GL context exists
+// and kept until the process ends. Every GL state change goes through its
+// state stacks, which issue only what differs from the state in force.
+// Everything here runs on the thread that owns the GL context, and (but for
+// create, resize, getContext and detach) only after create succeeded.
+class Render
+{
+public:
+    // Creates the device once; a later call returns true and does nothing.
+    // Only the description's validity decides the result: a GL failure while
+    // making the display objects is reported, not returned.
+    static bool create(const RenderDesc& desc);
+    // Re-creates the display frame buffer at the size of the GL viewport,
+    // which the caller has set to the new drawable size.
+    static bool resize(const RenderDesc::DisplayDesc& display);
+    // The capabilities; before create, defaults in which no format is usable.
+    static Context* getContext();
+
+    // Null stands for the default state of the kind. Each stack holds 8
+    // entries with the default at the bottom: a push onto a full stack and
+    // a pop of the default are reported and change nothing.
+    static void setBlendState(const BlendState* state); // replaces the top
+    static void pushBlendState(const BlendState* state);
+    static void popBlendState();
+    static void pushRasterState(const RasterState* state);
+    static void popRasterState();
+    static void pushDepthStencilState(const DepthStencilState* state);
+    static void popDepthStencilState();
+    static void setBlendColor(const float color[4]);
+
+    static void setClearColor(float r, float g, float b, float a);
+    // Clears the whole current frame buffer on every colour channel (flags
+    // from ClearFlags), whatever the write mask and scissor switch in force,
+    // and leaves both as they were. Depth and stencil write masks apply.
+    static void clear(uint32_t flags);
+    // Whether scissoring is on belongs to the raster state.
+    static void setScissorRect(const Rect& rect);
+    static const Rect& getScissorRect();
+    static void setViewRect(const Rect& rect);
+    static const Rect& getViewRect();
+    // (0, 0, width, height) of the current frame buffer.
+    static const Rect& getFrameBufferRect();
+
+    // Null is the display frame buffer. Binding sets the frame-buffer and
+    // view rectangles to its size and keeps the scissor rectangle.
+    static void setFrameBuffer(const FrameBuffer* frameBuffer);
+    // Copies a rectangle of one slot (0-7 colour, 8 depth) of the current
+    // frame buffer, rows bottom first and tightly packed, in the slot's
+    // pixel layout. A rectangle outside the frame buffer, a slot that is out
+    // of range or empty, the display's depth slot (the window has no depth
+    // buffer) and a multisampled frame buffer of our own are reported and
+    // write nothing.
+    static void copyFrameBufferToMemory(void* destination, const Rect& rect, uint32_t slot);
+
+    // The primitive of later draws; a type outside PrimitiveType is reported
+    // and changes nothing. The second argument is not used.
+    static void setPrimitiveType(uint32_t type, uint32_t unused = 0);
+
+    // Removes an object from every place where the device refers to it;
+    // called by the create and destructor of every device object. Nothing
+    // happens before the device exists.
+    static void detach(const void* object);
+};
+
+} // namespace cpr

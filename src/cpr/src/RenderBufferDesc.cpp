@@ -1,0 +1,30 @@
+#include "cpr/src/RenderBufferDesc.h"
+
+#include "cpr/src/ErrorCallback.h"
+#include "cpr/src/Render.h"
+
+namespace cpr {
+
+namespace {
+
+constexpr int kMaxSize = 16384;
+constexpr int kMaxSamples = 16;
+
+} // namespace
+
+bool RenderBufferDesc::valid(bool report) const
+{
+    if (width == 0 || height == 0)
+        return CPR_REFUSE(report, "zero-sized dimensions");
+    if (width > kMaxSize || height > kMaxSize)
+        return CPR_REFUSE(report, "dimensions %ix%i exceed %i", width, height, kMaxSize);
+    if (samples == 0 || samples > kMaxSamples)
+        return CPR_REFUSE(report, "sample count of %i is invalid, must be > 1 and < %i", samples, kMaxSamples);
+    if (format >= PIXEL_FORMAT_COUNT)
+        return CPR_REFUSE(report, "invalid pixel format");
+    if (!Render::getContext()->formats[format].renderTarget)
+        return CPR_REFUSE(report, "invalid pixel format for render buffer");
+    return true;
+}
+
+} // namespace cpr

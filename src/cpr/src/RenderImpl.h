@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cpr/src/BlendState.h"
+#include "cpr/src/DepthStencilState.h"
+#include "cpr/src/FrameBuffer.h"
+#include "cpr/src/RasterState.h"
+#include "cpr/src/Rect.h"
+#include "cpr/src/RenderBuffer.h"
+#include "cpr/src/StateStack.h"
+#include "cpr/src/opengl/GLDraw.h"
+
+namespace cpr {
+
+// The state of the one render device, built in static storage by
+// Render::create and never destroyed. Only Render works on it.
+struct RenderImpl
+{
+    GLDraw mDraw;
+    // Never null once created: the display frame buffer when no other is set.
+    const FrameBuffer* mFrameBuffer = nullptr;
+    // The window's own frame buffer (GL name 0) and its two buffers.
+    FrameBuffer mDisplayFrameBuffer;
+    RenderBuffer mDisplayColor;
+    RenderBuffer mDisplayDepth;
+    Rect mFrameBufferRect = {};
+    Rect mViewRect = {};
+    Rect mScissorRect = {};
+    StateStack<BlendState> mBlendStack{"blend state"};
+    StateStack<RasterState> mRasterStack{"raster state"};
+    StateStack<DepthStencilState> mDepthStencilStack{"depth-stencil state"};
+    float mBlendColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+} // namespace cpr

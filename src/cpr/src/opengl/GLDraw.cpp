@@ -1,0 +1,58 @@
+#include "cpr/src/opengl/GLDraw.h"
+
+#include "cpr/src/Rect.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/opengl/GLBlendState.h"
+#include "cpr/src/opengl/GLCapability.h"
+
+namespace cpr {
+
+namespace {
+
+constexpr GLenum kPrimitives[PRIMITIVE_TYPE_COUNT] = {
+    GL_TRIANGLES,
+    GL_TRIANGLES_ADJACENCY,
+    GL_TRIANGLE_STRIP,
+    GL_TRIANGLE_STRIP_ADJACENCY,
+    GL_LINES,
+    GL_LINES_ADJACENCY,
+    GL_LINE_STRIP,
+    GL_LINE_STRIP_ADJACENCY,
+    GL_POINTS,
+};
+
+} // namespace
+
+void GLDraw::setClearColor(float r, float g, float b, float a)
+{
+    glClearColor(r, g, b, a);
+}
+
+void GLDraw::clear(uint32_t flags, uint8_t writeMask, bool scissorEnable)
+{
+    const GLbitfield buffers = (flags & CLEAR_COLOR ? GL_COLOR_BUFFER_BIT : 0) |
+        (flags & CLEAR_DEPTH ? GL_DEPTH_BUFFER_BIT : 0) | (flags & CLEAR_STENCIL ? GL_STENCIL_BUFFER_BIT : 0);
+    GLBlendState::issueColorMask(0xF);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(buffers);
+    GLBlendState::issueColorMask(writeMask);
+    if (scissorEnable)
+        glEnable(GL_SCISSOR_TEST);
+}
+
+void GLDraw::setScissorRect(const Rect& rect)
+{
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GLDraw::setViewRect(const Rect& rect)
+{
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GLDraw::setPrimitiveType(PrimitiveType type)
+{
+    mPrimitive = kPrimitives[type];
+}
+
+} // namespace cpr

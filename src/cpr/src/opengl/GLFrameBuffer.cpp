@@ -1,0 +1,98 @@
+#include "cpr/src/opengl/GLFrameBuffer.h"
+
+#include "cpr/src/FrameBufferDesc.h"
+#include "cpr/src/Rect.h"
+#include "cpr/src/RenderBuffer.h"
+#include "cpr/src/opengl/GLCapability.h"
+#include "cpr/src/opengl/GLPixelFormat.h"
+
+namespace cpr {
+
+namespace {
+
+GLenum attachmentPoint(uint32_t slot)
+{
+    return slot == FRAME_BUFFER_DEPTH ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0 + slot;
+}
+
+} // namespace
+
+bool GLFrameBuffer::onCreate()
+{
+    glGenFramebuffers(1, &mName);
+    return mName != 0;
+}
+
+void GLFrameBuffer::onAttachBuffer(const RenderBuffer& buffer, uint32_t slot)
+{
+    const GLuint bufferName = buffer.getDelegate().getName();
+    if (bufferName == 0) {
+        deleteName();
+    } else {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, mName);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachmentPoint(slot), GL_RENDERBUFFER, bufferName);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    }
+    mWidth = buffer.getDesc().width;
+    mHeight = buffer.getDesc().height;
+    if (slot < FRAME_BUFFER_DEPTH) {
+        mDrawBuffers[slot] = attachmentPoint(slot);
+        if (slot + 1 > mDrawBufferCount)
+            mDrawBufferCount = slot + 1;
+    }
+}
+
+void GLFrameBuffer::onBind(uint32_t sRGBCount, bool sRGBSupported) const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, mName);
+    if (mDrawBufferCount == 0)
+        glDrawBuffer(GL_NONE);
+    else if (mName == 0)
+        glDrawBuffer(GL_BACK);
+    else
+        glDrawBuffers(GLsizei(mDrawBufferCount), mDrawBuffers);
+    glReadBuffer(ownReadBuffer());
+    glViewport(0, 0, mWidth, mHeight);
+    if (sRGBSupported)
+        GLCapability::set(GL_FRAMEBUFFER_SRGB, sRGBCount != 0);
+}
+
+void GLFrameBuffer::onReadBack(void* destination, const Rect& rect, uint32_t slot, PixelFormat format) const
+{
+    const GLPixelFormat& layout = GLPixelFormat::get(format);
+    // Rows of 1- and 2-byte pixels are not padded to 4 bytes in memory.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Depth is read from the depth attachment whatever the read buffer names.
+    const bool color = slot < FRAME_BUFFER_DEPTH;
+    if (color)
+        glReadBuffer(mName == 0 ? GL_BACK : attachmentPoint(slot));
+    glReadPixels(rect.x, rect.y, rect.width, rect.height, layout.format, layout.type, destination);
+    if (color)
+        glReadBuffer(ownReadBuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+void GLFrameBuffer::onDestroy()
+{
+    deleteName();
+    mWidth = mHeight = 0;
+    mDrawBufferCount = 0;
+}
+
+void GLFrameBuffer::deleteName()
+{
+    if (mName != 0)
+        glDeleteFramebuffers(1, &mName);
+    mName = 0;
+}
+
+GLenum GLFrameBuffer::ownReadBuffer() const
+{
+    if (mName == 0)
+        return GL_BACK;
+    return mDrawBufferCount == 0 ? GL_NONE : GL_COLOR_ATTACHMENT0;
+}
+
+} // namespace cpr

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+namespace cpr {
+
+struct RenderBufferDesc;
+
+// The GL render buffer behind a RenderBuffer; name 0 is the window's own.
+class GLRenderBuffer
+{
+public:
+    bool onCreate(const RenderBufferDesc& desc);
+    // Fills the size and sample count from GL; the name stays 0.
+    void onCreateForDisplay(RenderBufferDesc& desc);
+    void onDestroy();
+
+    GLuint getName() const { return mName; }
+
+private:
+    GLuint mName = 0;
+};
+
+} // namespace cpr

@@ -1,0 +1,7 @@
+#include "cpr/src/opengl/GLSymbols.h"
+
+namespace cpr {
+
+void initGLSymbols() {}
+
+} // namespace cpr

@@ -1,0 +1,76 @@
+#include "support/GLTestEnvironment.h"
+
+#include <epoxy/gl.h>
+
+#include "corvane/platform/OffscreenGLWindow.h"
+#include "cpr/src/Render.h"
+#include "support/ErrorRecorder.h"
+
+namespace corvane_test {
+
+namespace {
+
+struct State
+{
+    bool tried = false;
+    bool ready = false;
+    std::string failure;
+    // Never destroyed: the context lives until the process exits.
+    vesk::OffscreenGLWindow* window = nullptr;
+};
+
+State& state()
+{
+    static State sState;
+    return sState;
+}
+
+// Creates the device as the shell does; an empty text on success.
+std::string createDevice()
+{
+    glViewport(0, 0, GLTestEnvironment::sWidth, GLTestEnvironment::sHeight);
+    ErrorRecorder recorder;
+    cpr::RenderDesc desc{};
+    desc.reset();
+    desc.display.sRGB = true;
+    desc.api = cpr::API_OPENGL;
+    if (!cpr::Render::create(desc) || !cpr::Render::resize(desc.display))
+        return "the render device was not created";
+    if (!recorder.reports().empty())
+        return "creating the render device reported \"" + recorder.reports().front().message + "\"";
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        return "creating the render device raised GL error " + std::to_string(error);
+    return "";
+}
+
+} // namespace
+
+bool GLTestEnvironment::acquire()
+{
+    State& current = state();
+    if (current.tried)
+        return current.ready;
+    current.tried = true;
+    current.window = new vesk::OffscreenGLWindow();
+    if (!current.window->open(sWidth, sHeight)) {
+        current.failure =
+            "no OpenGL 3.2 core context under the offscreen video driver (" + current.window->getError() + ")";
+        return false;
+    }
+    current.failure = createDevice();
+    current.ready = current.failure.empty();
+    return current.ready;
+}
+
+const std::string& GLTestEnvironment::failure()
+{
+    return state().failure;
+}
+
+bool GLTestEnvironment::deviceCreated()
+{
+    return state().tried && state().ready;
+}
+
+} // namespace corvane_test

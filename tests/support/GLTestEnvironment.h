@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "cpr/src/Rect.h"
+
+namespace corvane_test {
+
+// The OpenGL context of a test process and the render device on it. The
+// first GL test makes them: a hidden window under SDL's offscreen video
+// driver with the program's 3.2 core context, then the device, created and
+// resized the way the window shell does it (sRGB display). They are kept
+// until the process exits: tearing the context down makes LeakSanitizer
+// report the driver's own memory. Test programs whose tests never ask for
+// them make no context at all.
+class GLTestEnvironment
+{
+public:
+    static constexpr int sWidth = 128;
+    static constexpr int sHeight = 96;
+    static constexpr cpr::Rect sDisplayRect = {0, 0, sWidth, sHeight};
+
+    // Makes the context and device on the first call; true when they exist.
+    static bool acquire();
+    // Why acquire failed.
+    static const std::string& failure();
+    // Whether this process has created the device.
+    static bool deviceCreated();
+};
+
+} // namespace corvane_test
