@@ -315,6 +315,29 @@ TEST(EventTranslator, OnlyTheMainWindowsCloseAsksToClose)
     EXPECT_FALSE(translator.translate(quit, sFrame, input));
 }
 
+TEST(EventTranslator, LosingFocusReleasesEverything)
+{
+    EventTranslator translator;
+    Input input;
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL), sFrame, input);
+    translator.translate(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3, 4), sFrame, input);
+    input.finalize();
+    input.prepare();
+    // Another window's focus changes nothing here.
+    translator.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, OTHER_WINDOW), sFrame, input);
+    EXPECT_TRUE(input.keys[Input::KEY_CTRL].down);
+    EXPECT_FALSE(translator.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, MAIN_WINDOW), sFrame, input));
+    EXPECT_FALSE(anyKeyDown(input));
+    EXPECT_FALSE(input.mouse.right.down);
+    // The next frame sees the releases.
+    input.finalize();
+    EXPECT_TRUE(input.keys[Input::KEY_CTRL].released);
+    EXPECT_TRUE(input.keys[Input::KEY_CMD].released);
+    EXPECT_TRUE(input.keys[Input::KEY_S].released);
+    EXPECT_TRUE(input.mouse.right.released);
+}
+
 TEST(EventTranslator, OtherWindowsInputIsLeftAlone)
 {
     EventTranslator translator;

@@ -113,7 +113,10 @@ void EventTranslator::translateDrop(const SDL_DropEvent& event, const Frame& fra
 
 bool EventTranslator::translateWindow(const SDL_WindowEvent& event, Input& input)
 {
-    (void)input;
+    // Keys let go in another window never come back to us: a shortcut must
+    // not wait on a modifier that is no longer held.
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        input.releaseAll();
     return event.event == SDL_WINDOWEVENT_CLOSE;
 }
 

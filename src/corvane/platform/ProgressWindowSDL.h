@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/platform/GLContextSaver.h"
 #include "corvane/platform/ProgressWindow.h"
 
 struct SDL_Renderer;
@@ -35,6 +36,9 @@ public:
     SDL_Window* getWindow() const { return mWindow; }
 
 private:
+    // First, so that it goes last: the context current before the window
+    // came is current again once the window is gone.
+    GLContextSaver mContextSaver;
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
 };
