@@ -22,7 +22,10 @@ namespace vesk {
 
 WindowShell::WindowShell(ShellHooks hooks) : mHooks(std::move(hooks)) {}
 
-WindowShell::~WindowShell() = default;
+WindowShell::~WindowShell()
+{
+    ModalScope::setInput(nullptr);
+}
 
 int WindowShell::run(int argc, char** argv)
 {
