@@ -9,7 +9,8 @@ class Input;
 
 // The application's entry points, as the window shell calls them. The shell
 // knows nothing of the application: the program's main function fills these
-// in from its application object, and tests fill in their own.
+// in from its application object, and tests fill in their own. All but close
+// must be set.
 struct ShellHooks {
     // Before any window or GL context exists, with the program's arguments.
     std::function<void(int argc, char** argv)> boot;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "corvane/platform/ErrorCatcher.h"
 #include "corvane/platform/FrameDeadline.h"
