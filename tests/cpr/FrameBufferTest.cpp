@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
+#include "support/TextureProbe.h"
 
 using cpr::CubeTextureData;
 using cpr::FrameBuffer;
@@ -362,6 +364,27 @@ TEST_F(FrameBufferGL, FourColourTexturesClearAndReadBackExactBytes)
         EXPECT_EQ(texels(textures[slot], GL_TEXTURE_2D, 0, 128),
                   repeated(32, {255, 0, uint8_t(slot), uint8_t(200 + slot)}))
             << "slot " << slot;
+    // What was rendered into a texture shows when it is drawn.
+    const std::array<uint8_t, 4> drawn = {255, 0, 2, 202};
+    EXPECT_EQ(corvane_test::sampleTexture(textures[2], 0.0f), drawn);
+}
+
+TEST_F(FrameBufferGL, EightColourTexturesBindEightDrawBuffers)
+{
+    ASSERT_EQ(Render::getContext()->maxColorAttachments, 8);
+    Texture textures[8];
+    FrameBufferDesc desc;
+    for (uint32_t slot = 0; slot < 8; ++slot) {
+        makeTexture(textures[slot], renderTargetDesc(4, 4, cpr::PIXEL_FORMAT_RF16));
+        desc.slots[slot].texture = &textures[slot];
+    }
+    FrameBuffer frameBuffer;
+    ASSERT_TRUE(frameBuffer.create(desc));
+    EXPECT_EQ(frameBuffer.getDelegate().getDrawBufferCount(), 8u);
+    Render::setFrameBuffer(&frameBuffer);
+    EXPECT_EQ(integer(GL_DRAW_BUFFER7), GL_COLOR_ATTACHMENT7);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    Render::setFrameBuffer(nullptr);
 }
 
 TEST_F(FrameBufferGL, ADepthTextureAloneIsCompleteWithoutDrawOrReadBuffers)

@@ -51,11 +51,6 @@ Bytes solid(uint32_t width, uint32_t height, const Color& color)
     return bytes;
 }
 
-uint32_t mipSize(uint32_t size, uint32_t level)
-{
-    return std::max(size >> level, 1u);
-}
-
 // Bytes of a 4 x 4 block.
 uint32_t blockBytes(uint8_t format)
 {
@@ -188,7 +183,7 @@ TEST_F(TextureGL, ABGRA8FullChainReadsBackAsUploaded)
     std::vector<Bytes> levels;
     TextureData data;
     for (uint32_t level = 0; level < 4; ++level) {
-        levels.push_back(pattern(4 * mipSize(8, level) * mipSize(4, level), level));
+        levels.push_back(pattern(4 * TextureDesc::mipSize(8, level) * TextureDesc::mipSize(4, level), level));
         data.levels[level] = levels.back().data();
     }
     Texture texture;
@@ -232,16 +227,18 @@ TEST_F(TextureGL, ChainsShowEachLevelWhenDrawn)
     std::vector<Bytes> levels;
     TextureData partial;
     for (uint32_t level = 0; level < 3; ++level) {
-        levels.push_back(solid(mipSize(16, level), mipSize(16, level), colors[level]));
+        levels.push_back(solid(TextureDesc::mipSize(16, level), TextureDesc::mipSize(16, level), colors[level]));
         partial.levels[level] = levels.back().data();
     }
     Texture texture;
     ASSERT_TRUE(texture.create(textureDesc(16, 16, cpr::PIXEL_FORMAT_BGRA8, 3), partial));
     EXPECT_EQ(parameter(texture, GL_TEXTURE_MAX_LEVEL), 2);
-    for (uint32_t level = 0; level < 3; ++level)
+    for (uint32_t level = 0; level < 3; ++level) {
+        EXPECT_EQ(readLevel(texture, GL_TEXTURE_2D, level, levels[level].size()), levels[level]) << level;
         EXPECT_EQ(sampleTexture(texture, float(level)), colors[level]) << "partial chain, level " << level;
+    }
 
-    // Red, green, blue, white in RGB 5:6:5; level 0 is 2 x 2 blocks.
+    // The same colours in RGB 5:6:5; level 0 is 2 x 2 blocks.
     const uint16_t blockColors[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
     Bytes levelZero;
     for (int block = 0; block < 4; ++block) {
@@ -255,9 +252,8 @@ TEST_F(TextureGL, ChainsShowEachLevelWhenDrawn)
         full.levels[level] = smaller[level - 1].data();
     Texture compressed;
     ASSERT_TRUE(compressed.create(textureDesc(8, 8, cpr::PIXEL_FORMAT_BC1, 4), full));
-    const Color shown[4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
     for (uint32_t level = 0; level < 4; ++level)
-        EXPECT_EQ(sampleTexture(compressed, float(level)), shown[level]) << "BC1 chain, level " << level;
+        EXPECT_EQ(sampleTexture(compressed, float(level)), colors[level]) << "BC1 chain, level " << level;
 }
 
 TEST_F(TextureGL, RowsAreReadAtTheirPitch)
@@ -304,12 +300,8 @@ TEST_F(TextureGL, CubeFacesTakeTheirDataInFaceOrder)
     desc.type = cpr::TEXTURE_CUBE;
     std::vector<Bytes> images;
     CubeTextureData data;
-    for (uint32_t face = 0; face < cpr::CUBE_FACE_COUNT; ++face) {
-        for (uint32_t level = 0; level < 2; ++level) {
-            images.push_back(pattern(level == 0 ? 64 : 16, 2 * face + level));
-            data.faces[face].levels[level] = nullptr;
-        }
-    }
+    for (uint32_t image = 0; image < 2 * cpr::CUBE_FACE_COUNT; ++image)
+        images.push_back(pattern(image % 2 == 0 ? 64 : 16, image));
     for (uint32_t face = 0; face < cpr::CUBE_FACE_COUNT; ++face) {
         for (uint32_t level = 0; level < 2; ++level)
             data.faces[face].levels[level] = images[2 * face + level].data();
@@ -346,10 +338,10 @@ TEST_F(TextureGL, LevelsWithoutDataAreAllocated)
         ASSERT_TRUE(texture.create(test.desc, test.desc.type == cpr::TEXTURE_CUBE ? &unused : nullptr)) << test.name;
         for (uint32_t level = 0; level < test.desc.mipLevels; ++level) {
             EXPECT_EQ(levelParameter(texture, test.target, level, GL_TEXTURE_WIDTH),
-                      GLint(mipSize(test.desc.width, level)))
+                      GLint(TextureDesc::mipSize(test.desc.width, level)))
                 << test.name << " level " << level;
             EXPECT_EQ(levelParameter(texture, test.target, level, GL_TEXTURE_HEIGHT),
-                      GLint(mipSize(test.desc.height, level)))
+                      GLint(TextureDesc::mipSize(test.desc.height, level)))
                 << test.name << " level " << level;
         }
     }

@@ -11,8 +11,9 @@ struct FrameBufferDesc;
 
 // The device's table of the texture each texture unit holds for drawing.
 // Together with the delegate's record of GL names it is the only record of
-// unit bindings: forgetting a unit makes no GL call, it only makes the next
-// bind of that unit issue one.
+// unit bindings. Forgetting a unit is bookkeeping only: GL keeps the texture
+// bound until the unit is bound again, which drawing code does before it
+// draws from the unit.
 class TextureUnits
 {
 public:
@@ -26,8 +27,7 @@ public:
     // Forgets every unit that holds the object.
     void forget(const void* object);
     // Forgets every unit whose texture is attached to a slot of the frame
-    // buffer, so that drawing from it again after rendering into it binds
-    // it again.
+    // buffer that is about to be rendered into.
     void forgetAttached(const FrameBufferDesc& frameBuffer);
 
 private:
