@@ -203,7 +203,8 @@ TEST_F(ResourceCache, ReloadAllReloadsOneKindInKeyOrderAndLogsFailures)
     corvane_test::LogRecorder log;
     Resource::reloadAll(sNoteType);
     EXPECT_EQ(reloaded, (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Resource (a) failed to reload!", "Resource (d) failed to reload!"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"Resource (a) failed to reload!", "Resource (d) failed to reload!"}));
 }
 
 TEST_F(ResourceCache, ReloadAllWalksTheEntriesItStartedWith)
