@@ -9,6 +9,7 @@
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
+#include "support/ContextChange.h"
 #include "support/DeviceObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
@@ -20,6 +21,7 @@ using cpr::FrameBufferDesc;
 using cpr::Rect;
 using cpr::Render;
 using cpr::RenderBuffer;
+using corvane_test::ContextChange;
 using corvane_test::ErrorRecorder;
 using corvane_test::frameBufferDesc;
 using corvane_test::makeRenderBuffer;
@@ -39,17 +41,6 @@ protected:
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
         return name;
     }
-};
-
-// Puts the capabilities back after a test changes them.
-class ContextChange
-{
-public:
-    ContextChange() : mSaved(*Render::getContext()) {}
-    ~ContextChange() { *Render::getContext() = mSaved; }
-
-private:
-    cpr::Context mSaved;
 };
 
 } // namespace
