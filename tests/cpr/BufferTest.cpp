@@ -23,12 +23,6 @@ namespace {
 class BufferGL : public corvane_test::GLTest
 {
 protected:
-    void TearDown() override
-    {
-        cpr::Render::setVertexLayout(nullptr);
-        GLTest::TearDown();
-    }
-
     static GLint binding(GLenum name)
     {
         GLint value = -1;

@@ -28,13 +28,6 @@ namespace {
 class ShaderGL : public corvane_test::GLTest
 {
 protected:
-    void TearDown() override
-    {
-        Render::setShader(nullptr);
-        Render::setVertexLayout(nullptr);
-        GLTest::TearDown();
-    }
-
     static GLint currentProgram()
     {
         GLint program = -1;

@@ -40,13 +40,6 @@ protected:
         corvane_test::makeShader(mShader, corvane_test::kColorVertex, corvane_test::kColorPixel);
     }
 
-    void TearDown() override
-    {
-        Render::setShader(nullptr);
-        Render::setVertexLayout(nullptr);
-        GLTest::TearDown();
-    }
-
     static GLint boundVertexArray()
     {
         GLint name = -1;
