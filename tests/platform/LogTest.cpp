@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "corvane/platform/Log.h"
@@ -9,18 +7,6 @@
 #include "support/TempFolder.h"
 
 using vesk::Log;
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 TEST(Log, LinesReachStandardOutputAndTheFile)
 {
@@ -32,13 +18,13 @@ TEST(Log, LinesReachStandardOutputAndTheFile)
     Log::error("cannot open image %s", "b.png");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "opening image a.png\ncannot open image b.png\n");
     // Flushed per line: readable while the file is still open.
-    EXPECT_EQ(readFile(path), "opening image a.png\ncannot open image b.png\n");
+    EXPECT_EQ(corvane_test::readFile(path), "opening image a.png\ncannot open image b.png\n");
 
     const std::string second = folder.file("second.txt");
     Log::setFileOut(second.c_str());
     Log::info("%d", 42);
-    EXPECT_EQ(readFile(path), "opening image a.png\ncannot open image b.png\n");
-    EXPECT_EQ(readFile(second), "42\n");
+    EXPECT_EQ(corvane_test::readFile(path), "opening image a.png\ncannot open image b.png\n");
+    EXPECT_EQ(corvane_test::readFile(second), "42\n");
 
     // A file that cannot be opened leaves standard output only.
     Log::setFileOut(folder.file("missing/log.txt").c_str());

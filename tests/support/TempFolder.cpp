@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace corvane_test {
@@ -18,6 +20,14 @@ TempFolder::~TempFolder()
     std::error_code ignored;
     if (!mPath.empty())
         std::filesystem::remove_all(mPath, ignored);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace corvane_test

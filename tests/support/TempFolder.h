@@ -21,4 +21,7 @@ private:
     std::string mPath;
 };
 
+// The whole content of a file, empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 } // namespace corvane_test

@@ -62,4 +62,17 @@ void StringParse::readQuotedString(std::string& out)
     }
 }
 
+std::istream& operator>>(std::istream& in, vect& v)
+{
+    vect read;
+    if (in >> read.x >> read.y >> read.z >> read.w)
+        v = read;
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, const vect& v)
+{
+    return out << v.x << ' ' << v.y << ' ' << v.z << ' ' << v.w;
+}
+
 } // namespace vesk

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <string>
 
+#include "corvane/platform/vect.h"
+
 namespace vesk {
 
 // The parser of every text format of the system: a read-write string stream
@@ -23,5 +25,11 @@ public:
     // The text up to the second double quote; characters before the first count.
     void readQuotedString(std::string& out);
 };
+
+// A vect as four floats x, y, z, w. Over any stream, so that it chains after
+// other values; the vect changes only when all four were read.
+std::istream& operator>>(std::istream& in, vect& v);
+// The four floats in the stream's float form, separated by single spaces.
+std::ostream& operator<<(std::ostream& out, const vect& v);
 
 } // namespace vesk

@@ -1,0 +1,274 @@
+// Speed of the block serializer beside the plain copies it should approach:
+// 64 MiB of raw blocks against memcpy and against fwrite/fread of the same
+// bytes, and 100,000 small blocks a pass. Each benchmark times both sides in
+// every iteration and reports ratio = ours / reference (goal: raw blocks
+// within 1.25; small blocks at least 1 million a second, see items_per_second).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/FileStream.h"
+#include "corvane/platform/MemoryReadStream.h"
+#include "corvane/platform/MemoryWriteStream.h"
+#include "corvane/platform/ReadBlock.h"
+#include "corvane/platform/ReadRawBlock.h"
+#include "corvane/platform/Serializer.h"
+#include "corvane/platform/WriteBlock.h"
+#include "corvane/platform/WriteRawBlock.h"
+#include "corvane/platform/vect.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vesk::Serializer;
+
+constexpr int64_t kRawBytes = 64ll << 20;
+// Raw data goes out in mesh-sized pieces, as a mesh writer would stream it.
+constexpr int64_t kRawPiece = 1 << 20;
+constexpr int kSmallBlocks = 100000;
+constexpr Serializer::FieldLabel kRaw = Serializer::makeLabel("Raw");
+constexpr Serializer::FieldLabel kSmall = Serializer::makeLabel("Small");
+constexpr Serializer::FieldLabel kId = Serializer::makeLabel("id");
+constexpr Serializer::FieldLabel kWeight = Serializer::makeLabel("weight");
+constexpr Serializer::FieldLabel kColor = Serializer::makeLabel("color");
+constexpr Serializer::FieldLabel kName = Serializer::makeLabel("name");
+
+// A scratch folder for the file benchmarks, removed at exit.
+class Scratch
+{
+public:
+    Scratch()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            mFolder = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+    std::string file(const char* name) const { return mFolder + "/" + name; }
+
+private:
+    std::string mFolder;
+};
+
+const Scratch& scratch()
+{
+    static const Scratch folder;
+    return folder;
+}
+
+const std::vector<char>& rawPayload()
+{
+    static const std::vector<char> bytes = [] {
+        std::vector<char> b(static_cast<size_t>(kRawBytes));
+        for (size_t i = 0; i < b.size(); ++i)
+            b[i] = static_cast<char>(i * 131 + (i >> 12));
+        return b;
+    }();
+    return bytes;
+}
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Runs ours and the reference once per iteration; the benchmark's time is ours.
+template <typename Ours, typename Reference>
+void compare(benchmark::State& state, int64_t bytes, int64_t items, Ours ours, Reference reference)
+{
+    double oursTotal = 0, referenceTotal = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        ours();
+        const Clock::time_point t1 = Clock::now();
+        reference();
+        const Clock::time_point t2 = Clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        oursTotal += seconds(t0, t1);
+        referenceTotal += seconds(t1, t2);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["ratio"] = oursTotal / referenceTotal;
+}
+
+void writeRaw(vesk::Stream& stream)
+{
+    Serializer out(stream);
+    vesk::WriteRawBlock raw(kRaw, out);
+    const char* bytes = rawPayload().data();
+    for (int64_t at = 0; at < kRawBytes; at += kRawPiece)
+        stream.write(bytes + at, kRawPiece);
+    raw.commit();
+}
+
+void readRaw(vesk::Stream& stream, char* destination)
+{
+    Serializer in(stream);
+    vesk::ReadRawBlock raw(kRaw, in);
+    stream.read(destination, static_cast<int64_t>(raw.dataSize));
+}
+
+void writeSmall(vesk::Stream& stream)
+{
+    Serializer out(stream);
+    const vesk::vect color(0.25f, 0.5f, 0.75f, 1.0f);
+    const char* name = "brushed steel";
+    for (int i = 0; i < kSmallBlocks; ++i) {
+        vesk::WriteBlock block(kSmall, out);
+        const float weight = static_cast<float>(i);
+        block.write(kId, &i, 1);
+        block.write(kWeight, &weight, 1);
+        block.write(kColor, &color, 1);
+        block.write(kName, &name, 1);
+        block.commit();
+    }
+}
+
+void readSmall(vesk::Stream& stream)
+{
+    Serializer in(stream);
+    for (int i = 0; i < kSmallBlocks; ++i) {
+        vesk::ReadBlock block(kSmall, in);
+        int id = 0;
+        float weight = 0;
+        vesk::vect color;
+        std::string name;
+        block.read(kId, &id, 1);
+        block.read(kWeight, &weight, 1);
+        block.read(kColor, &color, 1);
+        block.read(kName, &name, 1);
+        benchmark::DoNotOptimize(id);
+        benchmark::DoNotOptimize(color);
+    }
+}
+
+std::vector<char> smallBlockBytes()
+{
+    vesk::MemoryWriteStream stream(1 << 20, 8 << 20);
+    writeSmall(stream);
+    return std::vector<char>(stream.getData(), stream.getData() + stream.length());
+}
+
+void fwriteFile(const std::string& path, const char* bytes, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes, 1, size, file);
+    std::fclose(file);
+}
+
+void freadFile(const std::string& path, char* bytes, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(bytes, 1, size, file));
+    std::fclose(file);
+}
+
+void RawBlocksWriteMemory(benchmark::State& state)
+{
+    vesk::MemoryWriteStream stream(kRawBytes + 16, kRawPiece);
+    std::vector<char> copy(static_cast<size_t>(kRawBytes));
+    compare(state, kRawBytes, 1, [&] {
+        stream.setPosition(0);
+        writeRaw(stream);
+    }, [&] { std::memcpy(copy.data(), rawPayload().data(), copy.size()); });
+}
+
+void RawBlocksReadMemory(benchmark::State& state)
+{
+    vesk::MemoryWriteStream file(kRawBytes + 16, kRawPiece);
+    writeRaw(file);
+    std::vector<char> destination(static_cast<size_t>(kRawBytes));
+    compare(state, kRawBytes, 1, [&] {
+        vesk::MemoryReadStream stream(file.getData(), file.length());
+        readRaw(stream, destination.data());
+    }, [&] { std::memcpy(destination.data(), file.getData() + 16, destination.size()); });
+}
+
+void RawBlocksWriteFile(benchmark::State& state)
+{
+    const std::string ours = scratch().file("raw.bin"), theirs = scratch().file("raw.ref");
+    compare(state, kRawBytes, 1, [&] {
+        vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+        writeRaw(stream);
+    }, [&] { fwriteFile(theirs, rawPayload().data(), rawPayload().size()); });
+}
+
+void RawBlocksReadFile(benchmark::State& state)
+{
+    const std::string ours = scratch().file("raw-read.bin"), theirs = scratch().file("raw-read.ref");
+    {
+        vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+        writeRaw(stream);
+    }
+    fwriteFile(theirs, rawPayload().data(), rawPayload().size());
+    std::vector<char> destination(static_cast<size_t>(kRawBytes));
+    compare(state, kRawBytes, 1, [&] {
+        vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_READ);
+        readRaw(stream, destination.data());
+    }, [&] { freadFile(theirs, destination.data(), destination.size()); });
+}
+
+void SmallBlocksWriteMemory(benchmark::State& state)
+{
+    const std::vector<char> bytes = smallBlockBytes();
+    vesk::MemoryWriteStream stream(static_cast<int64_t>(bytes.size()), 8 << 20);
+    std::vector<char> copy(bytes.size());
+    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+        stream.setPosition(0);
+        writeSmall(stream);
+    }, [&] { std::memcpy(copy.data(), bytes.data(), bytes.size()); });
+}
+
+void SmallBlocksReadMemory(benchmark::State& state)
+{
+    const std::vector<char> bytes = smallBlockBytes();
+    std::vector<char> copy(bytes.size());
+    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+        vesk::MemoryReadStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+        readSmall(stream);
+    }, [&] { std::memcpy(copy.data(), bytes.data(), bytes.size()); });
+}
+
+void SmallBlocksWriteFile(benchmark::State& state)
+{
+    const std::vector<char> bytes = smallBlockBytes();
+    const std::string ours = scratch().file("small.bin"), theirs = scratch().file("small.ref");
+    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+        vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+        writeSmall(stream);
+    }, [&] { fwriteFile(theirs, bytes.data(), bytes.size()); });
+}
+
+void SmallBlocksReadFile(benchmark::State& state)
+{
+    const std::vector<char> bytes = smallBlockBytes();
+    const std::string path = scratch().file("small-read.bin");
+    fwriteFile(path, bytes.data(), bytes.size());
+    std::vector<char> copy(bytes.size());
+    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+        vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_READ);
+        readSmall(stream);
+    }, [&] { freadFile(path, copy.data(), copy.size()); });
+}
+
+} // namespace
+
+BENCHMARK(RawBlocksWriteMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBlocksReadMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBlocksWriteFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBlocksReadFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallBlocksWriteMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallBlocksReadMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallBlocksWriteFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallBlocksReadFile)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace vesk {
+
+// An object whose whole-file form is a text (preferences, post-effect presets).
+class Stringable
+{
+public:
+    virtual ~Stringable() = default;
+    virtual bool toString(std::string& out) const = 0;
+    virtual bool fromString(const std::string& text) = 0;
+
+    // The file's text up to its first NUL byte, through fromString; false,
+    // with nothing changed, when the file cannot be read.
+    bool fromFile(const char* path);
+    // The text as the whole file; false when it could not be written whole.
+    bool toFile(const char* path) const;
+};
+
+} // namespace vesk
