@@ -5,7 +5,8 @@
 
 namespace corvane_test {
 
-// Puts the device's capabilities back after a test changes them.
+// Puts the device's capabilities back as they were when it goes, so a test
+// may change them to reach what this driver never reports.
 class ContextChange
 {
 public:

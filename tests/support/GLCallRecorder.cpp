@@ -98,6 +98,10 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glBindVertexArray),
     CORVANE_WATCH(glDrawArrays),
     CORVANE_WATCH(glDrawElements),
+    CORVANE_WATCH(glActiveTexture),
+    CORVANE_WATCH(glBindTexture),
+    CORVANE_WATCH(glUniform1i),
+    CORVANE_WATCH(glCompressedTexImage2D),
 };
 
 #undef CORVANE_WATCH

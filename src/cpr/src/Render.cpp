@@ -209,6 +209,8 @@ void Render::setFrameBuffer(const FrameBuffer* frameBuffer)
     const FrameBuffer* target = frameBuffer ? frameBuffer : &device.mDisplayFrameBuffer;
     if (target == device.mFrameBuffer)
         return;
+    if (target != &device.mDisplayFrameBuffer)
+        device.mTextureUnits.forgetAttached(target->getDesc());
     device.mFrameBuffer = target;
     bindFrameBuffer(device);
 }
@@ -316,6 +318,14 @@ void Render::setParam44f(int16_t index, const float matrix[16])
         param->set44f(matrix);
 }
 
+void Render::setParamTex(int16_t index, const Texture* texture)
+{
+    const GLShaderParam* param = currentParam(index);
+    // The sampler already points at its unit: the shader set it once.
+    if (param && param->unit >= 0)
+        impl().mTextureUnits.bind(uint32_t(param->unit), texture, -1);
+}
+
 void Render::draw(uint32_t vertexCount)
 {
     if (const GLDraw* draw = prepareDraw())
@@ -326,6 +336,21 @@ void Render::drawIndexed(uint32_t indexCount)
 {
     if (const GLDraw* draw = prepareDraw())
         draw->drawIndexed(indexCount);
+}
+
+void Render::bindTexture(uint32_t unit, const Texture* texture, int32_t samplerLocation)
+{
+    if (unit >= TextureUnits::sCount) {
+        CPR_REPORT_ARGS("bindTexture", "invalid texture unit %u, must be from 0 to %u", unit,
+                        TextureUnits::sCount - 1);
+        return;
+    }
+    impl().mTextureUnits.bind(unit, texture, samplerLocation);
+}
+
+const Texture* Render::getBoundTexture(uint32_t unit)
+{
+    return unit < TextureUnits::sCount ? impl().mTextureUnits.get(unit) : nullptr;
 }
 
 void Render::detach(const void* object)
@@ -346,9 +371,10 @@ void Render::detach(const void* object)
             setFrameBuffer(nullptr);
         return;
     }
-    if (device.mBlendStack.detach(object) || device.mRasterStack.detach(object))
+    if (device.mBlendStack.detach(object) || device.mRasterStack.detach(object) ||
+        device.mDepthStencilStack.detach(object))
         return;
-    device.mDepthStencilStack.detach(object);
+    device.mTextureUnits.forget(object);
 }
 
 } // namespace cpr

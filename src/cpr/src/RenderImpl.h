@@ -8,6 +8,7 @@
 #include "cpr/src/RenderBuffer.h"
 #include "cpr/src/Shader.h"
 #include "cpr/src/StateStack.h"
+#include "cpr/src/TextureUnits.h"
 #include "cpr/src/VertexLayout.h"
 #include "cpr/src/opengl/GLDraw.h"
 
@@ -34,6 +35,7 @@ struct RenderImpl
     StateStack<RasterState> mRasterStack{"raster state"};
     StateStack<DepthStencilState> mDepthStencilStack{"depth-stencil state"};
     float mBlendColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    TextureUnits mTextureUnits;
 };
 
 } // namespace cpr

@@ -2,6 +2,7 @@
 
 #include "cpr/src/BufferDesc.h"
 #include "cpr/src/ErrorCallback.h"
+#include "cpr/src/opengl/GLErrorFlags.h"
 #include "cpr/src/opengl/GLVertexLayout.h"
 
 namespace cpr {
@@ -12,8 +13,7 @@ namespace {
 bool upload(GLenum target, const BufferDesc& desc)
 {
     // An error raised earlier must not be taken for this upload's.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    GLErrorFlags::clear();
     glBufferData(target, GLsizeiptr(desc.size), desc.data, desc.usage == 2 ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     if (glGetError() != GL_OUT_OF_MEMORY)
         return true;

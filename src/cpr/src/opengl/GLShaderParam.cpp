@@ -5,6 +5,7 @@
 
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/ShaderParamInfo.h"
+#include "cpr/src/opengl/GLTexture.h"
 
 namespace cpr {
 
@@ -98,9 +99,9 @@ bool GLShaderParam::attach(GLuint program, const char* name, ShaderParamInfo& in
         return true;
     if (row->paramClass == SHADER_PARAM_SAMPLER) {
         // The device has no more units to bind textures to.
-        if (nextUnit >= sMaxTextureUnits) {
-            CPR_REPORT_ARGS("attach", "cannot attach sampler %s, a shader can use at most %i texture units", name,
-                            sMaxTextureUnits);
+        if (nextUnit >= GLint(GLTexture::sUnitCount)) {
+            CPR_REPORT_ARGS("attach", "cannot attach sampler %s, a shader can use at most %u texture units", name,
+                            GLTexture::sUnitCount);
             location = -1;
             return false;
         }

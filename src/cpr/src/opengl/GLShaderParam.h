@@ -9,15 +9,11 @@ struct ShaderParamInfo;
 // Where GL finds one shader parameter.
 struct GLShaderParam
 {
-    // The program has at most this many samplers, one per texture unit of
-    // the device.
-    static constexpr GLint sMaxTextureUnits = 16;
-
     // Looks the uniform name up in a linked program: its location, and from
     // the active uniforms its class and size; a sampler takes the texture
     // unit nextUnit (which then counts up) and is set to sample from it.
     // False when the program lacks the uniform (location -1) or when a
-    // sampler finds every unit taken, which is reported.
+    // sampler finds every unit of the device taken, which is reported.
     bool attach(GLuint program, const char* name, ShaderParamInfo& info, GLint& nextUnit);
 
     // Set the uniform of the program in use; location -1 sets nothing.
