@@ -9,6 +9,8 @@
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 #include "cpr/src/ShaderCode.h"
+#include "cpr/src/Texture.h"
+#include "support/DeviceObjects.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
@@ -452,4 +454,53 @@ TEST_F(ShaderGL, AGeometryStagePassesTrianglesOn)
     Render::setShader(&shader);
     triangle.draw();
     EXPECT_EQ(corvane_test::readPixel(1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
+TEST_F(ShaderGL, TexturesReachTheUnitsOfTheirSamplers)
+{
+    // The pixel mixes the two samplers' texels by uMix.
+    const std::string declarations = "USE_TEXTURE2D(tFirst);\nUSE_TEXTURE2D(tSecond);\nuniform float uMix;\n";
+    const std::string sum = "lerp(tex2D(tFirst, float2(0.5, 0.5)), tex2D(tSecond, float2(0.5, 0.5)), uMix)";
+    const uint8_t redTexel[] = {0, 0, 255, 255}, greenTexel[] = {0, 255, 0, 255};
+    cpr::Texture red, green;
+    ASSERT_TRUE(red.create(corvane_test::textureDesc(1, 1), redTexel));
+    ASSERT_TRUE(green.create(corvane_test::textureDesc(1, 1), greenTexel));
+    Shader shader;
+    shader.setRetainParameters(true);
+    makeShader(shader, kPositionVertex, pixelUsing(declarations, sum).c_str());
+    corvane_test::ColorTarget target(4, 4);
+    // Looked up second, tFirst samples unit 1.
+    const int16_t mix = shader.getParameter("uMix");
+    const int16_t second = shader.getParameter("tSecond");
+    const int16_t first = shader.getParameter("tFirst");
+    // A retained reload with the samplers declared the other way round
+    // changes nothing a drawing sees.
+    for (const std::string& text : {declarations, std::string("USE_TEXTURE2D(tSecond);\nUSE_TEXTURE2D(tFirst);\n"
+                                                              "uniform float uMix;\n")}) {
+        makeShader(shader, kPositionVertex, pixelUsing(text, sum).c_str());
+        corvane_test::CoverTriangle triangle(shader);
+        Render::setShader(&shader);
+        Render::setParamTex(first, &red);
+        Render::setParamTex(second, &green);
+        EXPECT_EQ(Render::getBoundTexture(0), &green);
+        EXPECT_EQ(Render::getBoundTexture(1), &red);
+        for (const auto& test : {std::pair{0.0f, std::vector<uint8_t>{0, 0, 255, 255}},
+                                 std::pair{1.0f, std::vector<uint8_t>{0, 255, 0, 255}}}) {
+            Render::setParam1f(mix, test.first);
+            triangle.draw();
+            EXPECT_EQ(corvane_test::readPixel(2, 2), test.second) << test.first;
+        }
+    }
+    // A parameter that is no sampler, or no parameter at all, binds nothing.
+    EXPECT_TRUE(GLCallRecorder::during([&] {
+                    Render::setParamTex(mix, &green);
+                    Render::setParamTex(-1, &green);
+                }).empty());
+    // Null forgets the unit's texture without telling GL.
+    EXPECT_TRUE(GLCallRecorder::during([&] { Render::setParamTex(first, nullptr); }).empty());
+    EXPECT_EQ(Render::getBoundTexture(1), nullptr);
+    // Without a current shader nothing is bound.
+    Render::setShader(nullptr);
+    EXPECT_TRUE(GLCallRecorder::during([&] { Render::setParamTex(first, &red); }).empty());
+    EXPECT_EQ(Render::getBoundTexture(1), nullptr);
 }
