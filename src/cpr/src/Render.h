@@ -13,8 +13,8 @@ class BlendState;
 class DepthStencilState;
 class FrameBuffer;
 class RasterState;
-class Texture;
 class Shader;
+class Texture;
 class VertexLayout;
 
 enum ClearFlags : uint32_t { CLEAR_COLOR = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
