@@ -42,6 +42,7 @@ void printContext(const cpr::Context& context)
     printf("max vertex uniform components: %u\n", unsigned(context.maxVertexUniforms));
     printf("max geometry uniform components: %u\n", unsigned(context.maxGeometryUniforms));
     printf("max pixel uniform components: %u\n", unsigned(context.maxPixelUniforms));
+    printf("packed 10-10-10-2 vertex format: %s\n", yesNo(context.vertexFormat1010102));
 }
 
 void printFormats(const cpr::Context& context)

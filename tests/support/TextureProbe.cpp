@@ -85,6 +85,10 @@ Probe& probe()
 std::array<uint8_t, 4> sampleTexture(const cpr::Texture& texture, float lod)
 {
     Probe& current = probe();
+    // The probe draws with GL directly: the device lets its program and
+    // layout go first, so that what it records stays true afterwards.
+    cpr::Render::setShader(nullptr);
+    cpr::Render::setVertexLayout(nullptr);
     cpr::Render::setFrameBuffer(&current.frameBuffer);
     glUseProgram(current.program);
     glUniform1f(current.lodLocation, lod);

@@ -14,7 +14,7 @@ namespace corvane_test {
 // buffer. The texture is bound through the device on unit sProbeUnit, not
 // GL's default unit 0, so it is seen only when the sampler was pointed at
 // it. The colour comes back as B, G, R, A bytes. The display frame buffer is
-// current afterwards and no program is bound.
+// current afterwards and no program or vertex layout is bound.
 constexpr uint32_t sProbeUnit = 5;
 
 std::array<uint8_t, 4> sampleTexture(const cpr::Texture& texture, float lod);

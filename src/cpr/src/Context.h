@@ -43,6 +43,8 @@ struct Context
     uint8_t renderTargetFlipY = true;
     // The most samples a render buffer may have (GL_MAX_SAMPLES).
     uint16_t maxSamples = 1;
+    // VERTEX_FORMAT_UINT1010102N can be drawn from (GL 3.3, or its extension).
+    uint8_t vertexFormat1010102 = false;
 };
 
 } // namespace cpr

@@ -70,6 +70,12 @@ uint16_t queryLimit16(GLenum name, GLint fallback)
     return uint16_t(std::clamp<GLint>(queryLimit(name, fallback), 0, UINT16_MAX));
 }
 
+// GL 3.2 has the packed 10-10-10-2 vertex format only as an extension.
+bool hasVertexFormat1010102(GLint major, GLint minor)
+{
+    return major > 3 || (major == 3 && minor >= 3) || epoxy_has_gl_extension("GL_ARB_vertex_type_2_10_10_10_rev");
+}
+
 } // namespace
 
 bool GLContext::hasAnisotropicFiltering()
@@ -83,7 +89,8 @@ void GLContext::init(Context& context)
     initGLSymbols();
     // Whatever GL raised before is not a failure of these queries.
     GLErrorFlags::clear();
-    const bool gl3 = queryLimit(GL_MAJOR_VERSION, 0) >= 3;
+    const GLint major = queryLimit(GL_MAJOR_VERSION, 0);
+    const bool gl3 = major >= 3;
     context.geometryShaders = gl3;
     context.tessellationShaders = false;
     context.computeShaders = false;
@@ -104,6 +111,7 @@ void GLContext::init(Context& context)
     context.maxGeometryUniforms = queryLimit16(GL_MAX_GEOMETRY_UNIFORM_COMPONENTS, 0);
     context.maxPixelUniforms = queryLimit16(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, 0);
     context.renderTargetFlipY = false;
+    context.vertexFormat1010102 = hasVertexFormat1010102(major, queryLimit(GL_MINOR_VERSION, 0));
 }
 
 } // namespace cpr
