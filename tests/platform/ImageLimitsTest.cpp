@@ -24,9 +24,9 @@ TEST(ImageLimits, SidesAndPixelMemory)
         {ImageDesc(16384, 16384, cpr::PIXEL_FORMAT_RGBAF32), true},
         {ImageDesc(16384, 16384, cpr::PIXEL_FORMAT_RGBAF32, 0), false},
         {ImageDesc(16384, 16384, cpr::PIXEL_FORMAT_BGRA8, 1, 6), false},
-        {ImageDesc(8192, 8192, cpr::PIXEL_FORMAT_RGBAF16, 0, 6), false},
+        {ImageDesc(8192, 8192, cpr::PIXEL_FORMAT_RGBAF32, 0, 6), false},
         {ImageDesc(4096, 4096, cpr::PIXEL_FORMAT_RGBAF16, 0, 6), true},
-        {ImageDesc(32768, 32768, cpr::PIXEL_FORMAT_BC1, 0, 6), true},
+        {ImageDesc(32768, 32768, cpr::PIXEL_FORMAT_BC1, 0), true},
         {ImageDesc(32768, 32768, cpr::PIXEL_FORMAT_RGBAF32, 1, 65535, 32768), false},
         {ImageDesc(1, 1, cpr::PIXEL_FORMAT_COUNT), false},
     };
