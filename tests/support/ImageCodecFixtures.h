@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "corvane/platform/Image.h"
+#include "corvane/platform/Stream.h"
+
+namespace corvane_test {
+
+using BGRA = std::array<uint8_t, 4>;
+// A pixel's bytes from its position, y counted from the top row as a
+// person sees the picture.
+using PixelPattern = std::function<BGRA(uint32_t x, uint32_t y)>;
+
+// A BGRA8 image whose pixel (x, y from the top) is pattern(x, y).
+vesk::SmartReference<vesk::Image> makeBGRA(uint32_t width, uint32_t height, const PixelPattern& pattern);
+// The pixel at (x, y from the top) of level 0 of a BGRA8 image.
+BGRA pixelAt(const vesk::Image& image, uint32_t x, uint32_t y);
+// Level 0's bytes.
+std::string planeBytes(const vesk::Image& image);
+
+// What a writer wrote into memory; empty when it returned false.
+using StreamWriter = std::function<bool(vesk::Stream& stream)>;
+std::string writeToMemory(const StreamWriter& write);
+// A reader run over the bytes, which are copied so the sanitizers see any
+// read past them.
+using StreamReader = vesk::SmartReference<vesk::Image> (*)(vesk::Stream& stream);
+vesk::SmartReference<vesk::Image> readFromMemory(StreamReader read, const std::string& bytes);
+
+// The libraries' own encoders, for files our writers do not make.
+std::string encodePNGWithFormat(uint32_t width, uint32_t height, uint32_t pngFormat, const std::string& pixels);
+// A 16-bit RGB PNG with no colour-space chunk (samples big-endian, as in the file).
+std::string encodePNG16(uint32_t width, uint32_t height, const std::string& samples);
+// TIFF via libtiff: samples interleaved, 8 or 16 bits (16-bit samples in
+// the machine's order). extraSample is EXTRASAMPLE_* or -1 for none.
+struct TIFFFixture
+{
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint16_t samplesPerPixel = 3;
+    uint16_t bitsPerSample = 8;
+    uint16_t photometric = 2;
+    int extraSample = -1;
+    uint16_t sampleFormat = 1;
+    bool bigEndian = false;
+    std::string samples;
+};
+std::string encodeTIFF(const TIFFFixture& fixture);
+
+} // namespace corvane_test
