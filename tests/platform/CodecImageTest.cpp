@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -38,6 +40,13 @@ TEST(CodecImage, SizesOutsideTheSharedLimitAreRefusedWithTheirReason)
             EXPECT_EQ(image->desc.faces, 1);
         }
     }
+}
+
+TEST(CodecImage, MultiplyBytesRoundsToTheNearest)
+{
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned b = 0; b < 256; ++b)
+            ASSERT_EQ(CodecImage::multiplyBytes(a, b), unsigned(std::lround(a * b / 255.0))) << a << " x " << b;
 }
 
 } // namespace

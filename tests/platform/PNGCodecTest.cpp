@@ -4,7 +4,6 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "corvane/platform/MemoryReadStream.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
 
@@ -22,17 +21,12 @@ std::string encode(const Image& image)
 
 SmartReference<Image> decode(const std::string& bytes, std::string& failure)
 {
-    const std::string copy = bytes;
-    MemoryReadStream stream(copy.data(), int64_t(copy.size()));
-    return PNGCodec::read(stream, failure);
+    return corvane_test::readFromMemory(PNGCodec::read, bytes, failure);
 }
 
 SmartReference<Image> decode(const std::string& bytes)
 {
-    std::string failure;
-    SmartReference<Image> image = decode(bytes, failure);
-    EXPECT_TRUE(image) << failure;
-    return image;
+    return corvane_test::decodeExpectingImage(PNGCodec::read, bytes);
 }
 
 BGRA pattern(uint32_t x, uint32_t y)
@@ -58,16 +52,10 @@ std::string chunk(const char* type, const std::string& data)
 TEST(PNGCodec, RoundTripLeavesTheImageAsItWas)
 {
     const SmartReference<Image> image = makeBGRA(5, 3, pattern);
-    const std::string before = corvane_test::planeBytes(*image);
-    const std::string bytes = encode(*image);
-    ASSERT_FALSE(bytes.empty());
-    EXPECT_EQ(corvane_test::planeBytes(*image), before);
-    const SmartReference<Image> back = decode(bytes);
+    const SmartReference<Image> back = corvane_test::roundTrip(
+        *image, [&](Stream& stream) { return PNGCodec::write(*image, stream); }, PNGCodec::read);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->desc.width, 5u);
-    EXPECT_EQ(back->desc.height, 3u);
-    EXPECT_EQ(back->desc.format, cpr::PIXEL_FORMAT_BGRA8);
-    EXPECT_EQ(corvane_test::planeBytes(*back), before);
+    EXPECT_EQ(corvane_test::planeBytes(*back), corvane_test::planeBytes(*image));
 }
 
 TEST(PNGCodec, AlphaIsPremultipliedWithRounding)

@@ -1,11 +1,11 @@
 #include "support/ImageCodecFixtures.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
 
 #include <cstring>
 
-#include "corvane/platform/MemoryReadStream.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/TempFolder.h"
 #include "support/TestStreams.h"
@@ -62,11 +62,25 @@ std::string writeToMemory(const StreamWriter& write)
     return write(stream) ? contents(stream) : std::string();
 }
 
-SmartReference<Image> readFromMemory(StreamReader read, const std::string& bytes)
+SmartReference<Image> decodeExpectingImage(CodecReader read, const std::string& bytes)
 {
-    const std::string copy = bytes;
-    vesk::MemoryReadStream stream(copy.data(), int64_t(copy.size()));
-    return read(stream);
+    std::string failure;
+    SmartReference<Image> image = readFromMemory(read, bytes, failure);
+    EXPECT_TRUE(image) << failure;
+    return image;
+}
+
+SmartReference<Image> roundTrip(const Image& image, const StreamWriter& write, CodecReader read)
+{
+    const std::string before = planeBytes(image);
+    const std::string bytes = writeToMemory(write);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(planeBytes(image), before);
+    SmartReference<Image> back = decodeExpectingImage(read, bytes);
+    const bool same = back && back->desc.width == image.desc.width && back->desc.height == image.desc.height &&
+                      back->desc.format == image.desc.format;
+    EXPECT_TRUE(same);
+    return same ? back : SmartReference<Image>();
 }
 
 std::string encodePNGWithFormat(uint32_t width, uint32_t height, uint32_t pngFormat, const std::string& pixels)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "corvane/platform/Image.h"
+#include "corvane/platform/MemoryReadStream.h"
 #include "corvane/platform/Stream.h"
 
 namespace corvane_test {
@@ -25,10 +26,23 @@ std::string planeBytes(const vesk::Image& image);
 // What a writer wrote into memory; empty when it returned false.
 using StreamWriter = std::function<bool(vesk::Stream& stream)>;
 std::string writeToMemory(const StreamWriter& write);
-// A reader run over the bytes, which are copied so the sanitizers see any
-// read past them.
-using StreamReader = vesk::SmartReference<vesk::Image> (*)(vesk::Stream& stream);
-vesk::SmartReference<vesk::Image> readFromMemory(StreamReader read, const std::string& bytes);
+// A reader run over a copy of the bytes, so the sanitizers see any read
+// past them, with whatever further arguments it takes.
+template <typename Reader, typename... Arguments>
+vesk::SmartReference<vesk::Image> readFromMemory(Reader read, const std::string& bytes, Arguments&... arguments)
+{
+    const std::string copy = bytes;
+    vesk::MemoryReadStream stream(copy.data(), int64_t(copy.size()));
+    return read(stream, arguments...);
+}
+// What a codec that reports its reason reads from the bytes; a null result
+// fails the test, with the reason.
+using CodecReader = vesk::SmartReference<vesk::Image> (*)(vesk::Stream& stream, std::string& failure);
+vesk::SmartReference<vesk::Image> decodeExpectingImage(CodecReader read, const std::string& bytes);
+// Writes the image, checks that the writer left it byte for byte as it
+// was, and reads the file back; the test fails and the result is null when
+// either side fails or the size or format changed.
+vesk::SmartReference<vesk::Image> roundTrip(const vesk::Image& image, const StreamWriter& write, CodecReader read);
 
 // The libraries' own encoders, for files our writers do not make.
 std::string encodePNGWithFormat(uint32_t width, uint32_t height, uint32_t pngFormat, const std::string& pixels);

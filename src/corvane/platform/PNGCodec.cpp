@@ -32,12 +32,6 @@ png_int_32 bottomUpStride(uint32_t width)
     return -static_cast<png_int_32>(width * 4);
 }
 
-uint8_t multiplyByAlpha(unsigned value, unsigned alpha)
-{
-    const unsigned product = value * alpha + 128;
-    return static_cast<uint8_t>((product + (product >> 8)) >> 8);
-}
-
 // Colour times alpha over 255, rounded, for count BGRA8 pixels.
 void premultiply(uint8_t* pixels, uint64_t count)
 {
@@ -46,7 +40,7 @@ void premultiply(uint8_t* pixels, uint64_t count)
         if (alpha == 255)
             continue;
         for (int c = 0; c < 3; ++c)
-            pixel[c] = multiplyByAlpha(pixel[c], alpha);
+            pixel[c] = CodecImage::multiplyBytes(pixel[c], alpha);
     }
 }
 
