@@ -1,55 +1,40 @@
-// TIFF, PNG, JPEG and OpenEXR go through the platform's codec libraries,
-// which this build does not link yet: these types fail cleanly.
+// TIFF, PNG and JPEG go through their libraries (which recognise the file by
+// its leading bytes, whatever reader was asked), OpenEXR through its RGBA
+// interface.
+#include "corvane/platform/EXRReader.h"
 #include "corvane/platform/ImageLoader.h"
-
-#include "corvane/platform/Log.h"
+#include "corvane/platform/PlatformImageCodec.h"
 
 namespace vesk {
 
-namespace {
-
-SmartReference<Image> refuseRead()
+SmartReference<Image> ImageLoader::readStreamTIF(Stream& stream)
 {
-    Log::error("image could not be read: no codec for this type in this build");
-    return {};
+    return PlatformImageCodec::load(stream);
 }
 
-bool refuseWrite()
+SmartReference<Image> ImageLoader::readStreamPNG(Stream& stream)
 {
-    Log::error("image could not be written");
-    return false;
+    return PlatformImageCodec::load(stream);
 }
 
-} // namespace
-
-SmartReference<Image> ImageLoader::readStreamTIF(Stream&)
+SmartReference<Image> ImageLoader::readStreamJPG(Stream& stream)
 {
-    return refuseRead();
+    return PlatformImageCodec::load(stream);
 }
 
-SmartReference<Image> ImageLoader::readStreamPNG(Stream&)
+SmartReference<Image> ImageLoader::readStreamEXR(Stream& stream)
 {
-    return refuseRead();
+    return EXRReader::read(stream);
 }
 
-SmartReference<Image> ImageLoader::readStreamJPG(Stream&)
+bool ImageLoader::writeStreamPNG(const SmartReference<Image>& image, Stream& stream)
 {
-    return refuseRead();
+    return PlatformImageCodec::savePNG(image, stream);
 }
 
-SmartReference<Image> ImageLoader::readStreamEXR(Stream&)
+bool ImageLoader::writeStreamJPG(const SmartReference<Image>& image, Stream& stream, float quality)
 {
-    return refuseRead();
-}
-
-bool ImageLoader::writeStreamPNG(const SmartReference<Image>&, Stream&)
-{
-    return refuseWrite();
-}
-
-bool ImageLoader::writeStreamJPG(const SmartReference<Image>&, Stream&, float)
-{
-    return refuseWrite();
+    return PlatformImageCodec::saveJPEG(image, stream, quality);
 }
 
 } // namespace vesk
