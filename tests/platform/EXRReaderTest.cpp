@@ -114,9 +114,11 @@ TEST(EXRReader, BrokenFilesAreLoggedAndGiveNullWithoutThrowing)
     const size_t maxX = huge.find(attribute) + attribute.size() + 4 + 8;
     const int32_t wide = 10 + 40000;
     std::memcpy(&huge[maxX], &wide, 4);
+    // An attribute that claims 2 GiB, which the library would reserve.
+    const std::string claiming = good.substr(0, 8) + std::string("huge\0blob\0\xff\xff\xff\x7f", 14) + good.substr(8);
     const std::string inputs[] = {
         "", "not an EXR file at all", good.substr(0, 10), good.substr(0, good.size() / 2),
-        good.substr(0, good.size() - 1), huge,
+        good.substr(0, good.size() - 1), huge, claiming,
     };
     for (const std::string& input : inputs) {
         corvane_test::LogRecorder log;

@@ -1,12 +1,15 @@
 #include "corvane/platform/EXRReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include "corvane/platform/CodecImage.h"
+#include "corvane/platform/EXRHeaderScan.h"
 #include "corvane/platform/EXRStream.h"
 #include "corvane/platform/ImageEditor.h"
 #include "corvane/platform/ImageLimits.h"
@@ -23,9 +26,10 @@ namespace {
 bool limitLibrary()
 {
     const int side = static_cast<int>(ImageLimits::sMaxSide);
-    const int tileSide = static_cast<int>(std::sqrt(double(ImageLimits::sMaxBytes / sizeof(Imf::Rgba))));
+    const int tileSide =
+        std::min(side, static_cast<int>(std::sqrt(double(ImageLimits::sMaxBytes / sizeof(Imf::Rgba)))));
     Imf::Header::setMaxImageSize(side, side);
-    Imf::Header::setMaxTileSize(tileSide < side ? tileSide : side, tileSide < side ? tileSide : side);
+    Imf::Header::setMaxTileSize(tileSide, tileSide);
     return true;
 }
 
@@ -53,6 +57,18 @@ SmartReference<Image> readPixels(Imf::RgbaInputFile& file, std::string& failure)
     return image;
 }
 
+// Every error the library raises ends here.
+SmartReference<Image> readFile(EXRStream& in, std::string& failure)
+{
+    try {
+        Imf::RgbaInputFile file(in, Imf::globalThreadCount());
+        return readPixels(file, failure);
+    } catch (const std::exception& error) {
+        failure = error.what();
+        return {};
+    }
+}
+
 } // namespace
 
 SmartReference<Image> EXRReader::read(Stream& stream)
@@ -61,16 +77,12 @@ SmartReference<Image> EXRReader::read(Stream& stream)
     static_cast<void>(sLimited);
     EXRStream in(stream);
     std::string failure;
-    try {
-        Imf::RgbaInputFile file(in, Imf::globalThreadCount());
-        SmartReference<Image> image = readPixels(file, failure);
-        if (image)
-            return image;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    Log::error("cannot read EXR image %s (%s)", in.fileName(), failure.c_str());
-    return {};
+    SmartReference<Image> image;
+    if (EXRHeaderScan::check(stream, failure))
+        image = readFile(in, failure);
+    if (!image)
+        Log::error("cannot read EXR image %s (%s)", in.fileName(), failure.c_str());
+    return image;
 }
 
 } // namespace vesk
