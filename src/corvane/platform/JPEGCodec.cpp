@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 
 #include "corvane/platform/CodecImage.h"
+#include "corvane/platform/ImageLimits.h"
 #include "corvane/platform/StreamStdioFile.h"
 #include "cpr/src/PixelFormat.h"
 
@@ -86,6 +87,9 @@ bool readHeader(JPEGDecoding& decoding, FILE* file)
     if (setjmp(decoding.errors.jump))
         return false;
     jpeg_create_decompress(&decoding.info);
+    // Progressive files keep every coefficient of the picture in memory;
+    // past the shared limit the library stops with an error instead.
+    decoding.info.mem->max_memory_to_use = static_cast<long>(ImageLimits::sMaxBytes);
     jpeg_stdio_src(&decoding.info, file);
     jpeg_read_header(&decoding.info, TRUE);
     // libjpeg-turbo converts everything but CMYK to BGRA itself.
@@ -164,7 +168,11 @@ SmartReference<Image> JPEGCodec::read(Stream& stream, std::string& failure)
     StreamStdioFile file(stream, StreamStdioFile::MODE_READ);
     JPEGDecoding decoding = {};
     DecodingGuard guard{decoding};
-    if (!file.get() || !readHeader(decoding, file.get())) {
+    if (!file.get()) {
+        failure = "no stdio stream";
+        return {};
+    }
+    if (!readHeader(decoding, file.get())) {
         failure = decoding.errors.message;
         return {};
     }
