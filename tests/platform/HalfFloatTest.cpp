@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "corvane/platform/HalfFloat.h"
@@ -11,6 +12,15 @@ TEST(HalfFloat, EveryHalfRoundTrips)
 {
     for (uint32_t half = 0; half < 65536; ++half)
         ASSERT_EQ(HalfFloat::toHalf(HalfFloat::fromHalf(static_cast<uint16_t>(half))), half) << std::hex << half;
+}
+
+TEST(HalfFloat, TableHoldsEveryHalf)
+{
+    const std::array<float, 65536>& table = HalfFloat::getFloatTable();
+    for (uint32_t half = 0; half < 65536; ++half) {
+        const float value = HalfFloat::fromHalf(static_cast<uint16_t>(half));
+        ASSERT_EQ(std::memcmp(&table[half], &value, sizeof value), 0) << std::hex << half;
+    }
 }
 
 TEST(HalfFloat, ReadsAndWritesKnownValues)

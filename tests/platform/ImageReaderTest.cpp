@@ -43,7 +43,9 @@ TEST(ImageReader, OnlyUncompressedColourFormatsHaveConverters)
                               !cpr::isDepthFormat(cpr::PixelFormat(format));
         for (bool sRGB : {false, true}) {
             EXPECT_EQ(ImageReader(uint8_t(format), sRGB).convert != nullptr, expected) << format;
+            EXPECT_EQ(ImageReader(uint8_t(format), sRGB).convertRow != nullptr, expected) << format;
             EXPECT_EQ(vesk::ImageWriter(uint8_t(format), sRGB).convert != nullptr, expected) << format;
+            EXPECT_EQ(vesk::ImageWriter(uint8_t(format), sRGB).convertRow != nullptr, expected) << format;
         }
     }
     EXPECT_EQ(ImageReader(6, false).convert, nullptr);
@@ -119,4 +121,40 @@ TEST(ImageReader, EightBitTableIsTheTrueQuotient)
 {
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(ImageReader::Int8ToFloat[i], i / 255.0f) << i;
+}
+
+// Row converters do what the pixel converters do, pixel after pixel, for
+// every format in both directions.
+TEST(ImageReader, RowsConvertLikePixels)
+{
+    const uint32_t count = 37;
+    for (int format = 0; format < cpr::PIXEL_FORMAT_COUNT; ++format) {
+        const uint32_t bytes = cpr::PixelFormatSizes[format] / 8;
+        for (bool sRGB : {false, true}) {
+            const ImageReader reader(uint8_t(format), sRGB);
+            const vesk::ImageWriter writer(uint8_t(format), sRGB);
+            if (!reader.convert)
+                continue;
+            std::vector<uint8_t> pixels(count * bytes);
+            uint32_t state = uint32_t(format) * 7 + sRGB;
+            for (uint8_t& byte : pixels) {
+                state = state * 1664525u + 1013904223u;
+                byte = uint8_t(state >> 24);
+            }
+            std::vector<float> row(count * 4), single(count * 4);
+            reader.convertRow(pixels.data(), row.data(), count);
+            for (uint32_t i = 0; i < count; ++i)
+                reader.convert(&pixels[i * bytes], &single[i * 4]);
+            EXPECT_EQ(std::memcmp(row.data(), single.data(), row.size() * sizeof(float)), 0)
+                << cpr::PixelFormatNames[format] << " sRGB " << sRGB;
+
+            for (uint32_t i = 0; i < count * 4; ++i)
+                row[i] = float(i % 11) / 7.0f - 0.2f;
+            std::vector<uint8_t> written(count * bytes), writtenSingly(count * bytes);
+            writer.convertRow(row.data(), written.data(), count);
+            for (uint32_t i = 0; i < count; ++i)
+                writer.convert(&row[i * 4], &writtenSingly[i * bytes]);
+            EXPECT_EQ(written, writtenSingly) << cpr::PixelFormatNames[format] << " sRGB " << sRGB;
+        }
+    }
 }

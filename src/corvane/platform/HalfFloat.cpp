@@ -16,6 +16,17 @@ constexpr PackedChannel sPackedChannels[3] = {{0, 6}, {11, 6}, {22, 5}};
 
 } // namespace
 
+const std::array<float, 65536>& HalfFloat::getFloatTable()
+{
+    static const std::array<float, 65536> sTable = [] {
+        std::array<float, 65536> table{};
+        for (uint32_t half = 0; half < 65536; ++half)
+            table[half] = fromHalf(static_cast<uint16_t>(half));
+        return table;
+    }();
+    return sTable;
+}
+
 uint32_t HalfFloat::toPacked(const float rgb[3])
 {
     uint32_t packed = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -26,6 +27,10 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         return static_cast<uint16_t>(((bits >> 16) & 0x8000u) | exponentOf(bits) << 10 | ((bits >> 13) & 0x3ffu));
     }
+
+    // fromHalf of every half, built on first use: a lookup is faster than the
+    // bit rule in long runs.
+    static const std::array<float, 65536>& getFloatTable();
 
     // Red in the low bits; negative numbers and -0 give 0.
     static uint32_t toPacked(const float rgb[3]);

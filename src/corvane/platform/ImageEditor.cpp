@@ -7,6 +7,7 @@
 #include "corvane/platform/ColorSpace.h"
 #include "corvane/platform/CubeMapSeams.h"
 #include "corvane/platform/CubeSampler.h"
+#include "corvane/platform/ImageResampler.h"
 #include "corvane/platform/ImageSampler.h"
 #include "cpr/src/PixelFormat.h"
 
@@ -58,18 +59,20 @@ bool hasConverters(uint8_t format, bool sRGB)
     return ImageReader(format, sRGB).convert && ImageWriter(format, sRGB).convert;
 }
 
-// Reads every pixel of a plane, all slices, lets change change it and writes
-// it back.
+// Reads count pixels, lets change change each and writes them, in runs
+// through the row converters. Source and target may be the same bytes.
 template <typename Change>
-void transformPixels(const Image::Plane& plane, uint32_t bytesPerPixel, ImageReader reader, ImageWriter writer,
-                     Change change)
+void convertPixels(const uint8_t* from, uint32_t fromBytes, uint8_t* to, uint32_t toBytes, uint64_t count,
+                   ImageReader reader, ImageWriter writer, Change change)
 {
-    uint8_t* pixel = plane.data;
-    for (uint64_t i = plane.size / bytesPerPixel; i > 0; --i, pixel += bytesPerPixel) {
-        float rgba[4];
-        reader.convert(pixel, rgba);
-        change(rgba);
-        writer.convert(rgba, pixel);
+    constexpr uint32_t run = 256;
+    float rgba[run * 4];
+    for (uint64_t done = 0; done < count; done += run) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count - done, run));
+        reader.convertRow(from + done * fromBytes, rgba, n);
+        for (uint32_t i = 0; i < n; ++i)
+            change(&rgba[4 * i]);
+        writer.convertRow(rgba, to + done * toBytes, n);
     }
 }
 
@@ -82,8 +85,11 @@ bool transformImage(const Image& image, bool sRGBRead, bool sRGBWrite, Change ch
     const ImageWriter writer(image.desc.format, sRGBWrite);
     if (!reader.convert || !writer.convert)
         return false;
-    for (unsigned i = 0; i < unsigned(image.desc.faces) * image.desc.mipLevels; ++i)
-        transformPixels(image.planes[i], cpr::PixelFormatSizes[image.desc.format] / 8, reader, writer, change);
+    const uint32_t bytes = cpr::PixelFormatSizes[image.desc.format] / 8;
+    for (unsigned i = 0; i < unsigned(image.desc.faces) * image.desc.mipLevels; ++i) {
+        const Image::Plane& plane = image.planes[i];
+        convertPixels(plane.data, bytes, plane.data, bytes, plane.size / bytes, reader, writer, change);
+    }
     return true;
 }
 
@@ -161,21 +167,9 @@ void boxHalveBGRA8(const ImageSampler& source, const ImageSampler& target, bool 
     }
 }
 
-void bilinearLevel(const ImageSampler& source, const ImageSampler& target)
-{
-    for (uint32_t y = 0; y < target.height; ++y) {
-        const float v = (y + 0.5f) / target.heightF * source.heightF - 0.5f;
-        for (uint32_t x = 0; x < target.width; ++x) {
-            float rgba[4];
-            source.sampleTexels(rgba, (x + 0.5f) / target.widthF * source.widthF - 0.5f, v);
-            target.write(x, y, rgba);
-        }
-    }
-}
-
 // Fills one level from the level above. Volume levels take each slice from
 // the nearest slice above.
-void generateLevel(const SmartReference<Image>& image, bool sRGB, unsigned face, unsigned level)
+bool generateLevel(const SmartReference<Image>& image, bool sRGB, unsigned face, unsigned level)
 {
     const ImageSampler source(image, sRGB, level - 1, face);
     const ImageSampler target(image, sRGB, level, face);
@@ -187,33 +181,10 @@ void generateLevel(const SmartReference<Image>& image, bool sRGB, unsigned face,
         const ImageSampler to = atSlice(target, slice);
         if (box)
             boxHalveBGRA8(from, to, sRGB);
-        else
-            bilinearLevel(from, to);
+        else if (!ImageResampler::resample(from, to, ImageResampler::PATTERN_CENTRE))
+            return false;
     }
-}
-
-void resizeSlice(const ImageSampler& source, const ImageSampler& target)
-{
-    const float columnSamples = std::ceil(source.widthF / target.widthF);
-    const float rowSamples = std::ceil(source.heightF / target.heightF);
-    const float scale = 1.0f / (columnSamples * rowSamples);
-    for (uint32_t y = 0; y < target.height; ++y) {
-        for (uint32_t x = 0; x < target.width; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (float j = 0; j < rowSamples; ++j) {
-                const float v = y / target.heightF + (j + 0.5f) / (target.heightF * rowSamples);
-                for (float i = 0; i < columnSamples; ++i) {
-                    float sample[4];
-                    source.sampleBilinear(sample, x / target.widthF + (i + 0.5f) / (target.widthF * columnSamples), v);
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += sample[c];
-                }
-            }
-            for (float& c : sum)
-                c *= scale;
-            target.write(x, y, sum);
-        }
-    }
+    return true;
 }
 
 // The cell of a cross picture each cube face is cut from, in face-sized
@@ -339,7 +310,9 @@ SmartReference<Image> ImageEditor::resize(const SmartReference<Image>& image, un
         const ImageSampler source(image, sRGB, 0, face);
         const ImageSampler target(result, sRGB, 0, face);
         for (uint32_t slice = 0; slice < image->desc.depth; ++slice)
-            resizeSlice(atSlice(source, slice), atSlice(target, slice));
+            if (!ImageResampler::resample(atSlice(source, slice), atSlice(target, slice),
+                                          ImageResampler::PATTERN_FOOTPRINT))
+                return {};
     }
     return result;
 }
@@ -350,7 +323,8 @@ bool ImageEditor::generateMipmaps(const SmartReference<Image>& image, bool sRGB)
         return false;
     for (unsigned face = 0; face < image->desc.faces; ++face)
         for (unsigned level = 1; level < image->desc.mipLevels; ++level)
-            generateLevel(image, sRGB, face, level);
+            if (!generateLevel(image, sRGB, face, level))
+                return false;
     return true;
 }
 
@@ -370,15 +344,9 @@ SmartReference<Image> ImageEditor::convertPixelFormat(const SmartReference<Image
         return {};
     const uint32_t sourceBytes = cpr::PixelFormatSizes[image->desc.format] / 8;
     const uint32_t targetBytes = cpr::PixelFormatSizes[format] / 8;
-    for (unsigned i = 0; i < unsigned(desc.faces) * result->desc.mipLevels; ++i) {
-        const uint8_t* from = image->planes[i].data;
-        uint8_t* to = result->planes[i].data;
-        for (uint64_t n = image->planes[i].size / sourceBytes; n > 0; --n, from += sourceBytes, to += targetBytes) {
-            float rgba[4];
-            reader.convert(from, rgba);
-            writer.convert(rgba, to);
-        }
-    }
+    for (unsigned i = 0; i < unsigned(desc.faces) * result->desc.mipLevels; ++i)
+        convertPixels(image->planes[i].data, sourceBytes, result->planes[i].data, targetBytes,
+                      image->planes[i].size / sourceBytes, reader, writer, [](float*) {});
     return result;
 }
 

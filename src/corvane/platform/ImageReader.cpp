@@ -5,6 +5,7 @@
 #include "corvane/platform/ColorSpace.h"
 #include "corvane/platform/HalfFloat.h"
 #include "corvane/platform/PackedPixelLayout.h"
+#include "corvane/platform/PixelRowTable.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -103,11 +104,7 @@ void readDecoded(const void* pixel, float* out)
     ColorSpace::sRGBToLinear(out, out);
 }
 
-} // namespace
-
-const std::array<float, 256> ImageReader::Int8ToFloat = makeInt8ToFloat();
-
-const Function ImageReader::functions[26] = {
+constexpr std::array<Function, 26> sPlainReaders = {
     readBGRA8<ImageReader::Int8ToFloat>, readUnorm16<4>, readHalf<4>, readFloat<4>,
     readPacked<uint16_t, sLayoutRGB5_A1>, readPacked<uint32_t, sLayoutRGB10_A2>,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -117,7 +114,7 @@ const Function ImageReader::functions[26] = {
 };
 
 // The packed float format is never stored as sRGB: its slot reads plainly.
-const Function ImageReader::functions_sRGB[26] = {
+constexpr std::array<Function, 26> sDecodingReaders = {
     readBGRA8<ColorSpace::sLinearColorLUT>, readDecoded<readUnorm16<4>>, readDecoded<readHalf<4>>, readDecoded<readFloat<4>>,
     readDecoded<readPacked<uint16_t, sLayoutRGB5_A1>>, readDecoded<readPacked<uint32_t, sLayoutRGB10_A2>>,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -127,10 +124,56 @@ const Function ImageReader::functions_sRGB[26] = {
     nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
+template <auto Read, uint32_t Bytes>
+struct RowReader
+{
+    static void run(const void* pixels, float* out, uint32_t count)
+    {
+        const uint8_t* pixel = static_cast<const uint8_t*>(pixels);
+        for (uint32_t i = 0; i < count; ++i, pixel += Bytes, out += 4)
+            Read(pixel, out);
+    }
+};
+
+// Four halves a pixel: one flat run of halves through the lookup table, the
+// hot path of float mip chains.
+template <>
+struct RowReader<readHalf<4>, 8>
+{
+    static void run(const void* pixels, float* out, uint32_t count)
+    {
+        const std::array<float, 65536>& table = HalfFloat::getFloatTable();
+        const uint8_t* half = static_cast<const uint8_t*>(pixels);
+        for (uint64_t i = 0; i < uint64_t(count) * 4; ++i, half += 2) {
+            uint16_t value;
+            std::memcpy(&value, half, sizeof value);
+            out[i] = table[value];
+        }
+    }
+};
+
+template <const std::array<Function, 26>& Table>
+constexpr std::array<ImageReader::RowFunction, 26> makeRowReaders()
+{
+    return PixelRowTable::make<RowReader, ImageReader::RowFunction, Table>(std::make_index_sequence<26>());
+}
+
+} // namespace
+
+const std::array<float, 256> ImageReader::Int8ToFloat = makeInt8ToFloat();
+const std::array<Function, 26> ImageReader::functions = sPlainReaders;
+const std::array<Function, 26> ImageReader::functions_sRGB = sDecodingReaders;
+const std::array<ImageReader::RowFunction, 26> ImageReader::rowFunctions =
+    makeRowReaders<sPlainReaders>();
+const std::array<ImageReader::RowFunction, 26> ImageReader::rowFunctions_sRGB =
+    makeRowReaders<sDecodingReaders>();
+
 ImageReader::ImageReader(uint8_t format, bool sRGB)
 {
-    if (format < cpr::PIXEL_FORMAT_COUNT)
+    if (format < cpr::PIXEL_FORMAT_COUNT) {
         convert = (sRGB ? functions_sRGB : functions)[format];
+        convertRow = (sRGB ? rowFunctions_sRGB : rowFunctions)[format];
+    }
 }
 
 } // namespace vesk

@@ -6,11 +6,7 @@
 
 namespace vesk {
 
-namespace {
-
-// The first texel of the footprint and the weight of the second; a NaN
-// coordinate counts as 0.
-uint32_t footprint(float position, uint32_t size, float sizeF, float& fraction)
+uint32_t ImageSampler::getFootprint(float position, uint32_t size, float sizeF, float& fraction)
 {
     if (size < 2) {
         fraction = 0.0f;
@@ -23,8 +19,6 @@ uint32_t footprint(float position, uint32_t size, float sizeF, float& fraction)
     fraction = position - static_cast<float>(first);
     return first;
 }
-
-} // namespace
 
 ImageSampler::ImageSampler(const SmartReference<Image>& image, bool sRGB, unsigned level, unsigned face)
     : reader(image ? image->desc.format : 0, sRGB), writer(image ? image->desc.format : 0, sRGB)
@@ -43,8 +37,8 @@ ImageSampler::ImageSampler(const SmartReference<Image>& image, bool sRGB, unsign
 void ImageSampler::sampleTexels(float* out, float x, float y) const
 {
     float fx, fy;
-    const uint32_t x0 = footprint(x, width, widthF, fx);
-    const uint32_t y0 = footprint(y, height, heightF, fy);
+    const uint32_t x0 = getFootprint(x, width, widthF, fx);
+    const uint32_t y0 = getFootprint(y, height, heightF, fy);
     const uint32_t x1 = width > 1 ? x0 + 1 : x0;
     const uint32_t y1 = height > 1 ? y0 + 1 : y0;
     const float fxy = fx * fy;

@@ -46,6 +46,12 @@ struct ImageSampler
     // half way; a plane one texel wide or high is sampled along its single
     // column or row, so no pixel outside the plane is read.
     void sampleTexels(float* out, float x, float y) const;
+
+    // The first of the two texels a sample at position (texel units) reads
+    // along a side of the given size, and the weight of the second. The
+    // position clamps to [0, size - 1.5]; a NaN counts as 0; a side of one
+    // texel reads that texel alone (fraction 0).
+    static uint32_t getFootprint(float position, uint32_t size, float sizeF, float& fraction);
 };
 
 } // namespace vesk

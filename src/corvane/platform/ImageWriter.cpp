@@ -5,6 +5,7 @@
 #include "corvane/platform/ColorSpace.h"
 #include "corvane/platform/HalfFloat.h"
 #include "corvane/platform/PackedPixelLayout.h"
+#include "corvane/platform/PixelRowTable.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -77,9 +78,7 @@ void writeEncoded(const float* in, void* pixel)
     Plain(encoded, pixel);
 }
 
-} // namespace
-
-const Function ImageWriter::functions[26] = {
+constexpr std::array<Function, 26> sPlainWriters = {
     writeBGRA8, writeUnorm<uint16_t, 4>, writeHalf<4>, writeFloat<4>,
     writePacked<uint16_t, sLayoutRGB5_A1>, writePacked<uint32_t, sLayoutRGB10_A2>,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -89,7 +88,7 @@ const Function ImageWriter::functions[26] = {
     nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-const Function ImageWriter::functions_sRGB[26] = {
+constexpr std::array<Function, 26> sEncodingWriters = {
     writeEncoded<writeBGRA8>, writeEncoded<writeUnorm<uint16_t, 4>>, writeEncoded<writeHalf<4>>,
     writeEncoded<writeFloat<4>>, writeEncoded<writePacked<uint16_t, sLayoutRGB5_A1>>,
     writeEncoded<writePacked<uint32_t, sLayoutRGB10_A2>>,
@@ -100,10 +99,38 @@ const Function ImageWriter::functions_sRGB[26] = {
     nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
+template <auto Write, uint32_t Bytes>
+struct RowWriter
+{
+    static void run(const float* in, void* pixels, uint32_t count)
+    {
+        uint8_t* pixel = static_cast<uint8_t*>(pixels);
+        for (uint32_t i = 0; i < count; ++i, pixel += Bytes, in += 4)
+            Write(in, pixel);
+    }
+};
+
+template <const std::array<Function, 26>& Table>
+constexpr std::array<ImageWriter::RowFunction, 26> makeRowWriters()
+{
+    return PixelRowTable::make<RowWriter, ImageWriter::RowFunction, Table>(std::make_index_sequence<26>());
+}
+
+} // namespace
+
+const std::array<Function, 26> ImageWriter::functions = sPlainWriters;
+const std::array<Function, 26> ImageWriter::functions_sRGB = sEncodingWriters;
+const std::array<ImageWriter::RowFunction, 26> ImageWriter::rowFunctions =
+    makeRowWriters<sPlainWriters>();
+const std::array<ImageWriter::RowFunction, 26> ImageWriter::rowFunctions_sRGB =
+    makeRowWriters<sEncodingWriters>();
+
 ImageWriter::ImageWriter(uint8_t format, bool sRGB)
 {
-    if (format < cpr::PIXEL_FORMAT_COUNT)
+    if (format < cpr::PIXEL_FORMAT_COUNT) {
         convert = (sRGB ? functions_sRGB : functions)[format];
+        convertRow = (sRGB ? rowFunctions_sRGB : rowFunctions)[format];
+    }
 }
 
 } // namespace vesk
