@@ -16,17 +16,12 @@ namespace {
 
 using corvane_test::BMPFields;
 using corvane_test::bmpFile;
+using corvane_test::bytesAt;
 using corvane_test::pixelAt;
 
 SmartReference<Image> readBMP(const std::string& bytes)
 {
     return corvane_test::readImageBytes(ImageLoader::readStreamBMP, bytes);
-}
-
-std::vector<int> pixel(const SmartReference<Image>& image, uint32_t x, uint32_t y)
-{
-    const uint8_t* p = pixelAt(*image, x, y);
-    return {p[0], p[1], p[2], p[3]};
 }
 
 std::string pattern(size_t count)
@@ -42,11 +37,11 @@ TEST(BMPCodec, SixteenBitAlphaComesFromTheTopBit)
     SmartReference<Image> image = readBMP(bmpFile({2, 1, 16}, std::string("\xff\x7f\xff\xff", 4)));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->desc.format, cpr::PIXEL_FORMAT_BGRA8);
-    EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{255, 255, 255, 0}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{255, 255, 255, 0}));
+    EXPECT_EQ(bytesAt(image, 1, 0), (std::vector<int>{255, 255, 255, 255}));
     // Blue 1, green 16, red 31.
     image = readBMP(bmpFile({1, 1, 16}, std::string("\x01\x7e\x00\x00", 4)));
-    EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{8, 132, 255, 0}));
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{8, 132, 255, 0}));
 }
 
 TEST(BMPCodec, TwentyFourBitRowsSkipTheirPadding)
@@ -56,10 +51,10 @@ TEST(BMPCodec, TwentyFourBitRowsSkipTheirPadding)
                              "\x11\x12\x13\x14\x15\x16\x17\x18\x19PAD";
     SmartReference<Image> image = readBMP(bmpFile({3, 2, 24}, rows));
     ASSERT_TRUE(image);
-    EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{1, 2, 3, 255}));
-    EXPECT_EQ(pixel(image, 2, 0), (std::vector<int>{7, 8, 9, 255}));
-    EXPECT_EQ(pixel(image, 0, 1), (std::vector<int>{0x11, 0x12, 0x13, 255}));
-    EXPECT_EQ(pixel(image, 2, 1), (std::vector<int>{0x17, 0x18, 0x19, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{1, 2, 3, 255}));
+    EXPECT_EQ(bytesAt(image, 2, 0), (std::vector<int>{7, 8, 9, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 1), (std::vector<int>{0x11, 0x12, 0x13, 255}));
+    EXPECT_EQ(bytesAt(image, 2, 1), (std::vector<int>{0x17, 0x18, 0x19, 255}));
 }
 
 TEST(BMPCodec, ThirtyTwoBitPixelsAsStoredAndTopDownRows)
@@ -68,10 +63,10 @@ TEST(BMPCodec, ThirtyTwoBitPixelsAsStoredAndTopDownRows)
     SmartReference<Image> bottomUp = readBMP(bmpFile({1, 2, 32}, rows));
     SmartReference<Image> topDown = readBMP(bmpFile({1, -2, 32}, rows));
     ASSERT_TRUE(bottomUp && topDown);
-    EXPECT_EQ(pixel(bottomUp, 0, 0), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(pixel(bottomUp, 0, 1), (std::vector<int>{5, 6, 7, 8}));
-    EXPECT_EQ(pixel(topDown, 0, 0), (std::vector<int>{5, 6, 7, 8}));
-    EXPECT_EQ(pixel(topDown, 0, 1), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(bytesAt(bottomUp, 0, 0), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(bytesAt(bottomUp, 0, 1), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(bytesAt(topDown, 0, 0), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(bytesAt(topDown, 0, 1), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(BMPCodec, PixelsStartAtTheirOffset)
@@ -82,7 +77,7 @@ TEST(BMPCodec, PixelsStartAtTheirOffset)
     file.replace(10, 4, std::string(reinterpret_cast<const char*>(&offset), 4));
     SmartReference<Image> image = readBMP(file);
     ASSERT_TRUE(image);
-    EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{10, 11, 12, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{10, 11, 12, 255}));
 }
 
 TEST(BMPCodec, RefusedFiles)
@@ -123,7 +118,7 @@ TEST(BMPCodec, InfoHeaderSizesFromTwentyTo124AreRead)
     for (uint32_t size : {20u, 40u, 108u, 124u}) {
         SmartReference<Image> image = readBMP(bmpFile({1, 1, 24, 0, size}, "\x01\x02\x03\x00"));
         ASSERT_TRUE(image) << size;
-        EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{1, 2, 3, 255})) << size;
+        EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{1, 2, 3, 255})) << size;
     }
 }
 
@@ -133,11 +128,11 @@ TEST(BMPCodec, ShortFilesReadAsFarAsTheyGo)
     const std::string rows = "\x01\x02\x03\x04\x05\x06PP\x11\x12\x13\x14";
     SmartReference<Image> image = readBMP(bmpFile({2, 3, 24}, rows));
     ASSERT_TRUE(image);
-    EXPECT_EQ(pixel(image, 1, 0), (std::vector<int>{4, 5, 6, 255}));
-    EXPECT_EQ(pixel(image, 0, 1), (std::vector<int>{0x11, 0x12, 0x13, 255}));
-    EXPECT_EQ(pixel(image, 1, 1), (std::vector<int>{0x14, 0, 0, 255}));
-    EXPECT_EQ(pixel(image, 0, 2), (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_EQ(pixel(image, 1, 2), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(bytesAt(image, 1, 0), (std::vector<int>{4, 5, 6, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 1), (std::vector<int>{0x11, 0x12, 0x13, 255}));
+    EXPECT_EQ(bytesAt(image, 1, 1), (std::vector<int>{0x14, 0, 0, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 2), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(bytesAt(image, 1, 2), (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST(BMPCodec, AgreesWithAnIndependentDecoder)

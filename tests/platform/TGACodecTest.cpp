@@ -17,6 +17,7 @@ namespace vesk {
 namespace {
 
 using corvane_test::LogRecorder;
+using corvane_test::bytesAt;
 using corvane_test::pixelAt;
 using corvane_test::readImageBytes;
 
@@ -39,27 +40,21 @@ SmartReference<Image> readTGA(const std::string& bytes)
     return readImageBytes(ImageLoader::readStreamTGA, bytes);
 }
 
-std::vector<int> pixel(const SmartReference<Image>& image, uint32_t x, uint32_t y)
-{
-    const uint8_t* p = pixelAt(*image, x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
 TEST(TGACodec, UncompressedPixelsAndRowOrder)
 {
     const std::string body("\x0a\x14\x1e\x28\x32\x3c", 6);
     SmartReference<Image> image = readTGA(tga(2, 2, 1, 24, 0, body));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->desc.format, cpr::PIXEL_FORMAT_BGRA8);
-    EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{10, 20, 30, 255}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::vector<int>{40, 50, 60, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{10, 20, 30, 255}));
+    EXPECT_EQ(bytesAt(image, 1, 0), (std::vector<int>{40, 50, 60, 255}));
 
     // Two rows: the file's first row is the bottom one unless bit 5 says top.
     const SmartReference<Image> bottomUp = readTGA(tga(2, 1, 2, 24, 0, body));
     const SmartReference<Image> topDown = readTGA(tga(2, 1, 2, 24, 0x20, body));
-    EXPECT_EQ(pixel(bottomUp, 0, 0), (std::vector<int>{10, 20, 30, 255}));
-    EXPECT_EQ(pixel(topDown, 0, 0), (std::vector<int>{40, 50, 60, 255}));
-    EXPECT_EQ(pixel(topDown, 0, 1), (std::vector<int>{10, 20, 30, 255}));
+    EXPECT_EQ(bytesAt(bottomUp, 0, 0), (std::vector<int>{10, 20, 30, 255}));
+    EXPECT_EQ(bytesAt(topDown, 0, 0), (std::vector<int>{40, 50, 60, 255}));
+    EXPECT_EQ(bytesAt(topDown, 0, 1), (std::vector<int>{10, 20, 30, 255}));
 }
 
 TEST(TGACodec, PixelDepths)
@@ -81,7 +76,7 @@ TEST(TGACodec, PixelDepths)
     for (const Case& c : cases) {
         SmartReference<Image> image = readTGA(tga(c.depth == 8 ? 3 : 2, 1, 1, c.depth, 0, c.pixel));
         ASSERT_TRUE(image) << int(c.depth);
-        EXPECT_EQ(pixel(image, 0, 0), c.bgra) << int(c.depth);
+        EXPECT_EQ(bytesAt(image, 0, 0), c.bgra) << int(c.depth);
     }
 }
 
@@ -92,9 +87,9 @@ TEST(TGACodec, RunLengthPackets)
     SmartReference<Image> image = readTGA(tga(10, 6, 1, 24, 0, body));
     ASSERT_TRUE(image);
     for (uint32_t x = 0; x < 3; ++x)
-        EXPECT_EQ(pixel(image, x, 0), (std::vector<int>{1, 2, 3, 255}));
-    EXPECT_EQ(pixel(image, 3, 0), (std::vector<int>{'a', 'b', 'c', 255}));
-    EXPECT_EQ(pixel(image, 5, 0), (std::vector<int>{'g', 'h', 'i', 255}));
+        EXPECT_EQ(bytesAt(image, x, 0), (std::vector<int>{1, 2, 3, 255}));
+    EXPECT_EQ(bytesAt(image, 3, 0), (std::vector<int>{'a', 'b', 'c', 255}));
+    EXPECT_EQ(bytesAt(image, 5, 0), (std::vector<int>{'g', 'h', 'i', 255}));
 }
 
 TEST(TGACodec, RunLengthDataEndingEarlyOrOverflowing)
@@ -121,7 +116,7 @@ TEST(TGACodec, RunLengthDataEndingEarlyOrOverflowing)
         SmartReference<Image> image = readTGA(tga(11, uint16_t(c.width), 1, 8, 0, c.body));
         ASSERT_TRUE(image) << c.name;
         for (uint32_t x = 0; x < c.width; ++x)
-            EXPECT_EQ(pixel(image, x, 0), c.pixels[x]) << c.name << " " << x;
+            EXPECT_EQ(bytesAt(image, x, 0), c.pixels[x]) << c.name << " " << x;
     }
 }
 
@@ -145,8 +140,8 @@ TEST(TGACodec, OddFilesAreStillReadOrRefused)
     SmartReference<Image> image = readTGA(file);
     ASSERT_TRUE(image);
     EXPECT_TRUE(log.contains("cannot understand this file"));
-    EXPECT_EQ(pixel(image, 0, 0), (std::vector<int>{16, 16, 16, 255}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::vector<int>{32, 32, 32, 255}));
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{16, 16, 16, 255}));
+    EXPECT_EQ(bytesAt(image, 1, 0), (std::vector<int>{32, 32, 32, 255}));
 
     struct Refused
     {
@@ -236,9 +231,9 @@ TEST(TGACodec, SixteenBitFilesHoldBlueLowAndAlphaHigh)
     // And the reader sees the colours where they were.
     SmartReference<Image> back = readTGA(file);
     ASSERT_TRUE(back);
-    EXPECT_EQ(pixel(back, 0, 0), (std::vector<int>{0, 0, 255, 255}));
-    EXPECT_EQ(pixel(back, 1, 0), (std::vector<int>{0, 255, 0, 255}));
-    EXPECT_EQ(pixel(back, 2, 0), (std::vector<int>{8, 0, 0, 255}));
+    EXPECT_EQ(bytesAt(back, 0, 0), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(bytesAt(back, 1, 0), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(bytesAt(back, 2, 0), (std::vector<int>{8, 0, 0, 255}));
 }
 
 TEST(TGACodec, WrittenFilesReadBackHereAndElsewhere)

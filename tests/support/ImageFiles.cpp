@@ -1,5 +1,6 @@
 #include "support/ImageFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -131,11 +132,15 @@ std::string hdrFile(const std::string& header, uint32_t width, uint32_t height, 
     w.text(header);
     for (uint32_t y = 0; y < height; ++y) {
         w.u8(2).u8(2).be16(width);
+        // Each component in literal packets of at most 128 bytes, their
+        // count in front.
         for (int c = 0; c < 4; ++c) {
-            std::string component;
-            for (uint32_t x = 0; x < width; ++x)
-                component.push_back(char(rgbe[(uint64_t(y) * width + x) * 4 + c]));
-            w.text(packBitsLiterals(component));
+            for (uint32_t x = 0; x < width; x += 128) {
+                const uint32_t count = std::min(width - x, 128u);
+                w.u8(count);
+                for (uint32_t i = x; i < x + count; ++i)
+                    w.u8(rgbe[(uint64_t(y) * width + i) * 4 + c]);
+            }
         }
     }
     return w.bytes;
@@ -165,6 +170,19 @@ std::string planeBytes(const vesk::Image& image, unsigned level, unsigned face)
 {
     const vesk::Image::Plane& plane = *image.getPlane(level, face);
     return std::string(reinterpret_cast<const char*>(plane.data), plane.size);
+}
+
+std::vector<int> bytesAt(const vesk::SmartReference<vesk::Image>& image, uint32_t x, uint32_t y)
+{
+    const uint8_t* p = pixelAt(*image, x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::vector<float> floatsAt(const vesk::SmartReference<vesk::Image>& image, uint32_t x, uint32_t y)
+{
+    float rgba[4];
+    std::memcpy(rgba, pixelAt(*image, x, y), sizeof(rgba));
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
 namespace {

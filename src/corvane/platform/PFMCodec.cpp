@@ -54,7 +54,8 @@ struct Header
     float scale = 0.0f;
 };
 
-// False for a malformed header.
+// False for a malformed header: a wrong magic, a token too long or not a
+// number, a negative size.
 bool readHeader(Stream& stream, Header& header)
 {
     Token tokens[4];
@@ -65,10 +66,9 @@ bool readHeader(Stream& stream, Header& header)
     if (magic[0] != 'P' || (magic[1] != 'F' && magic[1] != 'f'))
         return false;
     header.channels = magic[1] == 'F' ? 3 : 1;
-    std::sscanf(tokens[1].text, "%i", &header.width);
-    std::sscanf(tokens[2].text, "%i", &header.height);
-    std::sscanf(tokens[3].text, "%f", &header.scale);
-    return header.width >= 0 && header.height >= 0;
+    return std::sscanf(tokens[1].text, "%i", &header.width) == 1 &&
+           std::sscanf(tokens[2].text, "%i", &header.height) == 1 &&
+           std::sscanf(tokens[3].text, "%f", &header.scale) == 1 && header.width >= 0 && header.height >= 0;
 }
 
 void swapBytes(uint8_t* data, uint64_t values)
