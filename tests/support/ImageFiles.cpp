@@ -228,30 +228,30 @@ std::vector<ImageFixture> imageFixtures()
     using vesk::ImageLoader;
     std::vector<ImageFixture> fixtures;
     // TGA: raw 24-bit, run-length 32-bit with both packet kinds, raw 16-bit.
-    fixtures.push_back({"tga24", ImageLoader::readStreamTGA, tgaFile(2, 3, 2, 24, patternBytes(18))});
-    fixtures.push_back({"tga32rle", ImageLoader::readStreamTGA,
+    fixtures.push_back({"tga24", "tga", ImageLoader::readStreamTGA, tgaFile(2, 3, 2, 24, patternBytes(18))});
+    fixtures.push_back({"tga32rle", "tga", ImageLoader::readStreamTGA,
                         tgaFile(10, 4, 2, 32, "\x82" + patternBytes(4) + "\x04" + patternBytes(20))});
-    fixtures.push_back({"tga16", ImageLoader::readStreamTGA, tgaFile(2, 2, 2, 16, patternBytes(8))});
+    fixtures.push_back({"tga16", "tga", ImageLoader::readStreamTGA, tgaFile(2, 2, 2, 16, patternBytes(8))});
     // BMP: 24 bits with row padding, 16 bits, 32 bits top-down.
-    fixtures.push_back({"bmp24", ImageLoader::readStreamBMP, bmpFile({3, 2, 24, 0, 40}, patternBytes(24))});
-    fixtures.push_back({"bmp16", ImageLoader::readStreamBMP, bmpFile({2, 2, 16, 0, 40}, patternBytes(8))});
-    fixtures.push_back({"bmp32", ImageLoader::readStreamBMP, bmpFile({2, -2, 32, 0, 124}, patternBytes(16))});
+    fixtures.push_back({"bmp24", "bmp", ImageLoader::readStreamBMP, bmpFile({3, 2, 24, 0, 40}, patternBytes(24))});
+    fixtures.push_back({"bmp16", "bmp", ImageLoader::readStreamBMP, bmpFile({2, 2, 16, 0, 40}, patternBytes(8))});
+    fixtures.push_back({"bmp32", "bmp", ImageLoader::readStreamBMP, bmpFile({2, -2, 32, 0, 124}, patternBytes(16))});
     // PFM: colour big-endian, grey little-endian.
-    fixtures.push_back({"pfm3", ImageLoader::readStreamPFM, "PF\n2 2\n1.0\n" + patternBytes(48)});
-    fixtures.push_back({"pfm1", ImageLoader::readStreamPFM, "Pf\n3 1\n-2.0\n" + patternBytes(12)});
+    fixtures.push_back({"pfm3", "pfm", ImageLoader::readStreamPFM, "PF\n2 2\n1.0\n" + patternBytes(48)});
+    fixtures.push_back({"pfm1", "pfm", ImageLoader::readStreamPFM, "Pf\n3 1\n-2.0\n" + patternBytes(12)});
     // Radiance: XYZE with an exposure, reversed rows.
     std::vector<uint8_t> rgbe(3 * 2 * 4);
     for (size_t i = 0; i < rgbe.size(); ++i)
         rgbe[i] = uint8_t(120 + i);
-    fixtures.push_back({"hdr", ImageLoader::readStreamHDR,
+    fixtures.push_back({"hdr", "hdr", ImageLoader::readStreamHDR,
                         hdrFile("#?RADIANCE\nFORMAT=32-bit_rle_xyze\nEXPOSURE=2\n\n-Y 2 +X 3\n", 3, 2, rgbe)});
     // DDS: what the writer makes (a BGRA8 chain, a BC1 cube, half floats),
     // and a 24-bit file with two levels.
-    fixtures.push_back({"ddsBGRA8", ImageLoader::readStreamDDS,
+    fixtures.push_back({"ddsBGRA8", "dds", ImageLoader::readStreamDDS,
                         bytesOf(patternImage(ImageDesc(4, 2, cpr::PIXEL_FORMAT_BGRA8, 0)), ImageLoader::writeStreamDDS)});
-    fixtures.push_back({"ddsBC1cube", ImageLoader::readStreamDDS,
+    fixtures.push_back({"ddsBC1cube", "dds", ImageLoader::readStreamDDS,
                         bytesOf(patternImage(ImageDesc(8, 8, cpr::PIXEL_FORMAT_BC1, 0, 6)), ImageLoader::writeStreamDDS)});
-    fixtures.push_back({"ddsRGBAF16", ImageLoader::readStreamDDS,
+    fixtures.push_back({"ddsRGBAF16", "dds", ImageLoader::readStreamDDS,
                         bytesOf(patternImage(ImageDesc(2, 3, cpr::PIXEL_FORMAT_RGBAF16)), ImageLoader::writeStreamDDS)});
     DDSFields rgb24;
     rgb24.width = rgb24.height = 2;
@@ -261,9 +261,9 @@ std::vector<ImageFixture> imageFixtures()
     rgb24.masks[0] = 0xFF0000;
     rgb24.masks[1] = 0xFF00;
     rgb24.masks[2] = 0xFF;
-    fixtures.push_back({"dds24", ImageLoader::readStreamDDS, ddsFile(rgb24, patternBytes(15))});
+    fixtures.push_back({"dds24", "dds", ImageLoader::readStreamDDS, ddsFile(rgb24, patternBytes(15))});
     // PSD: what the writer makes with a layer, PackBits 8 and 16 bits, PSB.
-    fixtures.push_back({"psdLayer", ImageLoader::readStreamPSD,
+    fixtures.push_back({"psdLayer", "psd", ImageLoader::readStreamPSD,
                         bytesOf(patternImage(ImageDesc(3, 2, cpr::PIXEL_FORMAT_BGRA8)), writePSDWithLayer)});
     PSDFields packed;
     packed.width = 3;
@@ -273,7 +273,7 @@ std::vector<ImageFixture> imageFixtures()
     std::string data;
     for (int row = 0; row < 6; ++row)
         data += packBitsLiterals(patternBytes(3));
-    fixtures.push_back({"psdPackBits", ImageLoader::readStreamPSD, psdFile(packed, rows + data)});
+    fixtures.push_back({"psdPackBits", "psd", ImageLoader::readStreamPSD, psdFile(packed, rows + data)});
     PSDFields wide = packed;
     wide.bits = 16;
     wide.channels = 4;
@@ -282,7 +282,7 @@ std::vector<ImageFixture> imageFixtures()
     std::string wideData;
     for (int row = 0; row < 8; ++row)
         wideData += "\xfe\x41" + packBitsLiterals(patternBytes(3));
-    fixtures.push_back({"psb16", ImageLoader::readStreamPSD, psdFile(wide, std::string(2 * 4 * 4, '\0') + wideData)});
+    fixtures.push_back({"psb16", "psb", ImageLoader::readStreamPSD, psdFile(wide, std::string(2 * 4 * 4, '\0') + wideData)});
     return fixtures;
 }
 

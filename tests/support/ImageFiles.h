@@ -96,6 +96,8 @@ std::vector<float> floatsAt(const vesk::SmartReference<vesk::Image>& image, uint
 struct ImageFixture
 {
     const char* name;
+    // The file name extension of its type.
+    const char* extension;
     ImageStreamReader reader;
     std::string bytes;
 };
