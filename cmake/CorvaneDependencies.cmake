@@ -4,7 +4,8 @@ find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(CURL REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-# The image codecs for PNG, JPEG and TIFF, and OpenEXR's RGBA interface.
+# The image codecs for PNG (also the clipboard's pictures), JPEG and TIFF,
+# and OpenEXR's RGBA interface.
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cpr/src/PixelFormat.h"
+#include "support/LogRecorder.h"
 
 namespace vesk {
 namespace {
@@ -34,6 +38,24 @@ TEST(ImageLimits, SidesAndPixelMemory)
         EXPECT_EQ(ImageLimits::allows(c.desc), c.allowed)
             << c.desc.width << " x " << c.desc.height << " x " << c.desc.depth << " format " << int(c.desc.format)
             << " levels " << int(c.desc.mipLevels) << " faces " << c.desc.faces;
+}
+
+} // namespace
+} // namespace vesk
+
+namespace vesk {
+namespace {
+
+TEST(ImageLimits, CreateLogsTheReadersRefusal)
+{
+    corvane_test::LogRecorder log;
+    EXPECT_FALSE(ImageLimits::create(ImageDesc(40000, 1, cpr::PIXEL_FORMAT_R8), "no such file here"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"no such file here"});
+    log.clear();
+    const SmartReference<Image> image = ImageLimits::create(ImageDesc(3, 2, cpr::PIXEL_FORMAT_R8), "unused");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->desc.width, 3u);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 } // namespace

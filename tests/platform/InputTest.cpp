@@ -116,3 +116,21 @@ TEST(Input, AnyPressedTestsHeldButtons)
     mouse.right.down = true;
     EXPECT_TRUE(mouse.anyPressed());
 }
+
+TEST(Input, ReleaseAllLetsGoOfHeldKeysAndButtons)
+{
+    Input input;
+    input.keys[Input::KEY_SHIFT].down = true;
+    input.mouse.middle.down = true;
+    input.finalize();
+    input.prepare();
+    input.releaseAll();
+    input.finalize();
+    EXPECT_TRUE(input.keys[Input::KEY_SHIFT].released);
+    EXPECT_TRUE(input.mouse.middle.released);
+    EXPECT_FALSE(input.keys[Input::KEY_A].released);
+    EXPECT_FALSE(input.mouse.left.released);
+    input.prepare();
+    input.finalize();
+    EXPECT_FALSE(input.keys[Input::KEY_SHIFT].released);
+}

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "corvane/platform/Image.h"
+#include "corvane/platform/Log.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -25,6 +25,15 @@ bool ImageLimits::allows(const ImageDesc& desc)
     // Sides of at most 2^15 keep the sum far from overflowing, and a face
     // within the limit keeps the product there too.
     return faceBytes <= sMaxBytes && faceBytes * std::max<uint64_t>(desc.faces, 1) <= sMaxBytes;
+}
+
+SmartReference<Image> ImageLimits::create(const ImageDesc& desc, const char* refusal)
+{
+    if (!allows(desc)) {
+        Log::error("%s", refusal);
+        return {};
+    }
+    return Image::create(desc);
 }
 
 } // namespace vesk

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "corvane/platform/Image.h"
 #include "corvane/platform/ImageDesc.h"
 
 namespace vesk {
@@ -26,6 +27,9 @@ public:
     // faces and levels together (a mipLevels other than 1 asking for the
     // full chain, as Image does) at most sMaxBytes. Logs nothing.
     static bool allows(const ImageDesc& desc);
+    // A new image for a file's contents: null, with the reader's own
+    // refusal line logged, beyond the limits; null when memory is short.
+    static SmartReference<Image> create(const ImageDesc& desc, const char* refusal);
 };
 
 } // namespace vesk

@@ -77,6 +77,14 @@ void Input::prepare()
     freeDrops();
 }
 
+void Input::releaseAll()
+{
+    for (ButtonState* button : {&mouse.left, &mouse.middle, &mouse.right})
+        button->down = false;
+    for (ButtonState& key : keys)
+        key.down = false;
+}
+
 void Input::freeDrops()
 {
     while (drops) {

@@ -74,6 +74,10 @@ public:
 
     void finalize();
     void prepare();
+    // Lets go of every key and mouse button, as if each were released now;
+    // the next finalize() reports the releases. Used where the window missed
+    // the real releases (a modal panel held the events).
+    void releaseAll();
     void buttonEdge(const ButtonState& previous, ButtonState& current);
 
     // Display name of a key; "" for a value outside the enumeration.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+namespace corvane_test {
+
+// A folder of stand-in programs (shell scripts) that is the whole PATH while
+// the object exists, so a program not added is absent. A recorder saves its
+// argument vector and what it read on standard input, prints a given answer
+// and exits with a given status. Scripts may use shell built-ins and programs
+// named by absolute path only.
+class FakePrograms
+{
+public:
+    FakePrograms();
+
+    // A program running the given shell text.
+    void add(const std::string& name, const std::string& body);
+    void addRecorder(const std::string& name, int exitStatus, const std::string& answer = "");
+
+    // The arguments a recorder was last run with (without its name); empty
+    // when it has not run.
+    std::vector<std::string> arguments(const std::string& name) const;
+    // Waits until a recorder started in the background has run; false when
+    // it does not run within seconds.
+    bool waitForRun(const std::string& name, int seconds = 10) const;
+    // What a recorder read on its standard input.
+    std::string input(const std::string& name) const;
+
+    const std::string& folder() const { return mFolder.path(); }
+
+private:
+    TempFolder mFolder;
+    ScopedEnvironment mEnvironment;
+};
+
+// The whole content of a file; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& content);
+
+} // namespace corvane_test
