@@ -4,6 +4,9 @@
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
 #include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+
+#include <fstream>
 
 #include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfStdIO.h>
@@ -55,6 +58,38 @@ TEST(ImageLoaderPlatformCodecs, GarbageGivesNullAndALogLine)
     corvane_test::LogRecorder log;
     EXPECT_FALSE(corvane_test::readFromMemory(ImageLoader::readStreamEXR, "garbage bytes, not a picture"));
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(ImageLoaderPlatformCodecs, GarbageNamedAsPNGIsLoggedAndGivesNull)
+{
+    const corvane_test::TempFolder folder;
+    const std::string path = folder.file("garbage.png");
+    std::ofstream(path, std::ios::binary) << "these bytes are no picture at all";
+    corvane_test::LogRecorder log;
+    EXPECT_FALSE(ImageLoader::readFile(path.c_str()));
+    EXPECT_TRUE(log.contains("cannot decode image (not PNG, JPEG or TIFF)"));
+}
+
+TEST(ImageLoaderPlatformCodecs, FilesWrittenByTypeReadBackWhateverTheirName)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> image = makeBGRA(8, 4, checker);
+    const std::string png = folder.file("picture.png");
+    const std::string jpeg = folder.file("picture.JPG");
+    ASSERT_TRUE(ImageLoader::writeFile(image, png.c_str()));
+    ASSERT_TRUE(ImageLoader::writeFile(image, jpeg.c_str()));
+    // A JPEG named .png, and a PNG named .tif.
+    const std::string misnamedJPEG = folder.file("photo.png");
+    const std::string misnamedPNG = folder.file("picture.tif");
+    std::ofstream(misnamedJPEG, std::ios::binary) << corvane_test::readFile(jpeg);
+    std::ofstream(misnamedPNG, std::ios::binary) << corvane_test::readFile(png);
+    for (const std::string& path : {png, jpeg, misnamedJPEG, misnamedPNG}) {
+        const SmartReference<Image> back = ImageLoader::readFile(path.c_str());
+        ASSERT_TRUE(back) << path;
+        EXPECT_EQ(back->desc.width, 8u) << path;
+        EXPECT_EQ(back->desc.height, 4u) << path;
+    }
+    EXPECT_EQ(corvane_test::planeBytes(*ImageLoader::readFile(misnamedPNG.c_str())), corvane_test::planeBytes(*image));
 }
 
 TEST(ImageLoaderPlatformCodecs, EXRReaderGivesHalfFloats)
