@@ -73,7 +73,8 @@ TEST(PNGCodec, AlphaIsPremultipliedWithRounding)
         {{255, 255, 255, 1}, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
-        const SmartReference<Image> back = decode(encode(*makeBGRA(1, 1, [&](uint32_t, uint32_t) { return c.written; })));
+        const SmartReference<Image> pixel = makeBGRA(1, 1, [&](uint32_t, uint32_t) { return c.written; });
+        const SmartReference<Image> back = decode(encode(*pixel));
         ASSERT_TRUE(back);
         EXPECT_EQ(pixelAt(*back, 0, 0), c.read) << int(c.written[0]) << " at alpha " << int(c.written[3]);
     }

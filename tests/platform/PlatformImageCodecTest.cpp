@@ -40,6 +40,11 @@ std::string encodeTIFF(bool bigEndian)
     return corvane_test::encodeTIFF(fixture);
 }
 
+bool save(bool png, const SmartReference<Image>& image, Stream& stream)
+{
+    return png ? PlatformImageCodec::savePNG(image, stream) : PlatformImageCodec::saveJPEG(image, stream, 1.0f);
+}
+
 SmartReference<Image> load(const std::string& bytes)
 {
     return corvane_test::readFromMemory(PlatformImageCodec::load, bytes);
@@ -103,10 +108,10 @@ TEST(PlatformImageCodec, WritersTakeOnlyBGRA8)
     for (bool png : {true, false}) {
         corvane_test::LogRecorder log;
         corvane_test::LimitedWriteStream stream;
-        EXPECT_FALSE(png ? PlatformImageCodec::savePNG(halves, stream) : PlatformImageCodec::saveJPEG(halves, stream, 1));
+        EXPECT_FALSE(save(png, halves, stream));
         EXPECT_EQ(log.lines(), std::vector<std::string>{"this image format cannot be written to PNG/JPEG"});
         EXPECT_EQ(stream.length(), 0);
-        EXPECT_FALSE(png ? PlatformImageCodec::savePNG({}, stream) : PlatformImageCodec::saveJPEG({}, stream, 1));
+        EXPECT_FALSE(save(png, {}, stream));
         EXPECT_EQ(stream.length(), 0);
     }
 }
@@ -117,7 +122,7 @@ TEST(PlatformImageCodec, WriteThatDoesNotReachTheStreamFails)
     for (bool png : {true, false}) {
         corvane_test::LogRecorder log;
         corvane_test::LimitedWriteStream stream(50);
-        EXPECT_FALSE(png ? PlatformImageCodec::savePNG(image, stream) : PlatformImageCodec::saveJPEG(image, stream, 1));
+        EXPECT_FALSE(save(png, image, stream));
         EXPECT_EQ(log.lines(), std::vector<std::string>{"image could not be written"});
     }
 }
