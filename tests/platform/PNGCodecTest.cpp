@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "corvane/platform/CodecImage.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
 
@@ -77,6 +78,29 @@ TEST(PNGCodec, AlphaIsPremultipliedWithRounding)
         const SmartReference<Image> back = decode(encode(*pixel));
         ASSERT_TRUE(back);
         EXPECT_EQ(pixelAt(*back, 0, 0), c.read) << int(c.written[0]) << " at alpha " << int(c.written[3]);
+    }
+}
+
+TEST(PNGCodec, EveryColourAndAlphaIsPremultipliedAlike)
+{
+    // 65535 pixels: nearly every pair of value and alpha, and a remainder
+    // after whole groups of four.
+    const uint32_t width = 255;
+    const uint32_t height = 257;
+    auto written = [](uint32_t x, uint32_t y) {
+        const uint32_t i = y * width + x;
+        const uint8_t value = uint8_t(i);
+        return BGRA{value, uint8_t(255 - value), uint8_t(value ^ 0x55), uint8_t(i >> 8)};
+    };
+    const SmartReference<Image> back = decode(encode(*makeBGRA(width, height, written)));
+    ASSERT_TRUE(back);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const BGRA in = written(x, y);
+            const BGRA expected = {CodecImage::multiplyBytes(in[0], in[3]), CodecImage::multiplyBytes(in[1], in[3]),
+                                   CodecImage::multiplyBytes(in[2], in[3]), in[3]};
+            ASSERT_EQ(pixelAt(*back, x, y), expected) << x << ", " << y;
+        }
     }
 }
 
