@@ -29,6 +29,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "BenchScratch.h"
 #include "corvane/platform/FileStream.h"
 #include "corvane/platform/ImageLoader.h"
 #include "corvane/platform/MemoryReadStream.h"
@@ -147,32 +148,7 @@ std::string makePSD()
     return file;
 }
 
-// A scratch folder for the files read from disk, removed at exit.
-class Scratch
-{
-public:
-    Scratch()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            mFolder = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-    std::string file(const char* name) const { return mFolder + "/" + name; }
-
-private:
-    std::string mFolder;
-};
-
-const Scratch& scratch()
-{
-    static const Scratch folder;
-    return folder;
-}
+using corvane_bench::scratch;
 
 std::string makeDDS(const ImageDesc& desc, const char* name)
 {

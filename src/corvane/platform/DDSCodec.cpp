@@ -6,11 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "corvane/platform/BlockFlip.h"
 #include "corvane/platform/CodecBytes.h"
 #include "corvane/platform/ImageEditor.h"
 #include "corvane/platform/ImageLimits.h"
 #include "corvane/platform/Log.h"
+#include "corvane/platform/VerticalFlip.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -204,8 +204,8 @@ struct PlaneRows
 
 PlaneRows getPlaneRows(const Image::Plane& plane, uint8_t format, uint32_t bytesPerPixel)
 {
-    if (BlockFlip::canFlip(format))
-        return {(uint64_t(plane.width) + 3) / 4 * BlockFlip::getBlockBytes(format), (uint64_t(plane.height) + 3) / 4,
+    if (VerticalFlip::canFlipBlocks(format))
+        return {(uint64_t(plane.width) + 3) / 4 * VerticalFlip::getBlockBytes(format), (uint64_t(plane.height) + 3) / 4,
                 plane.depth, std::min(plane.height, 4u)};
     if (cpr::isCompressedFormat(cpr::PixelFormat(format)))
         return {plane.size, 1, 1, 0};
@@ -227,23 +227,6 @@ uint64_t getRowsPerRun(const PlaneRows& rows)
     return std::max<uint64_t>(RUN_BYTES / std::max<uint64_t>(rows.rowBytes, 1), 1);
 }
 
-// Rows change places through a small block with whole-block copies, which
-// are several times faster than a byte-by-byte exchange.
-void reverseRunRows(uint8_t* run, uint64_t rowBytes, uint64_t count)
-{
-    uint8_t held[4096];
-    for (uint64_t i = 0; i < count / 2; ++i) {
-        uint8_t* a = run + i * rowBytes;
-        uint8_t* b = run + (count - 1 - i) * rowBytes;
-        for (uint64_t done = 0; done < rowBytes; done += sizeof(held)) {
-            const size_t n = size_t(std::min<uint64_t>(sizeof(held), rowBytes - done));
-            std::memcpy(held, a + done, n);
-            std::memcpy(a + done, b + done, n);
-            std::memcpy(b + done, held, n);
-        }
-    }
-}
-
 // Reads one level into its plane so that the file's top row ends up on top
 // of the image (last): each run of rows is read straight to where it
 // belongs and reversed there, and the pixel rows inside its blocks with it,
@@ -259,8 +242,8 @@ void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout
             const uint64_t count = std::min(rowsPerRun, rows.rows - first);
             uint8_t* run = plane.data + slice * sliceBytes + (rows.rows - first - count) * rows.rowBytes;
             CodecBytes::readOrZero(stream, run, count * rows.rowBytes);
-            reverseRunRows(run, rows.rowBytes, count);
-            BlockFlip::reverseRowsInBlocks(run, count * rows.rowBytes, format, rows.blockRows);
+            VerticalFlip::reverseRows(run, rows.rowBytes, count);
+            VerticalFlip::reverseRowsInBlocks(run, count * rows.rowBytes, format, rows.blockRows);
         }
     }
     if (layout != LAYOUT_THREE_BYTES)
@@ -413,8 +396,8 @@ bool writeLevel(Stream& stream, const Image::Plane& plane, uint8_t format, uint8
             const uint64_t count = std::min(rowsPerRun, rows.rows - first);
             const uint8_t* run = plane.data + slice * sliceBytes + (rows.rows - first - count) * rows.rowBytes;
             std::memcpy(scratch, run, count * rows.rowBytes);
-            reverseRunRows(scratch, rows.rowBytes, count);
-            BlockFlip::reverseRowsInBlocks(scratch, count * rows.rowBytes, format, rows.blockRows);
+            VerticalFlip::reverseRows(scratch, rows.rowBytes, count);
+            VerticalFlip::reverseRowsInBlocks(scratch, count * rows.rowBytes, format, rows.blockRows);
             if (!CodecBytes::writeAll(stream, scratch, count * rows.rowBytes))
                 return false;
         }

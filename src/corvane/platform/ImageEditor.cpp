@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "corvane/platform/BlockFlip.h"
 #include "corvane/platform/ColorSpace.h"
 #include "corvane/platform/CubeMapSeams.h"
 #include "corvane/platform/CubeSampler.h"
 #include "corvane/platform/ImageResampler.h"
 #include "corvane/platform/ImageSampler.h"
+#include "corvane/platform/VerticalFlip.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -67,11 +67,6 @@ bool transformImage(const Image& image, bool sRGBRead, bool sRGBWrite, Change ch
     return true;
 }
 
-void flipRows(uint8_t* data, uint64_t rowBytes, uint64_t rows)
-{
-    for (uint64_t i = 0; i < rows / 2; ++i)
-        std::swap_ranges(data + i * rowBytes, data + (i + 1) * rowBytes, data + (rows - 1 - i) * rowBytes);
-}
 
 // Block rows swap as whole rows of blocks; inside each block the pixel rows
 // reverse. A level under 4 texels high uses only its first rows of each
@@ -79,11 +74,11 @@ void flipRows(uint8_t* data, uint64_t rowBytes, uint64_t rows)
 // and 2, 1 high stays as it is.
 void flipBlockPlane(const Image::Plane& plane, uint8_t format)
 {
-    const uint64_t rowBytes = (uint64_t(plane.width) + 3) / 4 * BlockFlip::getBlockBytes(format);
+    const uint64_t rowBytes = (uint64_t(plane.width) + 3) / 4 * VerticalFlip::getBlockBytes(format);
     const uint64_t blockRows = (uint64_t(plane.height) + 3) / 4;
     for (uint32_t slice = 0; slice < plane.depth; ++slice)
-        flipRows(plane.data + slice * rowBytes * blockRows, rowBytes, blockRows);
-    BlockFlip::reverseRowsInBlocks(plane.data, plane.size, format, std::min(plane.height, 4u));
+        VerticalFlip::reverseRows(plane.data + slice * rowBytes * blockRows, rowBytes, blockRows);
+    VerticalFlip::reverseRowsInBlocks(plane.data, plane.size, format, std::min(plane.height, 4u));
 }
 
 // The average of four sRGB bytes, taken on 16-bit linear values and encoded
@@ -225,7 +220,7 @@ bool ImageEditor::flipVertical(const SmartReference<Image>& image)
         }
         const uint64_t rowBytes = uint64_t(plane.width) * (cpr::PixelFormatSizes[format] / 8);
         for (uint32_t slice = 0; slice < plane.depth; ++slice)
-            flipRows(plane.data + slice * rowBytes * plane.height, rowBytes, plane.height);
+            VerticalFlip::reverseRows(plane.data + slice * rowBytes * plane.height, rowBytes, plane.height);
     }
     return true;
 }

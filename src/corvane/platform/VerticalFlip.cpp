@@ -1,5 +1,6 @@
-#include "corvane/platform/BlockFlip.h"
+#include "corvane/platform/VerticalFlip.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cpr/src/PixelFormat.h"
@@ -36,7 +37,7 @@ constexpr BlockLayout sBlockLayouts[5] = {
 };
 
 // Reverses the first count of the four rows in a word.
-uint64_t reverseRows(uint64_t word, BlockRows rows, unsigned count)
+uint64_t reverseWordRows(uint64_t word, BlockRows rows, unsigned count)
 {
     const uint64_t mask = (uint64_t(1) << rows.bits) - 1;
     uint64_t result = word;
@@ -96,19 +97,36 @@ constexpr void (*sReverseFourRows[5])(uint8_t*, uint64_t) = {
 
 } // namespace
 
-bool BlockFlip::canFlip(uint8_t format)
+// Rows change places through a small block with whole-block copies, which
+// are several times faster than a byte-by-byte exchange.
+void VerticalFlip::reverseRows(uint8_t* data, uint64_t rowBytes, uint64_t rows)
+{
+    uint8_t held[4096];
+    for (uint64_t i = 0; i < rows / 2; ++i) {
+        uint8_t* a = data + i * rowBytes;
+        uint8_t* b = data + (rows - 1 - i) * rowBytes;
+        for (uint64_t done = 0; done < rowBytes; done += sizeof(held)) {
+            const size_t n = size_t(std::min<uint64_t>(sizeof(held), rowBytes - done));
+            std::memcpy(held, a + done, n);
+            std::memcpy(a + done, b + done, n);
+            std::memcpy(b + done, held, n);
+        }
+    }
+}
+
+bool VerticalFlip::canFlipBlocks(uint8_t format)
 {
     return format >= cpr::PIXEL_FORMAT_BC1 && format <= cpr::PIXEL_FORMAT_BC5;
 }
 
-uint32_t BlockFlip::getBlockBytes(uint8_t format)
+uint32_t VerticalFlip::getBlockBytes(uint8_t format)
 {
-    return canFlip(format) ? sBlockLayouts[format - cpr::PIXEL_FORMAT_BC1].bytes : 0;
+    return canFlipBlocks(format) ? sBlockLayouts[format - cpr::PIXEL_FORMAT_BC1].bytes : 0;
 }
 
-void BlockFlip::reverseRowsInBlocks(uint8_t* blocks, uint64_t bytes, uint8_t format, unsigned rows)
+void VerticalFlip::reverseRowsInBlocks(uint8_t* blocks, uint64_t bytes, uint8_t format, unsigned rows)
 {
-    if (!canFlip(format) || rows < 2)
+    if (!canFlipBlocks(format) || rows < 2)
         return;
     const unsigned index = format - cpr::PIXEL_FORMAT_BC1;
     if (rows >= 4) {
@@ -120,7 +138,7 @@ void BlockFlip::reverseRowsInBlocks(uint8_t* blocks, uint64_t bytes, uint8_t for
         for (unsigned w = 0; w < layout.bytes / 8; ++w) {
             uint64_t word;
             std::memcpy(&word, block + 8 * w, sizeof word);
-            word = reverseRows(word, layout.words[w], rows);
+            word = reverseWordRows(word, layout.words[w], rows);
             std::memcpy(block + 8 * w, &word, sizeof word);
         }
     }

@@ -4,16 +4,19 @@
 
 namespace vesk {
 
-// The pixel rows inside blocks of the block-compressed formats BC1 to BC5.
-// A vertical flip of such data moves whole rows of 4 x 4 blocks and then
-// reverses the pixel rows inside every block; this is the second half.
+// The two steps of turning pictures upside down: reversing the order of
+// rows, and, in the block-compressed formats BC1 to BC5, whose rows of 4 x 4
+// blocks move as whole rows, reversing the pixel rows inside every block.
 // (BC6H and BC7 keep their rows in mode-dependent places and cannot be
 // flipped this way.)
-class BlockFlip
+class VerticalFlip
 {
 public:
+    // Reverses the order of `rows` rows of rowBytes bytes each.
+    static void reverseRows(uint8_t* data, uint64_t rowBytes, uint64_t rows);
+
     // True for BC1 to BC5.
-    static bool canFlip(uint8_t format);
+    static bool canFlipBlocks(uint8_t format);
     // Bytes of one block of BC1 to BC5.
     static uint32_t getBlockBytes(uint8_t format);
     // Reverses the first `rows` pixel rows (1 to 4) inside each block of
