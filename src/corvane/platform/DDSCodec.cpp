@@ -303,11 +303,6 @@ void readFaces(Stream& stream, const SmartReference<Image>& image, unsigned file
     }
 }
 
-void logUnsupported()
-{
-    Log::error("Unsupported DDS data format.");
-}
-
 } // namespace
 
 SmartReference<Image> DDSCodec::read(Stream& stream)
@@ -337,7 +332,7 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
     uint8_t format = 0;
     Layout layout = LAYOUT_PLAIN;
     if (!findFormat(header, format, layout)) {
-        logUnsupported();
+        Log::error("Unsupported DDS data format.");
         return {};
     }
     // The count's low byte only; 0 and 1 both mean one level.
