@@ -46,7 +46,7 @@ enum Layout : uint8_t {
     LAYOUT_PLAIN,
     // 3-byte B, G, R pixels widened to BGRA8.
     LAYOUT_THREE_BYTES,
-    // R, G, B, A bytes whose red and blue change places after reading.
+    // R, G, B, A bytes whose red and blue change places while reading.
     LAYOUT_SWAP_RED_BLUE,
 };
 
@@ -227,6 +227,15 @@ uint64_t getRowsPerRun(const PlaneRows& rows)
     return std::max<uint64_t>(RUN_BYTES / std::max<uint64_t>(rows.rowBytes, 1), 1);
 }
 
+// R, G, B, A bytes to B, G, R, A, while the run is in the cache (the same
+// as swizzling the whole image with {2, 1, 0, 3} afterwards, without
+// converting every pixel to floats and back).
+void swapRedAndBlue(uint8_t* pixels, uint64_t bytes)
+{
+    for (uint8_t* p = pixels; p + 4 <= pixels + bytes; p += 4)
+        std::swap(p[0], p[2]);
+}
+
 // Reads one level into its plane so that the file's top row ends up on top
 // of the image (last): each run of rows is read straight to where it
 // belongs and reversed there, and the pixel rows inside its blocks with it,
@@ -244,6 +253,8 @@ void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout
             CodecBytes::readOrZero(stream, run, count * rows.rowBytes);
             VerticalFlip::reverseRows(run, rows.rowBytes, count);
             VerticalFlip::reverseRowsInBlocks(run, count * rows.rowBytes, format, rows.blockRows);
+            if (layout == LAYOUT_SWAP_RED_BLUE)
+                swapRedAndBlue(run, count * rows.rowBytes);
         }
     }
     if (layout != LAYOUT_THREE_BYTES)
@@ -343,10 +354,6 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
     if (!image)
         return {};
     readFaces(stream, image, fileLevels, layout);
-    if (layout == LAYOUT_SWAP_RED_BLUE) {
-        const unsigned map[4] = {2, 1, 0, 3};
-        ImageEditor::swizzle(image, map);
-    }
     return image;
 }
 
