@@ -10,6 +10,7 @@
 #include "corvane/platform/ImageEditor.h"
 #include "corvane/platform/ImageLimits.h"
 #include "corvane/platform/Log.h"
+#include "corvane/platform/VerticalFlip.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -45,7 +46,7 @@ enum Layout : uint8_t {
     LAYOUT_PLAIN,
     // 3-byte B, G, R pixels widened to BGRA8.
     LAYOUT_THREE_BYTES,
-    // R, G, B, A bytes whose red and blue change places after reading.
+    // R, G, B, A bytes whose red and blue change places while reading.
     LAYOUT_SWAP_RED_BLUE,
 };
 
@@ -189,25 +190,76 @@ bool findFormat(const Header& h, uint8_t& format, Layout& layout)
     return true;
 }
 
-// Bytes one level takes in the file.
-uint64_t getFileLevelBytes(const Image::Plane& plane, Layout layout)
+// A plane as the rows a vertical flip exchanges: pixel rows, or rows of
+// 4 x 4 blocks whose pixel rows are reversed as well. BC6H and BC7 cannot
+// be flipped: they are one row, kept as it is.
+struct PlaneRows
 {
-    if (layout == LAYOUT_THREE_BYTES)
-        return uint64_t(plane.width) * plane.height * plane.depth * 3;
-    return plane.size;
+    uint64_t rowBytes;
+    uint64_t rows;
+    uint32_t slices;
+    // The pixel rows reversed inside each block; 0 for pixel rows.
+    unsigned blockRows;
+};
+
+PlaneRows getPlaneRows(const Image::Plane& plane, uint8_t format, uint32_t bytesPerPixel)
+{
+    if (VerticalFlip::canFlipBlocks(format))
+        return {(uint64_t(plane.width) + 3) / 4 * VerticalFlip::getBlockBytes(format), (uint64_t(plane.height) + 3) / 4,
+                plane.depth, std::min(plane.height, 4u)};
+    if (cpr::isCompressedFormat(cpr::PixelFormat(format)))
+        return {plane.size, 1, 1, 0};
+    return {uint64_t(plane.width) * bytesPerPixel, plane.height, plane.depth, 0};
 }
 
-// Reads one level into its plane; 3-byte pixels are widened in place from
-// the last one backwards. Bytes the file lacks are zero.
-void readLevel(Stream& stream, const Image::Plane& plane, Layout layout)
+// Bytes of one pixel in the file.
+uint32_t getFilePixelBytes(uint8_t format, Layout layout)
 {
-    if (layout != LAYOUT_THREE_BYTES) {
-        CodecBytes::readOrZero(stream, plane.data, plane.size);
-        return;
+    return layout == LAYOUT_THREE_BYTES ? 3 : cpr::PixelFormatSizes[format] / 8;
+}
+
+// Rows are moved in runs of about this many bytes: few enough calls on the
+// stream, and a run still in the cache while its rows are reordered.
+constexpr uint64_t RUN_BYTES = 256 * 1024;
+
+uint64_t getRowsPerRun(const PlaneRows& rows)
+{
+    return std::max<uint64_t>(RUN_BYTES / std::max<uint64_t>(rows.rowBytes, 1), 1);
+}
+
+// R, G, B, A bytes to B, G, R, A, while the run is in the cache (the same
+// as swizzling the whole image with {2, 1, 0, 3} afterwards, without
+// converting every pixel to floats and back).
+void swapRedAndBlue(uint8_t* pixels, uint64_t bytes)
+{
+    for (uint8_t* p = pixels; p + 4 <= pixels + bytes; p += 4)
+        std::swap(p[0], p[2]);
+}
+
+// Reads one level into its plane so that the file's top row ends up on top
+// of the image (last): each run of rows is read straight to where it
+// belongs and reversed there, and the pixel rows inside its blocks with it,
+// while it is in the cache. 3-byte pixels are widened in place from the
+// last one backwards. Bytes the file lacks are zero.
+void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout layout)
+{
+    const PlaneRows rows = getPlaneRows(plane, format, getFilePixelBytes(format, layout));
+    const uint64_t sliceBytes = rows.rowBytes * rows.rows;
+    const uint64_t rowsPerRun = getRowsPerRun(rows);
+    for (uint32_t slice = 0; slice < rows.slices; ++slice) {
+        for (uint64_t first = 0; first < rows.rows; first += rowsPerRun) {
+            const uint64_t count = std::min(rowsPerRun, rows.rows - first);
+            uint8_t* run = plane.data + slice * sliceBytes + (rows.rows - first - count) * rows.rowBytes;
+            CodecBytes::readOrZero(stream, run, count * rows.rowBytes);
+            VerticalFlip::reverseRows(run, rows.rowBytes, count);
+            VerticalFlip::reverseRowsInBlocks(run, count * rows.rowBytes, format, rows.blockRows);
+            if (layout == LAYOUT_SWAP_RED_BLUE)
+                swapRedAndBlue(run, count * rows.rowBytes);
+        }
     }
-    const uint64_t pixels = plane.size / 4;
-    CodecBytes::readOrZero(stream, plane.data, pixels * 3);
-    for (uint64_t i = pixels; i-- > 0;) {
+    if (layout != LAYOUT_THREE_BYTES)
+        return;
+    for (uint64_t i = plane.size / 4; i-- > 0;) {
         uint8_t* out = plane.data + i * 4;
         const uint8_t* in = plane.data + i * 3;
         const uint8_t b = in[0], g = in[1], r = in[2];
@@ -247,22 +299,19 @@ void readFaces(Stream& stream, const SmartReference<Image>& image, unsigned file
     const unsigned levels = image->desc.mipLevels;
     const unsigned readLevels = std::min(fileLevels, levels);
     // Levels beyond the full chain are as small as its last one.
+    const uint8_t format = image->desc.format;
     const Image::Plane& smallest = *image->getPlane(levels - 1, 0);
-    const int64_t surplus =
-        int64_t(fileLevels - readLevels) * int64_t(getFileLevelBytes(smallest, layout));
+    const PlaneRows smallestRows = getPlaneRows(smallest, format, getFilePixelBytes(format, layout));
+    const int64_t surplus = int64_t(fileLevels - readLevels) *
+                            int64_t(smallestRows.rowBytes * smallestRows.rows * smallestRows.slices);
     for (unsigned face = 0; face < image->desc.faces; ++face) {
         for (unsigned level = 0; level < readLevels; ++level)
-            readLevel(stream, *image->getPlane(level, face), layout);
+            readLevel(stream, *image->getPlane(level, face), format, layout);
         if (surplus > 0)
             stream.seek(surplus);
         if (readLevels < levels)
             completeChain(image, face, readLevels);
     }
-}
-
-void logUnsupported()
-{
-    Log::error("Unsupported DDS data format.");
 }
 
 } // namespace
@@ -294,7 +343,7 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
     uint8_t format = 0;
     Layout layout = LAYOUT_PLAIN;
     if (!findFormat(header, format, layout)) {
-        logUnsupported();
+        Log::error("Unsupported DDS data format.");
         return {};
     }
     // The count's low byte only; 0 and 1 both mean one level.
@@ -305,12 +354,6 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
     if (!image)
         return {};
     readFaces(stream, image, fileLevels, layout);
-    if (layout == LAYOUT_SWAP_RED_BLUE) {
-        const unsigned map[4] = {2, 1, 0, 3};
-        ImageEditor::swizzle(image, map);
-    }
-    // BC6H and BC7 cannot be flipped and stay top row first.
-    ImageEditor::flipVertical(image);
     return image;
 }
 
@@ -342,16 +385,24 @@ void writeHeader(const Image& image, const WrittenFormat& written, uint8_t* out)
     CodecBytes::putLE32(out + 112, desc.faces == 6 ? CAPS2_ALL_FACES : volume ? CAPS2_VOLUME : 0);
 }
 
-// Each slice's rows last row first, so the file gets the top row first
-// while the image stays as it is.
-bool writeRowsReversed(Stream& stream, const Image::Plane& plane, uint8_t format)
+// The reverse of readLevel: runs of rows copied into the scratch block in
+// reverse order (the pixel rows inside blocks too) and written, so that the
+// file gets the top row first while the image stays as it is.
+bool writeLevel(Stream& stream, const Image::Plane& plane, uint8_t format, uint8_t* scratch)
 {
-    const uint64_t rowBytes = uint64_t(plane.width) * (cpr::PixelFormatSizes[format] / 8);
-    for (uint32_t slice = 0; slice < plane.depth; ++slice) {
-        const uint8_t* sliceData = plane.data + rowBytes * plane.height * slice;
-        for (uint32_t y = plane.height; y-- > 0;)
-            if (!CodecBytes::writeAll(stream, sliceData + rowBytes * y, rowBytes))
+    const PlaneRows rows = getPlaneRows(plane, format, cpr::PixelFormatSizes[format] / 8);
+    const uint64_t sliceBytes = rows.rowBytes * rows.rows;
+    const uint64_t rowsPerRun = getRowsPerRun(rows);
+    for (uint32_t slice = 0; slice < rows.slices; ++slice) {
+        for (uint64_t first = 0; first < rows.rows; first += rowsPerRun) {
+            const uint64_t count = std::min(rowsPerRun, rows.rows - first);
+            const uint8_t* run = plane.data + slice * sliceBytes + (rows.rows - first - count) * rows.rowBytes;
+            std::memcpy(scratch, run, count * rows.rowBytes);
+            VerticalFlip::reverseRows(scratch, rows.rowBytes, count);
+            VerticalFlip::reverseRowsInBlocks(scratch, count * rows.rowBytes, format, rows.blockRows);
+            if (!CodecBytes::writeAll(stream, scratch, count * rows.rowBytes))
                 return false;
+        }
     }
     return true;
 }
@@ -374,20 +425,15 @@ bool DDSCodec::write(const SmartReference<Image>& image, Stream& stream)
     writeHeader(*image, *written, header);
     if (!CodecBytes::writeAll(stream, header, sizeof(header)))
         return false;
-    const unsigned planeCount = unsigned(image->desc.faces) * image->desc.mipLevels;
-    bool ok = true;
-    if (cpr::isCompressedFormat(cpr::PixelFormat(format))) {
-        // Blocks cannot be written row by row backwards: the image is
-        // flipped for the write and flipped back.
-        ImageEditor::flipVertical(image);
-        for (unsigned i = 0; i < planeCount && ok; ++i)
-            ok = CodecBytes::writeAll(stream, image->planes[i].data, image->planes[i].size);
-        ImageEditor::flipVertical(image);
-        return ok;
-    }
-    for (unsigned i = 0; i < planeCount && ok; ++i)
-        ok = writeRowsReversed(stream, image->planes[i], format);
-    return ok;
+    // A run of the first level is the longest.
+    const PlaneRows rows = getPlaneRows(image->planes[0], format, cpr::PixelFormatSizes[format] / 8);
+    std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[getRowsPerRun(rows) * rows.rowBytes]);
+    if (!scratch)
+        return false;
+    for (unsigned i = 0; i < unsigned(image->desc.faces) * image->desc.mipLevels; ++i)
+        if (!writeLevel(stream, image->planes[i], format, scratch.get()))
+            return false;
+    return true;
 }
 
 } // namespace vesk

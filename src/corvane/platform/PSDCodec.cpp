@@ -7,7 +7,6 @@
 
 #include "corvane/platform/BufferedReader.h"
 #include "corvane/platform/CodecBytes.h"
-#include "corvane/platform/ImageEditor.h"
 #include "corvane/platform/ImageLimits.h"
 #include "corvane/platform/Log.h"
 #include "cpr/src/PixelFormat.h"
@@ -52,41 +51,56 @@ uint64_t readLength(BufferedReader& reader, bool wide)
 // Values of valueBytes bytes each with their byte order reversed: files
 // hold them big-endian, images little-endian. Between a channel row and one
 // slot of each pixel, so in and out step by their own strides.
+template <uint32_t ValueBytes>
+void copyValuesReversed(const uint8_t* in, uint32_t inStride, uint8_t* out, uint32_t outStride, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i, in += inStride, out += outStride)
+        for (uint32_t k = 0; k < ValueBytes; ++k)
+            out[k] = in[ValueBytes - 1 - k];
+}
+
 void copyReversed(const uint8_t* in, uint32_t inStride, uint8_t* out, uint32_t outStride, uint32_t count,
                   uint32_t valueBytes)
 {
-    for (uint32_t i = 0; i < count; ++i, in += inStride, out += outStride)
-        for (uint32_t k = 0; k < valueBytes; ++k)
-            out[k] = in[valueBytes - 1 - k];
+    if (valueBytes == 1)
+        copyValuesReversed<1>(in, inStride, out, outStride, count);
+    else if (valueBytes == 2)
+        copyValuesReversed<2>(in, inStride, out, outStride, count);
+    else
+        copyValuesReversed<4>(in, inStride, out, outStride, count);
 }
 
 // PackBits packets decoded into as many bytes as asked, packet by packet
-// across calls, so that rows of a channel may share a packet. After the end
-// of the input every byte is zero.
+// across calls, so that rows of a channel may share a packet. The packed
+// bytes come through a window of their own, so that a packet of a few
+// bytes costs no call on the reader. After the end of the input every byte
+// is zero.
 class PackBitsDecoder
 {
 public:
-    explicit PackBitsDecoder(BufferedReader& reader) : mReader(reader) {}
+    explicit PackBitsDecoder(BufferedReader& reader) : mReader(reader), mWindow(new (std::nothrow) uint8_t[WINDOW])
+    {
+        mEnded = !mWindow;
+    }
 
-    void fill(uint8_t* out, uint64_t n)
+    // n bytes, every stride-th byte from out on: a row of 8-bit values goes
+    // straight into its slot of each pixel.
+    void fill(uint8_t* out, uint64_t n, uint32_t stride)
     {
         while (n > 0) {
             if (mRun > 0) {
                 const uint32_t count = uint32_t(std::min<uint64_t>(mRun, n));
-                std::memset(out, mValue, count);
+                put(out, stride, nullptr, count);
                 mRun -= count;
-                out += count;
+                out += uint64_t(count) * stride;
                 n -= count;
             } else if (mLiteral > 0) {
-                const uint32_t count = uint32_t(std::min<uint64_t>(mLiteral, n));
-                const uint64_t got = CodecBytes::readOrZero(mReader, out, count);
-                mLiteral -= count;
-                out += count;
+                const uint32_t count = takeLiteral(out, stride, uint32_t(std::min<uint64_t>(mLiteral, n)));
+                out += uint64_t(count) * stride;
                 n -= count;
-                if (got < count)
-                    end();
             } else if (mEnded) {
-                std::memset(out, 0, n);
+                mValue = 0;
+                put(out, stride, nullptr, uint32_t(n));
                 return;
             } else {
                 nextPacket();
@@ -98,23 +112,73 @@ public:
     void finishChannel()
     {
         mRun = 0;
-        uint8_t discard[128];
-        CodecBytes::readOrZero(mReader, discard, mLiteral);
+        while (mLiteral > 0 && !mEnded)
+            takeLiteral(nullptr, 1, mLiteral);
         mLiteral = 0;
     }
 
 private:
+    static constexpr uint32_t WINDOW = 65536;
+
+    // count bytes at the stride: copies of in, or of the run's value when
+    // in is null.
+    void put(uint8_t* out, uint32_t stride, const uint8_t* in, uint32_t count)
+    {
+        if (stride == 1 && in) {
+            std::memcpy(out, in, count);
+        } else if (stride == 1) {
+            std::memset(out, mValue, count);
+        } else {
+            for (uint32_t i = 0; i < count; ++i, out += stride)
+                *out = in ? in[i] : mValue;
+        }
+    }
+
+    // Up to count literal bytes (to out unless it is null) from the window;
+    // at the end of the input the rest of the count reads as zero.
+    uint32_t takeLiteral(uint8_t* out, uint32_t stride, uint32_t count)
+    {
+        if (mCursor == mValid && !refill()) {
+            mValue = 0;
+            if (out)
+                put(out, stride, nullptr, count);
+            return count;
+        }
+        const uint32_t taken = std::min(count, mValid - mCursor);
+        if (out)
+            put(out, stride, mWindow.get() + mCursor, taken);
+        mCursor += taken;
+        mLiteral -= taken;
+        return taken;
+    }
+
+    // False, ending the data, when the input has nothing more.
+    bool next(uint8_t& byte)
+    {
+        if (mCursor == mValid && !refill())
+            return false;
+        byte = mWindow[mCursor++];
+        return true;
+    }
+
+    bool refill()
+    {
+        mCursor = 0;
+        mValid = mEnded ? 0 : uint32_t(std::max<int64_t>(mReader.read(mWindow.get(), WINDOW), 0));
+        if (mValid == 0)
+            end();
+        return mValid > 0;
+    }
+
     void nextPacket()
     {
         uint8_t header = 0;
-        if (mReader.read(&header, 1) != 1)
-            return end();
+        if (!next(header))
+            return;
         if (header < 128)
             mLiteral = header + 1u;
-        else if (header > 128 && mReader.read(&mValue, 1) == 1)
+        else if (header > 128 && next(mValue))
             mRun = 257u - header;
-        else if (header > 128)
-            end();
     }
 
     void end()
@@ -124,6 +188,9 @@ private:
     }
 
     BufferedReader& mReader;
+    std::unique_ptr<uint8_t[]> mWindow;
+    uint32_t mCursor = 0;
+    uint32_t mValid = 0;
     uint32_t mRun = 0;
     uint32_t mLiteral = 0;
     uint8_t mValue = 0;
@@ -148,13 +215,19 @@ void readChannels(BufferedReader& reader, const Header& header, bool packBits, c
     PackBitsDecoder decoder(reader);
     for (unsigned channel = 0; channel < used; ++channel) {
         const unsigned slot = bgra ? sBGRASlots[channel] : channel;
+        // The file's first row is the top one: rows go straight to their
+        // place, bottom row first, so the image needs no flip afterwards.
         for (uint32_t y = 0; y < header.height; ++y) {
+            uint8_t* out = plane.data + (header.height - 1 - y) * rowBytes * 4 + slot * valueBytes;
+            if (packBits && valueBytes == 1) {
+                decoder.fill(out, rowBytes, 4);
+                continue;
+            }
             if (packBits)
-                decoder.fill(row.get(), rowBytes);
+                decoder.fill(row.get(), rowBytes, 1);
             else
                 CodecBytes::readOrZero(reader, row.get(), rowBytes);
-            copyReversed(row.get(), valueBytes, plane.data + y * rowBytes * 4 + slot * valueBytes, valueBytes * 4,
-                         header.width, valueBytes);
+            copyReversed(row.get(), valueBytes, out, valueBytes * 4, header.width, valueBytes);
         }
         decoder.finishChannel();
     }
@@ -251,7 +324,6 @@ SmartReference<Image> PSDCodec::read(Stream& stream)
         skip(reader, stream, uint64_t(header.height) * header.channels * (header.psb ? 4 : 2));
     readChannels(reader, header, packBits, plane);
     completePixels(plane, header.channels, header.bits / 8);
-    ImageEditor::flipVertical(image);
     return image;
 }
 
