@@ -85,6 +85,10 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glReadBuffer),
     CORVANE_WATCH(glReadPixels),
     CORVANE_WATCH(glPixelStorei),
+    CORVANE_WATCH(glActiveTexture),
+    CORVANE_WATCH(glBindTexture),
+    CORVANE_WATCH(glUniform1i),
+    CORVANE_WATCH(glCompressedTexImage2D),
 };
 
 #undef CORVANE_WATCH

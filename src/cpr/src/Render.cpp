@@ -189,6 +189,8 @@ void Render::setFrameBuffer(const FrameBuffer* frameBuffer)
     const FrameBuffer* target = frameBuffer ? frameBuffer : &device.mDisplayFrameBuffer;
     if (target == device.mFrameBuffer)
         return;
+    if (target != &device.mDisplayFrameBuffer)
+        device.mTextureUnits.forgetAttached(target->getDesc());
     device.mFrameBuffer = target;
     bindFrameBuffer(device);
 }
@@ -234,6 +236,21 @@ void Render::setPrimitiveType(uint32_t type, uint32_t)
     impl().mDraw.setPrimitiveType(PrimitiveType(type));
 }
 
+void Render::bindTexture(uint32_t unit, const Texture* texture, int32_t samplerLocation)
+{
+    if (unit >= TextureUnits::sCount) {
+        CPR_REPORT_ARGS("bindTexture", "invalid texture unit %u, must be from 0 to %u", unit,
+                        TextureUnits::sCount - 1);
+        return;
+    }
+    impl().mTextureUnits.bind(unit, texture, samplerLocation);
+}
+
+const Texture* Render::getBoundTexture(uint32_t unit)
+{
+    return unit < TextureUnits::sCount ? impl().mTextureUnits.get(unit) : nullptr;
+}
+
 void Render::detach(const void* object)
 {
     if (!sInitialized || !object)
@@ -244,9 +261,10 @@ void Render::detach(const void* object)
             setFrameBuffer(nullptr);
         return;
     }
-    if (device.mBlendStack.detach(object) || device.mRasterStack.detach(object))
+    if (device.mBlendStack.detach(object) || device.mRasterStack.detach(object) ||
+        device.mDepthStencilStack.detach(object))
         return;
-    device.mDepthStencilStack.detach(object);
+    device.mTextureUnits.forget(object);
 }
 
 } // namespace cpr

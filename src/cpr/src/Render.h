@@ -13,6 +13,7 @@ class BlendState;
 class DepthStencilState;
 class FrameBuffer;
 class RasterState;
+class Texture;
 
 enum ClearFlags : uint32_t { CLEAR_COLOR = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
 
@@ -61,7 +62,9 @@ public:
     static const Rect& getFrameBufferRect();
 
     // Null is the display frame buffer. Binding sets the frame-buffer and
-    // view rectangles to its size and keeps the scissor rectangle.
+    // view rectangles to its size and keeps the scissor rectangle. Binding a
+    // frame buffer of our own forgets the texture units that hold its
+    // textures (without a GL call), so they are bound again before drawing.
     static void setFrameBuffer(const FrameBuffer* frameBuffer);
     // Copies a rectangle of one slot (0-7 colour, 8 depth) of the current
     // frame buffer, rows bottom first and tightly packed, in the slot's
@@ -74,6 +77,14 @@ public:
     // The primitive of later draws; a type outside PrimitiveType is reported
     // and changes nothing. The second argument is not used.
     static void setPrimitiveType(uint32_t type, uint32_t unused = 0);
+
+    // Binds a texture to a texture unit (0-15) for drawing and records it;
+    // with a sampler uniform location (not negative) the current program's
+    // sampler points at the unit. Null forgets the unit's texture without a GL
+    // call. A unit out of range is reported and changes nothing.
+    static void bindTexture(uint32_t unit, const Texture* texture, int32_t samplerLocation);
+    // The texture recorded on a unit, or null.
+    static const Texture* getBoundTexture(uint32_t unit);
 
     // Removes an object from every place where the device refers to it;
     // called by the create and destructor of every device object. Nothing

@@ -7,6 +7,7 @@
 #include "cpr/src/Rect.h"
 #include "cpr/src/RenderBuffer.h"
 #include "cpr/src/StateStack.h"
+#include "cpr/src/TextureUnits.h"
 #include "cpr/src/opengl/GLDraw.h"
 
 namespace cpr {
@@ -29,6 +30,7 @@ struct RenderImpl
     StateStack<RasterState> mRasterStack{"raster state"};
     StateStack<DepthStencilState> mDepthStencilStack{"depth-stencil state"};
     float mBlendColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    TextureUnits mTextureUnits;
 };
 
 } // namespace cpr
