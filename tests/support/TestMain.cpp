@@ -21,6 +21,10 @@ int main(int argc, char** argv)
     // queued when the process exits is dropped with its memory, which
     // LeakSanitizer then reports as a leak of the driver's, now and then.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // The software rasteriser draws on the calling thread: ctest already runs
+    // many test processes at once, and fewer driver threads leave
+    // LeakSanitizer's stop-the-world nothing half-started to trip over.
+    setenv("LP_NUM_THREADS", "0", 0);
 
     corvane_test::TempFolder dataHome;
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
