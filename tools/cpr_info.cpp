@@ -38,9 +38,11 @@ void printContext(const cpr::Context& context)
     printf("max texture size: %u\n", unsigned(context.maxTextureSize));
     printf("max color attachments: %u\n", unsigned(context.maxColorAttachments));
     printf("max anisotropy: %u\n", unsigned(context.maxAnisotropy));
+    printf("max samples: %u\n", unsigned(context.maxSamples));
     printf("max vertex uniform components: %u\n", unsigned(context.maxVertexUniforms));
     printf("max geometry uniform components: %u\n", unsigned(context.maxGeometryUniforms));
     printf("max pixel uniform components: %u\n", unsigned(context.maxPixelUniforms));
+    printf("packed 10-10-10-2 vertex format: %s\n", yesNo(context.vertexFormat1010102));
 }
 
 void printFormats(const cpr::Context& context)

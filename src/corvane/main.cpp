@@ -1,7 +1,18 @@
-#include "corvane/platform/Log.h"
+#include "corvane/editor/Corvane.h"
+#include "corvane/platform/WindowShell.h"
 
-int main()
+// The shell knows nothing of the application: its entry points are handed
+// over here as the shell's hooks.
+int main(int argc, char** argv)
 {
-    vesk::Log::info("Veskarin Corvane %s (build %i)", "2.04", 2041);
-    return 0;
+    vesk::Corvane corvane;
+    vesk::ShellHooks hooks;
+    hooks.boot = [&](int count, char** arguments) { corvane.boot(count, arguments); };
+    hooks.init = [&](vesk::GraphicsWindow& window) { corvane.init(window); };
+    hooks.update = [&](vesk::GraphicsWindow& window, const vesk::Input& input) { corvane.update(window, input); };
+    hooks.resize = [&](vesk::GraphicsWindow& window) { corvane.resize(window); };
+    hooks.draw = [&](vesk::GraphicsWindow& window) { corvane.draw(window); };
+    hooks.close = [&](vesk::GraphicsWindow& window) { return corvane.close(window); };
+    vesk::WindowShell shell(hooks);
+    return shell.run(argc, argv);
 }

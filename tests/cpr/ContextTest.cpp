@@ -17,6 +17,7 @@ TEST(Context, DefaultsAreConservative)
     EXPECT_EQ(context.maxTextureSize, 4096u);
     EXPECT_EQ(context.maxColorAttachments, 1);
     EXPECT_EQ(context.maxAnisotropy, 2);
+    EXPECT_EQ(context.maxSamples, 1);
     EXPECT_TRUE(context.renderTargetFlipY);
     for (const Context::FormatSupport& support : context.formats)
         EXPECT_FALSE(support.texture || support.sRGB || support.renderTarget || support.mipGeneration);
@@ -40,6 +41,8 @@ TEST_F(ContextGL, CreationProbesAGL3Device)
     EXPECT_EQ(context.maxTextureSize, uint32_t(value));
     glGetIntegerv(GL_MAX_DRAW_BUFFERS, &value);
     EXPECT_EQ(context.maxColorAttachments, std::min(value, 8));
+    glGetIntegerv(GL_MAX_SAMPLES, &value);
+    EXPECT_EQ(context.maxSamples, value);
     glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, &value);
     EXPECT_EQ(context.maxPixelUniforms, value);
     EXPECT_GT(context.maxVertexUniforms, 0);

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,21 +11,33 @@
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Texture.h"
+#include "support/ContextChange.h"
 #include "support/DeviceObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
+#include "support/TextureProbe.h"
 
+using cpr::CubeTextureData;
 using cpr::FrameBuffer;
 using cpr::FrameBufferDesc;
 using cpr::Rect;
 using cpr::Render;
 using cpr::RenderBuffer;
+using cpr::Texture;
+using cpr::TextureData;
+using cpr::TextureDesc;
+using corvane_test::ContextChange;
 using corvane_test::ErrorRecorder;
 using corvane_test::frameBufferDesc;
 using corvane_test::makeRenderBuffer;
+using corvane_test::makeTexture;
+using corvane_test::renderTargetDesc;
+using corvane_test::textureFrameBufferDesc;
 using corvane_test::GLCallRecorder;
+using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -39,18 +53,56 @@ protected:
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
         return name;
     }
+
+    static GLint integer(GLenum name)
+    {
+        GLint value = -1;
+        glGetIntegerv(name, &value);
+        return value;
+    }
+
+    // A description refused with its messages, on a device changed as given.
+    struct RefusedCase
+    {
+        const char* name;
+        FrameBufferDesc desc;
+        std::function<void(cpr::Context&)> change;
+        Strings messages;
+    };
+
+    static void expectRefused(const RefusedCase& test)
+    {
+        ContextChange restore;
+        test.change(*Render::getContext());
+        ErrorRecorder recorder;
+        FrameBuffer frameBuffer;
+        EXPECT_FALSE(frameBuffer.create(test.desc)) << test.name;
+        Strings expected = test.messages;
+        expected.push_back("invalid descriptor");
+        EXPECT_EQ(recorder.messages(), expected) << test.name;
+        EXPECT_EQ(frameBuffer.getWidth(), 0) << test.name;
+        EXPECT_EQ(frameBuffer.getDelegate().getName(), 0u) << test.name;
+    }
+
+    // One level (of one face) of a BGRA8 texture, as GL holds it.
+    static Bytes texels(const Texture& texture, GLenum target, uint32_t level, size_t size)
+    {
+        Bytes bytes(size);
+        glBindTexture(texture.getDelegate().getTarget(), texture.getDelegate().getName());
+        glGetTexImage(target, GLint(level), GL_BGRA, GL_UNSIGNED_BYTE, bytes.data());
+        glBindTexture(texture.getDelegate().getTarget(), 0);
+        return bytes;
+    }
 };
 
-// Puts the capabilities back after a test changes them.
-class ContextChange
+// Texels of one colour, as B, G, R, A bytes.
+Bytes repeated(size_t texels, const Bytes& color)
 {
-public:
-    ContextChange() : mSaved(*Render::getContext()) {}
-    ~ContextChange() { *Render::getContext() = mSaved; }
-
-private:
-    cpr::Context mSaved;
-};
+    Bytes bytes;
+    for (size_t texel = 0; texel < texels; ++texel)
+        bytes.insert(bytes.end(), color.begin(), color.end());
+    return bytes;
+}
 
 } // namespace
 
@@ -67,12 +119,7 @@ TEST_F(FrameBufferGL, InvalidDescriptionsAreReported)
     const auto noDepthOnly = [](cpr::Context& context) { context.depthOnlyFrameBuffers = false; };
     const auto oneColor = [](cpr::Context& context) { context.maxColorAttachments = 1; };
     const auto unchanged = [](cpr::Context&) {};
-    const struct {
-        const char* name;
-        FrameBufferDesc desc;
-        std::function<void(cpr::Context&)> change;
-        Strings messages;
-    } cases[] = {
+    const RefusedCase cases[] = {
         {"empty", frameBufferDesc({}), unchanged,
          {"empty attachments, frame buffer must have at least one attachment to be valid"}},
         {"sizes", frameBufferDesc({{0, &small}, {cpr::FRAME_BUFFER_DEPTH, &large}}), unchanged,
@@ -94,17 +141,8 @@ TEST_F(FrameBufferGL, InvalidDescriptionsAreReported)
         {"too many colours", frameBufferDesc({{0, &small}, {1, &other}}), oneColor,
          {"too many color attachments, 2 found, 1 supported on this device"}},
     };
-    for (const auto& test : cases) {
-        ContextChange restore;
-        test.change(*Render::getContext());
-        ErrorRecorder recorder;
-        FrameBuffer frameBuffer;
-        EXPECT_FALSE(frameBuffer.create(test.desc)) << test.name;
-        Strings expected = test.messages;
-        expected.push_back("invalid descriptor");
-        EXPECT_EQ(recorder.messages(), expected) << test.name;
-        EXPECT_EQ(frameBuffer.getWidth(), 0) << test.name;
-    }
+    for (const RefusedCase& test : cases)
+        expectRefused(test);
 }
 
 TEST_F(FrameBufferGL, SizeSamplesAndSRGBComeFromTheAttachments)
@@ -226,4 +264,271 @@ TEST_F(FrameBufferGL, SRGBWritingFollowsTheAttachments)
     EXPECT_NEAR(pixel[1], 128, 1);
     Render::setFrameBuffer(nullptr);
     EXPECT_TRUE(glIsEnabled(GL_FRAMEBUFFER_SRGB));
+}
+
+TEST_F(FrameBufferGL, TextureAttachmentsAreValidated)
+{
+    Texture color, other, notCreated, plain, levels, volume, cube, large, sRGB, compressed;
+    makeTexture(color, renderTargetDesc(8, 8));
+    makeTexture(other, renderTargetDesc(8, 8, cpr::PIXEL_FORMAT_RGBAF16));
+    TextureDesc plainDesc = renderTargetDesc(8, 8);
+    plainDesc.renderTarget = false;
+    makeTexture(plain, plainDesc);
+    makeTexture(levels, renderTargetDesc(8, 8, cpr::PIXEL_FORMAT_BGRA8, 2));
+    TextureDesc volumeDesc = renderTargetDesc(8, 8);
+    volumeDesc.type = cpr::TEXTURE_3D;
+    volumeDesc.depth = 4;
+    makeTexture(volume, volumeDesc);
+    TextureDesc cubeDesc = renderTargetDesc(8, 8);
+    cubeDesc.type = cpr::TEXTURE_CUBE;
+    makeTexture(cube, cubeDesc);
+    makeTexture(large, renderTargetDesc(16, 16));
+    TextureDesc sRGBDesc = renderTargetDesc(8, 8);
+    sRGBDesc.sRGB = true;
+    makeTexture(sRGB, sRGBDesc);
+    {
+        // No driver renders into block-compressed images; pretend this one may.
+        ContextChange restore;
+        Render::getContext()->formats[cpr::PIXEL_FORMAT_BC1].renderTarget = true;
+        makeTexture(compressed, renderTargetDesc(8, 8, cpr::PIXEL_FORMAT_BC1));
+    }
+    RenderBuffer depth;
+    makeRenderBuffer(depth, 16, 16, cpr::PIXEL_FORMAT_DEPTH24);
+    const auto slot = [](const Texture& texture, const std::function<void(cpr::FrameBufferAttachment&)>& change) {
+        FrameBufferDesc desc = textureFrameBufferDesc({{0, &texture}});
+        change(desc.slots[0]);
+        return desc;
+    };
+    const auto level0 = [](cpr::FrameBufferAttachment&) {};
+    const auto noSRGB = [](cpr::Context& context) { context.sRGBFrameBuffers = false; };
+    const auto unchanged = [](cpr::Context&) {};
+    const RefusedCase cases[] = {
+        {"not created", slot(notCreated, level0), unchanged, {"invalid texture", "invalid attachment"}},
+        {"not a render target", slot(plain, level0), unchanged,
+         {"texture must be created as a render target", "invalid attachment"}},
+        {"mip level", slot(levels, [](cpr::FrameBufferAttachment& at) { at.mipLevel = 2; }), unchanged,
+         {"mipLevel of 2 exceeds texture's mipmap count of 2", "invalid attachment"}},
+        {"slice", slot(volume, [](cpr::FrameBufferAttachment& at) { at.slice = 4; }), unchanged,
+         {"3D slice of 4 is invalid, texture depth is 4", "invalid attachment"}},
+        {"cube face", slot(cube, [](cpr::FrameBufferAttachment& at) { at.cubeFace = 6; }), unchanged,
+         {"cubeface index of 6 is invalid, must be from 0 to 6", "invalid attachment"}},
+        {"compressed", slot(compressed, level0), unchanged,
+         {"compressed formats cannot be attached to frame buffers", "invalid attachment"}},
+        {"sRGB unsupported", slot(sRGB, level0), noSRGB,
+         {"sRGB in use on attachment, but isn't supported on this device", "invalid attachment"}},
+        {"sizes", [&] {
+             FrameBufferDesc desc = textureFrameBufferDesc({{0, &color}});
+             desc.slots[cpr::FRAME_BUFFER_DEPTH].renderBuffer = &depth;
+             return desc;
+         }(),
+         unchanged, {"attachment dimensions do not match, all attachments must be of equal width and height"}},
+        {"texture sizes", textureFrameBufferDesc({{0, &color}, {1, &large}}), unchanged,
+         {"attachment dimensions do not match, all attachments must be of equal width and height"}},
+        {"types", textureFrameBufferDesc({{0, &color}, {1, &cube}}), unchanged,
+         {"all attached textures must be of the same type"}},
+        {"gap", textureFrameBufferDesc({{0, &color}, {2, &other}}), unchanged,
+         {"FRAME_BUFFER_COLOR1 is empty but FRAME_BUFFER_COLOR2 is in use. color attachments must be used "
+          "sequentially"}},
+    };
+    for (const RefusedCase& test : cases)
+        expectRefused(test);
+}
+
+TEST_F(FrameBufferGL, FourColourTexturesClearAndReadBackExactBytes)
+{
+    Texture textures[4];
+    for (Texture& texture : textures)
+        makeTexture(texture, renderTargetDesc(8, 4));
+    FrameBuffer frameBuffer;
+    ASSERT_TRUE(frameBuffer.create(
+        textureFrameBufferDesc({{0, &textures[0]}, {1, &textures[1]}, {2, &textures[2]}, {3, &textures[3]}})));
+    EXPECT_EQ(frameBuffer.getDelegate().getDrawBufferCount(), 4u);
+    Render::setFrameBuffer(&frameBuffer);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    // One clear reaches every draw buffer.
+    Render::setClearColor(51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1.0f);
+    Render::clear(cpr::CLEAR_COLOR);
+    const Bytes cleared = {153, 102, 51, 255};
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        Bytes pixel(4);
+        Render::copyFrameBufferToMemory(pixel.data(), {7, 3, 1, 1}, slot);
+        EXPECT_EQ(pixel, cleared) << "slot " << slot;
+    }
+    // Each slot reaches its own texture.
+    for (int slot = 0; slot < 4; ++slot) {
+        const float value[4] = {slot / 255.0f, 0.0f, 1.0f, (200 + slot) / 255.0f};
+        glClearBufferfv(GL_COLOR, slot, value);
+    }
+    Render::setFrameBuffer(nullptr);
+    for (uint32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(texels(textures[slot], GL_TEXTURE_2D, 0, 128),
+                  repeated(32, {255, 0, uint8_t(slot), uint8_t(200 + slot)}))
+            << "slot " << slot;
+    // What was rendered into a texture shows when it is drawn.
+    const std::array<uint8_t, 4> drawn = {255, 0, 2, 202};
+    EXPECT_EQ(corvane_test::sampleTexture(textures[2], 0.0f), drawn);
+}
+
+TEST_F(FrameBufferGL, EightColourTexturesBindEightDrawBuffers)
+{
+    ASSERT_EQ(Render::getContext()->maxColorAttachments, 8);
+    Texture textures[8];
+    FrameBufferDesc desc;
+    for (uint32_t slot = 0; slot < 8; ++slot) {
+        makeTexture(textures[slot], renderTargetDesc(4, 4, cpr::PIXEL_FORMAT_RF16));
+        desc.slots[slot].texture = &textures[slot];
+    }
+    FrameBuffer frameBuffer;
+    ASSERT_TRUE(frameBuffer.create(desc));
+    EXPECT_EQ(frameBuffer.getDelegate().getDrawBufferCount(), 8u);
+    Render::setFrameBuffer(&frameBuffer);
+    EXPECT_EQ(integer(GL_DRAW_BUFFER7), GL_COLOR_ATTACHMENT7);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    Render::setFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGL, ADepthTextureAloneIsCompleteWithoutDrawOrReadBuffers)
+{
+    // A strict driver counts a frame buffer whose draw or read buffer names
+    // a missing colour image incomplete: creation sets both to none.
+    Texture depth;
+    makeTexture(depth, renderTargetDesc(8, 8, cpr::PIXEL_FORMAT_DEPTH24));
+    FrameBuffer frameBuffer;
+    ASSERT_TRUE(frameBuffer.create(textureFrameBufferDesc({{cpr::FRAME_BUFFER_DEPTH, &depth}})));
+    EXPECT_EQ(frameBuffer.getDelegate().getDrawBufferCount(), 0u);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.getDelegate().getName());
+    EXPECT_EQ(integer(GL_DRAW_BUFFER), GL_NONE);
+    EXPECT_EQ(integer(GL_READ_BUFFER), GL_NONE);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Render::setFrameBuffer(&frameBuffer);
+    Render::clear(cpr::CLEAR_DEPTH);
+    uint8_t value = 0;
+    Render::copyFrameBufferToMemory(&value, {7, 7, 1, 1}, cpr::FRAME_BUFFER_DEPTH);
+    EXPECT_EQ(value, 255);
+    Render::setFrameBuffer(nullptr);
+    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
+}
+
+TEST_F(FrameBufferGL, CreationKeepsTheBoundFrameBuffer)
+{
+    RenderBuffer color;
+    makeRenderBuffer(color, 4, 4);
+    Texture texture;
+    makeTexture(texture, renderTargetDesc(4, 4));
+    FrameBuffer current, created;
+    ASSERT_TRUE(current.create(frameBufferDesc({{0, &color}})));
+    Render::setFrameBuffer(&current);
+    ASSERT_TRUE(created.create(&texture, nullptr));
+    EXPECT_EQ(GLuint(boundFrameBuffer()), current.getDelegate().getName());
+    Render::setFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGL, CombinationsGLCannotRenderIntoAreRefused)
+{
+    // A depth image in a colour slot, or a colour image in the depth slot,
+    // passes validation; GL counts the frame buffer incomplete.
+    RenderBuffer color, depth;
+    makeRenderBuffer(color, 8, 8, cpr::PIXEL_FORMAT_BGRA8);
+    makeRenderBuffer(depth, 8, 8, cpr::PIXEL_FORMAT_DEPTH24);
+    const FrameBufferDesc cases[] = {
+        frameBufferDesc({{0, &depth}}),
+        frameBufferDesc({{0, &color}, {cpr::FRAME_BUFFER_DEPTH, &color}}),
+    };
+    for (const FrameBufferDesc& desc : cases) {
+        ErrorRecorder recorder;
+        FrameBuffer frameBuffer;
+        EXPECT_FALSE(frameBuffer.create(desc));
+        EXPECT_EQ(recorder.messages(), Strings{"frame buffer is incomplete (GL status 0x8CD6)"});
+        EXPECT_EQ(frameBuffer.getDelegate().getName(), 0u);
+        EXPECT_EQ(frameBuffer.getWidth(), 0);
+        EXPECT_TRUE(frameBuffer.getDesc().slots[0].empty());
+        EXPECT_EQ(boundFrameBuffer(), 0);
+    }
+}
+
+TEST_F(FrameBufferGL, LevelsFacesAndSlicesAreRenderedInto)
+{
+    TextureDesc cube = renderTargetDesc(4, 4, cpr::PIXEL_FORMAT_BGRA8, 2);
+    cube.type = cpr::TEXTURE_CUBE;
+    TextureDesc volume = renderTargetDesc(2, 2);
+    volume.type = cpr::TEXTURE_3D;
+    volume.depth = 3;
+    const Bytes black = {0, 0, 0, 0}, red = {0, 0, 255, 255};
+    Bytes middleSlice = repeated(4, black);
+    for (const Bytes& slice : {repeated(4, red), repeated(4, black)})
+        middleSlice.insert(middleSlice.end(), slice.begin(), slice.end());
+    const struct {
+        const char* name;
+        TextureDesc desc;
+        uint8_t mipLevel;
+        uint8_t cubeFace;
+        uint16_t slice;
+        GLenum readTarget;
+        uint32_t readLevel;
+        Bytes expected;
+    } cases[] = {
+        {"2D level 1", renderTargetDesc(4, 4, cpr::PIXEL_FORMAT_BGRA8, 3), 1, 0, 0, GL_TEXTURE_2D, 1, repeated(4, red)},
+        {"2D level 0 beside it", renderTargetDesc(4, 4, cpr::PIXEL_FORMAT_BGRA8, 3), 1, 0, 0, GL_TEXTURE_2D, 0,
+         repeated(16, black)},
+        {"cube face 3, level 1", cube, 1, 3, 0, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 1, repeated(4, red)},
+        {"cube face 2 beside it", cube, 1, 3, 0, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 1, repeated(4, black)},
+        {"3D slice 1", volume, 0, 0, 1, GL_TEXTURE_3D, 0, middleSlice},
+    };
+    // Every image starts black, so what the clear reached shows.
+    const Bytes zeros(256, 0);
+    TextureData data;
+    for (const void*& level : data.levels)
+        level = zeros.data();
+    CubeTextureData cubeData;
+    for (TextureData& face : cubeData.faces)
+        face = data;
+    Render::setClearColor(1, 0, 0, 1);
+    for (const auto& test : cases) {
+        Texture texture;
+        ASSERT_TRUE(test.desc.type == cpr::TEXTURE_CUBE ? texture.create(test.desc, cubeData)
+                                                        : texture.create(test.desc, data))
+            << test.name;
+        FrameBufferDesc desc = textureFrameBufferDesc({{0, &texture}});
+        desc.slots[0].mipLevel = test.mipLevel;
+        desc.slots[0].cubeFace = test.cubeFace;
+        desc.slots[0].slice = test.slice;
+        FrameBuffer frameBuffer;
+        ASSERT_TRUE(frameBuffer.create(desc)) << test.name;
+        // The size is that of level 0 whatever level is attached.
+        EXPECT_EQ(frameBuffer.getWidth(), test.desc.width) << test.name;
+        Render::setFrameBuffer(&frameBuffer);
+        Render::clear(cpr::CLEAR_COLOR);
+        Render::setFrameBuffer(nullptr);
+        EXPECT_EQ(texels(texture, test.readTarget, test.readLevel, test.expected.size()), test.expected) << test.name;
+    }
+}
+
+TEST_F(FrameBufferGL, BindingForgetsTheUnitsOfItsTextures)
+{
+    Texture target, other;
+    makeTexture(target, renderTargetDesc(4, 4));
+    makeTexture(other, renderTargetDesc(4, 4));
+    FrameBuffer frameBuffer;
+    ASSERT_TRUE(frameBuffer.create(&target, nullptr));
+    Render::bindTexture(3, &target, -1);
+    Render::bindTexture(11, &target, -1);
+    Render::bindTexture(4, &other, -1);
+    const Strings calls = GLCallRecorder::during([&] { Render::setFrameBuffer(&frameBuffer); });
+    for (uint32_t unit : {3u, 11u}) {
+        EXPECT_EQ(Render::getBoundTexture(unit), nullptr) << unit;
+        EXPECT_EQ(cpr::GLTexture::getBoundName(unit), 0u) << unit;
+    }
+    EXPECT_EQ(Render::getBoundTexture(4), &other);
+    EXPECT_EQ(cpr::GLTexture::getBoundName(4), other.getDelegate().getName());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.find("Texture") != std::string::npos; }),
+              0);
+    // The display holds no texture: binding it forgets nothing.
+    Render::bindTexture(3, &target, -1);
+    Render::setFrameBuffer(nullptr);
+    EXPECT_EQ(Render::getBoundTexture(3), &target);
+    for (uint32_t unit : {3u, 4u})
+        Render::bindTexture(unit, nullptr, -1);
+    glActiveTexture(GL_TEXTURE0);
 }

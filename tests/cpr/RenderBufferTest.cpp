@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
+#include "support/ContextChange.h"
 #include "support/DeviceObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLTest.h"
@@ -21,7 +23,6 @@ namespace {
 class RenderBufferGL : public corvane_test::GLTest
 {
 };
-
 
 GLint parameter(const RenderBuffer& buffer, GLenum name)
 {
@@ -61,6 +62,39 @@ TEST_F(RenderBufferGL, InvalidDescriptionsAreReportedAndKeepTheOldBuffer)
         EXPECT_EQ(buffer.getDelegate().getName(), name);
         EXPECT_EQ(buffer.getDesc().width, 8);
     }
+}
+
+TEST_F(RenderBufferGL, MoreSamplesThanGLAllowsAreRefused)
+{
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &limit);
+    ASSERT_LT(limit, 16) << "this driver allows every sample count the description does";
+    ErrorRecorder recorder;
+    RenderBuffer buffer;
+    EXPECT_FALSE(buffer.create(renderBufferDesc(16, 16, cpr::PIXEL_FORMAT_BGRA8, uint16_t(limit + 1))));
+    EXPECT_EQ(recorder.messages(),
+              (Messages{"sample count of " + std::to_string(limit + 1) + " is invalid, must be > 1 and < " +
+                            std::to_string(limit),
+                        "invalid RenderBufferDesc"}));
+    EXPECT_TRUE(buffer.create(renderBufferDesc(16, 16, cpr::PIXEL_FORMAT_BGRA8, uint16_t(limit))));
+}
+
+TEST_F(RenderBufferGL, StorageGLRefusesIsAFailure)
+{
+    // With the limit raised past GL's own, the description passes and GL
+    // refuses the storage.
+    corvane_test::ContextChange restore;
+    cpr::Render::getContext()->maxSamples = 16;
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &limit);
+    ErrorRecorder recorder;
+    RenderBuffer buffer;
+    EXPECT_FALSE(buffer.create(renderBufferDesc(16, 16, cpr::PIXEL_FORMAT_BGRA8, uint16_t(limit + 1))));
+    EXPECT_EQ(recorder.messages(),
+              (Messages{"GL error 0x0502 while creating the render buffer", "delegate creation failed"}));
+    EXPECT_EQ(recorder.reports()[0].function, "create");
+    EXPECT_FALSE(buffer.valid(false));
+    EXPECT_EQ(buffer.getDelegate().getName(), 0u);
 }
 
 TEST_F(RenderBufferGL, StorageFollowsTheDescription)

@@ -27,10 +27,11 @@ using vesk::SmartReference;
 
 namespace {
 
-// Polls as the frame loop would, for a bounded time.
+// Polls as the frame loop would, for a bounded time (generous: the largest
+// transfer is 256 MiB through the sanitizers on a possibly busy machine).
 SmartReference<HTTP::Result> waitForResult(const SmartReference<HTTP::Request>& request)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     SmartReference<HTTP::Result> result;
     while (!(result = HTTP::finish(request)) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -41,7 +42,7 @@ SmartReference<HTTP::Result> waitForResult(const SmartReference<HTTP::Request>& 
 // no result comes meanwhile.
 bool stillRunningWhen(const SmartReference<HTTP::Request>& request, const std::atomic<bool>& flag)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!flag && std::chrono::steady_clock::now() < deadline) {
         EXPECT_FALSE(HTTP::finish(request));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -3,8 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Texture.h"
 
 namespace corvane_test {
+
+namespace {
+
+// A frame-buffer description with the given objects in one field of the given slots.
+template <typename Object>
+cpr::FrameBufferDesc withSlots(std::initializer_list<std::pair<uint32_t, const Object*>> slots,
+                               const Object* cpr::FrameBufferAttachment::*field)
+{
+    cpr::FrameBufferDesc desc;
+    for (const auto& slot : slots)
+        desc.slots[slot.first].*field = slot.second;
+    return desc;
+}
+
+} // namespace
 
 cpr::RenderBufferDesc renderBufferDesc(uint16_t width, uint16_t height, uint8_t format, uint16_t samples, bool sRGB)
 {
@@ -26,10 +42,35 @@ void makeRenderBuffer(cpr::RenderBuffer& buffer, uint16_t width, uint16_t height
 
 cpr::FrameBufferDesc frameBufferDesc(std::initializer_list<std::pair<uint32_t, const cpr::RenderBuffer*>> slots)
 {
-    cpr::FrameBufferDesc desc;
-    for (const auto& slot : slots)
-        desc.slots[slot.first].renderBuffer = slot.second;
+    return withSlots(slots, &cpr::FrameBufferAttachment::renderBuffer);
+}
+
+cpr::TextureDesc textureDesc(uint16_t width, uint16_t height, uint8_t format, uint8_t mipLevels)
+{
+    cpr::TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.mipLevels = mipLevels;
     return desc;
+}
+
+cpr::TextureDesc renderTargetDesc(uint16_t width, uint16_t height, uint8_t format, uint8_t mipLevels)
+{
+    cpr::TextureDesc desc = textureDesc(width, height, format, mipLevels);
+    desc.renderTarget = true;
+    return desc;
+}
+
+void makeTexture(cpr::Texture& texture, const cpr::TextureDesc& desc)
+{
+    ASSERT_TRUE(texture.create(desc, nullptr))
+        << desc.width << "x" << desc.height << " " << cpr::PixelFormatNames[desc.format];
+}
+
+cpr::FrameBufferDesc textureFrameBufferDesc(std::initializer_list<std::pair<uint32_t, const cpr::Texture*>> slots)
+{
+    return withSlots(slots, &cpr::FrameBufferAttachment::texture);
 }
 
 } // namespace corvane_test

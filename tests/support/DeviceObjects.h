@@ -8,8 +8,11 @@
 #include "cpr/src/PixelFormat.h"
 #include "cpr/src/RenderBufferDesc.h"
 
+#include "cpr/src/TextureDesc.h"
+
 namespace cpr {
 class RenderBuffer;
+class Texture;
 }
 
 namespace corvane_test {
@@ -25,5 +28,19 @@ void makeRenderBuffer(cpr::RenderBuffer& buffer, uint16_t width, uint16_t height
 
 // A frame-buffer description with the given render buffers in the given slots.
 cpr::FrameBufferDesc frameBufferDesc(std::initializer_list<std::pair<uint32_t, const cpr::RenderBuffer*>> slots);
+
+// A 2D texture description with the sampler's defaults.
+cpr::TextureDesc textureDesc(uint16_t width, uint16_t height, uint8_t format = cpr::PIXEL_FORMAT_BGRA8,
+                             uint8_t mipLevels = 1);
+
+// The same, as a render target.
+cpr::TextureDesc renderTargetDesc(uint16_t width, uint16_t height, uint8_t format = cpr::PIXEL_FORMAT_BGRA8,
+                                  uint8_t mipLevels = 1);
+
+// Creates the texture without data, failing the test when it cannot.
+void makeTexture(cpr::Texture& texture, const cpr::TextureDesc& desc);
+
+// A frame-buffer description with the given textures (level 0) in the given slots.
+cpr::FrameBufferDesc textureFrameBufferDesc(std::initializer_list<std::pair<uint32_t, const cpr::Texture*>> slots);
 
 } // namespace corvane_test

@@ -85,6 +85,23 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glReadBuffer),
     CORVANE_WATCH(glReadPixels),
     CORVANE_WATCH(glPixelStorei),
+    CORVANE_WATCH(glCreateShader),
+    CORVANE_WATCH(glDeleteShader),
+    CORVANE_WATCH(glUseProgram),
+    CORVANE_WATCH(glUniform1f),
+    CORVANE_WATCH(glUniform2fv),
+    CORVANE_WATCH(glUniform3fv),
+    CORVANE_WATCH(glUniform4fv),
+    CORVANE_WATCH(glUniformMatrix4fv),
+    CORVANE_WATCH(glBindBuffer),
+    CORVANE_WATCH(glBufferData),
+    CORVANE_WATCH(glBindVertexArray),
+    CORVANE_WATCH(glDrawArrays),
+    CORVANE_WATCH(glDrawElements),
+    CORVANE_WATCH(glActiveTexture),
+    CORVANE_WATCH(glBindTexture),
+    CORVANE_WATCH(glUniform1i),
+    CORVANE_WATCH(glCompressedTexImage2D),
 };
 
 #undef CORVANE_WATCH

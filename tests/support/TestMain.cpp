@@ -14,6 +14,10 @@ int main(int argc, char** argv)
         unsetenv(name);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("CORVANE_ALWAYS_KEY", "1", 0);
+    // Mesa stores compiled shaders from a thread of its own; a store still
+    // queued when the process exits is dropped with its memory, which
+    // LeakSanitizer then reports as a leak of the driver's, now and then.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 
     corvane_test::TempFolder dataHome;
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);

@@ -41,6 +41,10 @@ struct Context
     uint16_t maxPixelUniforms = 128;
     // Render-target textures are stored top row first (never on OpenGL).
     uint8_t renderTargetFlipY = true;
+    // The most samples a render buffer may have (GL_MAX_SAMPLES).
+    uint16_t maxSamples = 1;
+    // VERTEX_FORMAT_UINT1010102N can be drawn from (GL 3.3, or its extension).
+    uint8_t vertexFormat1010102 = false;
 };
 
 } // namespace cpr

@@ -26,13 +26,47 @@ bool FrameBuffer::create(const FrameBufferDesc& desc)
         const FrameBufferAttachment& attachment = desc.slots[slot];
         if (attachment.empty())
             continue;
-        mDelegate.onAttachBuffer(*attachment.renderBuffer, slot);
+        if (!attach(attachment, slot)) {
+            destroy();
+            return false;
+        }
         mSRGBCount += attachment.isSRGB();
+    }
+    // A combination GL cannot render into, such as a depth image in a colour
+    // slot, shows only here.
+    const GLenum status = mDelegate.onFinish();
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        CPR_REPORT_ARGS("create", "frame buffer is incomplete (GL status 0x%04X)", status);
+        destroy();
+        return false;
     }
     desc.getDimensions(mWidth, mHeight);
     desc.getSamples(mSamples);
     mDesc = desc;
     return true;
+}
+
+bool FrameBuffer::create(const Texture* color, const RenderBuffer* depth)
+{
+    FrameBufferDesc desc;
+    desc.slots[FRAME_BUFFER_COLOR0].texture = color;
+    desc.slots[FRAME_BUFFER_DEPTH].renderBuffer = depth;
+    return create(desc);
+}
+
+bool FrameBuffer::attach(const FrameBufferAttachment& attachment, uint32_t slot)
+{
+    if (attachment.texture) {
+        if (mDelegate.onAttachTexture(*attachment.texture, slot, attachment.mipLevel, attachment.cubeFace,
+                                      attachment.slice))
+            return true;
+        CPR_REPORT_ARGS("create", "delegate failed to attach texture at slot %u", slot);
+        return false;
+    }
+    if (mDelegate.onAttachBuffer(*attachment.renderBuffer, slot))
+        return true;
+    CPR_REPORT_ARGS("create", "delegate failed to attach render buffer at slot %u", slot);
+    return false;
 }
 
 void FrameBuffer::destroy()

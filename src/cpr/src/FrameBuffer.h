@@ -7,9 +7,9 @@
 
 namespace cpr {
 
-// A set of images rendered into together. It refers to its render buffers
-// and does not own them: it must be destroyed or created again before they
-// are. A frame buffer whose attachment is a display render buffer (GL name 0)
+// A set of images rendered into together. It refers to its textures and
+// render buffers and does not own them: it must be destroyed or created
+// again before they are. A frame buffer whose attachment is a display render buffer (GL name 0)
 // is the window's own frame buffer.
 class FrameBuffer
 {
@@ -19,8 +19,12 @@ public:
     FrameBuffer(const FrameBuffer&) = delete;
     FrameBuffer& operator=(const FrameBuffer&) = delete;
 
-    // Destroys first; false, with a report, for an invalid description.
+    // Destroys first; false, with a report, for an invalid description or
+    // when GL refuses the attachments or counts them incomplete.
     bool create(const FrameBufferDesc& desc);
+    // The texture in FRAME_BUFFER_COLOR0 and the render buffer in
+    // FRAME_BUFFER_DEPTH; either may be null.
+    bool create(const Texture* color, const RenderBuffer* depth);
     // Detaches it (the display frame buffer becomes current if it was),
     // deletes the GL frame buffer and empties the description.
     void destroy();
@@ -34,6 +38,9 @@ public:
     const GLFrameBuffer& getDelegate() const { return mDelegate; }
 
 private:
+    // False, with a report, when the delegate could not attach it.
+    bool attach(const FrameBufferAttachment& attachment, uint32_t slot);
+
     GLFrameBuffer mDelegate;
     uint16_t mWidth = 0;
     uint16_t mHeight = 0;

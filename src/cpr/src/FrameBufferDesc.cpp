@@ -2,8 +2,27 @@
 
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
+#include "cpr/src/Texture.h"
 
 namespace cpr {
+
+namespace {
+
+// All attached textures are of one TextureType.
+bool sameTextureType(const FrameBufferDesc& desc)
+{
+    const Texture* first = nullptr;
+    for (const FrameBufferAttachment& slot : desc.slots) {
+        if (!slot.texture)
+            continue;
+        if (first && slot.texture->getDesc().type != first->getDesc().type)
+            return false;
+        first = slot.texture;
+    }
+    return true;
+}
+
+} // namespace
 
 void FrameBufferDesc::clear()
 {
@@ -28,6 +47,8 @@ bool FrameBufferDesc::valid(bool report) const
     if (!getSamples(samples))
         return CPR_REFUSE(report, "attachment multisample counts do not match, all attachments must have the same "
                                   "multisample count");
+    if (!sameTextureType(*this))
+        return CPR_REFUSE(report, "all attached textures must be of the same type");
     const Context& context = *Render::getContext();
     if (colorCount == 0 && !context.depthOnlyFrameBuffers)
         return CPR_REFUSE(report, "frame buffer only has depth/stencil attachments - this is not supported on this "

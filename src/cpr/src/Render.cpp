@@ -45,6 +45,26 @@ void bindFrameBuffer(RenderImpl& device)
     device.mViewRect = device.mFrameBufferRect;
 }
 
+// Where GL finds a parameter of the current shader; null when nothing is
+// to be set.
+const GLShaderParam* currentParam(int16_t index)
+{
+    const Shader* shader = impl().mShader;
+    const ShaderParam* entry = shader ? shader->getParam(index) : nullptr;
+    return entry ? &entry->gl : nullptr;
+}
+
+// The draw delegate once the current shader is ready to draw; null without
+// a current shader, when nothing is drawn.
+const GLDraw* prepareDraw()
+{
+    const RenderImpl& device = impl();
+    if (!device.mShader)
+        return nullptr;
+    device.mShader->getDelegate().onPrepareForDraw();
+    return &device.mDraw;
+}
+
 bool inside(const Rect& rect, const Rect& bounds)
 {
     return rect.width >= 0 && rect.height >= 0 && rect.x >= bounds.x && rect.y >= bounds.y &&
@@ -189,6 +209,8 @@ void Render::setFrameBuffer(const FrameBuffer* frameBuffer)
     const FrameBuffer* target = frameBuffer ? frameBuffer : &device.mDisplayFrameBuffer;
     if (target == device.mFrameBuffer)
         return;
+    if (target != &device.mDisplayFrameBuffer)
+        device.mTextureUnits.forgetAttached(target->getDesc());
     device.mFrameBuffer = target;
     bindFrameBuffer(device);
 }
@@ -234,19 +256,125 @@ void Render::setPrimitiveType(uint32_t type, uint32_t)
     impl().mDraw.setPrimitiveType(PrimitiveType(type));
 }
 
+void Render::setVertexLayout(const VertexLayout* layout)
+{
+    RenderImpl& device = impl();
+    const VertexLayout* target = layout && layout->isCreated() ? layout : nullptr;
+    if (target == device.mVertexLayout)
+        return;
+    device.mVertexLayout = target;
+    if (target)
+        target->getDelegate().onBind();
+    else
+        GLVertexLayout::onBindNone();
+    device.mDraw.setIndexFormat(target ? target->getDesc().indexFormat : uint8_t(INDEX_FORMAT_NONE));
+}
+
+void Render::setShader(const Shader* shader)
+{
+    RenderImpl& device = impl();
+    const Shader* target = shader && shader->isCreated() ? shader : nullptr;
+    if (target == device.mShader)
+        return;
+    device.mShader = target;
+    if (target)
+        target->getDelegate().onBind();
+    else
+        GLShader::onBindNone();
+}
+
+void Render::setParam1f(int16_t index, float value)
+{
+    if (const GLShaderParam* param = currentParam(index))
+        param->set1f(value);
+}
+
+void Render::setParam2f(int16_t index, const float* value)
+{
+    if (const GLShaderParam* param = currentParam(index))
+        param->set2f(value);
+}
+
+void Render::setParam3f(int16_t index, const float* value)
+{
+    if (const GLShaderParam* param = currentParam(index))
+        param->set3f(value);
+}
+
+void Render::setParam4f(int16_t index, const float* value)
+{
+    setParam4f(index, value, 1);
+}
+
+void Render::setParam4f(int16_t index, const float* values, uint32_t count)
+{
+    if (const GLShaderParam* param = currentParam(index))
+        param->set4f(values, GLsizei(count));
+}
+
+void Render::setParam44f(int16_t index, const float matrix[16])
+{
+    if (const GLShaderParam* param = currentParam(index))
+        param->set44f(matrix);
+}
+
+void Render::setParamTex(int16_t index, const Texture* texture)
+{
+    const GLShaderParam* param = currentParam(index);
+    // The sampler already points at its unit: the shader set it once.
+    if (param && param->unit >= 0)
+        impl().mTextureUnits.bind(uint32_t(param->unit), texture, -1);
+}
+
+void Render::draw(uint32_t vertexCount)
+{
+    if (const GLDraw* draw = prepareDraw())
+        draw->draw(vertexCount);
+}
+
+void Render::drawIndexed(uint32_t indexCount)
+{
+    if (const GLDraw* draw = prepareDraw())
+        draw->drawIndexed(indexCount);
+}
+
+void Render::bindTexture(uint32_t unit, const Texture* texture, int32_t samplerLocation)
+{
+    if (unit >= TextureUnits::sCount) {
+        CPR_REPORT_ARGS("bindTexture", "invalid texture unit %u, must be from 0 to %u", unit,
+                        TextureUnits::sCount - 1);
+        return;
+    }
+    impl().mTextureUnits.bind(unit, texture, samplerLocation);
+}
+
+const Texture* Render::getBoundTexture(uint32_t unit)
+{
+    return unit < TextureUnits::sCount ? impl().mTextureUnits.get(unit) : nullptr;
+}
+
 void Render::detach(const void* object)
 {
     if (!sInitialized || !object)
         return;
     RenderImpl& device = impl();
+    if (object == device.mVertexLayout) {
+        setVertexLayout(nullptr);
+        return;
+    }
+    if (object == device.mShader) {
+        setShader(nullptr);
+        return;
+    }
     if (object == device.mFrameBuffer) {
         if (object != &device.mDisplayFrameBuffer)
             setFrameBuffer(nullptr);
         return;
     }
-    if (device.mBlendStack.detach(object) || device.mRasterStack.detach(object))
+    if (device.mBlendStack.detach(object) || device.mRasterStack.detach(object) ||
+        device.mDepthStencilStack.detach(object))
         return;
-    device.mDepthStencilStack.detach(object);
+    device.mTextureUnits.forget(object);
 }
 
 } // namespace cpr

@@ -13,6 +13,9 @@ class BlendState;
 class DepthStencilState;
 class FrameBuffer;
 class RasterState;
+class Shader;
+class Texture;
+class VertexLayout;
 
 enum ClearFlags : uint32_t { CLEAR_COLOR = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
 
@@ -61,7 +64,9 @@ public:
     static const Rect& getFrameBufferRect();
 
     // Null is the display frame buffer. Binding sets the frame-buffer and
-    // view rectangles to its size and keeps the scissor rectangle.
+    // view rectangles to its size and keeps the scissor rectangle. Binding a
+    // frame buffer of our own forgets the texture units that hold its
+    // textures (without a GL call), so they are bound again before drawing.
     static void setFrameBuffer(const FrameBuffer* frameBuffer);
     // Copies a rectangle of one slot (0-7 colour, 8 depth) of the current
     // frame buffer, rows bottom first and tightly packed, in the slot's
@@ -74,6 +79,43 @@ public:
     // The primitive of later draws; a type outside PrimitiveType is reported
     // and changes nothing. The second argument is not used.
     static void setPrimitiveType(uint32_t type, uint32_t unused = 0);
+
+    // Binds the layout's vertex array and takes its index format for
+    // drawIndexed. Null, or a layout that is not created, binds none.
+    static void setVertexLayout(const VertexLayout* layout);
+    // A created shader becomes current: its program is bound and its
+    // parameter table is what the setters address. Null, or a shader that
+    // is not created, makes none current.
+    static void setShader(const Shader* shader);
+
+    // Set a uniform of the current shader by the index its getParameter
+    // gave. A negative index, one not in its table, or no current shader
+    // sets nothing; the uniform's type is not checked.
+    static void setParam1f(int16_t index, float value);
+    static void setParam2f(int16_t index, const float* value);
+    static void setParam3f(int16_t index, const float* value);
+    static void setParam4f(int16_t index, const float* value);
+    // An array of count float4.
+    static void setParam4f(int16_t index, const float* values, uint32_t count);
+    // Column-major, not transposed.
+    static void setParam44f(int16_t index, const float matrix[16]);
+    // Binds the texture to the unit the current shader gave that sampler
+    // and records it there; null forgets the unit's texture without a GL
+    // call. Nothing happens for a parameter that is no sampler.
+    static void setParamTex(int16_t index, const Texture* texture);
+
+    // Draw from the start of the current layout (its index buffer for
+    // drawIndexed) with the current shader; without one nothing is drawn.
+    static void draw(uint32_t vertexCount);
+    static void drawIndexed(uint32_t indexCount);
+
+    // Binds a texture to a texture unit (0-15) for drawing and records it;
+    // with a sampler uniform location (not negative) the current program's
+    // sampler points at the unit. Null forgets the unit's texture without a GL
+    // call. A unit out of range is reported and changes nothing.
+    static void bindTexture(uint32_t unit, const Texture* texture, int32_t samplerLocation);
+    // The texture recorded on a unit, or null.
+    static const Texture* getBoundTexture(uint32_t unit);
 
     // Removes an object from every place where the device refers to it;
     // called by the create and destructor of every device object. Nothing

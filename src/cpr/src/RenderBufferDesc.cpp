@@ -18,11 +18,15 @@ bool RenderBufferDesc::valid(bool report) const
         return CPR_REFUSE(report, "zero-sized dimensions");
     if (width > kMaxSize || height > kMaxSize)
         return CPR_REFUSE(report, "dimensions %ix%i exceed %i", width, height, kMaxSize);
+    const Context& context = *Render::getContext();
     if (samples == 0 || samples > kMaxSamples)
         return CPR_REFUSE(report, "sample count of %i is invalid, must be > 1 and < %i", samples, kMaxSamples);
+    // GL's own limit may be lower, and storage beyond it fails.
+    if (samples > context.maxSamples)
+        return CPR_REFUSE(report, "sample count of %i is invalid, must be > 1 and < %i", samples, context.maxSamples);
     if (format >= PIXEL_FORMAT_COUNT)
         return CPR_REFUSE(report, "invalid pixel format");
-    if (!Render::getContext()->formats[format].renderTarget)
+    if (!context.formats[format].renderTarget)
         return CPR_REFUSE(report, "invalid pixel format for render buffer");
     return true;
 }

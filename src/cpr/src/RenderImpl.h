@@ -6,7 +6,10 @@
 #include "cpr/src/RasterState.h"
 #include "cpr/src/Rect.h"
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Shader.h"
 #include "cpr/src/StateStack.h"
+#include "cpr/src/TextureUnits.h"
+#include "cpr/src/VertexLayout.h"
 #include "cpr/src/opengl/GLDraw.h"
 
 namespace cpr {
@@ -15,7 +18,10 @@ namespace cpr {
 // Render::create and never destroyed. Only Render works on it.
 struct RenderImpl
 {
+    const VertexLayout* mVertexLayout = nullptr;
     GLDraw mDraw;
+    // A created shader or null; the parameter setters address its table.
+    const Shader* mShader = nullptr;
     // Never null once created: the display frame buffer when no other is set.
     const FrameBuffer* mFrameBuffer = nullptr;
     // The window's own frame buffer (GL name 0) and its two buffers.
@@ -29,6 +35,7 @@ struct RenderImpl
     StateStack<RasterState> mRasterStack{"raster state"};
     StateStack<DepthStencilState> mDepthStencilStack{"depth-stencil state"};
     float mBlendColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    TextureUnits mTextureUnits;
 };
 
 } // namespace cpr

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cpr/src/Context.h"
+#include "cpr/src/opengl/GLErrorFlags.h"
 #include "cpr/src/opengl/GLSymbols.h"
 
 namespace cpr {
@@ -69,21 +70,27 @@ uint16_t queryLimit16(GLenum name, GLint fallback)
     return uint16_t(std::clamp<GLint>(queryLimit(name, fallback), 0, UINT16_MAX));
 }
 
-bool hasAnisotropicFiltering()
+// GL 3.2 has the packed 10-10-10-2 vertex format only as an extension.
+bool hasVertexFormat1010102(GLint major, GLint minor)
+{
+    return major > 3 || (major == 3 && minor >= 3) || epoxy_has_gl_extension("GL_ARB_vertex_type_2_10_10_10_rev");
+}
+
+} // namespace
+
+bool GLContext::hasAnisotropicFiltering()
 {
     return epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
 }
 
-} // namespace
-
 void GLContext::init(Context& context)
 {
     initGLSymbols();
     // Whatever GL raised before is not a failure of these queries.
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    const bool gl3 = queryLimit(GL_MAJOR_VERSION, 0) >= 3;
+    GLErrorFlags::clear();
+    const GLint major = queryLimit(GL_MAJOR_VERSION, 0);
+    const bool gl3 = major >= 3;
     context.geometryShaders = gl3;
     context.tessellationShaders = false;
     context.computeShaders = false;
@@ -97,12 +104,14 @@ void GLContext::init(Context& context)
     }
     context.maxTextureSize = uint32_t(std::max<GLint>(queryLimit(GL_MAX_TEXTURE_SIZE, 2048), 0));
     context.maxColorAttachments = std::min<uint16_t>(queryLimit16(GL_MAX_DRAW_BUFFERS, 1), 8);
+    context.maxSamples = std::max<uint16_t>(queryLimit16(GL_MAX_SAMPLES, 1), 1);
     // Without the extension the query itself would be a GL error.
     context.maxAnisotropy = hasAnisotropicFiltering() ? queryLimit16(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
     context.maxVertexUniforms = queryLimit16(GL_MAX_VERTEX_UNIFORM_COMPONENTS, 0);
     context.maxGeometryUniforms = queryLimit16(GL_MAX_GEOMETRY_UNIFORM_COMPONENTS, 0);
     context.maxPixelUniforms = queryLimit16(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, 0);
     context.renderTargetFlipY = false;
+    context.vertexFormat1010102 = hasVertexFormat1010102(major, queryLimit(GL_MINOR_VERSION, 0));
 }
 
 } // namespace cpr

@@ -2,6 +2,7 @@
 
 #include "cpr/src/Rect.h"
 #include "cpr/src/Render.h"
+#include "cpr/src/VertexLayoutDesc.h"
 #include "cpr/src/opengl/GLBlendState.h"
 #include "cpr/src/opengl/GLCapability.h"
 
@@ -20,6 +21,8 @@ constexpr GLenum kPrimitives[PRIMITIVE_TYPE_COUNT] = {
     GL_LINE_STRIP_ADJACENCY,
     GL_POINTS,
 };
+
+constexpr GLenum kIndexTypes[INDEX_FORMAT_COUNT] = {GL_UNSIGNED_SHORT, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT};
 
 } // namespace
 
@@ -53,6 +56,21 @@ void GLDraw::setViewRect(const Rect& rect)
 void GLDraw::setPrimitiveType(PrimitiveType type)
 {
     mPrimitive = kPrimitives[type];
+}
+
+void GLDraw::setIndexFormat(uint8_t format)
+{
+    mIndexType = format < INDEX_FORMAT_COUNT ? kIndexTypes[format] : GL_UNSIGNED_SHORT;
+}
+
+void GLDraw::draw(uint32_t vertexCount) const
+{
+    glDrawArrays(mPrimitive, 0, GLsizei(vertexCount));
+}
+
+void GLDraw::drawIndexed(uint32_t indexCount) const
+{
+    glDrawElements(mPrimitive, GLsizei(indexCount), mIndexType, nullptr);
 }
 
 } // namespace cpr

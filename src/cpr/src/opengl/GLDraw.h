@@ -10,8 +10,8 @@ namespace cpr {
 
 struct Rect;
 
-// The device's drawing delegate: clears, rectangles, and the primitive type
-// of later draws.
+// The device's drawing delegate: clears, rectangles, draws, and the
+// primitive and index types of later draws.
 class GLDraw
 {
 public:
@@ -24,9 +24,17 @@ public:
 
     void setPrimitiveType(PrimitiveType type);
     GLenum getPrimitive() const { return mPrimitive; }
+    // The index type of an IndexFormat; INDEX_FORMAT_NONE keeps 16 bits.
+    void setIndexFormat(uint8_t format);
+    GLenum getIndexType() const { return mIndexType; }
+
+    // From the start of the bound vertex array (and its index buffer).
+    void draw(uint32_t vertexCount) const;
+    void drawIndexed(uint32_t indexCount) const;
 
 private:
     GLenum mPrimitive = GL_TRIANGLES;
+    GLenum mIndexType = GL_UNSIGNED_SHORT;
 };
 
 } // namespace cpr

@@ -3,7 +3,9 @@
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Rect.h"
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Texture.h"
 #include "cpr/src/opengl/GLCapability.h"
+#include "cpr/src/opengl/GLErrorFlags.h"
 #include "cpr/src/opengl/GLPixelFormat.h"
 
 namespace cpr {
@@ -19,40 +21,55 @@ GLenum attachmentPoint(uint32_t slot)
 
 bool GLFrameBuffer::onCreate()
 {
+    GLErrorFlags::clear();
     glGenFramebuffers(1, &mName);
     return mName != 0;
 }
 
-void GLFrameBuffer::onAttachBuffer(const RenderBuffer& buffer, uint32_t slot)
+bool GLFrameBuffer::onAttachTexture(const Texture& texture, uint32_t slot, uint8_t mipLevel, uint8_t cubeFace,
+                                    uint16_t slice)
+{
+    const GLTexture& delegate = texture.getDelegate();
+    const GLenum target =
+        delegate.getTarget() == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + cubeFace : delegate.getTarget();
+    const GLuint previous = bindSelf();
+    if (target == GL_TEXTURE_3D)
+        glFramebufferTexture3D(GL_FRAMEBUFFER, attachmentPoint(slot), target, delegate.getName(), mipLevel, slice);
+    else
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachmentPoint(slot), target, delegate.getName(), mipLevel);
+    glBindFramebuffer(GL_FRAMEBUFFER, previous);
+    return recordAttachment(slot, texture.getDesc().width, texture.getDesc().height, "attaching a texture");
+}
+
+bool GLFrameBuffer::onAttachBuffer(const RenderBuffer& buffer, uint32_t slot)
 {
     const GLuint bufferName = buffer.getDelegate().getName();
     if (bufferName == 0) {
         deleteName();
     } else {
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, mName);
+        const GLuint previous = bindSelf();
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachmentPoint(slot), GL_RENDERBUFFER, bufferName);
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glBindFramebuffer(GL_FRAMEBUFFER, previous);
     }
-    mWidth = buffer.getDesc().width;
-    mHeight = buffer.getDesc().height;
-    if (slot < FRAME_BUFFER_DEPTH) {
-        mDrawBuffers[slot] = attachmentPoint(slot);
-        if (slot + 1 > mDrawBufferCount)
-            mDrawBufferCount = slot + 1;
-    }
+    return recordAttachment(slot, buffer.getDesc().width, buffer.getDesc().height, "attaching a render buffer");
+}
+
+GLenum GLFrameBuffer::onFinish() const
+{
+    if (mName == 0)
+        return GL_FRAMEBUFFER_COMPLETE;
+    const GLuint previous = bindSelf();
+    issueDrawBuffers();
+    glReadBuffer(ownReadBuffer());
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, previous);
+    return status;
 }
 
 void GLFrameBuffer::onBind(uint32_t sRGBCount, bool sRGBSupported) const
 {
     glBindFramebuffer(GL_FRAMEBUFFER, mName);
-    if (mDrawBufferCount == 0)
-        glDrawBuffer(GL_NONE);
-    else if (mName == 0)
-        glDrawBuffer(GL_BACK);
-    else
-        glDrawBuffers(GLsizei(mDrawBufferCount), mDrawBuffers);
+    issueDrawBuffers();
     glReadBuffer(ownReadBuffer());
     glViewport(0, 0, mWidth, mHeight);
     if (sRGBSupported)
@@ -79,6 +96,36 @@ void GLFrameBuffer::onDestroy()
     deleteName();
     mWidth = mHeight = 0;
     mDrawBufferCount = 0;
+}
+
+GLuint GLFrameBuffer::bindSelf() const
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, mName);
+    return GLuint(previous);
+}
+
+bool GLFrameBuffer::recordAttachment(uint32_t slot, uint16_t width, uint16_t height, const char* action)
+{
+    mWidth = width;
+    mHeight = height;
+    if (slot < FRAME_BUFFER_DEPTH) {
+        mDrawBuffers[slot] = attachmentPoint(slot);
+        if (slot + 1 > mDrawBufferCount)
+            mDrawBufferCount = slot + 1;
+    }
+    return GLErrorFlags::check("create", action);
+}
+
+void GLFrameBuffer::issueDrawBuffers() const
+{
+    if (mDrawBufferCount == 0)
+        glDrawBuffer(GL_NONE);
+    else if (mName == 0)
+        glDrawBuffer(GL_BACK);
+    else
+        glDrawBuffers(GLsizei(mDrawBufferCount), mDrawBuffers);
 }
 
 void GLFrameBuffer::deleteName()

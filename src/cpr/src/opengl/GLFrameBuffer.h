@@ -9,16 +9,26 @@
 namespace cpr {
 
 class RenderBuffer;
+class Texture;
 struct Rect;
 
 // The GL frame buffer behind a FrameBuffer; name 0 is the window's own.
+// Attaching binds it and binds again what was bound before.
 class GLFrameBuffer
 {
 public:
     bool onCreate();
+    // A level, cube face or 3D slice of a texture; false, with a report,
+    // when GL refuses.
+    bool onAttachTexture(const Texture& texture, uint32_t slot, uint8_t mipLevel, uint8_t cubeFace, uint16_t slice);
     // A display render buffer (GL name 0) deletes the GL frame buffer
-    // instead, which makes this the window's frame buffer.
-    void onAttachBuffer(const RenderBuffer& buffer, uint32_t slot);
+    // instead, which makes this the window's frame buffer. False, with a
+    // report, when GL refuses.
+    bool onAttachBuffer(const RenderBuffer& buffer, uint32_t slot);
+    // After the attachments: gives the frame buffer its draw and read
+    // buffers (none without a colour attachment, which a strict driver
+    // requires) and returns GL's completeness status.
+    GLenum onFinish() const;
     // Binds it with its draw and read buffers and viewport; with sRGB
     // support, sRGB writing is on when an attachment is sRGB.
     void onBind(uint32_t sRGBCount, bool sRGBSupported) const;
@@ -31,6 +41,11 @@ public:
     uint32_t getDrawBufferCount() const { return mDrawBufferCount; }
 
 private:
+    // Binds this frame buffer; returns the one bound before.
+    GLuint bindSelf() const;
+    // The image's size and draw-buffer entry, then GL's verdict.
+    bool recordAttachment(uint32_t slot, uint16_t width, uint16_t height, const char* action);
+    void issueDrawBuffers() const;
     // The read buffer a bound frame buffer keeps: the window's back buffer,
     // the first colour attachment, or none for a frame buffer without colour
     // (a strict driver counts it incomplete otherwise).

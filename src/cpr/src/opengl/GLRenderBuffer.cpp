@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "cpr/src/RenderBufferDesc.h"
+#include "cpr/src/opengl/GLErrorFlags.h"
 #include "cpr/src/opengl/GLPixelFormat.h"
 
 namespace cpr {
 
 bool GLRenderBuffer::onCreate(const RenderBufferDesc& desc)
 {
+    GLErrorFlags::clear();
     glGenRenderbuffers(1, &mName);
     if (mName == 0)
         return false;
@@ -19,7 +21,10 @@ bool GLRenderBuffer::onCreate(const RenderBufferDesc& desc)
     else
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, internalFormat, desc.width, desc.height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    return true;
+    if (GLErrorFlags::check("create", "creating the render buffer"))
+        return true;
+    onDestroy();
+    return false;
 }
 
 void GLRenderBuffer::onCreateForDisplay(RenderBufferDesc& desc)

@@ -10,6 +10,7 @@ struct RenderBufferDesc;
 class GLRenderBuffer
 {
 public:
+    // False, with a report, when GL refuses the storage; no name is kept then.
     bool onCreate(const RenderBufferDesc& desc);
     // Fills the size and sample count from GL; the name stays 0.
     void onCreateForDisplay(RenderBufferDesc& desc);

@@ -1,0 +1,75 @@
+#include "corvane/editor/Corvane.h"
+
+#include "corvane/platform/AppClock.h"
+#include "corvane/platform/FileSystem.h"
+#include "corvane/platform/FileType.h"
+#include "corvane/platform/GraphicsWindow.h"
+#include "corvane/platform/Log.h"
+#include "cpr/src/Mat.h"
+#include "cpr/src/Render.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr const char* sFolderName = "Veskarin Corvane";
+
+} // namespace
+
+void Corvane::boot(int argc, char** argv)
+{
+    std::string appData;
+    if (FileSystem::getAppDataDirectory(appData, sFolderName))
+        FileSystem::createFolder(appData.c_str());
+    std::string user;
+    // Without a per-user folder the log goes to standard output only, never
+    // to a file at the root of the file system.
+    if (FileSystem::getUserDirectory(user, sFolderName)) {
+        FileSystem::createFolder(user.c_str());
+        Log::setFileOut((user + "/log.txt").c_str());
+    }
+    Log::info("Veskarin Corvane %s (build %i)", "2.04", 2041);
+    for (int i = 0; i < argc && mSceneToLoad.empty(); ++i) {
+        if (FileType::fileIsOfType(argv[i], FileType::TypeList(FileType::TYPE_CVSCENE))) {
+            mSceneToLoad = argv[i];
+            FileSystem::fixSlashes(mSceneToLoad);
+        }
+    }
+}
+
+void Corvane::init(GraphicsWindow&)
+{
+    AppClock::init();
+}
+
+void Corvane::update(GraphicsWindow&, const Input&)
+{
+    // Frames are not clamped: an animation after a long frame jumps ahead.
+    AppClock::tick(-1.0f);
+}
+
+void Corvane::resize(GraphicsWindow&)
+{
+    // Nothing covers the window yet; the editor's bounds will follow it here.
+}
+
+void Corvane::draw(GraphicsWindow& window)
+{
+    const int width = window.getWidth();
+    const int height = window.getHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+    cpr::Mat::loadOrtho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f, 0.0f);
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    cpr::Mat::loadIdentity();
+    cpr::Render::setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    cpr::Render::clear(cpr::CLEAR_COLOR | cpr::CLEAR_DEPTH | cpr::CLEAR_STENCIL);
+}
+
+bool Corvane::close(GraphicsWindow&)
+{
+    return true;
+}
+
+} // namespace vesk

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace cpr {
+
+// GL keeps its errors as flags that stay raised until they are read, so a
+// group of calls is checked by clearing the flags before it (what was raised
+// earlier is not its failure) and reading them after it.
+class GLErrorFlags
+{
+public:
+    static void clear();
+    // True when nothing was raised since clear; otherwise reports the first
+    // error, as "GL error 0x0501 while <action>", and clears the rest.
+    static bool check(const char* function, const char* action);
+};
+
+} // namespace cpr

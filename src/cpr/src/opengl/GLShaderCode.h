@@ -1,0 +1,28 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+
+namespace cpr {
+
+// The GL shader object behind a ShaderCode.
+class GLShaderCode
+{
+public:
+    // Compiles a NUL-terminated text as a stage of the given type. A compile
+    // error reports the compiler's log and the numbered text, and leaves no
+    // shader object.
+    bool onCreate(const char* text, uint16_t type);
+    void onDestroy();
+
+    GLuint getName() const { return mName; }
+
+private:
+    bool createObject(uint16_t type);
+    void printCompileError(const char* text) const;
+
+    GLuint mName = 0;
+};
+
+} // namespace cpr
