@@ -128,9 +128,12 @@ private:
             std::memcpy(out, in, count);
         } else if (stride == 1) {
             std::memset(out, mValue, count);
+        } else if (in) {
+            for (uint32_t i = 0; i < count; ++i, out += stride)
+                *out = in[i];
         } else {
             for (uint32_t i = 0; i < count; ++i, out += stride)
-                *out = in ? in[i] : mValue;
+                *out = mValue;
         }
     }
 
@@ -234,25 +237,28 @@ void readChannels(BufferedReader& reader, const Header& header, bool packBits, c
 }
 
 // Grey images show their one channel in red, green and blue; images
-// without alpha are opaque.
+// without alpha are opaque (all ones for integers, 1.0 for floats).
+template <typename Value>
+void completePixels(const Image::Plane& plane, uint32_t channels, Value opaque)
+{
+    Value* pixel = reinterpret_cast<Value*>(plane.data);
+    for (uint64_t i = uint64_t(plane.width) * plane.height; i > 0; --i, pixel += 4) {
+        if (channels == 1)
+            pixel[1] = pixel[2] = pixel[0];
+        pixel[3] = opaque;
+    }
+}
+
 void completePixels(const Image::Plane& plane, uint32_t channels, uint32_t valueBytes)
 {
-    static const uint8_t opaque8[] = {0xFF};
-    static const uint8_t opaque16[] = {0xFF, 0xFF};
-    // 1.0f, little-endian.
-    static const uint8_t opaque32[] = {0x00, 0x00, 0x80, 0x3F};
-    const uint8_t* opaque = valueBytes == 1 ? opaque8 : valueBytes == 2 ? opaque16 : opaque32;
     if (channels >= 4)
         return;
-    const uint32_t pixelBytes = valueBytes * 4;
-    uint8_t* pixel = plane.data;
-    for (uint64_t i = uint64_t(plane.width) * plane.height; i > 0; --i, pixel += pixelBytes) {
-        if (channels == 1) {
-            std::memcpy(pixel + valueBytes, pixel, valueBytes);
-            std::memcpy(pixel + valueBytes * 2, pixel, valueBytes);
-        }
-        std::memcpy(pixel + valueBytes * 3, opaque, valueBytes);
-    }
+    if (valueBytes == 1)
+        completePixels<uint8_t>(plane, channels, 0xFF);
+    else if (valueBytes == 2)
+        completePixels<uint16_t>(plane, channels, 0xFFFF);
+    else
+        completePixels<float>(plane, channels, 1.0f);
 }
 
 bool readHeader(BufferedReader& reader, Stream& stream, Header& header, uint32_t& compression)
