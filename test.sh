@@ -13,6 +13,9 @@ cmake --build build-test --parallel "$(nproc)"
 # and no route to any proxy.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ftp_proxy FTP_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 export SDL_VIDEODRIVER=offscreen CORVANE_ALWAYS_KEY=1
+# Software GL on the calling thread and without a shader cache, also for the
+# tools that tests start (see tests/support/TestMain.cpp).
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 XDG_DATA_HOME=$(mktemp -d)
 export XDG_DATA_HOME
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT

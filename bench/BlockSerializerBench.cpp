@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "corvane/platform/FileStream.h"
 #include "corvane/platform/MemoryReadStream.h"
 #include "corvane/platform/MemoryWriteStream.h"
@@ -39,32 +40,7 @@ constexpr Serializer::FieldLabel kWeight = Serializer::makeLabel("weight");
 constexpr Serializer::FieldLabel kColor = Serializer::makeLabel("color");
 constexpr Serializer::FieldLabel kName = Serializer::makeLabel("name");
 
-// A scratch folder for the file benchmarks, removed at exit.
-class Scratch
-{
-public:
-    Scratch()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            mFolder = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-    std::string file(const char* name) const { return mFolder + "/" + name; }
-
-private:
-    std::string mFolder;
-};
-
-const Scratch& scratch()
-{
-    static const Scratch folder;
-    return folder;
-}
+using corvane_bench::scratch;
 
 const std::vector<char>& rawPayload()
 {

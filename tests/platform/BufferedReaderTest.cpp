@@ -98,5 +98,6 @@ TEST(BufferedReader, ReadsMatchTheStreamAcrossWindowsAndTheEnd)
         ASSERT_EQ(reader.read(out.data(), s.n), expected) << at << " " << s.n;
         EXPECT_EQ(std::string(out.data(), expected), std::string(bytes.data() + at, expected)) << at << " " << s.n;
         at += expected;
+        EXPECT_EQ(reader.getPosition(), at);
     }
 }

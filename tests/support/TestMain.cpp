@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <string>
 
 #include "support/TempFolder.h"
@@ -18,10 +21,22 @@ int main(int argc, char** argv)
     // queued when the process exits is dropped with its memory, which
     // LeakSanitizer then reports as a leak of the driver's, now and then.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // The software rasteriser draws on the calling thread: ctest already runs
+    // many test processes at once, and fewer driver threads leave
+    // LeakSanitizer's stop-the-world nothing half-started to trip over.
+    setenv("LP_NUM_THREADS", "0", 0);
 
     corvane_test::TempFolder dataHome;
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
 
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // Check for leaks now, while the driver's worker threads sit idle: at exit
+    // they are being torn down as LeakSanitizer stops the world, which now and
+    // then crashes its tracer.
+    // A leak ends the process with LeakSanitizer's own failure status.
+    __lsan_do_leak_check();
+#endif
+    return status;
 }

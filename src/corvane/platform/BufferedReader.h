@@ -17,6 +17,8 @@ public:
     BufferedReader(Stream& stream, uint32_t capacity);
 
     int64_t read(void* dst, int64_t n);
+    // Where the next read starts, in the stream's positions.
+    int64_t getPosition() const { return mBufferPosition + mCursor; }
     // Inside the window only the cursor moves; elsewhere the stream is moved
     // (false when it refuses) and the window emptied.
     bool setPosition(int64_t position);

@@ -9,38 +9,12 @@
 #include "corvane/platform/CubeSampler.h"
 #include "corvane/platform/ImageResampler.h"
 #include "corvane/platform/ImageSampler.h"
+#include "corvane/platform/VerticalFlip.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
 
 namespace {
-
-// Four pixel rows of a compressed block packed in one little-endian 64-bit
-// word: rows of `bits` bits each, the first at bit `offset`.
-struct BlockRows
-{
-    uint32_t offset;
-    uint32_t bits;
-};
-
-// A block's bytes and the rows of each of its (at most two) 64-bit words;
-// a word with rows of 0 bits has nothing to reverse.
-struct BlockLayout
-{
-    uint32_t bytes;
-    BlockRows words[2];
-};
-
-// BC1 to BC5. Colour words keep their endpoints in the low 32 bits and one
-// index byte per row above; BC2 alpha has 16-bit rows; BC3, BC4 and BC5
-// alpha words keep two endpoint bytes and 12-bit index rows above them.
-constexpr BlockLayout sBlockLayouts[5] = {
-    {8, {{32, 8}, {0, 0}}},
-    {16, {{0, 16}, {32, 8}}},
-    {16, {{16, 12}, {32, 8}}},
-    {8, {{16, 12}, {0, 0}}},
-    {16, {{16, 12}, {16, 12}}},
-};
 
 uint64_t getSliceBytes(const ImageSampler& sampler)
 {
@@ -93,24 +67,6 @@ bool transformImage(const Image& image, bool sRGBRead, bool sRGBWrite, Change ch
     return true;
 }
 
-void flipRows(uint8_t* data, uint64_t rowBytes, uint64_t rows)
-{
-    for (uint64_t i = 0; i < rows / 2; ++i)
-        std::swap_ranges(data + i * rowBytes, data + (i + 1) * rowBytes, data + (rows - 1 - i) * rowBytes);
-}
-
-// Reverses the first count of the four rows in a word.
-uint64_t reverseRows(uint64_t word, BlockRows rows, unsigned count)
-{
-    const uint64_t mask = (uint64_t(1) << rows.bits) - 1;
-    uint64_t result = word;
-    for (unsigned row = 0; row < count; ++row) {
-        const uint64_t field = (word >> (rows.offset + row * rows.bits)) & mask;
-        const unsigned to = rows.offset + (count - 1 - row) * rows.bits;
-        result = (result & ~(mask << to)) | field << to;
-    }
-    return result;
-}
 
 // Block rows swap as whole rows of blocks; inside each block the pixel rows
 // reverse. A level under 4 texels high uses only its first rows of each
@@ -118,20 +74,11 @@ uint64_t reverseRows(uint64_t word, BlockRows rows, unsigned count)
 // and 2, 1 high stays as it is.
 void flipBlockPlane(const Image::Plane& plane, uint8_t format)
 {
-    const BlockLayout& layout = sBlockLayouts[format - cpr::PIXEL_FORMAT_BC1];
-    const uint64_t rowBytes = (uint64_t(plane.width) + 3) / 4 * layout.bytes;
+    const uint64_t rowBytes = (uint64_t(plane.width) + 3) / 4 * VerticalFlip::getBlockBytes(format);
     const uint64_t blockRows = (uint64_t(plane.height) + 3) / 4;
     for (uint32_t slice = 0; slice < plane.depth; ++slice)
-        flipRows(plane.data + slice * rowBytes * blockRows, rowBytes, blockRows);
-    const unsigned reversed = std::min(plane.height, 4u);
-    for (uint8_t* block = plane.data; block < plane.data + plane.size; block += layout.bytes) {
-        for (unsigned w = 0; w < layout.bytes / 8; ++w) {
-            uint64_t word;
-            std::memcpy(&word, block + 8 * w, sizeof word);
-            word = reverseRows(word, layout.words[w], reversed);
-            std::memcpy(block + 8 * w, &word, sizeof word);
-        }
-    }
+        VerticalFlip::reverseRows(plane.data + slice * rowBytes * blockRows, rowBytes, blockRows);
+    VerticalFlip::reverseRowsInBlocks(plane.data, plane.size, format, std::min(plane.height, 4u));
 }
 
 // The average of four sRGB bytes, taken on 16-bit linear values and encoded
@@ -273,7 +220,7 @@ bool ImageEditor::flipVertical(const SmartReference<Image>& image)
         }
         const uint64_t rowBytes = uint64_t(plane.width) * (cpr::PixelFormatSizes[format] / 8);
         for (uint32_t slice = 0; slice < plane.depth; ++slice)
-            flipRows(plane.data + slice * rowBytes * plane.height, rowBytes, plane.height);
+            VerticalFlip::reverseRows(plane.data + slice * rowBytes * plane.height, rowBytes, plane.height);
     }
     return true;
 }

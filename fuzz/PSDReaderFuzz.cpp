@@ -1,0 +1,7 @@
+// Arbitrary bytes read as a PSD or PSB file.
+#include "ImageReaderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return corvane_fuzz::fuzzImageReader(vesk::ImageLoader::readStreamPSD, data, size);
+}

@@ -1,0 +1,145 @@
+// Reads an image file of any readable type and prints its shape, or writes
+// it as another type, converting its pixels to a format that type's writer
+// takes. Uses the system's own image functions and nothing else.
+//
+//   imgconv --info FILE   prints "WIDTH HEIGHT FORMAT LEVELS FACES"
+//   imgconv IN OUT        converts; exit status 0 on success, 1 on failure
+//
+// The log's lines go to standard error, so that standard output holds only
+// the result.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "corvane/platform/ColorSpace.h"
+#include "corvane/platform/FileType.h"
+#include "corvane/platform/ImageEditor.h"
+#include "corvane/platform/ImageLoader.h"
+#include "corvane/platform/Log.h"
+#include "cpr/src/PixelFormat.h"
+
+namespace {
+
+using vesk::FileType;
+using vesk::Image;
+using vesk::SmartReference;
+
+// A format that keeps every source format as it is.
+constexpr uint8_t KEEP = cpr::PIXEL_FORMAT_COUNT;
+
+// What each writable type takes. PSD takes 16 bits from 16-bit sources.
+struct Target
+{
+    FileType::Type type;
+    uint8_t format;
+    uint8_t formatFrom16Bit;
+};
+
+constexpr Target sTargets[] = {
+    {FileType::TYPE_TGA, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
+    {FileType::TYPE_PNG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
+    {FileType::TYPE_JPG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
+    {FileType::TYPE_PFM, cpr::PIXEL_FORMAT_RGBAF32, cpr::PIXEL_FORMAT_RGBAF32},
+    {FileType::TYPE_PSD, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_RGBA16},
+    {FileType::TYPE_DDS, KEEP, KEEP},
+};
+
+bool isFloat(uint8_t format)
+{
+    switch (format) {
+    case cpr::PIXEL_FORMAT_RGBAF16:
+    case cpr::PIXEL_FORMAT_RGBAF32:
+    case cpr::PIXEL_FORMAT_RF16:
+    case cpr::PIXEL_FORMAT_RGF16:
+    case cpr::PIXEL_FORMAT_RF32:
+    case cpr::PIXEL_FORMAT_RGF32:
+    case cpr::PIXEL_FORMAT_R11G11B10F:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is16Bit(uint8_t format)
+{
+    return format == cpr::PIXEL_FORMAT_RGBA16 || format == cpr::PIXEL_FORMAT_R16;
+}
+
+// The format the output's writer takes; KEEP when the type has no writer,
+// which then says so itself.
+uint8_t getTargetFormat(const char* path, uint8_t source)
+{
+    for (const Target& target : sTargets)
+        if (FileType::fileIsOfType(path, target.type))
+            return is16Bit(source) ? target.formatFrom16Bit : target.format;
+    return KEEP;
+}
+
+// Linear float pixels become sRGB-encoded before they are narrowed to bytes.
+SmartReference<Image> encodeFloatAsSRGB(const SmartReference<Image>& image)
+{
+    SmartReference<Image> linear = vesk::ImageEditor::convertPixelFormat(image, cpr::PIXEL_FORMAT_RGBAF32);
+    for (unsigned i = 0; linear && i < unsigned(linear->desc.faces) * linear->desc.mipLevels; ++i) {
+        float* rgba = reinterpret_cast<float*>(linear->planes[i].data);
+        for (uint64_t n = linear->planes[i].size / 16; n > 0; --n, rgba += 4)
+            vesk::ColorSpace::linearTosRGB(rgba, rgba);
+    }
+    return linear;
+}
+
+SmartReference<Image> convertFor(const SmartReference<Image>& image, const char* path)
+{
+    const uint8_t source = image->desc.format;
+    const uint8_t target = getTargetFormat(path, source);
+    if (target == KEEP || target == source)
+        return image;
+    const bool encode = isFloat(source) && !isFloat(target);
+    SmartReference<Image> converted =
+        vesk::ImageEditor::convertPixelFormat(encode ? encodeFloatAsSRGB(image) : image, target);
+    if (!converted)
+        vesk::Log::error("cannot convert %s pixels to %s for %s", cpr::PixelFormatNames[source],
+                         cpr::PixelFormatNames[target], path);
+    return converted;
+}
+
+int printInfo(const char* path, FILE* out)
+{
+    const SmartReference<Image> image = vesk::ImageLoader::readFile(path);
+    if (!image)
+        return 1;
+    std::fprintf(out, "%u %u PIXEL_FORMAT_%s %u %u\n", image->desc.width, image->desc.height,
+                 cpr::PixelFormatNames[image->desc.format], unsigned(image->desc.mipLevels),
+                 unsigned(image->desc.faces));
+    return 0;
+}
+
+int convert(const char* in, const char* out)
+{
+    const SmartReference<Image> image = vesk::ImageLoader::readFile(in);
+    if (!image)
+        return 1;
+    const SmartReference<Image> converted = convertFor(image, out);
+    return converted && vesk::ImageLoader::writeFile(converted, out) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The result keeps the real standard output; the log writes to it too,
+    // so that goes to standard error.
+    FILE* result = fdopen(dup(STDOUT_FILENO), "w");
+    if (!result || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return 1;
+    int status = 1;
+    if (argc == 3 && std::strcmp(argv[1], "--info") == 0)
+        status = printInfo(argv[2], result);
+    else if (argc == 3)
+        status = convert(argv[1], argv[2]);
+    else
+        std::fprintf(stderr, "usage: imgconv --info FILE | imgconv IN OUT\n");
+    std::fclose(result);
+    return status;
+}
