@@ -4,6 +4,8 @@
 
 #include "corvane/platform/FileSystem.h"
 #include "corvane/platform/ImageEditor.h"
+#include "corvane/platform/ImageLoader.h"
+#include "corvane/platform/Log.h"
 #include "corvane/platform/TextureDescriptor.h"
 #include "cpr/src/Context.h"
 #include "cpr/src/CubeTextureData.h"
@@ -21,13 +23,61 @@ uint16_t textureSide(uint32_t size)
     return uint16_t(std::min<uint32_t>(size, UINT16_MAX));
 }
 
+// The descriptor's values over the caller's defaults.
+void applyDescriptor(const TextureDescriptor& descriptor, cpr::TextureDesc& desc, uint32_t& flags)
+{
+    if (descriptor.srgb)
+        desc.sRGB = *descriptor.srgb != 0;
+    if (descriptor.filter)
+        desc.sampler.minifyFilter = desc.sampler.magnifyFilter = desc.sampler.mipFilter = uint8_t(*descriptor.filter);
+    if (descriptor.mip)
+        flags = *descriptor.mip ? flags | TextureResource::FLAG_MAKE_MIPS : flags & ~TextureResource::FLAG_MAKE_MIPS;
+    if (descriptor.aniso)
+        desc.sampler.anisotropy = uint8_t(*descriptor.aniso);
+    if (descriptor.wrap)
+        std::fill(desc.sampler.wrap, desc.sampler.wrap + 3, uint8_t(*descriptor.wrap));
+}
+
 } // namespace
+
+SmartReference<TextureResource> TextureResource::create(const char* path, const cpr::TextureDesc& desc,
+                                                        uint32_t flags)
+{
+    if (!path)
+        return nullptr;
+    if (Resource* cached = Resource::get(path, sType))
+        return static_cast<TextureResource*>(cached);
+    const SmartReference<Image> image = ImageLoader::readFile(path);
+    if (!image)
+        return nullptr;
+    const SmartReference<TextureResource> texture(new TextureResource());
+    texture->mPath = path;
+    if (!texture->load(desc, image, flags))
+        return nullptr;
+    Resource::store(texture.get(), path);
+    return texture;
+}
 
 SmartReference<TextureResource> TextureResource::create(const cpr::TextureDesc& desc, SmartReference<Image> image,
                                                         uint32_t flags)
 {
     const SmartReference<TextureResource> texture(new TextureResource());
     return texture->load(desc, image, flags) ? texture : nullptr;
+}
+
+SmartReference<TextureResource> TextureResource::createFromDesc(const char* text, cpr::TextureDesc desc,
+                                                                uint32_t flags)
+{
+    const TextureDescriptor descriptor = TextureDescriptor::parse(text);
+    if (descriptor.form != TextureDescriptor::FORM_PATH && descriptor.form != TextureDescriptor::FORM_BLOCK)
+        return nullptr;
+    applyDescriptor(descriptor, desc, flags);
+    SmartReference<TextureResource> texture =
+        create(FileSystem::makeAbsolutePath(descriptor.file.c_str()).c_str(), desc, flags);
+    // The project moved without the texture: the absolute path still holds.
+    if (!texture && !descriptor.fileFull.empty())
+        texture = create(descriptor.fileFull.c_str(), desc, flags);
+    return texture;
 }
 
 bool TextureResource::load(const cpr::TextureDesc& desc, SmartReference<Image> image, uint32_t flags)
@@ -90,6 +140,45 @@ std::string TextureResource::toStringDesc() const
     descriptor.aniso = desc.sampler.anisotropy;
     descriptor.wrap = desc.sampler.wrap[0];
     return descriptor.toString();
+}
+
+bool TextureResource::reload()
+{
+    // A copy: the texture's own description changes while it loads.
+    const cpr::TextureDesc desc = mTexture.getDesc();
+    return reload(desc, mFlags);
+}
+
+bool TextureResource::reload(const cpr::TextureDesc& desc, uint32_t flags)
+{
+    if (mPath.empty())
+        return false;
+    const SmartReference<Image> image = ImageLoader::readFile(mPath.c_str());
+    return image && load(desc, image, flags);
+}
+
+bool TextureResource::reload(const char* path)
+{
+    if (!path)
+        return false;
+    std::string previous = mPath;
+    mPath = path;
+    if (reload())
+        return true;
+    mPath = std::move(previous);
+    return false;
+}
+
+bool TextureResource::reloadIfModified()
+{
+    if (!(mFlags & FLAG_WATCH_FILE) || mPath.empty())
+        return false;
+    const int64_t time = FileSystem::fileModificationTime(mPath.c_str());
+    if (time == mFileTime)
+        return false;
+    Log::info("modifications detected to texture '%s'", mPath.c_str());
+    mFileTime = time;
+    return reload();
 }
 
 } // namespace vesk

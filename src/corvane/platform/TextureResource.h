@@ -30,10 +30,17 @@ public:
         FLAG_FLIP = 8,
     };
 
+    // The texture cached under the path, else the file read, uploaded and
+    // cached; null when the file cannot be read or uploaded. Something else
+    // cached under the path is left there, and the texture returned uncached.
+    static SmartReference<TextureResource> create(const char* path, const cpr::TextureDesc& desc, uint32_t flags);
     // A new, uncached texture without a path; a null image gives storage
     // without data.
     static SmartReference<TextureResource> create(const cpr::TextureDesc& desc, SmartReference<Image> image,
                                                   uint32_t flags);
+    // The texture a descriptor text names, paths resolved against the
+    // project folder; desc and flags are the defaults the text overrides.
+    static SmartReference<TextureResource> createFromDesc(const char* text, cpr::TextureDesc desc, uint32_t flags);
 
     // (Re)creates the texture from the image: its size, levels and format
     // replace the description's, a cube for six faces, sRGB only where the
@@ -43,6 +50,14 @@ public:
     std::string toStringDesc() const;
 
     uint32_t getType() const override { return sType; }
+    // The file read again with the current description and flags.
+    bool reload() override;
+    bool reload(const cpr::TextureDesc& desc, uint32_t flags);
+    // Points the texture at another file; on failure the old path stays.
+    bool reload(const char* path);
+    // For a watched file: reloads when the file's time changed. The time is
+    // taken first, so a failed reload waits for the next change.
+    bool reloadIfModified();
 
     cpr::Texture& getTexture() { return mTexture; }
     const cpr::Texture& getTexture() const { return mTexture; }
