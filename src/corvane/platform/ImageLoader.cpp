@@ -9,11 +9,13 @@
 
 #include "corvane/platform/BMPCodec.h"
 #include "corvane/platform/DDSCodec.h"
+#include "corvane/platform/EXRReader.h"
 #include "corvane/platform/FileStream.h"
 #include "corvane/platform/FileType.h"
 #include "corvane/platform/HDRCodec.h"
 #include "corvane/platform/Log.h"
 #include "corvane/platform/PFMCodec.h"
+#include "corvane/platform/PlatformImageCodec.h"
 #include "corvane/platform/PSDCodec.h"
 #include "corvane/platform/TGACodec.h"
 
@@ -182,6 +184,39 @@ bool ImageLoader::writeStreamDDS(const SmartReference<Image>& image, Stream& str
 bool ImageLoader::writeStreamPSD(const SmartReference<Image>& image, Stream& stream, bool transparency)
 {
     return PSDCodec::write(image, stream, transparency);
+}
+
+// TIFF, PNG and JPEG go through their libraries (which recognise the file by
+// its leading bytes, whatever reader was asked), OpenEXR through its RGBA
+// interface.
+SmartReference<Image> ImageLoader::readStreamTIF(Stream& stream)
+{
+    return PlatformImageCodec::load(stream);
+}
+
+SmartReference<Image> ImageLoader::readStreamPNG(Stream& stream)
+{
+    return PlatformImageCodec::load(stream);
+}
+
+SmartReference<Image> ImageLoader::readStreamJPG(Stream& stream)
+{
+    return PlatformImageCodec::load(stream);
+}
+
+SmartReference<Image> ImageLoader::readStreamEXR(Stream& stream)
+{
+    return EXRReader::read(stream);
+}
+
+bool ImageLoader::writeStreamPNG(const SmartReference<Image>& image, Stream& stream)
+{
+    return PlatformImageCodec::savePNG(image, stream);
+}
+
+bool ImageLoader::writeStreamJPG(const SmartReference<Image>& image, Stream& stream, float quality)
+{
+    return PlatformImageCodec::saveJPEG(image, stream, quality);
 }
 
 } // namespace vesk

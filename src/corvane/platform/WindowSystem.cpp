@@ -1,18 +1,16 @@
 #include "corvane/platform/WindowSystem.h"
 
 #include <SDL.h>
-#include <png.h>
 
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "corvane/platform/ChildProcess.h"
 #include "corvane/platform/Log.h"
+#include "corvane/platform/MemoryWriteStream.h"
 #include "corvane/platform/ModalScope.h"
+#include "corvane/platform/PNGCodec.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -68,35 +66,23 @@ const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
 
 // Writes a plane of 8-bit BGRA pixels, stored bottom row first, into the file
 // as a PNG: RGBA, top row first.
-bool writePicture(const Image::Plane& plane, int file)
+// The picture as PNG in the memory file, rewound for the reader.
+bool writePicture(const Image& image, int file)
 {
-    const uint64_t rowBytes = uint64_t(plane.width) * 4;
-    if (rowBytes > INT32_MAX || rowBytes * plane.height > plane.size) {
-        Log::error("the picture of %u x %u pixels is too large for the clipboard", plane.width, plane.height);
+    MemoryWriteStream png(1 << 20, 1 << 20);
+    if (!PNGCodec::write(image, png)) {
+        Log::error("could not encode the clipboard picture");
         return false;
     }
-    png_image picture = {};
-    picture.version = PNG_IMAGE_VERSION;
-    picture.width = plane.width;
-    picture.height = plane.height;
-    picture.format = PNG_FORMAT_BGRA;
-    picture.flags = PNG_IMAGE_FLAG_FAST;
-    const int copy = fcntl(file, F_DUPFD_CLOEXEC, 0);
-    FILE* out = copy >= 0 ? fdopen(copy, "wb") : nullptr;
-    if (!out) {
-        if (copy >= 0)
-            close(copy);
-        Log::error("could not encode the clipboard picture: no memory file");
-        return false;
+    const uint8_t* data = png.getData();
+    for (int64_t left = png.length(); left > 0;) {
+        const ssize_t written = ::write(file, data, static_cast<size_t>(left));
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
     }
-    // A negative stride tells the encoder that the bottom row comes first.
-    bool written =
-        png_image_write_to_stdio(&picture, out, 0, plane.data, -static_cast<png_int_32>(rowBytes), nullptr);
-    if (!written)
-        Log::error("could not encode the clipboard picture: %s", picture.message);
-    png_image_free(&picture);
-    written = std::fclose(out) == 0 && written;
-    return written && lseek(file, 0, SEEK_SET) == 0;
+    return lseek(file, 0, SEEK_SET) == 0;
 }
 
 // xclip reads the picture and then stays behind as the owner of the
@@ -192,7 +178,7 @@ bool WindowSystem::copyToClipboard(SmartReference<Image> image)
         Log::error("could not encode the clipboard picture: no memory file");
         return false;
     }
-    const bool copied = writePicture(*plane, file) && offerPicture(file);
+    const bool copied = writePicture(*image, file) && offerPicture(file);
     close(file);
     return copied;
 }
