@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "BenchScratch.h"
-#include "corvane/platform/FileStream.h"
-#include "corvane/platform/MemoryReadStream.h"
-#include "corvane/platform/MemoryWriteStream.h"
-#include "corvane/platform/ReadBlock.h"
-#include "corvane/platform/ReadRawBlock.h"
-#include "corvane/platform/Serializer.h"
-#include "corvane/platform/WriteBlock.h"
-#include "corvane/platform/WriteRawBlock.h"
-#include "corvane/platform/vect.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/core/ReadRawBlock.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/WriteBlock.h"
+#include "corvane/platform/core/WriteRawBlock.h"
+#include "corvane/platform/core/vect.h"
 
 namespace {
 

@@ -30,10 +30,10 @@
 #pragma GCC diagnostic pop
 
 #include "BenchScratch.h"
-#include "corvane/platform/FileStream.h"
-#include "corvane/platform/ImageLoader.h"
-#include "corvane/platform/MemoryReadStream.h"
-#include "corvane/platform/MemoryWriteStream.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <stb/stb_image_resize.h>
 #pragma GCC diagnostic pop
 
-#include "corvane/platform/ImageEditor.h"
+#include "corvane/platform/image/ImageEditor.h"
 #include "cpr/src/PixelFormat.h"
 
 using vesk::Image;

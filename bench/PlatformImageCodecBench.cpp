@@ -19,9 +19,9 @@
 #define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
-#include "corvane/platform/ImageLoader.h"
-#include "corvane/platform/MemoryReadStream.h"
-#include "corvane/platform/MemoryWriteStream.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "BenchScratch.h"
-#include "corvane/platform/ImageEditor.h"
-#include "corvane/platform/ImageLoader.h"
-#include "corvane/platform/OffscreenGLWindow.h"
-#include "corvane/platform/TextureResource.h"
+#include "corvane/platform/image/ImageEditor.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "corvane/platform/resource/TextureResource.h"
 #include "cpr/src/Render.h"
 
 using vesk::Image;

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "corvane/platform/MemoryReadStream.h"
-#include "corvane/platform/ReadBlock.h"
-#include "corvane/platform/ReadRawBlock.h"
-#include "corvane/platform/Serializer.h"
-#include "corvane/platform/matrix.h"
-#include "corvane/platform/vect.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/core/ReadRawBlock.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/matrix.h"
+#include "corvane/platform/core/vect.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "corvane/platform/Image.h"
-#include "corvane/platform/ImageLoader.h"
-#include "corvane/platform/MemoryReadStream.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/core/MemoryReadStream.h"
 
 namespace corvane_fuzz {
 

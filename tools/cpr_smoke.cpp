@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/platform/OffscreenGLWindow.h"
+#include "corvane/platform/shell/OffscreenGLWindow.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "corvane/platform/ColorSpace.h"
-#include "corvane/platform/FileType.h"
-#include "corvane/platform/ImageEditor.h"
-#include "corvane/platform/ImageLoader.h"
-#include "corvane/platform/Log.h"
+#include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileType.h"
+#include "corvane/platform/image/ImageEditor.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/core/Log.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace {

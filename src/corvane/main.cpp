@@ -1,5 +1,5 @@
 #include "corvane/editor/Corvane.h"
-#include "corvane/platform/WindowShell.h"
+#include "corvane/platform/shell/WindowShell.h"
 
 // The shell knows nothing of the application: its entry points are handed
 // over here as the shell's hooks.

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "corvane/editor/Corvane.h"
-#include "corvane/platform/AppClock.h"
-#include "corvane/platform/GraphicsWindow.h"
-#include "corvane/platform/Input.h"
+#include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/shell/GraphicsWindow.h"
+#include "corvane/platform/core/Input.h"
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"

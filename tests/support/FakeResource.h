@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "corvane/platform/FourCC.h"
-#include "corvane/platform/Resource.h"
+#include "corvane/platform/core/FourCC.h"
+#include "corvane/platform/resource/Resource.h"
 
 namespace corvane_test {
 

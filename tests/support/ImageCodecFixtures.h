@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "corvane/platform/Image.h"
-#include "corvane/platform/MemoryReadStream.h"
-#include "corvane/platform/Stream.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/Stream.h"
 
 namespace corvane_test {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "corvane/platform/ImageLoader.h"
-#include "corvane/platform/MemoryReadStream.h"
-#include "corvane/platform/TGAHeader.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/image/TGAHeader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/TestStreams.h"
 

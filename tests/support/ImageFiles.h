@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "corvane/platform/Image.h"
-#include "corvane/platform/Stream.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/core/Stream.h"
 
 namespace corvane_test {
 

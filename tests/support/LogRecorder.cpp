@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "corvane/platform/Log.h"
+#include "corvane/platform/core/Log.h"
 
 namespace corvane_test {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "corvane/platform/matrix.h"
-#include "corvane/platform/vect.h"
+#include "corvane/platform/core/matrix.h"
+#include "corvane/platform/core/vect.h"
 
 namespace corvane_test {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "corvane/platform/MemoryReadStream.h"
-#include "corvane/platform/MemoryWriteStream.h"
-#include "corvane/platform/Serializer.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/Serializer.h"
 
 namespace corvane_test {
 

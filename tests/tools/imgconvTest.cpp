@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/platform/ImageLoader.h"
+#include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ChildProcess.h"
 #include "support/ImageFiles.h"

@@ -1,10 +1,10 @@
 #include "corvane/editor/Corvane.h"
 
-#include "corvane/platform/AppClock.h"
-#include "corvane/platform/FileSystem.h"
-#include "corvane/platform/FileType.h"
-#include "corvane/platform/GraphicsWindow.h"
-#include "corvane/platform/Log.h"
+#include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/core/FileType.h"
+#include "corvane/platform/shell/GraphicsWindow.h"
+#include "corvane/platform/core/Log.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdio>
+
+#include "corvane/platform/core/Stream.h"
+
+namespace vesk {
+
+// A stdio file opened for reading or for writing. A write that comes up
+// short marks the stream, so whoever closes it can tell a truncated file
+// from a saved one.
+class FileStream : public Stream
+{
+public:
+    enum OpenMode { OPEN_MODE_READ = 0, OPEN_MODE_WRITE = 1, OPEN_MODE_CLOSED = 2 };
+
+    // Closed, then opened when a path is given.
+    explicit FileStream(const char* path = nullptr, OpenMode mode = OPEN_MODE_READ);
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    // Closes any open file first. Reading accepts regular files only.
+    bool open(const char* path, OpenMode mode);
+    // False when a write since opening came up short or the file could not
+    // be closed cleanly: the file on disk is then incomplete.
+    bool close();
+    bool hasWriteError() const { return mWriteError; }
+
+    bool valid() const override { return mMode != OPEN_MODE_CLOSED; }
+    int64_t read(void* dst, int64_t n) override;
+    int64_t write(const void* src, int64_t n) override;
+    // Measured when the file was opened; 0 for a file opened for writing.
+    int64_t length() const override { return mLength; }
+    int64_t getPosition() const override;
+    bool setPosition(int64_t position) override;
+    bool seek(int64_t offset) override;
+    bool reachedEnd() const override;
+
+private:
+    bool measureLength();
+
+    FILE* mFile = nullptr;
+    int64_t mLength = 0;
+    OpenMode mMode = OPEN_MODE_CLOSED;
+    bool mWriteError = false;
+};
+
+} // namespace vesk

@@ -1,0 +1,103 @@
+#include "corvane/platform/core/Input.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace vesk {
+
+const char* const Input::sKeyNames[KEY_COUNT] = {
+    "Nil", "Escape", "Tilde", "Tab", "Capslock", "Shift", "Ctrl", "Alt", "Cmd",
+    "Space", "-", "=", "Backspace", "[", "]", "\\", ";", "'", "Return", ",", ".", "/",
+    "Ins", "Del", "Home", "End", "PageUp", "PageDown", "Up", "Down", "Left", "Right",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "=", "/", "*", "+", "-", ".",
+};
+
+Input::~Input()
+{
+    freeDrops();
+}
+
+void Input::addFile(const char* path, int x, int y)
+{
+    FileDrop* drop = new FileDrop;
+    drop->x = x;
+    drop->y = y;
+    drop->path = strdup(path);
+    FileDrop** tail = &drops;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = drop;
+}
+
+void Input::addText(char c)
+{
+    if (c < 32 || c > 126)
+        return;
+    const size_t length = std::strlen(text);
+    if (length >= TEXT_CAPACITY - 1)
+        return;
+    text[length] = c;
+    text[length + 1] = 0;
+}
+
+void Input::buttonEdge(const ButtonState& previous, ButtonState& current)
+{
+    current.pressed = current.pressed || (!previous.down && current.down);
+    current.released = current.released || (previous.down && !current.down);
+    anyReleased = anyReleased || current.released;
+}
+
+void Input::finalize()
+{
+    for (uint32_t k = 0; k < KEY_COUNT; ++k)
+        buttonEdge(lastKeys[k], keys[k]);
+    buttonEdge(lastMouse.left, mouse.left);
+    buttonEdge(lastMouse.middle, mouse.middle);
+    buttonEdge(lastMouse.right, mouse.right);
+    mouse.dx = mouse.x - lastMouse.x;
+    mouse.dy = mouse.y - lastMouse.y;
+}
+
+void Input::prepare()
+{
+    lastMouse = mouse;
+    std::memcpy(lastKeys, keys, sizeof(keys));
+    for (ButtonState* button : {&mouse.left, &mouse.middle, &mouse.right})
+        button->pressed = button->released = false;
+    for (ButtonState& key : keys)
+        key.pressed = key.released = false;
+    anyReleased = false;
+    text[0] = 0;
+    mouse.wheel = 0;
+    freeDrops();
+}
+
+void Input::releaseAll()
+{
+    for (ButtonState* button : {&mouse.left, &mouse.middle, &mouse.right})
+        button->down = false;
+    for (ButtonState& key : keys)
+        key.down = false;
+}
+
+void Input::freeDrops()
+{
+    while (drops) {
+        FileDrop* next = drops->next;
+        std::free(drops->path);
+        delete drops;
+        drops = next;
+    }
+}
+
+const char* Input::getKeyName(uint32_t key)
+{
+    return key < KEY_COUNT ? sKeyNames[key] : "";
+}
+
+} // namespace vesk

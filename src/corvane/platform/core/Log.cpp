@@ -1,0 +1,63 @@
+#include "corvane/platform/core/Log.h"
+
+#include "corvane/platform/core/AutoBuffer.h"
+#include "corvane/platform/core/StringFormat.h"
+
+namespace vesk {
+
+FILE* Log::sFileOut = nullptr;
+Log::Sink Log::sSink = nullptr;
+void* Log::sSinkUser = nullptr;
+
+void Log::setFileOut(const char* path)
+{
+    if (sFileOut)
+        std::fclose(sFileOut);
+    // "e": the log file is not inherited by programs the application starts.
+    sFileOut = std::fopen(path, "we");
+}
+
+void Log::info(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    printOut(format, arguments);
+    va_end(arguments);
+}
+
+void Log::error(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    printOut(format, arguments);
+    va_end(arguments);
+}
+
+void Log::beepAlert()
+{
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+}
+
+void Log::setSink(Sink sink, void* user)
+{
+    sSink = sink;
+    sSinkUser = user;
+}
+
+void Log::printOut(const char* format, va_list arguments)
+{
+    AutoBuffer<512, char> line;
+    if (!StringFormat::formatArgs(line, format, arguments))
+        return;
+    if (sFileOut) {
+        std::fprintf(sFileOut, "%s\n", line.data);
+        std::fflush(sFileOut);
+    }
+    std::fprintf(stdout, "%s\n", line.data);
+    std::fflush(stdout);
+    if (sSink)
+        sSink(line.data, sSinkUser);
+}
+
+} // namespace vesk

@@ -1,0 +1,90 @@
+#include "corvane/platform/core/ReadBlock.h"
+
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/Serializable.h"
+
+namespace vesk {
+
+namespace {
+
+uint32_t clampTo32(uint64_t size)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX));
+}
+
+} // namespace
+
+ReadBlock::ReadBlock(FieldLabel label, Serializer& serializer)
+{
+    Serializer::BlockHeader header;
+    if (!serializer.findBlock(label, header))
+        return;
+    // The search has checked both sizes against the bytes the stream has
+    // left, so neither buffer can be larger than the file.
+    Stream& stream = serializer.getStream();
+    if (!mFields.resize(header.fieldCount, false) || !mData.resize(header.dataSize, false)) {
+        stream.seek(int64_t{header.fieldCount} * 16 + header.dataSize);
+        return;
+    }
+    const int64_t headerBytes = stream.read(mFields.data, int64_t{header.fieldCount} * 16);
+    const int64_t dataBytes = stream.read(mData.data, header.dataSize);
+    mHeader = header;
+    // A stream that delivers less than it claimed: only what arrived counts.
+    mHeader.fieldCount = static_cast<uint32_t>(headerBytes / 16);
+    mHeader.dataSize = static_cast<uint32_t>(dataBytes);
+}
+
+const Serializer::FieldHeader* ReadBlock::findField(FieldLabel label) const
+{
+    for (uint32_t i = 0; i < mHeader.fieldCount; ++i) {
+        const Serializer::FieldHeader& field = mFields.data[i];
+        if (field.label == label && uint64_t{field.offset} + field.size <= mHeader.dataSize)
+            return &field;
+    }
+    return nullptr;
+}
+
+bool ReadBlock::readPlain(FieldLabel label, void* destination, uint64_t requestedSize, bool asBools)
+{
+    const Serializer::FieldHeader* field = findField(label);
+    if (!field)
+        return false;
+    const char* bytes = mData.data + field->offset;
+    const uint64_t size = std::min<uint64_t>(requestedSize, field->size);
+    if (asBools) {
+        bool* flags = static_cast<bool*>(destination);
+        for (uint64_t i = 0; i < size; ++i)
+            flags[i] = bytes[i] != 0;
+    } else if (size != 0) {
+        std::memcpy(destination, bytes, size);
+    }
+    if (requestedSize == field->size)
+        return true;
+    readSizeError(clampTo32(requestedSize), field);
+    return false;
+}
+
+template <>
+bool ReadBlock::read<std::string>(FieldLabel label, std::string* destination, uint32_t count)
+{
+    const Serializer::FieldHeader* field = findField(label);
+    if (!field)
+        return false;
+    uint32_t consumed = 0;
+    if (Serializable<std::string>::read(mData.data + field->offset, field->size, destination, count, consumed) &&
+        consumed == field->size)
+        return true;
+    readSizeError(consumed, field);
+    return false;
+}
+
+void ReadBlock::readSizeError(uint32_t requestedSize, const Serializer::FieldHeader* field) const
+{
+    char text[9];
+    Serializer::labelText(field->label, text);
+    Log::error("ReadBlock read size error, field '%s' expected %u bytes, read %u. Check that this is a valid file, "
+               "and that types are not mis-matched.",
+               text, field->size, requestedSize);
+}
+
+} // namespace vesk

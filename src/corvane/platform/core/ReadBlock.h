@@ -1,0 +1,59 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "corvane/platform/core/AutoBuffer.h"
+#include "corvane/platform/core/Serializer.h"
+
+namespace vesk {
+
+// The next block with a label, loaded whole when it is constructed; its
+// fields are then looked up by label. A missing block or field is silent:
+// reads return false and the caller keeps its defaults.
+class ReadBlock
+{
+public:
+    using FieldLabel = Serializer::FieldLabel;
+
+    ReadBlock(FieldLabel label, Serializer& serializer);
+    ReadBlock(const ReadBlock&) = delete;
+    ReadBlock& operator=(const ReadBlock&) = delete;
+
+    // All zero when no block was found.
+    const Serializer::BlockHeader& getHeader() const { return mHeader; }
+    bool found() const { return mHeader.label != 0; }
+
+    // Copies count values of the field. False, destination untouched, when
+    // the field is absent; false with the size error logged when its size
+    // differs (the destination then holds what both sizes cover).
+    template <typename T>
+    bool read(FieldLabel label, T* destination, uint32_t count);
+
+    void readSizeError(uint32_t requestedSize, const Serializer::FieldHeader* field) const;
+
+private:
+    // The first field with the label that lies within the data, or null.
+    const Serializer::FieldHeader* findField(FieldLabel label) const;
+    // Copies a field of plain values; bools take each byte as 0 or 1.
+    bool readPlain(FieldLabel label, void* destination, uint64_t requestedSize, bool asBools);
+
+    Serializer::BlockHeader mHeader;
+    AutoBuffer<16, Serializer::FieldHeader> mFields;
+    AutoBuffer<256, char> mData;
+};
+
+template <typename T>
+bool ReadBlock::read(FieldLabel label, T* destination, uint32_t count)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "plain values only; strings have their own form");
+    return readPlain(label, destination, static_cast<uint64_t>(count) * sizeof(T), std::is_same_v<T, bool>);
+}
+
+template <>
+bool ReadBlock::read<std::string>(FieldLabel label, std::string* destination, uint32_t count);
+
+} // namespace vesk

@@ -1,0 +1,17 @@
+#include "corvane/platform/core/ReadRawBlock.h"
+
+namespace vesk {
+
+ReadRawBlock::ReadRawBlock(Serializer::FieldLabel label, Serializer& serializer)
+{
+    Serializer::BlockHeader header;
+    if (!serializer.findBlock(label, header))
+        return;
+    // Field headers in front of raw data are passed over.
+    if (!serializer.getStream().seek(int64_t{header.fieldCount} * 16))
+        return;
+    found = true;
+    dataSize = header.dataSize;
+}
+
+} // namespace vesk

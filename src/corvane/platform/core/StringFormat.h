@@ -1,0 +1,68 @@
+#pragma once
+
+#include "corvane/platform/core/AutoBuffer.h"
+#include "corvane/platform/core/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace vesk {
+
+// printf-style formatting into fixed buffers or into an AutoBuffer that grows
+// until the text fits; sscanf-style scanning; shortening of numeric texts.
+class StringFormat
+{
+public:
+    // True when the whole text fitted; otherwise the buffer holds its start.
+    static bool format(char* buffer, unsigned size, const char* format, ...) VESK_PRINTF_FORMAT(3, 4);
+
+    template <uint32_t N>
+    static bool format(AutoBuffer<N, char>& buffer, const char* format, ...) VESK_PRINTF_FORMAT(2, 3);
+
+    // Capacity runs N, 4N, 16N, ... until the text fits. A formatter error
+    // ends the growth with an empty text and false.
+    template <uint32_t N>
+    static bool formatArgs(AutoBuffer<N, char>& buffer, const char* format, va_list arguments)
+        VESK_PRINTF_FORMAT(2, 0);
+
+    // True when at least one item was converted.
+    static bool scan(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+
+    // Shortens a plain decimal text in place to about `digits` significant
+    // digits for display; texts with any other character stay as they are.
+    static void clipSignificantFigures(char* text, unsigned digits);
+};
+
+template <uint32_t N>
+bool StringFormat::format(AutoBuffer<N, char>& buffer, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const bool fitted = formatArgs(buffer, format, arguments);
+    va_end(arguments);
+    return fitted;
+}
+
+template <uint32_t N>
+bool StringFormat::formatArgs(AutoBuffer<N, char>& buffer, const char* format, va_list arguments)
+{
+    buffer.resize(N, false);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, arguments);
+        const int written = std::vsnprintf(buffer.data, buffer.size, format, copy);
+        va_end(copy);
+        if (written < 0) {
+            buffer.data[0] = 0;
+            return false;
+        }
+        if (static_cast<uint32_t>(written) < buffer.size)
+            return true;
+        if (buffer.size > UINT32_MAX / 4 || !buffer.resize(buffer.size * 4, false)) {
+            buffer.data[0] = 0;
+            return false;
+        }
+    }
+}
+
+} // namespace vesk

@@ -1,0 +1,94 @@
+#include "corvane/platform/resource/CodeResource.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "corvane/platform/core/AutoBuffer.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/resource/ShaderText.h"
+
+namespace vesk {
+
+SmartReference<CodeResource> CodeResource::create(const char* path, bool reportErrors)
+{
+    IncludeChain chain;
+    return create(path, reportErrors, chain);
+}
+
+bool CodeResource::reload()
+{
+    IncludeChain chain;
+    return load(chain);
+}
+
+SmartReference<CodeResource> CodeResource::create(const char* path, bool reportErrors, IncludeChain& chain)
+{
+    if (!path || !*path)
+        return nullptr;
+    // Compared as canonical files: "a/./self" names the same file as "a/self"
+    // and would otherwise grow without ever repeating.
+    if (!chain.empty() && (chain.size() >= sMaxIncludeDepth ||
+                           std::find(chain.begin(), chain.end(), canonicalPath(path)) != chain.end()))
+        return nullptr;
+    if (Resource* cached = Resource::get(path, sType))
+        return static_cast<CodeResource*>(cached);
+    const SmartReference<CodeResource> code(new CodeResource(path, reportErrors));
+    if (!code->load(chain))
+        return nullptr;
+    Resource::store(code.get(), path);
+    return code;
+}
+
+std::string CodeResource::canonicalPath(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    const std::string canonical = resolved;
+    std::free(resolved);
+    return canonical;
+}
+
+bool CodeResource::load(IncludeChain& chain)
+{
+    if (!readText())
+        return false;
+    const std::string folder = FileSystem::getDirectoryOf(mPath.c_str());
+    chain.push_back(canonicalPath(mPath));
+    ShaderText::expandIncludes(mText, [&](const std::string& name, std::string& text) {
+        // Beside the including file first, then as named.
+        SmartReference<CodeResource> included = create((folder + name).c_str(), false, chain);
+        if (!included)
+            included = create(name.c_str(), false, chain);
+        if (!included)
+            return false;
+        text = included->mText;
+        return true;
+    });
+    chain.pop_back();
+    return true;
+}
+
+bool CodeResource::readText()
+{
+    FileStream stream(mPath.c_str(), FileStream::OPEN_MODE_READ);
+    AutoBuffer<2048, char> buffer;
+    // The size comes from the file system: one too large for the buffer is
+    // refused like a file that does not open.
+    if (!stream.valid() || stream.length() >= int64_t(UINT32_MAX) ||
+        !buffer.resize(uint32_t(stream.length()) + 1, false)) {
+        if (mReportErrors)
+            Log::error("cannot open code %s", mPath.c_str());
+        return false;
+    }
+    Log::info("opening code %s", mPath.c_str());
+    const int64_t read = stream.read(buffer.data, stream.length());
+    buffer.data[read] = '\0';
+    mText = buffer.data;
+    return true;
+}
+
+} // namespace vesk

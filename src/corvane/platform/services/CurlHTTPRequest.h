@@ -1,0 +1,50 @@
+#pragma once
+
+#include "corvane/platform/services/HTTP.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+namespace vesk {
+
+// One GET on libcurl's multi interface. Every transfer joins one shared multi
+// handle that only the main thread advances, so nothing is locked and nothing
+// here ever waits on the network.
+class CurlHTTPRequest final : public HTTP::Request
+{
+public:
+    // Starts the transfer; one that cannot start is complete at once with an
+    // empty body.
+    explicit CurlHTTPRequest(const std::string& url);
+    ~CurlHTTPRequest() override;
+    CurlHTTPRequest(const CurlHTTPRequest&) = delete;
+    CurlHTTPRequest& operator=(const CurlHTTPRequest&) = delete;
+
+    bool complete() const { return mComplete; }
+    // The body received so far, empty after a failure; results share it.
+    const std::shared_ptr<std::string>& body() const { return mBody; }
+
+    // Moves every running transfer on without waiting and completes those
+    // that are over.
+    static void advanceAll();
+    static void setConnectTo(const char* route);
+
+private:
+    bool configure();
+    void end(CURLcode code);
+    void release();
+
+    static size_t write(char* data, size_t size, size_t count, void* user);
+    static CURLM* transfers();
+    static std::string& connectRoute();
+
+    std::string mUrl;
+    std::shared_ptr<std::string> mBody;
+    CURL* mEasy = nullptr;
+    curl_slist* mConnectTo = nullptr;
+    bool mComplete = false;
+};
+
+} // namespace vesk

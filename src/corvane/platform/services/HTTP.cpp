@@ -1,0 +1,47 @@
+#include "corvane/platform/services/HTTP.h"
+
+#include "corvane/platform/services/CurlHTTPRequest.h"
+#include "corvane/platform/services/CurlHTTPResult.h"
+
+#include <string>
+
+namespace vesk {
+
+SmartReference<HTTP::Request> HTTP::get(const char* host, const char* path, int port)
+{
+    const bool secure = port == 443;
+    const int defaultPort = secure ? 443 : 80;
+    std::string url = secure ? "https://" : "http://";
+    url += host;
+    if (port != defaultPort)
+        url += ":" + std::to_string(port);
+    url += "/";
+    url += path;
+    SmartReference<Request> request(new CurlHTTPRequest(url));
+    // The connection starts now, not at the next tick.
+    advanceTransfers();
+    return request;
+}
+
+SmartReference<HTTP::Result> HTTP::finish(const SmartReference<Request>& request)
+{
+    if (!request)
+        return nullptr;
+    advanceTransfers();
+    const CurlHTTPRequest* transfer = static_cast<const CurlHTTPRequest*>(request.get());
+    if (!transfer->complete())
+        return nullptr;
+    return SmartReference<Result>(new CurlHTTPResult(transfer->body()));
+}
+
+void HTTP::advanceTransfers()
+{
+    CurlHTTPRequest::advanceAll();
+}
+
+void HTTP::setConnectTo(const char* route)
+{
+    CurlHTTPRequest::setConnectTo(route);
+}
+
+} // namespace vesk

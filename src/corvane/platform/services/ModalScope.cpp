@@ -1,0 +1,37 @@
+#include "corvane/platform/services/ModalScope.h"
+
+#include <SDL.h>
+
+#include "corvane/platform/core/Input.h"
+
+namespace vesk {
+
+Input* ModalScope::sInput = nullptr;
+
+ModalScope::~ModalScope()
+{
+    dropInputEvents();
+    if (sInput)
+        sInput->releaseAll();
+}
+
+void ModalScope::idle()
+{
+    dropInputEvents();
+}
+
+void ModalScope::setInput(Input* input)
+{
+    sInput = input;
+}
+
+void ModalScope::dropInputEvents()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
+}
+
+} // namespace vesk

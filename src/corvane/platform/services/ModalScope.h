@@ -1,0 +1,38 @@
+#pragma once
+
+#include "corvane/platform/services/GLContextSaver.h"
+
+namespace vesk {
+
+class Input;
+
+// Brackets everything modal that the window system runs for us: file panels
+// and message boxes. No frame runs meanwhile, so whatever the user typed or
+// clicked in the main window then was not meant for it: when the scope ends,
+// the input events that arrived are dropped (window events such as close and
+// resize stay queued), every held key and button is released, so no modifier
+// stays stuck down, and the GL context current before is current again.
+class ModalScope
+{
+public:
+    ModalScope() = default;
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+    // Called while waiting on a modal helper program: the window keeps
+    // answering the window system, and input aimed at it is dropped.
+    static void idle();
+
+    // The input record whose keys and buttons a modal scope releases (the
+    // shell's); null for none.
+    static void setInput(Input* input);
+
+private:
+    static void dropInputEvents();
+
+    static Input* sInput;
+    GLContextSaver mContextSaver;
+};
+
+} // namespace vesk

@@ -1,0 +1,209 @@
+#include "corvane/platform/services/WindowSystem.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "corvane/platform/services/ChildProcess.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/image/PNGCodec.h"
+#include "cpr/src/PixelFormat.h"
+
+namespace vesk {
+
+WindowSystem::MouseCursor WindowSystem::sMouseCursorStack[MOUSE_CURSOR_STACK_SIZE] = {};
+uint32_t WindowSystem::sMouseCursorStackLast = 0;
+WindowSystem::MessageBoxHandler WindowSystem::sMessageBoxHandler = &SDL_ShowMessageBox;
+
+namespace {
+
+// The window system's shape for each of our cursors: a busy cursor stands
+// for busy, the four-way move cursor for moving.
+const SDL_SystemCursor sSystemCursors[WindowSystem::MOUSE_CURSOR_COUNT] = {
+    SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_CROSSHAIR,
+    SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
+    SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_NO,
+};
+
+// Each cursor is made once, the first time it is shown with the window
+// system running; one the system cannot make (a headless driver makes none)
+// stays null and is simply not shown.
+SDL_Cursor* systemCursor(WindowSystem::MouseCursor cursor)
+{
+    static SDL_Cursor* sCursors[WindowSystem::MOUSE_CURSOR_COUNT] = {};
+    static bool sTried[WindowSystem::MOUSE_CURSOR_COUNT] = {};
+    if (!sTried[cursor] && SDL_WasInit(SDL_INIT_VIDEO)) {
+        sTried[cursor] = true;
+        sCursors[cursor] = SDL_CreateSystemCursor(sSystemCursors[cursor]);
+    }
+    return sCursors[cursor];
+}
+
+// Button ids are the results, so a box closed without a button (-1) reads
+// as Cancel. Return takes the first button, Escape the Cancel button.
+constexpr Uint32 RETURN_KEY = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+constexpr Uint32 ESCAPE_KEY = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+
+struct ButtonSet {
+    int count;
+    SDL_MessageBoxButtonData buttons[3];
+};
+
+const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
+    {1, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"}}},
+    {2, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"},
+         {ESCAPE_KEY, WindowSystem::DIALOG_RESULT_CANCEL, "Cancel"}}},
+    {2, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Yes"},
+         {0, WindowSystem::DIALOG_RESULT_NEGATIVE, "No"}}},
+    {3, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Yes"},
+         {0, WindowSystem::DIALOG_RESULT_NEGATIVE, "No"},
+         {ESCAPE_KEY, WindowSystem::DIALOG_RESULT_CANCEL, "Cancel"}}},
+};
+
+// Writes a plane of 8-bit BGRA pixels, stored bottom row first, into the file
+// as a PNG: RGBA, top row first.
+// The picture as PNG in the memory file, rewound for the reader.
+bool writePicture(const Image& image, int file)
+{
+    MemoryWriteStream png(1 << 20, 1 << 20);
+    if (!PNGCodec::write(image, png)) {
+        Log::error("could not encode the clipboard picture");
+        return false;
+    }
+    const uint8_t* data = png.getData();
+    for (int64_t left = png.length(); left > 0;) {
+        const ssize_t written = ::write(file, data, static_cast<size_t>(left));
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return lseek(file, 0, SEEK_SET) == 0;
+}
+
+// xclip reads the picture and then stays behind as the owner of the
+// selection, so it gets nothing of ours but the picture.
+bool offerPicture(int file)
+{
+    ChildProcess xclip;
+    if (!xclip.start({"xclip", "-selection", "clipboard", "-t", "image/png", "-i"}, file, false))
+        return false;
+    // No modal handling: the user may still hold Ctrl of Ctrl+C, and xclip
+    // returns as soon as it has read the picture.
+    const int status = xclip.wait(nullptr);
+    if (status != 0)
+        Log::error("xclip did not take the picture (status %d)", status);
+    return status == 0;
+}
+
+} // namespace
+
+void WindowSystem::changeMouseCursor(MouseCursor cursor)
+{
+    if (cursor >= MOUSE_CURSOR_COUNT)
+        cursor = MOUSE_CURSOR_ARROW;
+    if (SDL_Cursor* shown = systemCursor(cursor))
+        SDL_SetCursor(shown);
+}
+
+bool WindowSystem::pushMouseCursor(MouseCursor cursor)
+{
+    if (cursor >= MOUSE_CURSOR_COUNT || sMouseCursorStackLast + 1 >= MOUSE_CURSOR_STACK_SIZE)
+        return false;
+    sMouseCursorStack[++sMouseCursorStackLast] = cursor;
+    changeMouseCursor(cursor);
+    return true;
+}
+
+bool WindowSystem::popMouseCursor()
+{
+    if (sMouseCursorStackLast == 0)
+        return false;
+    changeMouseCursor(sMouseCursorStack[--sMouseCursorStackLast]);
+    return true;
+}
+
+WindowSystem::MouseCursor WindowSystem::getMouseCursor()
+{
+    return sMouseCursorStack[sMouseCursorStackLast];
+}
+
+void WindowSystem::setMousePosition(int x, int y)
+{
+    SDL_WarpMouseGlobal(x, y);
+}
+
+int WindowSystem::dialogBox(DialogType type, const char* message, const char* title)
+{
+    const ButtonSet& set = sButtonSets[type < DIALOG_TYPE_COUNT ? type : DIALOG_OK];
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    // The window whose context is current is the program's own: the box sits over it.
+    box.window = SDL_GL_GetCurrentWindow();
+    box.title = title ? title : "";
+    box.message = message ? message : "";
+    box.numbuttons = set.count;
+    box.buttons = set.buttons;
+
+    ModalScope modal;
+    int result = DIALOG_RESULT_CANCEL;
+    if (sMessageBoxHandler(&box, &result) < 0) {
+        Log::error("could not show the message box '%s': %s", box.title, SDL_GetError());
+        return DIALOG_RESULT_CANCEL;
+    }
+    return result;
+}
+
+void WindowSystem::setMessageBoxHandler(MessageBoxHandler handler)
+{
+    sMessageBoxHandler = handler ? handler : &SDL_ShowMessageBox;
+}
+
+bool WindowSystem::copyToClipboard(SmartReference<Image> image)
+{
+    const Image::Plane* plane = image ? image->getPlane(0, 0) : nullptr;
+    if (!plane || !plane->data || image->desc.format != cpr::PIXEL_FORMAT_BGRA8)
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        Log::error("no X display: the picture cannot go on the clipboard");
+        return false;
+    }
+    const int file = memfd_create("clipboard.png", MFD_CLOEXEC);
+    if (file < 0) {
+        Log::error("could not encode the clipboard picture: no memory file");
+        return false;
+    }
+    const bool copied = writePicture(*image, file) && offerPicture(file);
+    close(file);
+    return copied;
+}
+
+bool WindowSystem::copyToClipboard(const char* text)
+{
+    if (!text)
+        return false;
+    if (SDL_SetClipboardText(text) != 0) {
+        Log::error("could not put text on the clipboard: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool WindowSystem::pasteFromClipboard(std::string& out)
+{
+    if (!SDL_HasClipboardText())
+        return false;
+    char* text = SDL_GetClipboardText();
+    const bool found = text && text[0];
+    if (found)
+        out = text;
+    SDL_free(text);
+    return found;
+}
+
+} // namespace vesk

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <SDL_messagebox.h>
+
+#include <cstdint>
+#include <string>
+
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/core/SmartReference.h"
+
+namespace vesk {
+
+// What the program asks of the window system beyond its one window: the
+// mouse cursor with a push/pop stack, moving the pointer, modal message boxes
+// with fixed button sets, and the clipboard for text and 8-bit pictures.
+class WindowSystem
+{
+public:
+    enum MouseCursor : uint32_t {
+        MOUSE_CURSOR_ARROW,
+        MOUSE_CURSOR_TEXT,
+        MOUSE_CURSOR_CROSSHAIR,
+        MOUSE_CURSOR_HAND,
+        MOUSE_CURSOR_RESIZE_LEFT_RIGHT,
+        MOUSE_CURSOR_RESIZE_UP_DOWN,
+        MOUSE_CURSOR_MOVING,
+        MOUSE_CURSOR_BUSY,
+        MOUSE_CURSOR_NOT_ALLOWED,
+        MOUSE_CURSOR_COUNT
+    };
+
+    enum DialogType : uint32_t { DIALOG_OK, DIALOG_OK_CANCEL, DIALOG_YES_NO, DIALOG_YES_NO_CANCEL, DIALOG_TYPE_COUNT };
+
+    static constexpr int DIALOG_RESULT_AFFIRMATIVE = 1;
+    static constexpr int DIALOG_RESULT_NEGATIVE = 0;
+    static constexpr int DIALOG_RESULT_CANCEL = -1;
+
+    // Shows a message box as SDL_ShowMessageBox does: 0 and the chosen
+    // button's id (-1 when the box was closed), or a negative value when no
+    // box could be shown.
+    using MessageBoxHandler = int (*)(const SDL_MessageBoxData* data, int* buttonId);
+
+    // Shows the cursor of the table; any other value shows the arrow.
+    static void changeMouseCursor(MouseCursor cursor);
+    // Refused (false) for a value outside the table or when 30 cursors
+    // already stand above the base arrow; otherwise the cursor becomes the
+    // top and is shown.
+    static bool pushMouseCursor(MouseCursor cursor);
+    // Refused (false) when only the base is left; otherwise the cursor below
+    // the top is shown again.
+    static bool popMouseCursor();
+    // The cursor on top of the stack.
+    static MouseCursor getMouseCursor();
+
+    // Moves the pointer to a position in global screen coordinates.
+    static void setMousePosition(int x, int y);
+
+    // A modal box with the title as its main text and the message below it,
+    // and the type's buttons in order. Ok and Yes give 1, No 0; Cancel,
+    // closing the box and a box that cannot be shown give -1, never 0, so an
+    // unanswered question never discards work.
+    static int dialogBox(DialogType type, const char* message, const char* title);
+    // Replaces how boxes are shown (tests); null restores SDL's boxes.
+    static void setMessageBoxHandler(MessageBoxHandler handler);
+
+    // Puts level 0 of face 0 of an 8-bit BGRA image on the clipboard as a
+    // picture, top row first; false for a null image or another format, and
+    // when the window system does not take it.
+    static bool copyToClipboard(SmartReference<Image> image);
+    // False for null; otherwise the clipboard holds the text.
+    static bool copyToClipboard(const char* text);
+    // The clipboard's text; false when it holds none.
+    static bool pasteFromClipboard(std::string& out);
+
+private:
+    static constexpr uint32_t MOUSE_CURSOR_STACK_SIZE = 31;
+    static MouseCursor sMouseCursorStack[MOUSE_CURSOR_STACK_SIZE];
+    static uint32_t sMouseCursorStackLast;
+    static MessageBoxHandler sMessageBoxHandler;
+};
+
+} // namespace vesk

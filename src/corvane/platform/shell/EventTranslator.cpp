@@ -1,0 +1,135 @@
+#include "corvane/platform/shell/EventTranslator.h"
+
+#include <cstdio>
+
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/shell/KeyMap.h"
+
+namespace vesk {
+
+EventTranslator::EventTranslator(GlobalPointer globalPointer) : mGlobalPointer(globalPointer) {}
+
+bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Input& input)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.windowID == frame.windowId)
+            translateKey(event.key, input);
+        return false;
+    case SDL_TEXTINPUT:
+        if (event.text.windowID == frame.windowId)
+            translateText(event.text, input);
+        return false;
+    case SDL_MOUSEMOTION:
+        if (event.motion.windowID == frame.windowId)
+            setPointer(event.motion.x, event.motion.y, frame, input);
+        return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.windowID == frame.windowId)
+            translateButton(event.button, frame, input);
+        return false;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.windowID == frame.windowId)
+            translateWheel(event.wheel, input);
+        return false;
+    case SDL_DROPFILE:
+        translateDrop(event.drop, frame, input);
+        return false;
+    case SDL_WINDOWEVENT:
+        return event.window.windowID == frame.windowId && translateWindow(event.window, input);
+    default:
+        return false;
+    }
+}
+
+void EventTranslator::translateKey(const SDL_KeyboardEvent& event, Input& input)
+{
+    const bool down = event.type == SDL_KEYDOWN;
+    if (down)
+        mTextAllowed = !event.repeat;
+    KeyMap::applyModifiers(event.keysym.mod, input);
+    const Input::Key key = KeyMap::keyOf(event.keysym);
+    if (key != Input::KEY_NIL)
+        input.keys[key].down = down;
+    else if (!KeyMap::isModifierKey(event.keysym))
+        std::fprintf(stderr, "unhandled key code: %i\n", static_cast<int>(event.keysym.sym));
+}
+
+void EventTranslator::translateText(const SDL_TextInputEvent& event, Input& input) const
+{
+    // Ctrl and Alt make shortcuts, not text.
+    if (!mTextAllowed || input.keys[Input::KEY_CTRL].down || input.keys[Input::KEY_ALT].down)
+        return;
+    for (const char* c = event.text; *c; ++c)
+        input.addText(*c);
+}
+
+void EventTranslator::translateButton(const SDL_MouseButtonEvent& event, const Frame& frame, Input& input)
+{
+    setPointer(event.x, event.y, frame, input);
+    // Buttons beyond the third count as the middle one.
+    Input::ButtonState& button = event.button == SDL_BUTTON_LEFT    ? input.mouse.left
+                                 : event.button == SDL_BUTTON_RIGHT ? input.mouse.right
+                                                                    : input.mouse.middle;
+    // The edges are set here, not by finalize, so a click that falls between
+    // two frames still shows in the next one.
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        button.down = true;
+        button.pressed = true;
+    } else {
+        button.down = false;
+        button.released = true;
+    }
+}
+
+void EventTranslator::translateWheel(const SDL_MouseWheelEvent& event, Input& input)
+{
+    // A flipped (natural-scrolling) report is turned back, so a positive sum
+    // always means the wheel turned away from the user. Float arithmetic:
+    // 0.7 clicks make 7, not 6.
+    const float clicks = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.preciseY : event.preciseY;
+    input.mouse.wheel += static_cast<int32_t>(clicks * 10.0f);
+}
+
+void EventTranslator::translateDrop(const SDL_DropEvent& event, const Frame& frame, Input& input) const
+{
+    if (!event.file)
+        return;
+    // A file handed over without a window (opened through the system) has
+    // no position.
+    if (event.windowID == 0) {
+        input.addFile(event.file, -1, -1);
+        return;
+    }
+    if (event.windowID != frame.windowId)
+        return;
+    int x = 0;
+    int y = 0;
+    mGlobalPointer(&x, &y);
+    input.addFile(event.file, x - frame.x, viewY(y - frame.y, frame));
+}
+
+bool EventTranslator::translateWindow(const SDL_WindowEvent& event, Input& input)
+{
+    // Keys let go in another window never come back to us: a shortcut must
+    // not wait on a modifier that is no longer held.
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        input.releaseAll();
+    return event.event == SDL_WINDOWEVENT_CLOSE;
+}
+
+void EventTranslator::setPointer(int x, int y, const Frame& frame, Input& input)
+{
+    input.mouse.x = x;
+    input.mouse.y = viewY(y, frame);
+}
+
+int EventTranslator::viewY(int y, const Frame& frame)
+{
+    // Our origin is the bottom-left corner, y growing upwards.
+    return frame.height - 1 - y;
+}
+
+} // namespace vesk

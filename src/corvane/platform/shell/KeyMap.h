@@ -1,0 +1,32 @@
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include "corvane/platform/core/Input.h"
+
+namespace vesk {
+
+// Which of our keys a physical key is. Keys are looked up by the character
+// their key symbol stands for on a US keyboard, unshifted; a letter or digit
+// key whose symbol is some other character (another layout's letters, the
+// French digit row) is then recognised by its position. Keypad keys count
+// as the characters they type. The modifier keys are not in the map: their
+// state comes with every key event (keysym.mod).
+class KeyMap
+{
+public:
+    // KEY_NIL for a key that is not in the map.
+    static Input::Key keyOf(const SDL_Keysym& keysym);
+    // Whether the key is one of the modifier keys (Shift, Ctrl, Alt, the
+    // logo keys, Caps Lock, AltGr), which the map leaves out on purpose.
+    static bool isModifierKey(const SDL_Keysym& keysym);
+    // Sets the down flags of Capslock, Shift, Ctrl, Alt and Cmd from SDL's
+    // modifier state. Ctrl holds Cmd down as well; the logo keys set nothing.
+    static void applyModifiers(uint16_t mod, Input& input);
+
+private:
+    static Input::Key bySymbol(SDL_Keycode sym);
+    static Input::Key byPosition(SDL_Scancode scancode);
+};
+
+} // namespace vesk

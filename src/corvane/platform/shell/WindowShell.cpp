@@ -1,0 +1,194 @@
+#include "corvane/platform/shell/WindowShell.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "corvane/platform/shell/ErrorCatcher.h"
+#include "corvane/platform/shell/FrameDeadline.h"
+#include "corvane/platform/shell/GLContextAttributes.h"
+#include "corvane/platform/services/HTTP.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "corvane/platform/shell/WorkingFolder.h"
+#include "cpr/src/ErrorCallback.h"
+#include "cpr/src/Render.h"
+
+namespace vesk {
+
+WindowShell::WindowShell(ShellHooks hooks) : mHooks(std::move(hooks)) {}
+
+WindowShell::~WindowShell()
+{
+    ModalScope::setInput(nullptr);
+}
+
+int WindowShell::run(int argc, char** argv)
+{
+    WorkingFolder::settle();
+    mHooks.boot(argc, argv);
+    // Ctrl+C in a terminal ends the program instead of asking it to close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Veskarin Corvane cannot open its window: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (!reachedDisplay()) {
+        std::fprintf(stderr, "Veskarin Corvane cannot open its window: no display\n");
+        return 1;
+    }
+    if (!openWindow())
+        return failGraphics();
+    mGraphicsWindow = std::make_unique<GraphicsWindowSDL>(mWindow);
+    // Modal boxes and panels release what was held when they went up.
+    ModalScope::setInput(&mInput);
+    createDevice();
+    mHooks.init(*mGraphicsWindow);
+    loop();
+    return 0;
+}
+
+void WindowShell::quit()
+{
+    mQuit = true;
+}
+
+bool WindowShell::reachedDisplay()
+{
+    // With no display SDL falls back to a driver that shows nothing, and
+    // the program would run unseen; such a driver counts only when asked for
+    // by name (tests, SDL_VIDEODRIVER=offscreen).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::strstr(asked, driver);
+}
+
+bool WindowShell::openWindow()
+{
+    GLContextAttributes::request();
+    mWindow = SDL_CreateWindow("Veskarin Corvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
+                               INITIAL_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!mWindow)
+        return false;
+    mContext = SDL_GL_CreateContext(mWindow);
+    return mContext && SDL_GL_MakeCurrent(mWindow, mContext) == 0;
+}
+
+int WindowShell::failGraphics()
+{
+    Log::error("OpenGL 3.2 is not available: %s", SDL_GetError());
+    if (mContext)
+        SDL_GL_DeleteContext(mContext);
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    mContext = nullptr;
+    mWindow = nullptr;
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK,
+                            "Veskarin Corvane could not initialize OpenGL. Please make sure your computer meets the "
+                            "minimum system requirements.",
+                            "Graphics Initialization Failed");
+    return 1;
+}
+
+void WindowShell::createDevice()
+{
+    // Before anything of the device runs, so that every report is logged.
+    cpr::ErrorCallback::setInstance(&sErrorCallback);
+    cpr::RenderDesc desc;
+    desc.reset();
+    desc.display.sRGB = 1;
+    desc.api = cpr::API_OPENGL;
+    // A device that fails reports through the sink; the program goes on.
+    cpr::Render::create(desc);
+}
+
+void WindowShell::loop()
+{
+    FrameDeadline deadline(now());
+    while (!mQuit) {
+        waitForFrame(deadline);
+        if (mQuit)
+            break;
+        frameStep();
+        drawStep();
+        deadline.advance(now());
+    }
+}
+
+void WindowShell::waitForFrame(const FrameDeadline& deadline)
+{
+    SDL_Event event;
+    for (int wait = deadline.millisecondsLeft(now()); wait > 0 && !mQuit;
+         wait = deadline.millisecondsLeft(now())) {
+        if (SDL_WaitEventTimeout(&event, wait))
+            handleEvent(event);
+    }
+    while (!mQuit && SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+void WindowShell::handleEvent(SDL_Event& event)
+{
+    const bool close = mTranslator.translate(event, translationFrame(), mInput);
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)
+        SDL_free(event.drop.file);
+    if (close && (!mHooks.close || mHooks.close(*mGraphicsWindow)))
+        quit();
+}
+
+void WindowShell::frameStep()
+{
+    HTTP::advanceTransfers();
+    if (!mGraphicsWindow->updateKey())
+        return;
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    mInput.finalize();
+    mHooks.update(*mGraphicsWindow, mInput);
+    mInput.prepare();
+}
+
+void WindowShell::drawStep()
+{
+    if (!mGraphicsWindow->isKey())
+        return;
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
+    if (width != mViewWidth || height != mViewHeight) {
+        mViewWidth = width;
+        mViewHeight = height;
+        // The only GL call outside the render device: the device reads the
+        // display's new size from the viewport.
+        glViewport(0, 0, width, height);
+        cpr::RenderDesc::DisplayDesc display = {};
+        display.sRGB = 1;
+        cpr::Render::resize(display);
+        mHooks.resize(*mGraphicsWindow);
+    }
+    mHooks.draw(*mGraphicsWindow);
+    SDL_GL_SwapWindow(mWindow);
+}
+
+EventTranslator::Frame WindowShell::translationFrame() const
+{
+    EventTranslator::Frame frame;
+    frame.windowId = SDL_GetWindowID(mWindow);
+    SDL_GetWindowPosition(mWindow, &frame.x, &frame.y);
+    SDL_GetWindowSize(mWindow, nullptr, &frame.height);
+    return frame;
+}
+
+double WindowShell::now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace vesk

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_video.h>
+
+#include <memory>
+
+#include "corvane/platform/shell/EventTranslator.h"
+#include "corvane/platform/shell/GraphicsWindowSDL.h"
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/shell/ShellHooks.h"
+
+namespace vesk {
+
+class FrameDeadline;
+
+// The thin layer between the window system and the program: it owns the
+// start of the process, the one application window with its OpenGL 3.2
+// context, the sixty-a-second frame loop and the translation of events into
+// the frame's input record, and drives the application through its hooks.
+//
+// A frame: the events that arrived until the frame is due are written into
+// the input record; the frame step advances the HTTP transfers and, while
+// the window is key, finalises the input, updates the application and
+// prepares the input for the next frame; the draw step, while the window is
+// key, first resizes the display when the drawable's size changed, then has
+// the application draw and presents the picture. An inactive window keeps
+// its last picture and costs nothing.
+//
+// Everything runs on the main thread. There is no orderly shutdown: when the
+// loop ends the window and its context stay until the process exits.
+class WindowShell
+{
+public:
+    explicit WindowShell(ShellHooks hooks);
+    ~WindowShell();
+    WindowShell(const WindowShell&) = delete;
+    WindowShell& operator=(const WindowShell&) = delete;
+
+    // The program's life: working folder, boot, window, context, render
+    // device, init, then frames until the loop ends. The exit status: 0 when
+    // the loop ended, 1 without a display or without OpenGL 3.2. Runs once
+    // per process.
+    int run(int argc, char** argv);
+    // Ends the loop once the current step is over.
+    void quit();
+
+private:
+    static constexpr int INITIAL_WIDTH = 1280;
+    static constexpr int INITIAL_HEIGHT = 800;
+
+    static bool reachedDisplay();
+    bool openWindow();
+    int failGraphics();
+    void createDevice();
+    void loop();
+    void waitForFrame(const FrameDeadline& deadline);
+    void handleEvent(SDL_Event& event);
+    void frameStep();
+    void drawStep();
+    EventTranslator::Frame translationFrame() const;
+    static double now();
+
+    ShellHooks mHooks;
+    SDL_Window* mWindow = nullptr;
+    SDL_GLContext mContext = nullptr;
+    std::unique_ptr<GraphicsWindowSDL> mGraphicsWindow;
+    Input mInput;
+    EventTranslator mTranslator;
+    // The drawable's size in pixels as the last draw saw it: zero at first,
+    // so the first draw resizes.
+    int mViewWidth = 0;
+    int mViewHeight = 0;
+    bool mQuit = false;
+};
+
+} // namespace vesk

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/FileStream.h"
+#include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+
+using vesk::FileStream;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+TEST(FileStream, OpenFailures)
+{
+    corvane_test::TempFolder folder;
+    const std::string missing = folder.file("missing.bin");
+    const std::string noFolder = folder.file("no/such/folder.bin");
+    const struct { const char* path; int mode; } cases[] = {
+        {nullptr, 0}, {"", 0}, {"", 1}, {missing.c_str(), 0}, {folder.path().c_str(), 0}, {noFolder.c_str(), 1},
+        {missing.c_str(), 2}, {missing.c_str(), 7},
+    };
+    for (const auto& c : cases) {
+        FileStream stream;
+        EXPECT_FALSE(stream.open(c.path, static_cast<FileStream::OpenMode>(c.mode))) << (c.path ? c.path : "null");
+        EXPECT_FALSE(stream.valid());
+        EXPECT_EQ(stream.length(), 0);
+    }
+}
+
+TEST(FileStream, WriteThenRead)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    {
+        FileStream out(path.c_str(), FileStream::OPEN_MODE_WRITE);
+        ASSERT_TRUE(out.valid());
+        EXPECT_EQ(out.write("hello", 5), 5);
+        EXPECT_EQ(out.length(), 0);
+        EXPECT_EQ(out.getPosition(), 5);
+        EXPECT_TRUE(out.close());
+        EXPECT_FALSE(out.valid());
+    }
+    FileStream in(path.c_str(), FileStream::OPEN_MODE_READ);
+    ASSERT_TRUE(in.valid());
+    EXPECT_EQ(in.length(), 5);
+    char buffer[16] = {};
+    EXPECT_EQ(in.read(buffer, 3), 3);
+    EXPECT_EQ(std::string(buffer, 3), "hel");
+    EXPECT_FALSE(in.reachedEnd());
+    EXPECT_TRUE(in.setPosition(1));
+    EXPECT_TRUE(in.seek(2));
+    EXPECT_EQ(in.getPosition(), 3);
+    EXPECT_TRUE(in.seek(0));
+    EXPECT_EQ(in.read(buffer, 10), 2);
+    EXPECT_EQ(std::string(buffer, 2), "lo");
+    EXPECT_TRUE(in.reachedEnd());
+    EXPECT_FALSE(in.setPosition(-1));
+}
+
+TEST(FileStream, WritingTruncatesAndReopeningClosesTheOldFile)
+{
+    corvane_test::TempFolder folder;
+    const std::string a = folder.file("a.bin"), b = folder.file("b.bin");
+    writeFile(a, "old contents");
+    writeFile(b, "xyz");
+    FileStream stream(a.c_str(), FileStream::OPEN_MODE_WRITE);
+    EXPECT_EQ(stream.write("new", 3), 3);
+    ASSERT_TRUE(stream.open(b.c_str(), FileStream::OPEN_MODE_READ));
+    EXPECT_EQ(stream.length(), 3);
+    FileStream check(a.c_str(), FileStream::OPEN_MODE_READ);
+    EXPECT_EQ(check.length(), 3);
+}
+
+TEST(FileStream, MisuseLogsAndTransfersNothing)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    writeFile(path, "abc");
+    corvane_test::LogRecorder log;
+    char buffer[4] = {'q', 'q', 'q', 'q'};
+
+    FileStream writer(path.c_str(), FileStream::OPEN_MODE_WRITE);
+    EXPECT_EQ(writer.read(buffer, 3), 0);
+    EXPECT_TRUE(log.contains("attempting to read a write-only FileStream!"));
+
+    log.clear();
+    FileStream closed;
+    EXPECT_EQ(closed.read(buffer, 3), 0);
+    EXPECT_TRUE(log.contains("attempting to read a write-only FileStream!"));
+    EXPECT_EQ(closed.getPosition(), 0);
+    EXPECT_FALSE(closed.setPosition(0));
+    EXPECT_FALSE(closed.seek(1));
+    EXPECT_TRUE(closed.reachedEnd());
+
+    log.clear();
+    writeFile(path, "abc");
+    FileStream reader(path.c_str(), FileStream::OPEN_MODE_READ);
+    EXPECT_EQ(reader.write("xyz", 3), 0);
+    EXPECT_TRUE(log.contains("attempting to write to read-only FileStream!"));
+    EXPECT_EQ(buffer[0], 'q');
+    EXPECT_EQ(reader.read(buffer, 3), 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+}
+
+TEST(FileStream, AShortWriteIsReportedAtClose)
+{
+    // Small writes land in the stdio buffer and fail when it is flushed.
+    FileStream small("/dev/full", FileStream::OPEN_MODE_WRITE);
+    ASSERT_TRUE(small.valid());
+    EXPECT_EQ(small.write("tiny", 4), 4);
+    EXPECT_FALSE(small.close());
+    EXPECT_TRUE(small.hasWriteError());
+
+    FileStream large("/dev/full", FileStream::OPEN_MODE_WRITE);
+    const std::vector<char> bytes(1 << 20, 'x');
+    EXPECT_LT(large.write(bytes.data(), static_cast<int64_t>(bytes.size())), static_cast<int64_t>(bytes.size()));
+    EXPECT_TRUE(large.hasWriteError());
+    EXPECT_FALSE(large.close());
+
+    // The flag belongs to one opening.
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("fine.bin");
+    ASSERT_TRUE(large.open(path.c_str(), FileStream::OPEN_MODE_WRITE));
+    EXPECT_FALSE(large.hasWriteError());
+    EXPECT_EQ(large.write("ok", 2), 2);
+    EXPECT_TRUE(large.close());
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/WriteBlock.h"
+#include "support/TestStreams.h"
+
+using corvane_test::contents;
+using vesk::ReadBlock;
+using vesk::Serializer;
+using vesk::WriteBlock;
+
+namespace {
+
+constexpr Serializer::FieldLabel kA = Serializer::makeLabel("A");
+constexpr Serializer::FieldLabel kB = Serializer::makeLabel("B");
+constexpr Serializer::FieldLabel kC = Serializer::makeLabel("C");
+constexpr Serializer::FieldLabel kValue = Serializer::makeLabel("value");
+
+// Blocks A, B, C, each with one int field holding 1, 2, 3.
+std::string threeBlocks()
+{
+    corvane_test::LimitedWriteStream stream;
+    Serializer out(stream);
+    const Serializer::FieldLabel labels[] = {kA, kB, kC};
+    for (int i = 0; i < 3; ++i) {
+        WriteBlock block(labels[i], out);
+        const int value = i + 1;
+        block.write(kValue, &value, 1);
+        block.commit();
+    }
+    return contents(stream);
+}
+
+int valueOf(ReadBlock& block)
+{
+    int value = 0;
+    block.read(kValue, &value, 1);
+    return value;
+}
+
+} // namespace
+
+TEST(Serializer, LabelsPackTheFirstCharacterLowest)
+{
+    static_assert(Serializer::makeLabel("vcount") == 0x746e756f6376ull, "little-endian text");
+    static_assert(Serializer::makeLabel("ABCDEFGHIJ") == Serializer::makeLabel("ABCDEFGH"), "eight characters");
+    static_assert(Serializer::makeLabel("") == 0, "empty");
+    char text[9];
+    Serializer::labelText(Serializer::makeLabel("Attrib"), text);
+    EXPECT_STREQ(text, "Attrib");
+    Serializer::labelText(Serializer::makeLabel("12345678"), text);
+    EXPECT_STREQ(text, "12345678");
+}
+
+TEST(Serializer, BlocksAreFoundOnlyForward)
+{
+    const std::string bytes = threeBlocks();
+    const struct { Serializer::FieldLabel first, second; int firstValue, secondValue; } cases[] = {
+        {kA, kC, 1, 3}, {kC, kA, 3, 0}, {kB, kB, 2, 0}, {kA, kB, 1, 2},
+    };
+    for (const auto& c : cases) {
+        corvane_test::ReadBack back(bytes);
+        ReadBlock first(c.first, back.serializer);
+        EXPECT_EQ(valueOf(first), c.firstValue);
+        ReadBlock second(c.second, back.serializer);
+        EXPECT_EQ(valueOf(second), c.secondValue);
+        EXPECT_EQ(second.found(), c.secondValue != 0);
+    }
+}
+
+TEST(Serializer, AMissingBlockRunsTheSearchToTheEnd)
+{
+    const std::string bytes = threeBlocks();
+    corvane_test::ReadBack back(bytes);
+    Serializer::BlockHeader header;
+    EXPECT_FALSE(back.serializer.findBlock(Serializer::makeLabel("D"), header));
+    EXPECT_TRUE(back.stream.reachedEnd());
+    EXPECT_FALSE(back.serializer.findBlock(kA, header));
+}
+
+TEST(Serializer, AStreamThatRefusesToMoveToItsEndEndsTheSearch)
+{
+    // The last block's data holds what looks like a header of block D.
+    corvane_test::LimitedWriteStream out;
+    Serializer writer(out);
+    WriteBlock a(kA, writer);
+    a.commit();
+    WriteBlock last(kB, writer);
+    const Serializer::BlockHeader decoy{Serializer::makeLabel("D"), 0, 0};
+    last.write(kValue, reinterpret_cast<const unsigned char*>(&decoy), sizeof(decoy));
+    last.commit();
+    const std::string bytes = contents(out);
+
+    corvane_test::EndRefusingStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+    Serializer in(stream);
+    Serializer::BlockHeader header;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_FALSE(in.findBlock(Serializer::makeLabel("D"), header)) << attempt;
+    EXPECT_FALSE(in.findBlock(kB, header));
+
+    // Found blocks are still found: only passing over the last one fails.
+    corvane_test::EndRefusingStream again(bytes.data(), static_cast<int64_t>(bytes.size()));
+    Serializer reader(again);
+    EXPECT_TRUE(reader.findBlock(kB, header));
+    EXPECT_EQ(header.dataSize, 16u);
+}
+
+TEST(Serializer, CutAndOversizedHeadersEndTheSearch)
+{
+    const Serializer::BlockHeader huge{kB, 0x10000000, 0xFFFFFFF0};
+    const Serializer::BlockHeader longer{kB, 0, 17};
+    const Serializer::BlockHeader fits{kB, 1, 0};
+    const std::string a = threeBlocks().substr(0, 36);  // block A alone: 16 + 16 + 4 bytes
+    const struct { std::string tail; bool found; } cases[] = {
+        {std::string(reinterpret_cast<const char*>(&huge), 16) + std::string(100, 'x'), false},
+        {std::string(reinterpret_cast<const char*>(&longer), 16) + std::string(16, 'x'), false},
+        {std::string(reinterpret_cast<const char*>(&fits), 16) + std::string(16, 'x'), true},
+        {std::string(reinterpret_cast<const char*>(&fits), 15), false},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = a + c.tail;
+        corvane_test::ReadBack back(bytes);
+        Serializer::BlockHeader header;
+        EXPECT_EQ(back.serializer.findBlock(kB, header), c.found);
+    }
+}

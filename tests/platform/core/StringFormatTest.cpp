@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "corvane/platform/core/StringFormat.h"
+
+using vesk::AutoBuffer;
+using vesk::StringFormat;
+
+TEST(StringFormat, FixedBufferReportsCutText)
+{
+    char buffer[4];
+    EXPECT_FALSE(StringFormat::format(buffer, sizeof(buffer), "%s", "abcd"));
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_TRUE(StringFormat::format(buffer, sizeof(buffer), "%d", 123));
+    EXPECT_STREQ(buffer, "123");
+}
+
+TEST(StringFormat, AutoBufferGrowsByFourUntilTheTextFits)
+{
+    const struct { size_t length; uint32_t capacity; bool inlineStorage; } cases[] = {
+        {0, 64, true}, {63, 64, true}, {64, 256, false}, {255, 256, false}, {256, 1024, false}, {5000, 16384, false},
+    };
+    for (const auto& c : cases) {
+        AutoBuffer<64, char> buffer;
+        const std::string text(c.length, 'q');
+        EXPECT_TRUE(StringFormat::format(buffer, "%s", text.c_str()));
+        EXPECT_EQ(buffer.size, c.capacity) << c.length;
+        EXPECT_EQ(buffer.isInline(), c.inlineStorage) << c.length;
+        EXPECT_EQ(std::string(buffer.data), text);
+    }
+}
+
+TEST(StringFormat, GrownBufferReturnsInlineOnTheNextCall)
+{
+    AutoBuffer<64, char> buffer;
+    StringFormat::format(buffer, "%s", std::string(100, 'a').c_str());
+    EXPECT_FALSE(buffer.isInline());
+    StringFormat::format(buffer, "%s", "short");
+    EXPECT_TRUE(buffer.isInline());
+    EXPECT_STREQ(buffer.data, "short");
+}
+
+TEST(StringFormat, ScanReportsWhetherAnythingMatched)
+{
+    int a = 0;
+    float b = 0;
+    EXPECT_TRUE(StringFormat::scan("12 3.5", "%d %f", &a, &b));
+    EXPECT_EQ(a, 12);
+    EXPECT_FLOAT_EQ(b, 3.5f);
+    EXPECT_TRUE(StringFormat::scan("7 x", "%d %f", &a, &b));
+    EXPECT_FALSE(StringFormat::scan("x", "%d", &a));
+    EXPECT_FALSE(StringFormat::scan("", "%d", &a));
+}
+
+TEST(StringFormat, ClipSignificantFigures)
+{
+    const struct { const char* in; unsigned digits; const char* out; } cases[] = {
+        {"3.14159", 3, "3.14"}, {"12345.678", 3, "12345"}, {"1e-5", 3, "1e-5"}, {"100.000", 4, "100.0"},
+        {"-0.5000", 6, "-0.5"}, {"42", 1, "42"}, {"0.000", 2, "0.0"}, {"1.50", 5, "1.5"}, {"nan", 3, "nan"},
+        {"2.", 3, "2."},
+    };
+    for (const auto& c : cases) {
+        char text[32];
+        std::strcpy(text, c.in);
+        StringFormat::clipSignificantFigures(text, c.digits);
+        EXPECT_STREQ(text, c.out) << c.in << " " << c.digits;
+    }
+}

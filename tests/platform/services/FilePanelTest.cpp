@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corvane/platform/services/FilePanel.h"
+#include "support/FakePrograms.h"
+#include "support/LogRecorder.h"
+
+using corvane_test::FakePrograms;
+using corvane_test::LogRecorder;
+using vesk::FilePanel;
+
+TEST(FilePanel, ExtensionPatternsMatchAnyCaseAndNothingElse)
+{
+    const struct { const char* extension; const char* pattern; } cases[] = {
+        {"png", "*.[pP][nN][gG]"}, {"3ds", "*.3[dD][sS]"}, {"cvscene", "*.[cC][vV][sS][cC][eE][nN][eE]"},
+        {"???", "*.[?][?][?]"}, {"", "*."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FilePanel::extensionPattern(c.extension), c.pattern);
+}
+
+TEST(FilePanel, SuggestedNamesAreReducedToPlainNames)
+{
+    const struct { const char* name; const char* plain; } cases[] = {
+        {"Bricks", "Bricks"},     {"Old Bricks.cvmat", "Old Bricks.cvmat"}, {"a/b/c", "c"},
+        {"../../etc/passwd", "passwd"}, {"-rf", "rf"}, {".hidden", "hidden"}, {"--.-x", "x"},
+        {"dir/", ""}, {"..", ""},  {"a\\b", "a\\b"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FilePanel::plainName(c.name), c.plain) << c.name;
+    EXPECT_EQ(FilePanel::plainName(nullptr), "");
+}
+
+TEST(FilePanel, BuildsOneArgumentPerOption)
+{
+    FakePrograms programs;
+    programs.addRecorder("zenity", 0, "/a/b.png\n");
+    FilePanel panel("Pick");
+    panel.addOption("--multiple");
+    panel.setSuggestedName("../-x y");
+    panel.setStartFolder("/start/here");
+    panel.setTypes(vesk::FileType::TYPE_TIF);
+    std::vector<std::string> chosen;
+    ASSERT_TRUE(panel.run(chosen));
+    EXPECT_EQ(programs.arguments("zenity"),
+              (std::vector<std::string>{"--file-selection", "--title=Pick", "--multiple", "--filename=x y",
+                                        "--filename=/start/here/", "--file-filter=TIFF Image | *.[tT][iI][fF] *.[tT][iI][fF][fF]"}));
+    EXPECT_EQ(chosen, std::vector<std::string>{"/a/b.png"});
+}
+
+TEST(FilePanel, AnswersOfZenity)
+{
+    const struct { int status; const char* output; bool confirmed; std::vector<std::string> chosen; const char* logged; } cases[] = {
+        {0, "/a/one.png\n", true, {"/a/one.png"}, nullptr},
+        {0, "/a/one.png\n/b/two words.png\n", true, {"/a/one.png", "/b/two words.png"}, nullptr},
+        {0, "/no/newline.png", true, {"/no/newline.png"}, nullptr},
+        {0, "relative.png\n/abs.png\n", true, {"/abs.png"}, nullptr},
+        {0, "", false, {}, nullptr},
+        {0, "\n", false, {}, nullptr},
+        {1, "/a/one.png\n", false, {}, nullptr},
+        {5, "", false, {}, "the file panel ended with status 5"},
+        {255, "", false, {}, "the file panel ended with status 255"},
+    };
+    for (const auto& c : cases) {
+        FakePrograms programs;
+        programs.addRecorder("zenity", c.status, c.output);
+        LogRecorder log;
+        std::vector<std::string> chosen;
+        EXPECT_EQ(FilePanel("t").run(chosen), c.confirmed) << c.status << " " << c.output;
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(log.lines(), c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+    }
+}
+
+TEST(FilePanel, MissingZenityIsLoggedAndCancels)
+{
+    FakePrograms noPrograms;
+    LogRecorder log;
+    std::vector<std::string> chosen;
+    EXPECT_FALSE(FilePanel("t").run(chosen));
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(log.contains("could not start zenity: No such file or directory"));
+}

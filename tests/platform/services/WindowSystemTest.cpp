@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "support/FakePrograms.h"
+#include "support/LogRecorder.h"
+#include "support/ScopedEnvironment.h"
+#include "cpr/src/PixelFormat.h"
+
+using corvane_test::FakePrograms;
+using corvane_test::LogRecorder;
+using corvane_test::ScopedEnvironment;
+using vesk::Image;
+using vesk::SmartReference;
+using vesk::WindowSystem;
+
+namespace {
+
+void emptyCursorStack()
+{
+    while (WindowSystem::popMouseCursor()) {
+    }
+}
+
+struct ShownButton {
+    std::string text;
+    int id;
+    Uint32 flags;
+    bool operator==(const ShownButton& other) const
+    {
+        return text == other.text && id == other.id && flags == other.flags;
+    }
+};
+
+// What the last box showed, and how the stand-in user answers it.
+struct BoxRecord {
+    std::string title;
+    std::string message;
+    Uint32 flags = 0;
+    std::vector<ShownButton> buttons;
+    int pressIndex = 0;  // -1 closes the box
+    int status = 0;
+} sBox;
+
+int recordBox(const SDL_MessageBoxData* data, int* buttonId)
+{
+    sBox.title = data->title;
+    sBox.message = data->message;
+    sBox.flags = data->flags;
+    sBox.buttons.clear();
+    for (int i = 0; i < data->numbuttons; ++i)
+        sBox.buttons.push_back({data->buttons[i].text, data->buttons[i].buttonid, data->buttons[i].flags});
+    if (sBox.status == 0)
+        *buttonId = sBox.pressIndex < 0 ? -1 : data->buttons[sBox.pressIndex].buttonid;
+    return sBox.status;
+}
+
+class WindowSystemTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        emptyCursorStack();
+        sBox = BoxRecord();
+        WindowSystem::setMessageBoxHandler(&recordBox);
+    }
+    void TearDown() override
+    {
+        emptyCursorStack();
+        WindowSystem::setMessageBoxHandler(nullptr);
+        vesk::ModalScope::setInput(nullptr);
+    }
+};
+
+// An 8-bit image whose pixel at (x, y), counted from the bottom row as the
+// image stores it, holds B = 10x + y + seed, G = 100 + y, R = 200 + x, A = 50 + x + y.
+SmartReference<Image> makePicture(uint32_t width, uint32_t height, uint8_t seed, uint8_t mipLevels = 1,
+                                  uint16_t faces = 1)
+{
+    SmartReference<Image> image =
+        Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8, mipLevels, faces));
+    for (uint16_t face = 0; face < faces; ++face) {
+        uint8_t* pixel = image->getPlane(0, face)->data;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x, pixel += 4) {
+                pixel[0] = static_cast<uint8_t>(10 * x + y + seed + face);
+                pixel[1] = static_cast<uint8_t>(100 + y);
+                pixel[2] = static_cast<uint8_t>(200 + x);
+                pixel[3] = static_cast<uint8_t>(50 + x + y);
+            }
+        }
+    }
+    return image;
+}
+
+// Decodes a PNG as RGBA rows, top row first; empty when it is no PNG.
+std::vector<uint8_t> decodePicture(const std::string& png, uint32_t& width, uint32_t& height)
+{
+    png_image picture = {};
+    picture.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&picture, png.data(), png.size()))
+        return {};
+    picture.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(picture));
+    if (!png_image_finish_read(&picture, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    width = picture.width;
+    height = picture.height;
+    return pixels;
+}
+
+const std::vector<std::string> XCLIP_ARGUMENTS = {"-selection", "clipboard", "-t", "image/png", "-i"};
+
+constexpr Uint32 RETURN_KEY = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+constexpr Uint32 ESCAPE_KEY = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+
+} // namespace
+
+TEST_F(WindowSystemTest, CursorStackHoldsThirtyAboveTheBase)
+{
+    EXPECT_EQ(WindowSystem::getMouseCursor(), WindowSystem::MOUSE_CURSOR_ARROW);
+    for (int i = 0; i < 29; ++i)
+        ASSERT_TRUE(WindowSystem::pushMouseCursor(WindowSystem::MOUSE_CURSOR_HAND));
+    ASSERT_TRUE(WindowSystem::pushMouseCursor(WindowSystem::MOUSE_CURSOR_BUSY));
+    EXPECT_FALSE(WindowSystem::pushMouseCursor(WindowSystem::MOUSE_CURSOR_TEXT));
+    EXPECT_EQ(WindowSystem::getMouseCursor(), WindowSystem::MOUSE_CURSOR_BUSY);
+    ASSERT_TRUE(WindowSystem::popMouseCursor());
+    EXPECT_EQ(WindowSystem::getMouseCursor(), WindowSystem::MOUSE_CURSOR_HAND);
+    int pops = 1;
+    while (WindowSystem::popMouseCursor())
+        ++pops;
+    EXPECT_EQ(pops, 30);
+    EXPECT_FALSE(WindowSystem::popMouseCursor());
+    EXPECT_EQ(WindowSystem::getMouseCursor(), WindowSystem::MOUSE_CURSOR_ARROW);
+}
+
+TEST_F(WindowSystemTest, CursorsOutsideTheTableAreRefused)
+{
+    EXPECT_FALSE(WindowSystem::pushMouseCursor(static_cast<WindowSystem::MouseCursor>(9)));
+    EXPECT_FALSE(WindowSystem::popMouseCursor());
+    EXPECT_TRUE(WindowSystem::pushMouseCursor(WindowSystem::MOUSE_CURSOR_NOT_ALLOWED));
+    EXPECT_EQ(WindowSystem::getMouseCursor(), WindowSystem::MOUSE_CURSOR_NOT_ALLOWED);
+    // A value outside the table shows the arrow and leaves the stack alone.
+    WindowSystem::changeMouseCursor(static_cast<WindowSystem::MouseCursor>(42));
+    EXPECT_EQ(WindowSystem::getMouseCursor(), WindowSystem::MOUSE_CURSOR_NOT_ALLOWED);
+}
+
+TEST_F(WindowSystemTest, StackCountsWhenTheWindowSystemMakesNoCursors)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    for (uint32_t cursor = 0; cursor < WindowSystem::MOUSE_CURSOR_COUNT; ++cursor)
+        EXPECT_TRUE(WindowSystem::pushMouseCursor(static_cast<WindowSystem::MouseCursor>(cursor)));
+    EXPECT_EQ(WindowSystem::getMouseCursor(), WindowSystem::MOUSE_CURSOR_NOT_ALLOWED);
+    for (uint32_t cursor = 0; cursor < WindowSystem::MOUSE_CURSOR_COUNT; ++cursor)
+        EXPECT_TRUE(WindowSystem::popMouseCursor());
+    EXPECT_FALSE(WindowSystem::popMouseCursor());
+}
+
+TEST_F(WindowSystemTest, DialogTypesShowTheirButtonsInOrder)
+{
+    const struct { WindowSystem::DialogType type; std::vector<ShownButton> buttons; } cases[] = {
+        {WindowSystem::DIALOG_OK, {{"Ok", 1, RETURN_KEY}}},
+        {WindowSystem::DIALOG_OK_CANCEL, {{"Ok", 1, RETURN_KEY}, {"Cancel", -1, ESCAPE_KEY}}},
+        {WindowSystem::DIALOG_YES_NO, {{"Yes", 1, RETURN_KEY}, {"No", 0, 0}}},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, {{"Yes", 1, RETURN_KEY}, {"No", 0, 0}, {"Cancel", -1, ESCAPE_KEY}}},
+    };
+    for (const auto& c : cases) {
+        WindowSystem::dialogBox(c.type, "The scene has changed.", "Save changes?");
+        EXPECT_EQ(sBox.buttons, c.buttons) << c.type;
+        EXPECT_EQ(sBox.title, "Save changes?");
+        EXPECT_EQ(sBox.message, "The scene has changed.");
+        EXPECT_TRUE(sBox.flags & SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT);
+    }
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, nullptr, nullptr);
+    EXPECT_EQ(sBox.title, "");
+    EXPECT_EQ(sBox.message, "");
+}
+
+TEST_F(WindowSystemTest, DialogAnswersEachButtonAndClosing)
+{
+    const struct { WindowSystem::DialogType type; int press; int result; } cases[] = {
+        {WindowSystem::DIALOG_OK, 0, 1},
+        {WindowSystem::DIALOG_OK, -1, -1},
+        {WindowSystem::DIALOG_OK_CANCEL, 0, 1},
+        {WindowSystem::DIALOG_OK_CANCEL, 1, -1},
+        {WindowSystem::DIALOG_OK_CANCEL, -1, -1},
+        {WindowSystem::DIALOG_YES_NO, 0, 1},
+        {WindowSystem::DIALOG_YES_NO, 1, 0},
+        {WindowSystem::DIALOG_YES_NO, -1, -1},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 0, 1},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, 0},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 2, -1},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, -1, -1},
+    };
+    for (const auto& c : cases) {
+        sBox.pressIndex = c.press;
+        EXPECT_EQ(WindowSystem::dialogBox(c.type, "m", "t"), c.result) << c.type << " " << c.press;
+    }
+}
+
+TEST_F(WindowSystemTest, DialogThatCannotBeShownAnswersCancel)
+{
+    LogRecorder log;
+    sBox.status = -1;
+    EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO, "Discard?", "Quit"), -1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("could not show the message box 'Quit': ", 0), 0u);
+}
+
+TEST_F(WindowSystemTest, DialogWithNoWindowSystemAtAllAnswersCancel)
+{
+    // SDL falls back to running zenity for its boxes: take that away too.
+    FakePrograms noPrograms;
+    ScopedEnvironment environment;
+    environment.unset("DISPLAY");
+    environment.unset("WAYLAND_DISPLAY");
+    WindowSystem::setMessageBoxHandler(nullptr);
+    for (auto type : {WindowSystem::DIALOG_YES_NO, WindowSystem::DIALOG_YES_NO_CANCEL, WindowSystem::DIALOG_OK_CANCEL})
+        EXPECT_EQ(WindowSystem::dialogBox(type, "Discard the unsaved scene?", "New Scene"), -1);
+}
+
+TEST_F(WindowSystemTest, DialogReleasesKeysHeldWhenItOpened)
+{
+    vesk::Input input;
+    vesk::ModalScope::setInput(&input);
+    input.keys[vesk::Input::KEY_CTRL].down = true;
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, "m", "t");
+    EXPECT_FALSE(input.keys[vesk::Input::KEY_CTRL].down);
+}
+
+TEST_F(WindowSystemTest, ClipboardTextRoundTrips)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::string pasted = "unchanged";
+    EXPECT_FALSE(WindowSystem::copyToClipboard(nullptr));
+    ASSERT_TRUE(WindowSystem::copyToClipboard("@Tex \"a b.png\"\nline two"));
+    ASSERT_TRUE(WindowSystem::pasteFromClipboard(pasted));
+    EXPECT_EQ(pasted, "@Tex \"a b.png\"\nline two");
+    ASSERT_TRUE(WindowSystem::copyToClipboard(""));
+    pasted = "unchanged";
+    EXPECT_FALSE(WindowSystem::pasteFromClipboard(pasted));
+    EXPECT_EQ(pasted, "unchanged");
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureIsAnRgbaPngTopRowFirst)
+{
+    FakePrograms programs;
+    programs.addRecorder("xclip", 0);
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", ":77");
+    const uint32_t width = 5, height = 3;
+    ASSERT_TRUE(WindowSystem::copyToClipboard(makePicture(width, height, 7)));
+    EXPECT_EQ(programs.arguments("xclip"), XCLIP_ARGUMENTS);
+    uint32_t pngWidth = 0, pngHeight = 0;
+    const std::vector<uint8_t> rgba = decodePicture(programs.input("xclip"), pngWidth, pngHeight);
+    ASSERT_EQ(pngWidth, width);
+    ASSERT_EQ(pngHeight, height);
+    for (uint32_t row = 0; row < height; ++row) {
+        const uint32_t y = height - 1 - row;  // the image's own row, counted from the bottom
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = &rgba[(row * width + x) * 4];
+            EXPECT_EQ(pixel[0], 200 + x) << x << " " << row;
+            EXPECT_EQ(pixel[1], 100 + y) << x << " " << row;
+            EXPECT_EQ(pixel[2], 10 * x + y + 7) << x << " " << row;
+            EXPECT_EQ(pixel[3], 50 + x + y) << x << " " << row;
+        }
+    }
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureTakesLevelZeroOfFaceZero)
+{
+    FakePrograms programs;
+    programs.addRecorder("xclip", 0);
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", ":77");
+    SmartReference<Image> cube = makePicture(4, 4, 1, 0, 6);
+    ASSERT_GT(cube->desc.mipLevels, 1);
+    ASSERT_TRUE(WindowSystem::copyToClipboard(cube));
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgba = decodePicture(programs.input("xclip"), width, height);
+    ASSERT_EQ(width, 4u);
+    ASSERT_EQ(height, 4u);
+    // Top-left pixel: x 0 of the image's row 3, face 0.
+    EXPECT_EQ(rgba[2], 3 + 1);
+    EXPECT_EQ(rgba[1], 103);
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureRefusals)
+{
+    FakePrograms programs;
+    programs.addRecorder("xclip", 0);
+    ScopedEnvironment environment;
+    environment.set("DISPLAY", ":77");
+    LogRecorder log;
+    EXPECT_FALSE(WindowSystem::copyToClipboard(SmartReference<Image>()));
+    EXPECT_FALSE(WindowSystem::copyToClipboard(Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_RGBA16))));
+    EXPECT_FALSE(WindowSystem::copyToClipboard(Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_RGBAF32))));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(programs.arguments("xclip").empty());
+}
+
+TEST_F(WindowSystemTest, ClipboardPictureNeedsADisplayAndXclip)
+{
+    const struct { const char* display; bool xclip; int status; const char* logged; } cases[] = {
+        {nullptr, true, 0, "no X display: the picture cannot go on the clipboard"},
+        {"", true, 0, "no X display: the picture cannot go on the clipboard"},
+        {":77", false, 0, "could not start xclip: No such file or directory"},
+        {":77", true, 1, "xclip did not take the picture (status 1)"},
+    };
+    for (const auto& c : cases) {
+        FakePrograms programs;
+        if (c.xclip)
+            programs.addRecorder("xclip", c.status);
+        ScopedEnvironment environment;
+        if (c.display)
+            environment.set("DISPLAY", c.display);
+        else
+            environment.unset("DISPLAY");
+        LogRecorder log;
+        EXPECT_FALSE(WindowSystem::copyToClipboard(makePicture(2, 2, 0)));
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.logged});
+    }
+}

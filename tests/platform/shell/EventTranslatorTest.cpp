@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "corvane/platform/shell/EventTranslator.h"
+#include "corvane/platform/core/Input.h"
+
+using vesk::EventTranslator;
+using vesk::Input;
+
+namespace {
+
+constexpr uint32_t MAIN_WINDOW = 7;
+constexpr uint32_t OTHER_WINDOW = 8;
+// The main window at (100, 50) on the screen, 300 points high.
+const EventTranslator::Frame sFrame = {MAIN_WINDOW, 100, 50, 300};
+
+// The pointer stands at (150, 80) on the screen: (50, 30) in the window.
+uint32_t stubPointer(int* x, int* y)
+{
+    *x = 150;
+    *y = 80;
+    return 0;
+}
+
+SDL_Event keyEvent(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod, bool repeat = false)
+{
+    SDL_Event event = {};
+    event.type = type;
+    event.key.windowID = MAIN_WINDOW;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event textEvent(const char* text)
+{
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = MAIN_WINDOW;
+    std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+    return event;
+}
+
+SDL_Event buttonEvent(uint32_t type, uint8_t button, int x, int y)
+{
+    SDL_Event event = {};
+    event.type = type;
+    event.button.windowID = MAIN_WINDOW;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event wheelEvent(float preciseY, uint32_t direction)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = MAIN_WINDOW;
+    event.wheel.preciseY = preciseY;
+    event.wheel.y = static_cast<int>(preciseY);
+    event.wheel.direction = direction;
+    return event;
+}
+
+SDL_Event dropEvent(char* file, uint32_t windowId)
+{
+    SDL_Event event = {};
+    event.type = SDL_DROPFILE;
+    event.drop.file = file;
+    event.drop.windowID = windowId;
+    return event;
+}
+
+SDL_Event windowEvent(uint8_t what, uint32_t windowId)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = windowId;
+    event.window.event = what;
+    return event;
+}
+
+bool anyKeyDown(const Input& input)
+{
+    for (const Input::ButtonState& key : input.keys) {
+        if (key.down || key.pressed || key.released)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(EventTranslator, KeysWriteOnlyTheirDownFlag)
+{
+    EventTranslator translator;
+    Input input;
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_NONE), sFrame, input);
+    EXPECT_TRUE(input.keys[Input::KEY_Q].down);
+    EXPECT_FALSE(input.keys[Input::KEY_Q].pressed);
+    translator.translate(keyEvent(SDL_KEYUP, SDLK_q, SDL_SCANCODE_Q, KMOD_NONE), sFrame, input);
+    EXPECT_FALSE(input.keys[Input::KEY_Q].down);
+    EXPECT_FALSE(input.keys[Input::KEY_Q].released);
+    // Backspace and Delete are two keys here.
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE), sFrame, input);
+    EXPECT_TRUE(input.keys[Input::KEY_BACKSPACE].down);
+    EXPECT_TRUE(input.keys[Input::KEY_DELETE].down);
+}
+
+TEST(EventTranslator, ShiftOneTypesAnExclamationMarkAndCtrlSTypesNothing)
+{
+    EventTranslator translator;
+    Input input;
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_1, SDL_SCANCODE_1, KMOD_LSHIFT), sFrame, input);
+    translator.translate(textEvent("!"), sFrame, input);
+    EXPECT_TRUE(input.keys[Input::KEY_SHIFT].down);
+    EXPECT_TRUE(input.keys[Input::KEY_1].down);
+    EXPECT_STREQ(input.text, "!");
+    // Held: the repeats type nothing more.
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_1, SDL_SCANCODE_1, KMOD_LSHIFT, true), sFrame, input);
+    translator.translate(textEvent("!"), sFrame, input);
+    EXPECT_STREQ(input.text, "!");
+    translator.translate(keyEvent(SDL_KEYUP, SDLK_1, SDL_SCANCODE_1, KMOD_LSHIFT), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE), sFrame, input);
+    EXPECT_FALSE(input.keys[Input::KEY_SHIFT].down);
+
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL), sFrame, input);
+    translator.translate(textEvent("s"), sFrame, input);
+    EXPECT_TRUE(input.keys[Input::KEY_S].down);
+    EXPECT_TRUE(input.keys[Input::KEY_CTRL].down);
+    EXPECT_TRUE(input.keys[Input::KEY_CMD].down);
+    EXPECT_STREQ(input.text, "!");
+}
+
+TEST(EventTranslator, TextIsPrintableASCIIFromFreshKeysWithoutCtrlOrAlt)
+{
+    struct TextCase {
+        uint16_t mod;
+        bool repeat;
+        const char* typed;
+        const char* expected;
+    };
+    const TextCase cases[] = {
+        {KMOD_NONE, false, "a", "a"},
+        {KMOD_LSHIFT, false, "A", "A"},
+        {KMOD_CAPS, false, "A", "A"},
+        {KMOD_NONE, false, " ~", " ~"},
+        {KMOD_NONE, false, "\xc3\xa9", ""}, // e acute: not ASCII
+        {KMOD_NONE, false, "a\tb\x7f", "ab"},
+        {KMOD_NONE, true, "a", ""},
+        {KMOD_LCTRL, false, "a", ""},
+        {KMOD_RCTRL, false, "a", ""},
+        {KMOD_LALT, false, "a", ""},
+        {KMOD_RALT, false, "@", ""},
+        {KMOD_LGUI, false, "a", "a"},
+    };
+    for (const TextCase& entry : cases) {
+        EventTranslator translator;
+        Input input;
+        translator.translate(keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, entry.mod, entry.repeat), sFrame, input);
+        translator.translate(textEvent(entry.typed), sFrame, input);
+        EXPECT_STREQ(input.text, entry.expected) << entry.typed << " " << entry.mod;
+    }
+}
+
+TEST(EventTranslator, TextStopsAt127Characters)
+{
+    EventTranslator translator;
+    Input input;
+    const std::string chunk(30, 'x');
+    for (int i = 0; i < 5; ++i) {
+        translator.translate(keyEvent(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, KMOD_NONE), sFrame, input);
+        translator.translate(textEvent(chunk.c_str()), sFrame, input);
+    }
+    EXPECT_EQ(std::strlen(input.text), 127u);
+}
+
+TEST(EventTranslator, UnmappedKeysWriteNothingAndAreLogged)
+{
+    const SDL_Keycode unmapped[] = {SDLK_INSERT, SDLK_KP_PLUS, SDLK_PLUS, SDLK_F13, SDLK_PRINTSCREEN};
+    for (SDL_Keycode sym : unmapped) {
+        EventTranslator translator;
+        Input input;
+        testing::internal::CaptureStderr();
+        translator.translate(keyEvent(SDL_KEYDOWN, sym, SDL_SCANCODE_UNKNOWN, KMOD_NONE), sFrame, input);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(anyKeyDown(input)) << sym;
+        EXPECT_EQ(logged, "unhandled key code: " + std::to_string(sym) + "\n");
+    }
+    // Modifier keys are handled through the modifier state, and not logged.
+    EventTranslator translator;
+    Input input;
+    testing::internal::CaptureStderr();
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_LGUI, SDL_SCANCODE_LGUI, KMOD_LGUI), sFrame, input);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(anyKeyDown(input));
+}
+
+TEST(EventTranslator, WheelAddsTenTimesEachDeltaTruncated)
+{
+    struct WheelCase {
+        float delta;
+        uint32_t direction;
+        int32_t expected;
+    };
+    const WheelCase cases[] = {
+        {0.25f, SDL_MOUSEWHEEL_NORMAL, 2},   {-0.05f, SDL_MOUSEWHEEL_NORMAL, 0},  {-0.25f, SDL_MOUSEWHEEL_NORMAL, -2},
+        {0.05f, SDL_MOUSEWHEEL_NORMAL, 0},   {1.0f, SDL_MOUSEWHEEL_NORMAL, 10},   {-3.0f, SDL_MOUSEWHEEL_NORMAL, -30},
+        {0.7f, SDL_MOUSEWHEEL_NORMAL, 7},    {1.0f, SDL_MOUSEWHEEL_FLIPPED, -10}, {-0.25f, SDL_MOUSEWHEEL_FLIPPED, 2},
+    };
+    for (const WheelCase& entry : cases) {
+        EventTranslator translator;
+        Input input;
+        input.mouse.wheel = 5;
+        translator.translate(wheelEvent(entry.delta, entry.direction), sFrame, input);
+        EXPECT_EQ(input.mouse.wheel, 5 + entry.expected) << entry.delta;
+    }
+}
+
+TEST(EventTranslator, ButtonsSetTheirEdgesAtTheFlippedPosition)
+{
+    struct ButtonCase {
+        uint8_t button;
+        Input::ButtonState Input::MouseState::*state;
+    };
+    const ButtonCase cases[] = {
+        {SDL_BUTTON_LEFT, &Input::MouseState::left},   {SDL_BUTTON_RIGHT, &Input::MouseState::right},
+        {SDL_BUTTON_MIDDLE, &Input::MouseState::middle}, {SDL_BUTTON_X1, &Input::MouseState::middle},
+        {SDL_BUTTON_X2, &Input::MouseState::middle},
+    };
+    for (const ButtonCase& entry : cases) {
+        EventTranslator translator;
+        Input input;
+        translator.translate(buttonEvent(SDL_MOUSEBUTTONDOWN, entry.button, 10, 280), sFrame, input);
+        const Input::ButtonState& button = input.mouse.*entry.state;
+        EXPECT_TRUE(button.down);
+        EXPECT_TRUE(button.pressed);
+        EXPECT_EQ(input.mouse.x, 10);
+        EXPECT_EQ(input.mouse.y, 19);
+        translator.translate(buttonEvent(SDL_MOUSEBUTTONUP, entry.button, 12, 0), sFrame, input);
+        EXPECT_EQ(input.mouse.x, 12);
+        EXPECT_EQ(input.mouse.y, 299);
+        // Down and up before the frame: the frame sees a click.
+        input.finalize();
+        EXPECT_FALSE(button.down);
+        EXPECT_TRUE(button.pressed);
+        EXPECT_TRUE(button.released);
+        const int held = input.mouse.left.down + input.mouse.middle.down + input.mouse.right.down;
+        const int pressed = input.mouse.left.pressed + input.mouse.middle.pressed + input.mouse.right.pressed;
+        EXPECT_EQ(held, 0);
+        EXPECT_EQ(pressed, 1) << int(entry.button);
+    }
+}
+
+TEST(EventTranslator, MotionMovesThePointer)
+{
+    EventTranslator translator;
+    Input input;
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = MAIN_WINDOW;
+    event.motion.x = 10;
+    event.motion.y = 280;
+    translator.translate(event, sFrame, input);
+    EXPECT_EQ(input.mouse.x, 10);
+    EXPECT_EQ(input.mouse.y, 19);
+}
+
+TEST(EventTranslator, DropsTakeThePointerInTheWindow)
+{
+    EventTranslator translator(stubPointer);
+    Input input;
+    char first[] = "/models/lamp.obj";
+    char second[] = "/skies/dusk.cvsky";
+    char opened[] = "/scenes/desk.cvscene";
+    char elsewhere[] = "/elsewhere.png";
+    translator.translate(dropEvent(first, MAIN_WINDOW), sFrame, input);
+    translator.translate(dropEvent(second, MAIN_WINDOW), sFrame, input);
+    translator.translate(dropEvent(opened, 0), sFrame, input);
+    translator.translate(dropEvent(elsewhere, OTHER_WINDOW), sFrame, input);
+    struct Expected {
+        const char* path;
+        int x, y;
+    };
+    const Expected expected[] = {{first, 50, 269}, {second, 50, 269}, {opened, -1, -1}};
+    const Input::FileDrop* drop = input.drops;
+    for (const Expected& entry : expected) {
+        ASSERT_NE(drop, nullptr);
+        EXPECT_STREQ(drop->path, entry.path);
+        EXPECT_EQ(drop->x, entry.x);
+        EXPECT_EQ(drop->y, entry.y);
+        drop = drop->next;
+    }
+    EXPECT_EQ(drop, nullptr);
+}
+
+TEST(EventTranslator, OnlyTheMainWindowsCloseAsksToClose)
+{
+    EventTranslator translator;
+    Input input;
+    EXPECT_TRUE(translator.translate(windowEvent(SDL_WINDOWEVENT_CLOSE, MAIN_WINDOW), sFrame, input));
+    EXPECT_FALSE(translator.translate(windowEvent(SDL_WINDOWEVENT_CLOSE, OTHER_WINDOW), sFrame, input));
+    EXPECT_FALSE(translator.translate(windowEvent(SDL_WINDOWEVENT_RESIZED, MAIN_WINDOW), sFrame, input));
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(translator.translate(quit, sFrame, input));
+}
+
+TEST(EventTranslator, LosingFocusReleasesEverything)
+{
+    EventTranslator translator;
+    Input input;
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL), sFrame, input);
+    translator.translate(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3, 4), sFrame, input);
+    input.finalize();
+    input.prepare();
+    // Another window's focus changes nothing here.
+    translator.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, OTHER_WINDOW), sFrame, input);
+    EXPECT_TRUE(input.keys[Input::KEY_CTRL].down);
+    EXPECT_FALSE(translator.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, MAIN_WINDOW), sFrame, input));
+    EXPECT_FALSE(anyKeyDown(input));
+    EXPECT_FALSE(input.mouse.right.down);
+    // The next frame sees the releases.
+    input.finalize();
+    EXPECT_TRUE(input.keys[Input::KEY_CTRL].released);
+    EXPECT_TRUE(input.keys[Input::KEY_CMD].released);
+    EXPECT_TRUE(input.keys[Input::KEY_S].released);
+    EXPECT_TRUE(input.mouse.right.released);
+}
+
+TEST(EventTranslator, OtherWindowsInputIsLeftAlone)
+{
+    EventTranslator translator;
+    Input input;
+    SDL_Event events[] = {keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT), textEvent("a"),
+                          buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 4), wheelEvent(1.0f, 0)};
+    events[0].key.windowID = OTHER_WINDOW;
+    events[1].text.windowID = OTHER_WINDOW;
+    events[2].button.windowID = OTHER_WINDOW;
+    events[3].wheel.windowID = OTHER_WINDOW;
+    for (const SDL_Event& event : events)
+        translator.translate(event, sFrame, input);
+    EXPECT_FALSE(anyKeyDown(input));
+    EXPECT_STREQ(input.text, "");
+    EXPECT_FALSE(input.mouse.left.down);
+    EXPECT_EQ(input.mouse.x, 0);
+    EXPECT_EQ(input.mouse.wheel, 0);
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/shell/GraphicsWindow.h"
+#include "corvane/platform/services/HTTP.h"
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/shell/WindowShell.h"
+#include "corvane/platform/services/WindowSystem.h"
+
+#include "cpr/src/Render.h"
+#include "support/LoopbackServer.h"
+
+using corvane_test::LoopbackServer;
+using vesk::GraphicsWindow;
+using vesk::ShellHooks;
+using vesk::WindowShell;
+
+namespace {
+
+char sProgram[] = "corvane";
+char* sArguments[] = {sProgram, nullptr};
+
+// Records which hooks the shell called, in order. Each test runs in a
+// process of its own, so each may run a shell.
+class WindowShellTest : public testing::Test
+{
+protected:
+    ShellHooks recordingHooks()
+    {
+        ShellHooks hooks;
+        hooks.boot = [this](int, char**) { mCalls.push_back("boot"); };
+        hooks.init = [this](GraphicsWindow&) { mCalls.push_back("init"); };
+        hooks.update = [this](GraphicsWindow&, const vesk::Input&) { mCalls.push_back("update"); };
+        hooks.resize = [this](GraphicsWindow& window) {
+            mCalls.push_back("resize " + std::to_string(window.getWidth()) + "x" +
+                             std::to_string(window.getHeight()));
+        };
+        hooks.draw = [this](GraphicsWindow&) { mCalls.push_back("draw"); };
+        hooks.close = [this](GraphicsWindow&) {
+            mCalls.push_back("close");
+            return true;
+        };
+        return hooks;
+    }
+
+    std::vector<std::string> mCalls;
+};
+
+std::string sBoxTitle;
+std::string sBoxMessage;
+int sBoxes = 0;
+
+// Answers message boxes as if the user pressed their first button.
+int answerBox(const SDL_MessageBoxData* data, int* buttonId)
+{
+    ++sBoxes;
+    sBoxTitle = data->title ? data->title : "";
+    sBoxMessage = data->message ? data->message : "";
+    *buttonId = data->buttons[0].buttonid;
+    return 0;
+}
+
+// An SDL timer callback (another thread): asks the window to close.
+uint32_t pushClose(uint32_t interval, void* windowId)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(windowId));
+    SDL_PushEvent(&event);
+    return interval;
+}
+
+} // namespace
+
+TEST_F(WindowShellTest, InitComesFirstThenUpdateAndDrawAlternateWithResizesOnNewSizes)
+{
+    ShellHooks hooks = recordingHooks();
+    WindowShell* running = nullptr;
+    int frames = 0;
+    hooks.update = [&](GraphicsWindow& window, const vesk::Input&) {
+        mCalls.push_back("update");
+        ++frames;
+        if (frames == 3)
+            window.setDimensions(window.getPositionX(), window.getPositionY(), 320, 200, false);
+        if (frames == 5)
+            running->quit();
+    };
+    WindowShell shell(hooks);
+    running = &shell;
+    EXPECT_EQ(shell.run(1, sArguments), 0);
+
+    const std::vector<std::string> expected = {
+        "boot", "init",   "update", "resize 1280x800", "draw", "update", "draw", "update", "resize 320x200",
+        "draw", "update", "draw",   "update",          "draw"};
+    EXPECT_EQ(mCalls, expected);
+    // The display now has the window's new size.
+    EXPECT_EQ(cpr::Render::getFrameBufferRect().width, 320);
+    EXPECT_EQ(cpr::Render::getFrameBufferRect().height, 200);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(WindowShellTest, AWindowThatIsNotKeyOnlyMovesTransfersOn)
+{
+    // The offscreen driver never gives focus.
+    setenv("CORVANE_ALWAYS_KEY", "0", 1);
+    // The client closes the connection once it has read the whole answer,
+    // which only the frame loop's turns make it do.
+    std::atomic<bool> answerRead{false};
+    LoopbackServer server([&](const LoopbackServer::Request&, int socket) {
+        LoopbackServer::send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+        answerRead = LoopbackServer::waitForClose(socket);
+    });
+    vesk::SmartReference<vesk::HTTP::Request> request;
+    SDL_TimerID closer = 0;
+    ShellHooks hooks = recordingHooks();
+    // The window is asked to close every few milliseconds; it closes once
+    // the answer is read, or after ten seconds.
+    hooks.init = [&](GraphicsWindow&) {
+        mCalls.push_back("init");
+        request = vesk::HTTP::get("127.0.0.1", "/", server.port());
+        const uintptr_t windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        closer = SDL_AddTimer(5, pushClose, reinterpret_cast<void*>(windowId));
+    };
+    int asked = 0;
+    hooks.close = [&](GraphicsWindow&) { return answerRead || ++asked > 2000; };
+    WindowShell shell(hooks);
+    EXPECT_EQ(shell.run(1, sArguments), 0);
+    SDL_RemoveTimer(closer);
+    EXPECT_TRUE(answerRead);
+    const vesk::SmartReference<vesk::HTTP::Result> result = vesk::HTTP::finish(request);
+    ASSERT_TRUE(result);
+    EXPECT_STREQ(result->data, "hello");
+    const std::vector<std::string> expected = {"boot", "init"};
+    EXPECT_EQ(mCalls, expected);
+}
+
+TEST_F(WindowShellTest, WithoutADisplayItEndsAtOnceSayingWhy)
+{
+    // Neither an X server nor a Wayland compositor: SDL would fall back to a
+    // driver that shows nothing.
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        unsetenv(name);
+    ShellHooks hooks = recordingHooks();
+    WindowShell* running = nullptr;
+    hooks.update = [&](GraphicsWindow&, const vesk::Input&) {
+        mCalls.push_back("update");
+        running->quit();
+    };
+    WindowShell shell(hooks);
+    running = &shell;
+    testing::internal::CaptureStderr();
+    EXPECT_NE(shell.run(1, sArguments), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Veskarin Corvane cannot open its window"), std::string::npos) << said;
+    const std::vector<std::string> expected = {"boot"};
+    EXPECT_EQ(mCalls, expected);
+}
+
+TEST_F(WindowShellTest, WithoutOpenGLItSaysSoInABoxAndEnds)
+{
+    // A driver without a GL library to load cannot make any context.
+    setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1", 1);
+    setenv("SDL_VIDEO_GL_DRIVER", "/nonexistent/libGL.so.1", 1);
+    vesk::WindowSystem::setMessageBoxHandler(answerBox);
+    WindowShell shell(recordingHooks());
+    EXPECT_EQ(shell.run(1, sArguments), 1);
+    vesk::WindowSystem::setMessageBoxHandler(nullptr);
+    EXPECT_EQ(sBoxes, 1);
+    EXPECT_EQ(sBoxTitle, "Graphics Initialization Failed");
+    EXPECT_EQ(sBoxMessage, "Veskarin Corvane could not initialize OpenGL. Please make sure your computer meets the "
+                           "minimum system requirements.");
+    const std::vector<std::string> expected = {"boot"};
+    EXPECT_EQ(mCalls, expected);
+}
