@@ -105,14 +105,7 @@ void SceneObject::setParent(SceneObject* parent)
     if (mParent)
         mParent->removeChild(this);
     mParent = parent;
-    if (parent) {
-        matrix inverse = parent->getWorldTransform();
-        inverse.invertAffine();
-        mLocalMatrix = inverse.mul44(world);
-    } else {
-        mLocalMatrix = world;
-    }
-    checkChildTransforms();
+    setWorldTransform(world);
 }
 
 bool SceneObject::removeChild(SceneObject* child)
