@@ -38,7 +38,7 @@ bool readScene(vesk::Scene& scene, const std::string& bytes)
     return scene.read(back.serializer);
 }
 
-std::vector<std::string> blockLabels(const std::string& bytes)
+std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets)
 {
     std::vector<std::string> labels;
     size_t at = 0;
@@ -48,12 +48,14 @@ std::vector<std::string> blockLabels(const std::string& bytes)
         char text[9];
         Serializer::labelText(header.label, text);
         labels.emplace_back(text);
+        if (offsets)
+            offsets->push_back(at);
         at += sizeof(header) + uint64_t{header.fieldCount} * sizeof(Serializer::FieldHeader) + header.dataSize;
     }
     return labels;
 }
 
-RecordWriter::RecordWriter() : mStream(1024, 1024), mOut(mStream) {}
+RecordWriter::RecordWriter() : mStream(1 << 16, 1 << 22), mOut(mStream) {}
 
 template <typename T>
 RecordWriter& RecordWriter::block(const char* label, const char* field, const T& value, uint32_t count)
@@ -81,8 +83,7 @@ RecordWriter& RecordWriter::materials(uint32_t count)
 
 RecordWriter& RecordWriter::objectList()
 {
-    EXPECT_TRUE(WriteBlock(Serializer::makeLabel("SObjList"), mOut).commit());
-    return *this;
+    return bare("SObjList");
 }
 
 RecordWriter& RecordWriter::object(uint32_t type, const char* name, uint32_t flags, uint64_t id)
@@ -103,10 +104,21 @@ RecordWriter& RecordWriter::children(uint32_t count)
     return block("SChilds", "count", count);
 }
 
-RecordWriter& RecordWriter::sceneStart()
+RecordWriter& RecordWriter::documentStart()
 {
     return header().materials(0).objectList().object(vesk::DocumentSceneObject::sType, "Scene",
                                                      vesk::SceneObject::FLAG_BUILTIN);
+}
+
+RecordWriter& RecordWriter::sceneStart()
+{
+    return documentStart().bare("DocSO");
+}
+
+RecordWriter& RecordWriter::bare(const char* label)
+{
+    EXPECT_TRUE(WriteBlock(Serializer::makeLabel(label), mOut).commit());
+    return *this;
 }
 
 std::string RecordWriter::bytes() const

@@ -31,8 +31,8 @@ public:
 std::string writeScene(const vesk::Scene& scene);
 // Reads the bytes (exactly those: the sanitizers see any read past them).
 bool readScene(vesk::Scene& scene, const std::string& bytes);
-// The labels of the blocks one after another.
-std::vector<std::string> blockLabels(const std::string& bytes);
+// The labels of the blocks one after another, and where each starts.
+std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets = nullptr);
 
 // Hand-made scene files, record by record.
 class RecordWriter
@@ -46,11 +46,15 @@ public:
     // "SObjHdr" and "SObject"; the id is left out when 0.
     RecordWriter& object(uint32_t type, const char* name, uint32_t flags, uint64_t id = 0);
     RecordWriter& children(uint32_t count);
+    // A block without fields.
+    RecordWriter& bare(const char* label);
     // A block of one plain field.
     template <typename T>
     RecordWriter& block(const char* label, const char* field, const T& value, uint32_t count = 1);
-    // Header, materials, the object list and a document root whose "DocSO"
-    // is left to the caller, with children still to come.
+    // Header, materials, the object list and a document root's "SObject".
+    RecordWriter& documentStart();
+    // The same with an empty "DocSO": the root's record lacks only its
+    // "SChilds" and its children.
     RecordWriter& sceneStart();
     std::string bytes() const;
 
