@@ -12,6 +12,8 @@
 namespace vesk {
 namespace {
 
+using DocumentSceneObjectTest = corvane_test::SceneGLTest;
+
 using corvane_test::label;
 using corvane_test::RecordWriter;
 
@@ -26,9 +28,9 @@ std::string documentWith(const char* field, T value)
     return file.bytes();
 }
 
-TEST(DocumentSceneObject, FreshDocumentWritesItsDefaults)
+TEST_F(DocumentSceneObjectTest, FreshDocumentWritesItsDefaults)
 {
-    SmartReference<Scene> scene = new Scene();
+    Scene* scene = mScene.get();
     MemoryWriteStream stream(256, 256);
     Serializer out(stream);
     ASSERT_TRUE(scene->mDocument->write(out));
@@ -48,8 +50,9 @@ TEST(DocumentSceneObject, FreshDocumentWritesItsDefaults)
         EXPECT_TRUE(block.read(label(e.field), &value, 1)) << e.field;
         EXPECT_EQ(value, e.value) << e.field;
     }
-    const Expected flags[] = {{"logo", 1},  {"logoColr", 1}, {"ttdir", 1},  {"hideLogo", 0}, {"logoDark", 0},
-                              {"sshottra", 0}, {"3dswap", 0},  {"retina", 0}};
+    const Expected flags[] = {{"logo", 1},     {"logoColr", 1}, {"ttdir", 1},   {"hideLogo", 0}, {"logoDark", 0},
+                              {"sshottra", 0}, {"3dswap", 0},   {"retina", 0},  {"drawWire", 0}, {"occ", 0},
+                              {"bigshad", 0},  {"ssrefl", 0}};
     for (const Expected& e : flags) {
         bool value = e.value == 0;
         EXPECT_TRUE(block.read(label(e.field), &value, 1)) << e.field;
@@ -60,7 +63,8 @@ TEST(DocumentSceneObject, FreshDocumentWritesItsDefaults)
         const char* field;
         float value;
     };
-    const Decimal floats[] = {{"ttdur", 1.0f}, {"3dIPD", 0.1f}, {"logoX", 1.0f}, {"logoY", 0.0f}};
+    const Decimal floats[] = {{"ttdur", 1.0f},  {"3dIPD", 0.1f},  {"logoX", 1.0f},    {"logoY", 0.0f},
+                              {"medIOR", 1.003f}, {"occStr", 1.5f}, {"occSize", 0.04f}};
     for (const Decimal& e : floats) {
         float value = -1.0f;
         EXPECT_TRUE(block.read(label(e.field), &value, 1)) << e.field;
@@ -74,9 +78,39 @@ TEST(DocumentSceneObject, FreshDocumentWritesItsDefaults)
     EXPECT_EQ(camera, 0u);
 }
 
-TEST(DocumentSceneObject, MissingFieldsKeepTheDefaults)
+TEST_F(DocumentSceneObjectTest, RenderSettingsKeepAlphaAndLeavePerRenderMembersOut)
 {
-    SmartReference<Scene> scene = new Scene();
+    Scene* scene = mScene.get();
+    SceneRenderOptions& options = scene->mDocument->mRenderOptions;
+    options.mClearColor = vect(0.1f, 0.2f, 0.3f, 0.25f);
+    options.mWireColor = vect(0.4f, 0.5f, 0.6f, 0.75f);
+    options.mOcclusion = true;
+    options.mOcclusionSize = 0.5f;
+    options.mDrawSky = false;
+    options.mSelectionHighlight = true;
+    options.mNeedsDepth = true;
+    options.mView.mFieldOfView = 10.0f;
+    options.mExtraWorldMatrix[12] = 3.0f;
+    SmartReference<Scene> other = new Scene();
+    ASSERT_TRUE(corvane_test::readScene(*other, corvane_test::writeScene(*scene)));
+    const SceneRenderOptions& read = other->mDocument->mRenderOptions;
+    EXPECT_EQ(read.mClearColor.w, 0.25f);
+    EXPECT_EQ(read.mClearColor.z, 0.3f);
+    EXPECT_EQ(read.mWireColor.w, 0.75f);
+    EXPECT_EQ(read.mWireColor.x, 0.4f);
+    EXPECT_TRUE(read.mOcclusion);
+    EXPECT_EQ(read.mOcclusionSize, 0.5f);
+    const SceneRenderOptions defaults;
+    EXPECT_EQ(read.mDrawSky, defaults.mDrawSky);
+    EXPECT_EQ(read.mSelectionHighlight, defaults.mSelectionHighlight);
+    EXPECT_EQ(read.mNeedsDepth, defaults.mNeedsDepth);
+    EXPECT_EQ(read.mView.mFieldOfView, defaults.mView.mFieldOfView);
+    EXPECT_EQ(read.mExtraWorldMatrix[12], 0.0f);
+}
+
+TEST_F(DocumentSceneObjectTest, MissingFieldsKeepTheDefaults)
+{
+    Scene* scene = mScene.get();
     ASSERT_TRUE(corvane_test::readScene(*scene, documentWith("ttfrm", int32_t{24})));
     const DocumentSceneObject& document = *scene->mDocument;
     EXPECT_EQ(document.mTurntableFrameRate, 24);
@@ -86,7 +120,7 @@ TEST(DocumentSceneObject, MissingFieldsKeepTheDefaults)
     EXPECT_TRUE(document.mWatermark.mEnabled);
 }
 
-TEST(DocumentSceneObject, CountsThatAreShiftedOrSquaredStayInRange)
+TEST_F(DocumentSceneObjectTest, CountsThatAreShiftedOrSquaredStayInRange)
 {
     struct Case
     {
@@ -102,7 +136,7 @@ TEST(DocumentSceneObject, CountsThatAreShiftedOrSquaredStayInRange)
         {"sshotsp", 1 << 30, 3}, {"sshotfmt", 9, 9}, {"ttmode", -3, -3}, {"aamode", 7, 7},
     };
     for (const Case& c : cases) {
-        SmartReference<Scene> scene = new Scene();
+        Scene* scene = mScene.get();
         ASSERT_TRUE(corvane_test::readScene(*scene, documentWith(c.field, c.stored))) << c.field;
         const DocumentSceneObject& d = *scene->mDocument;
         const std::pair<const char*, int64_t> members[] = {
@@ -116,9 +150,9 @@ TEST(DocumentSceneObject, CountsThatAreShiftedOrSquaredStayInRange)
     }
 }
 
-TEST(DocumentSceneObject, FieldOfTheWrongSizeLeavesTheMemberWhole)
+TEST_F(DocumentSceneObjectTest, FieldOfTheWrongSizeLeavesTheMemberWhole)
 {
-    SmartReference<Scene> scene = new Scene();
+    Scene* scene = mScene.get();
     ASSERT_TRUE(corvane_test::readScene(*scene, documentWith("vpcam", uint32_t{0xffffffffu})));
     EXPECT_EQ(scene->mDocument->mViewportCamera, 0u);
 }

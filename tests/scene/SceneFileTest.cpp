@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "corvane/material/MaterialResource.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/scene/CameraSceneObject.h"
@@ -28,11 +29,9 @@ const char* const sNoObjects = "could not read any objects out of scene file (in
 const char* const sNoBuiltIns = "scene file lacks its document, sky or main camera (invalid file?)";
 const char* const sTooDeep = "scene tree deeper than 1000 levels (invalid file?)";
 
-class SceneFileTest : public testing::Test
+class SceneFileTest : public corvane_test::SceneGLTest
 {
 protected:
-    SmartReference<Scene> mScene = new Scene();
-
     SceneObject* add(const char* name, SceneObject* parent = nullptr, uint32_t type = GroupSceneObject::sType)
     {
         SceneObject* object = new ProbeObject(mScene.get(), type);
@@ -59,7 +58,7 @@ TEST_F(SceneFileTest, BlocksFollowTheTreeDepthFirst)
 {
     SceneObject* group = add("group");
     add("inner", group);
-    const Labels header = {"SHeader", "SMatList", "SObjList"};
+    const Labels header = {"SHeader", "SMatList", "SMat", "SObjList"};
     const Labels document = {"SObjHdr", "SObject", "DocSO", "SChilds"};
     const Labels plain = {"SObjHdr", "SObject", "SChilds"};
     Labels expected = header;
@@ -86,6 +85,33 @@ TEST_F(SceneFileTest, WriteReadWriteGivesTheSameBytes)
     EXPECT_EQ(mScene->mDocument->mCaptureWidth, 640u);
     // Ids read raise the counter, so new objects never repeat one.
     EXPECT_EQ(mScene->generateID(), 7u);
+}
+
+TEST_F(SceneFileTest, MaterialsTravelWithTheSceneInKeyOrder)
+{
+    const char* const text = "@Sub SRMerge = SRMerge\n@End\n";
+    const std::string zed = MaterialResource::create("Zed", text)->toString();
+    MaterialResource::create("Red", nullptr);
+    const std::string bytes = writeScene(*mScene);
+    const std::vector<std::string> labels = corvane_test::blockLabels(bytes);
+    ASSERT_GE(labels.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.begin() + 6),
+              (Labels{"SMatList", "SMat", "SMat", "SMat", "SObjList"}));
+    mScene->clear();
+    ASSERT_FALSE(Resource::get("Zed", MaterialResource::sType));
+    ASSERT_TRUE(readScene(*mScene, bytes));
+    std::vector<std::string> keys;
+    SmartReference<SmartReferenceObject> cursor;
+    const char* key = nullptr;
+    while (Resource* resource = Resource::iterate(cursor, &key)) {
+        if (resource->getType() == MaterialResource::sType)
+            keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Default", "Red", "Zed"}));
+    const Resource* read = Resource::get("Zed", MaterialResource::sType);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(static_cast<const MaterialResource*>(read)->toString(), zed);
+    EXPECT_EQ(writeScene(*mScene), bytes);
 }
 
 TEST_F(SceneFileTest, HiddenObjectsReadBackHiddenWithTheirSubtrees)
@@ -226,7 +252,7 @@ TEST_F(SceneFileTest, TreesDeeperThanTheLimitAreRefused)
 TEST_F(SceneFileTest, CountsLargerThanTheFileEndAtTheFirstMissingRecord)
 {
     RecordWriter file;
-    file.header().materials(0xffffffffu).objectList();
+    file.header().materials(0).objectList();
     file.object(DocumentSceneObject::sType, "Scene", SceneObject::FLAG_BUILTIN).bare("DocSO").children(0xffffffffu);
     file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN).children(0xfffffffeu);
     file.object(CameraSceneObject::sType, "Main Camera", SceneObject::FLAG_BUILTIN).children(0);
@@ -234,6 +260,14 @@ TEST_F(SceneFileTest, CountsLargerThanTheFileEndAtTheFirstMissingRecord)
     ASSERT_EQ(mScene->mRoot->mChildren.size(), 1u);
     EXPECT_EQ(mScene->mSky->mChildren.size(), 1u);
     EXPECT_EQ(mScene->mMainCamera->mParent, mScene->mSky);
+    // A material missing makes every later search fail, the object list's
+    // included: the file is refused at once rather than after four billion
+    // searches.
+    RecordWriter materials;
+    materials.header().materials(0xffffffffu).bare("SMat").objectList();
+    LogRecorder log;
+    EXPECT_FALSE(readScene(*mScene, materials.bytes()));
+    EXPECT_TRUE(log.contains(sNoObjects));
 }
 
 TEST_F(SceneFileTest, StoredFlagsAndIdsAreCheckedOnReading)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "corvane/platform/core/WriteBlock.h"
@@ -12,6 +14,19 @@ namespace corvane_test {
 
 using vesk::Serializer;
 using vesk::WriteBlock;
+
+void SceneGLTest::SetUp()
+{
+    ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0);
+    GLTest::SetUp();
+    mScene = new vesk::Scene();
+}
+
+void SceneGLTest::TearDown()
+{
+    mScene = nullptr;
+    GLTest::TearDown();
+}
 
 bool ProbeObject::rayIntersect(const vesk::vect& origin, const vesk::vect& direction, float& distance, bool) const
 {

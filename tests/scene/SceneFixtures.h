@@ -8,8 +8,23 @@
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/scene/Scene.h"
 #include "corvane/scene/TransformSceneObject.h"
+#include "support/GLTest.h"
 
 namespace corvane_test {
+
+// The fixture of every scene test: a scene builds the shared default
+// material, so it needs the GL device and the working folder that holds
+// "data", as the application runs (the test build links one into its top
+// folder).
+class SceneGLTest : public GLTest
+{
+protected:
+    // Makes mScene once the device is there.
+    void SetUp() override;
+    void TearDown() override;
+
+    vesk::SmartReference<vesk::Scene> mScene;
+};
 
 // A scene object for tests: any type tag, a count of hideChanged calls, and
 // a plane at local z = 0 that rays hit.

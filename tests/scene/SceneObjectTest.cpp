@@ -13,11 +13,9 @@ namespace {
 
 using corvane_test::ProbeObject;
 
-class SceneObjectTest : public testing::Test
+class SceneObjectTest : public corvane_test::SceneGLTest
 {
 protected:
-    SmartReference<Scene> mScene = new Scene();
-
     ProbeObject* make(SceneObject* parent, float z = 0.0f)
     {
         ProbeObject* object = new ProbeObject(mScene.get(), GroupSceneObject::sType);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "corvane/material/Light.h"
+#include "corvane/material/MaterialResource.h"
 #include "corvane/platform/core/View.h"
 #include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
@@ -16,11 +18,9 @@ namespace {
 
 using corvane_test::ProbeObject;
 
-class SceneTest : public testing::Test
+class SceneTest : public corvane_test::SceneGLTest
 {
 protected:
-    SmartReference<Scene> mScene = new Scene();
-
     SmartReference<SceneObject> add(uint32_t type, const char* name, SceneObject* parent = nullptr)
     {
         SmartReference<SceneObject> object = new ProbeObject(mScene.get(), type);
@@ -57,6 +57,19 @@ TEST_F(SceneTest, NewSceneHoldsTheThreeBuiltIns)
         EXPECT_TRUE(e.object->mChildren.empty() || e.object == root) << e.name;
     }
     EXPECT_EQ(mScene->generateID(), 4u);
+}
+
+TEST_F(SceneTest, ResetMakesTheDefaultMaterialAndClearDropsEveryMaterial)
+{
+    ASSERT_TRUE(Resource::get(MaterialResource::sDefaultName, MaterialResource::sType));
+    MaterialResource::create("Red", nullptr);
+    mScene->mActiveSky = new SkyBoxResource();
+    mScene->clear();
+    EXPECT_FALSE(Resource::get(MaterialResource::sDefaultName, MaterialResource::sType));
+    EXPECT_FALSE(Resource::get("Red", MaterialResource::sType));
+    EXPECT_FALSE(mScene->mActiveSky);
+    mScene->reset();
+    EXPECT_TRUE(Resource::get(MaterialResource::sDefaultName, MaterialResource::sType));
 }
 
 TEST_F(SceneTest, ClearLeavesNoTreeAndResetRestoresIt)
@@ -192,6 +205,21 @@ TEST_F(SceneTest, NearPlaneFromTheContentInFront)
     View empty;
     mScene->findOptimalZPlanes(empty);
     EXPECT_EQ(empty.mNearPlane, 0.1f);
+    // Lights count with their positions, and only in front of the eye.
+    Light front;
+    front.mWorldMatrix[14] = -50.0f;
+    Light behind;
+    behind.mWorldMatrix[14] = 500.0f;
+    mScene->addLight(&front);
+    mScene->addLight(&behind);
+    View lit;
+    mScene->findOptimalZPlanes(lit);
+    EXPECT_FLOAT_EQ(lit.mNearPlane, 25.0f);
+    EXPECT_TRUE(mScene->removeLight(&front));
+    EXPECT_FALSE(mScene->removeLight(&front));
+    View unlit;
+    mScene->findOptimalZPlanes(unlit);
+    EXPECT_EQ(unlit.mNearPlane, 0.1f);
 }
 
 TEST_F(SceneTest, AllocatesEveryKindByTag)

@@ -2,14 +2,16 @@
 
 #include "corvane/scene/GroupSceneObject.h"
 #include "corvane/scene/Scene.h"
+#include "scene/SceneFixtures.h"
 
 namespace vesk {
 namespace {
 
-TEST(TransformSceneObject, EditedAnglesRebuildTheMatrixAndReadBack)
+using TransformSceneObjectTest = corvane_test::SceneGLTest;
+
+TEST_F(TransformSceneObjectTest, EditedAnglesRebuildTheMatrixAndReadBack)
 {
-    SmartReference<Scene> scene = new Scene();
-    SmartReference<GroupSceneObject> object = new GroupSceneObject(scene.get());
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
     struct Case
     {
         float rotation[3];
@@ -46,10 +48,9 @@ TEST(TransformSceneObject, EditedAnglesRebuildTheMatrixAndReadBack)
     EXPECT_NEAR(object->mLocalMatrix[8], 1.0f, 1e-6f);
 }
 
-TEST(TransformSceneObject, TransformChangesRefreshTheValuesWhileTracked)
+TEST_F(TransformSceneObjectTest, TransformChangesRefreshTheValuesWhileTracked)
 {
-    SmartReference<Scene> scene = new Scene();
-    SmartReference<GroupSceneObject> object = new GroupSceneObject(scene.get());
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
     object->mLocalMatrix[13] = 7.0f;
     object->mTrackGUI = false;
     object->checkChildTransforms();

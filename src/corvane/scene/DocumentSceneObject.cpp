@@ -41,6 +41,15 @@ struct DocumentField
 
 // "DocSO" in the order of the file.
 const DocumentField sFields[] = {
+    {"bgcolor", FIELD_VECT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mClearColor)},
+    {"medIOR", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mRefractiveIndex)},
+    {"drawWire", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mWireframe)},
+    {"wireCol", FIELD_FLOAT, 4, sNoLimit, VESK_MEMBER(mRenderOptions.mWireColor)},
+    {"occ", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mOcclusion)},
+    {"occStr", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mOcclusionStrength)},
+    {"occSize", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mOcclusionSize)},
+    {"bigshad", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mHighResShadows)},
+    {"ssrefl", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mLocalReflections)},
     {"logo", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mWatermark.mEnabled)},
     {"hideLogo", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mWatermark.mHideInViewport)},
     {"logoX", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mWatermark.mX)},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/material/SceneRenderOptions.h"
 #include "corvane/scene/SceneObject.h"
 #include "corvane/scene/WatermarkRenderOptions.h"
 
@@ -27,6 +28,9 @@ public:
     bool write(Serializer& out) const override;
     void read(Serializer& in) override;
 
+    // Only the persistent part is stored: the view, the extra world matrix,
+    // the sky, highlight and depth switches are per render.
+    SceneRenderOptions mRenderOptions;
     WatermarkRenderOptions mWatermark;
     uint32_t mCaptureWidth = 1920;
     uint32_t mCaptureHeight = 1080;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "corvane/material/MaterialResource.h"
 #include "corvane/platform/core/AxisBounds.h"
+#include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/matrix.h"
 
 namespace vesk {
@@ -20,6 +22,7 @@ struct MeshRenderable
     bool mCastShadows = true;
     // -1 keeps the file's tangent frame, 0 to 3 choose a generator.
     int32_t mTangentMethod = 0;
+    SmartReference<MaterialResource> mMaterial;
 };
 
 } // namespace vesk

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "corvane/material/Light.h"
+#include "corvane/material/MaterialResource.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/ReadBlock.h"
@@ -23,13 +25,14 @@ constexpr Serializer::FieldLabel sHeaderBlock = Serializer::makeLabel("SHeader")
 constexpr Serializer::FieldLabel sVersionField = Serializer::makeLabel("appVers");
 constexpr Serializer::FieldLabel sMaterialListBlock = Serializer::makeLabel("SMatList");
 constexpr Serializer::FieldLabel sMaterialCountField = Serializer::makeLabel("matCount");
+constexpr Serializer::FieldLabel sMaterialBlock = Serializer::makeLabel("SMat");
+constexpr Serializer::FieldLabel sNameField = Serializer::makeLabel("name");
+constexpr Serializer::FieldLabel sBodyField = Serializer::makeLabel("body");
 constexpr Serializer::FieldLabel sObjectListBlock = Serializer::makeLabel("SObjList");
 constexpr Serializer::FieldLabel sObjectHeaderBlock = Serializer::makeLabel("SObjHdr");
 constexpr Serializer::FieldLabel sTypeField = Serializer::makeLabel("typeID");
 constexpr Serializer::FieldLabel sChildrenBlock = Serializer::makeLabel("SChilds");
 constexpr Serializer::FieldLabel sCountField = Serializer::makeLabel("count");
-
-constexpr uint32_t sMaterialType = fourCC("MATL");
 
 template <typename Kind>
 SceneObject* makeObject(Scene* scene)
@@ -82,6 +85,9 @@ Scene::~Scene()
     // Mesh and light objects unregister from the vectors as they die, so the
     // tree goes while the vectors still exist.
     mRoot = nullptr;
+    mDocument = nullptr;
+    mSky = nullptr;
+    mMainCamera = nullptr;
 }
 
 void Scene::reset()
@@ -91,18 +97,21 @@ void Scene::reset()
     root->addChild(makeBuiltIn<SkyBoxSceneObject>(this, "Sky").get());
     root->addChild(makeBuiltIn<CameraSceneObject>(this, "Main Camera").get());
     setRoot(root);
+    // Meshes without a material of their own share it; the cache keeps it.
+    MaterialResource::create(nullptr, nullptr);
 }
 
 void Scene::clear()
 {
     setRoot(nullptr);
+    mActiveSky = nullptr;
     mRenderables.clear();
     mLights.clear();
     mSelectedRenderables.clear();
     mSelectionTime = 0.0;
     mPath.clear();
     mLastID = 0;
-    Resource::clearCache(sMaterialType);
+    Resource::clearCache(MaterialResource::sType);
 }
 
 void Scene::setRoot(const SmartReference<SceneObject>& root)
@@ -206,6 +215,14 @@ void Scene::findOptimalZPlanes(View& view) const
         farthest = std::max(farthest, high);
         nearest = std::min(nearest, low);
     }
+    // Lights in front of the eye count with their positions.
+    for (const Light* light : mLights) {
+        const float along = forward.dot(light->mWorldMatrix.getColumn(3));
+        if (along + offset > 0.0f) {
+            farthest = std::max(farthest, along);
+            nearest = std::min(nearest, along);
+        }
+    }
     nearest += offset;
     farthest += offset;
     if (farthest > 0.0f)
@@ -240,10 +257,26 @@ bool Scene::write(Serializer& out) const
 
 bool Scene::writeMaterials(Serializer& out) const
 {
-    const uint32_t count = 0;
+    // Every material of the cache, in key order, under its key.
+    std::vector<std::pair<std::string, SmartReference<MaterialResource>>> materials;
+    SmartReference<SmartReferenceObject> cursor;
+    const char* key = nullptr;
+    while (Resource* resource = Resource::iterate(cursor, &key)) {
+        if (resource->getType() == MaterialResource::sType)
+            materials.emplace_back(key, static_cast<MaterialResource*>(resource));
+    }
+    const uint32_t count = static_cast<uint32_t>(materials.size());
     WriteBlock list(sMaterialListBlock, out);
     list.write(sMaterialCountField, &count, 1);
-    return list.commit();
+    bool written = list.commit();
+    for (const auto& [name, material] : materials) {
+        const std::string body = material->toString();
+        WriteBlock block(sMaterialBlock, out);
+        block.write(sNameField, &name, 1);
+        block.write(sBodyField, &body, 1);
+        written = block.commit() && written;
+    }
+    return written;
 }
 
 bool Scene::writeObject(Serializer& out, const SmartReference<SceneObject>& object) const
@@ -314,7 +347,19 @@ void Scene::readMaterials(Serializer& in)
         return;
     uint32_t count = 0;
     list.read(sMaterialCountField, &count, 1);
-    static_cast<void>(count);
+    // A count larger than the blocks present stops at the first missing
+    // one: every later search would fail too.
+    for (uint32_t i = 0; i < count; ++i) {
+        ReadBlock block(sMaterialBlock, in);
+        if (!block.found())
+            return;
+        std::string name;
+        if (!block.read(sNameField, &name, 1))
+            continue;
+        std::string body;
+        const bool hasBody = block.read(sBodyField, &body, 1);
+        MaterialResource::create(name.c_str(), hasBody ? body.c_str() : nullptr);
+    }
 }
 
 SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReference<SceneObject>& parent)

@@ -9,6 +9,7 @@
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/View.h"
 #include "corvane/scene/SceneObject.h"
+#include "corvane/scene/SkyBoxResource.h"
 
 namespace vesk {
 
@@ -39,7 +40,7 @@ public:
 
     // The default tree: "Scene" with "Sky" and "Main Camera", ids 1 to 3.
     void reset();
-    // No tree, no records, no materials, ids from 1 again.
+    // No tree, no sky, no records, no materials, ids from 1 again.
     void clear();
     // Replaces the tree and finds the document, the sky and the main
     // camera (the last built-in camera) in it.
@@ -92,6 +93,8 @@ public:
     SkyBoxSceneObject* mSky = nullptr;
     CameraSceneObject* mMainCamera = nullptr;
     std::string mPath;
+    // Set by the sky object; null draws no image light.
+    SmartReference<SkyBoxResource> mActiveSky;
     std::vector<const MeshRenderable*> mRenderables;
     std::vector<const Light*> mLights;
     std::vector<const MeshRenderable*> mSelectedRenderables;
