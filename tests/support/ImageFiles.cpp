@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/image/TGAHeader.h"
@@ -130,6 +132,13 @@ std::string hdrFile(const std::string& header, uint32_t width, uint32_t height, 
 {
     ByteWriter w;
     w.text(header);
+    // Scanlines the row header cannot describe are stored flat, as every
+    // writer of the format does.
+    if (width < 8 || width > 0x7fff) {
+        for (uint8_t byte : rgbe)
+            w.u8(byte);
+        return w.bytes;
+    }
     for (uint32_t y = 0; y < height; ++y) {
         w.u8(2).u8(2).be16(width);
         // Each component in literal packets of at most 128 bytes, their
@@ -183,6 +192,36 @@ std::vector<float> floatsAt(const vesk::SmartReference<vesk::Image>& image, uint
     float rgba[4];
     std::memcpy(rgba, pixelAt(*image, x, y), sizeof(rgba));
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+std::string otherProgramFile(const char* name)
+{
+    return std::string(CORVANE_SOURCE_DIR) + "/tests/platform/image/files/" + name;
+}
+
+void expectSourcePicture(const vesk::SmartReference<vesk::Image>& image, float tolerance)
+{
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->desc.width, 3u);
+    ASSERT_EQ(image->desc.height, 2u);
+    // R, G, B by row, bottom row first, as the image holds them.
+    const int rgb[2][3][3] = {{{255, 255, 255}, {128, 64, 32}, {0, 0, 0}}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}};
+    const bool floats = image->desc.format == cpr::PIXEL_FORMAT_RGBAF32;
+    ASSERT_TRUE(floats || image->desc.format == cpr::PIXEL_FORMAT_BGRA8);
+    for (uint32_t y = 0; y < 2; ++y) {
+        for (uint32_t x = 0; x < 3; ++x) {
+            const int* want = rgb[y][x];
+            if (floats) {
+                const std::vector<float> got = floatsAt(image, x, y);
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(got[c] * 255.0f, float(want[c]), tolerance) << x << ", " << y << " channel " << c;
+                EXPECT_EQ(got[3], 1.0f) << x << ", " << y;
+            } else {
+                const std::vector<int> got = bytesAt(image, x, y);
+                EXPECT_EQ(got, (std::vector<int>{want[2], want[1], want[0], 255})) << x << ", " << y;
+            }
+        }
+    }
 }
 
 namespace {
@@ -239,12 +278,12 @@ std::vector<ImageFixture> imageFixtures()
     // PFM: colour big-endian, grey little-endian.
     fixtures.push_back({"pfm3", "pfm", ImageLoader::readStreamPFM, "PF\n2 2\n1.0\n" + patternBytes(48)});
     fixtures.push_back({"pfm1", "pfm", ImageLoader::readStreamPFM, "Pf\n3 1\n-2.0\n" + patternBytes(12)});
-    // Radiance: XYZE with an exposure, reversed rows.
-    std::vector<uint8_t> rgbe(3 * 2 * 4);
+    // Radiance: XYZE with an exposure, reversed rows, run-length scanlines.
+    std::vector<uint8_t> rgbe(8 * 2 * 4);
     for (size_t i = 0; i < rgbe.size(); ++i)
         rgbe[i] = uint8_t(120 + i);
     fixtures.push_back({"hdr", "hdr", ImageLoader::readStreamHDR,
-                        hdrFile("#?RADIANCE\nFORMAT=32-bit_rle_xyze\nEXPOSURE=2\n\n-Y 2 +X 3\n", 3, 2, rgbe)});
+                        hdrFile("#?RADIANCE\nFORMAT=32-bit_rle_xyze\nEXPOSURE=2\n\n-Y 2 +X 8\n", 8, 2, rgbe)});
     // DDS: what the writer makes (a BGRA8 chain, a BC1 cube, half floats),
     // and a 24-bit file with two levels.
     fixtures.push_back({"ddsBGRA8", "dds", ImageLoader::readStreamDDS,

@@ -79,8 +79,9 @@ std::string psdFile(const PSDFields& fields, const std::string& data);
 // One channel row as PackBits: literal packets of at most 128 bytes.
 std::string packBitsLiterals(const std::string& row);
 
-// A Radiance file of new-style scanlines made of literal packets; pixels
-// are R, G, B, E bytes, first scanline first.
+// A Radiance file of new-style scanlines made of literal packets, or of flat
+// ones where the width is below 8 or above 32767; pixels are R, G, B, E
+// bytes, first scanline first.
 std::string hdrFile(const std::string& header, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgbe);
 
 // An image whose every plane holds bytes of a fixed pseudo-random pattern.
@@ -91,6 +92,16 @@ std::string planeBytes(const vesk::Image& image, unsigned level = 0, unsigned fa
 // The four channels of a pixel of an 8-bit or a 32-bit float image.
 std::vector<int> bytesAt(const vesk::SmartReference<vesk::Image>& image, uint32_t x, uint32_t y);
 std::vector<float> floatsAt(const vesk::SmartReference<vesk::Image>& image, uint32_t x, uint32_t y);
+
+// A file written by another program, in tests/platform/image/files (its
+// README says which program made each).
+std::string otherProgramFile(const char* name);
+// Checks that the image shows the picture every such file holds (the
+// 3 x 2 source.ppm beside them): top row red, green, blue; bottom row white,
+// (128, 64, 32), black. 8-bit images are compared as B, G, R, A bytes,
+// float images as those bytes / 255 within the tolerance (in steps of
+// 1 / 255); alpha must be opaque.
+void expectSourcePicture(const vesk::SmartReference<vesk::Image>& image, float tolerance = 0.0f);
 
 // One fixture file of every type the readers know, small, for sweeps.
 struct ImageFixture
