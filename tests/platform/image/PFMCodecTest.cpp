@@ -9,6 +9,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageFiles.h"
+#include "support/OtherProgramFiles.h"
 #include "support/LogRecorder.h"
 
 namespace vesk {

@@ -10,6 +10,7 @@
 #include "corvane/platform/image/TGAHeader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageFiles.h"
+#include "support/OtherProgramFiles.h"
 #include "support/LogRecorder.h"
 #include "support/StbReference.h"
 
