@@ -5,6 +5,7 @@
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/resource/ShaderCompilerCache.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 
@@ -37,9 +38,10 @@ void Corvane::boot(int argc, char** argv)
     }
 }
 
-void Corvane::init(GraphicsWindow&)
+void Corvane::init(GraphicsWindow& window)
 {
     AppClock::init();
+    ShaderCompilerCache::buildListing(window.getDeviceIdentifier());
 }
 
 void Corvane::update(GraphicsWindow&, const Input&)
