@@ -30,21 +30,47 @@ using vesk::SmartReference;
 constexpr uint8_t KEEP = cpr::PIXEL_FORMAT_COUNT;
 
 // What each writable type takes. PSD takes 16 bits from 16-bit sources.
+// TGA and PNG files store colour and alpha apart (straight alpha).
 struct Target
 {
     FileType::Type type;
     uint8_t format;
     uint8_t formatFrom16Bit;
+    bool straightAlpha;
 };
 
 constexpr Target sTargets[] = {
-    {FileType::TYPE_TGA, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
-    {FileType::TYPE_PNG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
-    {FileType::TYPE_JPG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
-    {FileType::TYPE_PFM, cpr::PIXEL_FORMAT_RGBAF32, cpr::PIXEL_FORMAT_RGBAF32},
-    {FileType::TYPE_PSD, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_RGBA16},
-    {FileType::TYPE_DDS, KEEP, KEEP},
+    {FileType::TYPE_TGA, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8, true},
+    {FileType::TYPE_PNG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8, true},
+    {FileType::TYPE_JPG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8, false},
+    {FileType::TYPE_PFM, cpr::PIXEL_FORMAT_RGBAF32, cpr::PIXEL_FORMAT_RGBAF32, false},
+    {FileType::TYPE_PSD, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_RGBA16, false},
+    {FileType::TYPE_DDS, KEEP, KEEP, false},
 };
+
+// The library codecs (PNG, JPEG, TIFF) give colour premultiplied by alpha.
+constexpr FileType::Type sPremultipliedSources[] = {FileType::TYPE_PNG, FileType::TYPE_JPG, FileType::TYPE_TIF};
+
+const Target* findTarget(const char* path)
+{
+    for (const Target& target : sTargets)
+        if (FileType::fileIsOfType(path, target.type))
+            return &target;
+    return nullptr;
+}
+
+// Premultiplied colour written into a file of straight alpha would darken
+// every pixel that is not opaque: it is divided by alpha first.
+bool needsStraightAlpha(const char* in, const char* out)
+{
+    const Target* target = findTarget(out);
+    if (!target || !target->straightAlpha)
+        return false;
+    for (FileType::Type type : sPremultipliedSources)
+        if (FileType::fileIsOfType(in, type))
+            return true;
+    return false;
+}
 
 bool isFloat(uint8_t format)
 {
@@ -71,10 +97,10 @@ bool is16Bit(uint8_t format)
 // which then says so itself.
 uint8_t getTargetFormat(const char* path, uint8_t source)
 {
-    for (const Target& target : sTargets)
-        if (FileType::fileIsOfType(path, target.type))
-            return is16Bit(source) ? target.formatFrom16Bit : target.format;
-    return KEEP;
+    const Target* target = findTarget(path);
+    if (!target)
+        return KEEP;
+    return is16Bit(source) ? target->formatFrom16Bit : target->format;
 }
 
 // Linear float pixels become sRGB-encoded before they are narrowed to bytes.
@@ -120,6 +146,11 @@ int convert(const char* in, const char* out)
     const SmartReference<Image> image = vesk::ImageLoader::readFile(in);
     if (!image)
         return 1;
+    // The codecs premultiply the bytes as stored, so the division is too.
+    if (needsStraightAlpha(in, out) && !vesk::ImageEditor::predivideAlpha(image, false)) {
+        vesk::Log::error("cannot divide %s pixels by alpha for %s", cpr::PixelFormatNames[image->desc.format], out);
+        return 1;
+    }
     const SmartReference<Image> converted = convertFor(image, out);
     return converted && vesk::ImageLoader::writeFile(converted, out) ? 0 : 1;
 }

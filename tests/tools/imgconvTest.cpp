@@ -113,6 +113,27 @@ TEST(imgconv, PixelFormatsChosenForEachType)
     }
 }
 
+TEST(imgconv, PremultipliedPicturesAreWrittenWithStraightAlpha)
+{
+    // A PNG stores straight alpha; its reader premultiplies.
+    TempFolder folder;
+    const uint8_t bgra[4] = {40, 120, 200, 128};
+    const std::string in = save(folder, "half.png", oneColour(cpr::PIXEL_FORMAT_BGRA8, bgra, 4));
+    const SmartReference<Image> premultiplied = ImageLoader::readFile(in.c_str());
+    ASSERT_TRUE(premultiplied);
+    for (const char* name : {"out.tga", "out.png"}) {
+        const std::string out = folder.file(name);
+        ASSERT_EQ(runTool({in, out}), 0) << name;
+        const SmartReference<Image> result = ImageLoader::readFile(out.c_str());
+        ASSERT_TRUE(result) << name;
+        // TGA reads straight, PNG premultiplied again, as the source did.
+        const bool straight = std::strcmp(name, "out.tga") == 0;
+        const uint8_t* expected = straight ? bgra : premultiplied->planes[0].data;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(result->planes[0].data[c], expected[c], 1) << name << " channel " << c;
+    }
+}
+
 TEST(imgconv, FloatPixelsAreEncodedAsSRGBBytes)
 {
     TempFolder folder;

@@ -80,8 +80,10 @@ SmartReference<Image> EXRReader::read(Stream& stream)
     SmartReference<Image> image;
     if (EXRHeaderScan::check(stream, failure))
         image = readFile(in, failure);
+    // The file's own name where there is one; the adapter's name says nothing.
     if (!image)
-        Log::error("cannot read EXR image %s (%s)", in.fileName(), failure.c_str());
+        Log::error("cannot read EXR image %s (%s)", stream.getPath() ? stream.getPath() : in.fileName(),
+                   failure.c_str());
     return image;
 }
 

@@ -30,6 +30,25 @@ public:
     // A new image for a file's contents: null, with the reader's own
     // refusal line logged, beyond the limits; null when memory is short.
     static SmartReference<Image> create(const ImageDesc& desc, const char* refusal);
+
+    // The most pixels a format makes of its bytes: `pixels` out of every
+    // `bytes` (raw data: one pixel per pixel size; run-length data: a
+    // packet's pixels per packet byte).
+    struct Expansion
+    {
+        uint64_t pixels;
+        uint64_t bytes;
+    };
+    // Images of up to this many pixels are read from however short a file,
+    // so that a truncated file still gives its picture, zero where it ends.
+    static constexpr uint64_t sUnfilledPixelFloor = uint64_t(1) << 18;
+    // As create, and refused the same way when the image has more pixels than
+    // the file's bytes after the header (bytesLeft) could fill at the
+    // format's expansion, and than the floor: a tiny file declaring a huge
+    // size must not make the reader allocate and clear that size before it
+    // finds there is no data.
+    static SmartReference<Image> createFillable(const ImageDesc& desc, const char* refusal, int64_t bytesLeft,
+                                                Expansion expansion);
 };
 
 } // namespace vesk
