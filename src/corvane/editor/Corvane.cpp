@@ -29,7 +29,7 @@ void Corvane::boot(int argc, char** argv)
         FileSystem::createFolder(user.c_str());
         Log::setFileOut((user + "/log.txt").c_str());
     }
-    Log::info("Veskarin Corvane %s (build %i)", "2.04", 2041);
+    Log::info("Veskarin Corvane %s (build %i)", CORVANE_VERSION, CORVANE_BUILD);
     for (int i = 0; i < argc && mSceneToLoad.empty(); ++i) {
         if (FileType::fileIsOfType(argv[i], FileType::TypeList(FileType::TYPE_CVSCENE))) {
             mSceneToLoad = argv[i];

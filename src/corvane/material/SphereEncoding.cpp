@@ -29,16 +29,17 @@ void evaluatePolynomials(float x, float y, float z, float out[SphereEncoding::sC
     out[8] = x * x - y * y;
 }
 
-// The unnormalised direction through (u, v) of a face, u and v in -1..1.
-void faceDirection(int face, float u, float v, float out[3])
+} // namespace
+
+void SphereEncoding::getTexelDirection(int face, uint32_t i, uint32_t j, uint32_t n, float out[3])
 {
+    const float u = (float(i) + 0.5f) * 2.0f / float(n) - 1.0f;
+    const float v = (float(j) + 0.5f) * 2.0f / float(n) - 1.0f;
     const float directions[sCubeFaces][3] = {{1.0f, -v, -u}, {-1.0f, -v, u}, {u, 1.0f, v},
                                              {u, -1.0f, -v}, {u, -v, 1.0f},  {-u, -v, -1.0f}};
     for (int axis = 0; axis < 3; ++axis)
         out[axis] = directions[face][axis];
 }
-
-} // namespace
 
 bool SphereEncoding::loadCubeMap(const SmartReference<Image>& image)
 {
@@ -54,11 +55,10 @@ bool SphereEncoding::loadCubeMap(const SmartReference<Image>& image)
         const ImageSampler sampler(image, false, 0, face);
         for (uint32_t j = 0; j < size; ++j) {
             for (uint32_t i = 0; i < size; ++i) {
-                const float u = (float(i) + 0.5f) * 2.0f / float(size) - 1.0f;
-                const float v = (float(j) + 0.5f) * 2.0f / float(size) - 1.0f;
                 float d[3];
-                faceDirection(face, u, v, d);
-                const float lengthSquared = u * u + v * v + 1.0f;
+                getTexelDirection(face, i, j, size, d);
+                // One axis is 1, so this is u^2 + v^2 + 1.
+                const float lengthSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
                 const float length = std::sqrt(lengthSquared);
                 // The solid angle a texel covers shrinks towards the corners.
                 const float weight = 4.0f / (lengthSquared * length);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "corvane/platform/core/SmartReference.h"
 
 namespace vesk {
@@ -14,6 +16,10 @@ public:
     static constexpr int sCoefficientCount = 9;
     // The basis constant of each coefficient's band.
     static const float sEquationConstants[sCoefficientCount];
+
+    // The unnormalised direction through texel (i, j) of a face of an n x n
+    // cube face (faces +X, -X, +Y, -Y, +Z, -Z).
+    static void getTexelDirection(int face, uint32_t i, uint32_t j, uint32_t n, float out[3]);
 
     // Projects level 0 of a square six-face image. False, the coefficients
     // untouched, for no image, another shape, or a format without float
