@@ -88,9 +88,8 @@ protected:
     static Bytes texels(const Texture& texture, GLenum target, uint32_t level, size_t size)
     {
         Bytes bytes(size);
-        glBindTexture(texture.getDelegate().getTarget(), texture.getDelegate().getName());
-        glGetTexImage(target, GLint(level), GL_BGRA, GL_UNSIGNED_BYTE, bytes.data());
-        glBindTexture(texture.getDelegate().getTarget(), 0);
+        corvane_test::withTextureBound(
+            texture, [&] { glGetTexImage(target, GLint(level), GL_BGRA, GL_UNSIGNED_BYTE, bytes.data()); });
         return bytes;
     }
 };

@@ -201,6 +201,35 @@ TEST_F(ShaderGL, ASeventeenthSamplerIsRefused)
     EXPECT_EQ(shader.getParamCount(), 16);
 }
 
+TEST_F(ShaderGL, ASamplerRemovedByAReloadLosesItsUnit)
+{
+    const uint8_t redTexel[] = {0, 0, 255, 255}, greenTexel[] = {0, 255, 0, 255};
+    cpr::Texture red, green;
+    ASSERT_TRUE(red.create(corvane_test::textureDesc(1, 1), redTexel));
+    ASSERT_TRUE(green.create(corvane_test::textureDesc(1, 1), greenTexel));
+    Shader shader;
+    shader.setRetainParameters(true);
+    makeShader(shader, kPositionVertex, samplerPixel({"First", "Second"}).c_str());
+    const int16_t first = shader.getParameter("tFirst");
+    const int16_t second = shader.getParameter("tSecond");
+    ASSERT_EQ(shader.getParam(first)->gl.unit, 0);
+    ErrorRecorder recorder;
+    // The reload drops the first sampler; the second takes unit 0 now.
+    makeShader(shader, kPositionVertex, samplerPixel({"Second"}).c_str());
+    EXPECT_EQ(recorder.messages(), Strings{"cannot re-attach parameter tFirst; may have been removed from shader"});
+    EXPECT_EQ(shader.getParam(first)->gl.unit, -1);
+    EXPECT_EQ(shader.getParam(second)->gl.unit, 0);
+    corvane_test::ColorTarget target(4, 4);
+    corvane_test::CoverTriangle triangle(shader);
+    Render::setShader(&shader);
+    Render::setParamTex(second, &green);
+    // Setting the removed sampler binds nothing, over the second's unit least of all.
+    EXPECT_TRUE(GLCallRecorder::during([&] { Render::setParamTex(first, &red); }).empty());
+    EXPECT_EQ(Render::getBoundTexture(0), &green);
+    triangle.draw();
+    EXPECT_EQ(corvane_test::readPixel(2, 2), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
 TEST_F(ShaderGL, AUniformRemovedByAReloadKeepsItsIndex)
 {
     Shader shader;
