@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzLimits.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 static std::vector<std::string> listCorpus(const std::string& folder)
@@ -32,6 +34,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
         return 2;
     }
+    corvane_fuzz::setFuzzLimits();
     const std::vector<std::string> files = listCorpus(argv[1]);
     for (const std::string& path : files) {
         std::ifstream in(path, std::ios::binary);
