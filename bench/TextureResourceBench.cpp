@@ -12,7 +12,7 @@
 #include "BenchScratch.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "cpr/src/Render.h"
 
