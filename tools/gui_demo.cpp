@@ -454,9 +454,11 @@ vesk::Font openFont()
 
 int screenshot(const char* path)
 {
-    vesk::OffscreenGLWindow context;
-    if (!context.open(64, 64)) {
-        std::fprintf(stderr, "gui_demo: %s\n", context.getError().c_str());
+    // Kept until the process exits: tearing the context down makes
+    // LeakSanitizer report the driver's own memory.
+    static vesk::OffscreenGLWindow* sContext = new vesk::OffscreenGLWindow();
+    if (!sContext->open(64, 64)) {
+        std::fprintf(stderr, "gui_demo: %s\n", sContext->getError().c_str());
         return 1;
     }
     cpr::RenderDesc desc{};
