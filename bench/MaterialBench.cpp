@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDevice.h"
 #include "BenchScratch.h"
 #include "corvane/material/Light.h"
 #include "corvane/material/MaterialResource.h"
@@ -25,7 +26,6 @@
 #include "corvane/platform/resource/CodeResource.h"
 #include "corvane/platform/resource/ShaderResource.h"
 #include "corvane/platform/services/FileSystem.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/ShaderParam.h"
 
@@ -56,14 +56,7 @@ bool haveDevice()
 {
     static const bool sReady = [] {
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        auto* window = new vesk::OffscreenGLWindow();
-        if (!window->open(64, 64)) {
-            std::fprintf(stderr, "no GL context: %s\n", window->getError().c_str());
-            return false;
-        }
-        cpr::RenderDesc desc{};
-        desc.api = cpr::API_OPENGL;
-        if (!cpr::Render::create(desc))
+        if (!corvane_bench::haveDevice())
             return false;
         const SmartReference<vesk::Image> image =
             vesk::Image::create(vesk::ImageDesc(64, 64, cpr::PIXEL_FORMAT_BGRA8));
