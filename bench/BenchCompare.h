@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,5 +75,23 @@ inline double addedPeakMiB(const Side& call)
     call();
     return statusMiB("VmHWM:") - before;
 }
+
+// The console report, remembering each run's time by benchmark name so that
+// a program can set runs against each other once all have run.
+class TimesReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    const std::map<std::string, double>& getTimes() const { return mTimes; }
+
+private:
+    std::map<std::string, double> mTimes;
+};
 
 } // namespace corvane_bench

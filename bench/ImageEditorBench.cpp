@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <string>
 #include <vector>
 
 #pragma GCC diagnostic push
@@ -183,26 +181,16 @@ void PanoramaToCube(benchmark::State& state)
     state.counters["added_MiB"] = corvane_bench::statusMiB("VmHWM:") - before;
 }
 
-// Remembers each run's time so that the pairs can be compared at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+// Sets the pairs against each other at the end.
+class RatioReporter : public corvane_bench::TimesReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void printRatio(const char* stb, const char* ours, const char* pair) const
     {
-        const auto s = mTimes.find(stb), o = mTimes.find(ours);
-        if (s != mTimes.end() && o != mTimes.end())
+        const auto s = getTimes().find(stb), o = getTimes().find(ours);
+        if (s != getTimes().end() && o != getTimes().end())
             std::printf("ratio stb / ours  %-24s %6.2f  (%s)\n", ours, s->second / o->second, pair);
     }
-
-private:
-    std::map<std::string, double> mTimes;
 };
 
 } // namespace

@@ -144,8 +144,9 @@ TEST_F(DocumentSceneObjectTest, CountsThatAreShiftedOrSquaredStayInRange)
             {"sshotfmt", d.mCaptureFormat}, {"ttmode", d.mTurntableMode},        {"aamode", d.mAntiAliasing},
         };
         for (const auto& member : members) {
-            if (std::string(member.first) == c.field)
+            if (std::string(member.first) == c.field) {
                 EXPECT_EQ(member.second, c.expected) << c.field << " " << c.stored;
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "corvane/scene/MeshEditor.h"
 #include "corvane/scene/TangentGenerator.h"
 #include "corvane/scene/TangentGenerator3DSMax.h"
 #include "corvane/scene/TangentGeneratorMaya.h"
@@ -232,4 +233,39 @@ TEST(TangentGenerator, MikkWeldsTwoTrianglesToFourVerticesAndLeavesTheInputAlone
     const SmartReference<Mesh> split = TangentGenerator::create(TangentGenerator::TANGENT_METHOD_MIKK)->generate(mirrored);
     ASSERT_TRUE(split);
     EXPECT_EQ(split->mVertexCount, 6u);
+}
+
+TEST(TangentGenerator, MikkWeldsASmoothGridBackToItsVertices)
+{
+    // A curved 12 x 9 grid with one texture map and normals from its faces:
+    // every corner of a vertex joins the same group, so the weld gives back
+    // exactly the vertices that went in.
+    const uint32_t width = 12, height = 9;
+    std::vector<float> positions, texCoords;
+    std::vector<uint32_t> indices;
+    for (uint32_t y = 0; y <= height; ++y)
+        for (uint32_t x = 0; x <= width; ++x) {
+            positions.insert(positions.end(), {float(x), float(y), 0.3f * std::sin(0.6f * x) * std::cos(0.4f * y)});
+            texCoords.insert(texCoords.end(), {0.1f * x, 0.1f * y});
+        }
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t a = y * (width + 1) + x, b = a + 1, c = b + width + 1, d = a + width + 1;
+            indices.insert(indices.end(), {a, b, c, a, c, d});
+        }
+    const SmartReference<Mesh> mesh = makeMesh(positions, {}, texCoords, indices);
+    ASSERT_TRUE(vesk::MeshEditor::generateNormals(mesh));
+    const SmartReference<Mesh> result = TangentGenerator::create(TangentGenerator::TANGENT_METHOD_MIKK)->generate(mesh);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->mVertexCount, mesh->mVertexCount);
+    // Renumbered in the order of first use, each corner still on its vertex.
+    for (size_t i = 0; i < indices.size(); ++i)
+        EXPECT_EQ(std::memcmp(result->mAttribs[Mesh::ATTRIB_POSITION].get() + 3 * result->mIndices[i],
+                              mesh->mAttribs[Mesh::ATTRIB_POSITION].get() + 3 * mesh->mIndices[i], 12),
+                  0);
+    for (uint32_t vertex = 0; vertex < result->mVertexCount; ++vertex) {
+        const float* t = tangentOf(result, vertex);
+        EXPECT_NEAR(t[0] * t[0] + t[1] * t[1] + t[2] * t[2], 1.0f, 1e-5f);
+        EXPECT_GT(t[0], 0.5f) << "u runs along x";
+    }
 }

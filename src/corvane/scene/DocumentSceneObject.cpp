@@ -1,5 +1,7 @@
 #include "corvane/scene/DocumentSceneObject.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -112,7 +114,52 @@ const FieldAccess sAccess[] = {
     {writeField<uint64_t>, readField<uint64_t>}, {writeField<vect>, readField<vect>},
 };
 
+// One value of a field as text.
+std::string valueText(FieldKind kind, const void* value)
+{
+    char text[64];
+    switch (kind) {
+    case FIELD_BOOL:
+        return *static_cast<const bool*>(value) ? "true" : "false";
+    case FIELD_FLOAT:
+        std::snprintf(text, sizeof(text), "%g", double(*static_cast<const float*>(value)));
+        break;
+    case FIELD_UINT32:
+        std::snprintf(text, sizeof(text), "%" PRIu32, *static_cast<const uint32_t*>(value));
+        break;
+    case FIELD_INT32:
+        std::snprintf(text, sizeof(text), "%" PRId32, *static_cast<const int32_t*>(value));
+        break;
+    case FIELD_UINT64:
+        std::snprintf(text, sizeof(text), "%" PRIu64, *static_cast<const uint64_t*>(value));
+        break;
+    case FIELD_VECT: {
+        const vect& v = *static_cast<const vect*>(value);
+        std::snprintf(text, sizeof(text), "%g %g %g %g", double(v.x), double(v.y), double(v.z), double(v.w));
+        break;
+    }
+    }
+    return text;
+}
+
+const size_t sKindSizes[] = {sizeof(bool), sizeof(float), sizeof(uint32_t), sizeof(int32_t), sizeof(uint64_t),
+                             sizeof(vect)};
+
 } // namespace
+
+std::string DocumentSceneObject::settingsText() const
+{
+    std::string text;
+    Document& self = const_cast<Document&>(*this);
+    for (const DocumentField& field : sFields) {
+        text += field.label;
+        const char* value = static_cast<const char*>(field.member(self));
+        for (uint32_t i = 0; i < field.count; ++i)
+            text += " " + valueText(field.kind, value + i * sKindSizes[field.kind]);
+        text += "\n";
+    }
+    return text;
+}
 
 bool DocumentSceneObject::write(Serializer& out) const
 {

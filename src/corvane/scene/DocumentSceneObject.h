@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "corvane/material/SceneRenderOptions.h"
 #include "corvane/scene/SceneObject.h"
 #include "corvane/scene/WatermarkRenderOptions.h"
@@ -27,6 +29,10 @@ public:
     uint32_t getType() const override { return sType; }
     bool write(Serializer& out) const override;
     void read(Serializer& in) override;
+
+    // The stored settings as "label value" lines, in the order of the
+    // file, for bug reports.
+    std::string settingsText() const;
 
     // Only the persistent part is stored: the view, the extra world matrix,
     // the sky, highlight and depth switches are per render.
