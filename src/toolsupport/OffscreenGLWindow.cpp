@@ -1,4 +1,4 @@
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 
 #include <SDL.h>
 

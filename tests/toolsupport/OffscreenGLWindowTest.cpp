@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 
 TEST(OffscreenGLWindow, OpensAThreeTwoCoreContextWithAnSRGBWindow)
 {
