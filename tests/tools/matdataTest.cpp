@@ -19,12 +19,14 @@ TEST(matdata, RegeneratesTheCheckedInTexturesByteForByte)
     const corvane_test::TempFolder folder;
     ASSERT_EQ(corvane_test::ChildProcess::run({sTool, folder.path()}), 0);
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (entry.is_directory())
+            continue;
+        const std::string name = std::filesystem::relative(entry.path(), folder.path()).string();
         const std::string made = corvane_test::readWholeFile(entry.path().string());
         EXPECT_FALSE(made.empty()) << name;
         EXPECT_EQ(made, corvane_test::readWholeFile(sCheckedIn + name)) << name << " differs from the checked-in file";
         ++files;
     }
-    EXPECT_GE(files, 1);
+    EXPECT_GE(files, 4);
 }
