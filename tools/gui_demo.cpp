@@ -20,7 +20,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/platform/shell/WindowShell.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Mat.h"
