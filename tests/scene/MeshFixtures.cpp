@@ -28,6 +28,8 @@ SmartReference<Mesh> makeMesh(uint32_t vertices, std::vector<uint32_t> indices, 
 std::vector<float> channelOf(const SmartReference<Mesh>& mesh, unsigned channel)
 {
     const float* values = mesh->mAttribs[channel].get();
+    if (!values)
+        return {};
     return std::vector<float>(values, values + size_t(mesh->mVertexCount) * mesh->mAttribComponents[channel]);
 }
 
