@@ -14,6 +14,7 @@
 #include "corvane/scene/MeshEditor.h"
 #include "corvane/scene/ModelLoader.h"
 #include "corvane/scene/VertexPacker.h"
+#include "FuzzLimits.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The reader's messages about broken blocks would flood the fuzzer's output.
     FILE* quiet = std::freopen("/dev/null", "w", stdout);
     static_cast<void>(quiet);
+    corvane_fuzz::setFuzzLimits();
     return 0;
 }
 

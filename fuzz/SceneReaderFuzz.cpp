@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzLimits.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/Render.h"
 
@@ -25,6 +26,7 @@ vesk::Scene* sScene = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    corvane_fuzz::setFuzzLimits();
     // As in the tests: no screen, and the software rasteriser on the calling
     // thread without a shader cache of its own.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

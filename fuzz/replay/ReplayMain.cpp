@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzLimits.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // Targets that set something up once (a quiet output, a render device)
 // define it; libFuzzer calls it before the first input, and so does this.
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
         return 2;
     }
+    corvane_fuzz::setFuzzLimits();
     const std::vector<std::string> files = listCorpus(argv[1]);
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);

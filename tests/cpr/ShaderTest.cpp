@@ -69,6 +69,14 @@ const std::string kUniforms = "uniform float4 uColor;\n"
 const std::string kUniformSum = "uColor * uScale + mul(uMatrix, uArray[0] + uArray[1] + uArray[2]) + "
                                 "float4(uPair, float(uCount), uFlag ? 1.0 : 0.0) + float4(uTriple, 0.0)";
 
+// Textures of one red and one green texel.
+void makeRedAndGreen(cpr::Texture& red, cpr::Texture& green)
+{
+    const uint8_t redTexel[] = {0, 0, 255, 255}, greenTexel[] = {0, 255, 0, 255};
+    ASSERT_TRUE(red.create(corvane_test::textureDesc(1, 1), redTexel));
+    ASSERT_TRUE(green.create(corvane_test::textureDesc(1, 1), greenTexel));
+}
+
 // Samplers named t<name>, used in the given order.
 std::string samplerPixel(const Strings& names)
 {
@@ -203,10 +211,8 @@ TEST_F(ShaderGL, ASeventeenthSamplerIsRefused)
 
 TEST_F(ShaderGL, ASamplerRemovedByAReloadLosesItsUnit)
 {
-    const uint8_t redTexel[] = {0, 0, 255, 255}, greenTexel[] = {0, 255, 0, 255};
     cpr::Texture red, green;
-    ASSERT_TRUE(red.create(corvane_test::textureDesc(1, 1), redTexel));
-    ASSERT_TRUE(green.create(corvane_test::textureDesc(1, 1), greenTexel));
+    makeRedAndGreen(red, green);
     Shader shader;
     shader.setRetainParameters(true);
     makeShader(shader, kPositionVertex, samplerPixel({"First", "Second"}).c_str());
@@ -490,10 +496,8 @@ TEST_F(ShaderGL, TexturesReachTheUnitsOfTheirSamplers)
     // The pixel mixes the two samplers' texels by uMix.
     const std::string declarations = "USE_TEXTURE2D(tFirst);\nUSE_TEXTURE2D(tSecond);\nuniform float uMix;\n";
     const std::string sum = "lerp(tex2D(tFirst, float2(0.5, 0.5)), tex2D(tSecond, float2(0.5, 0.5)), uMix)";
-    const uint8_t redTexel[] = {0, 0, 255, 255}, greenTexel[] = {0, 255, 0, 255};
     cpr::Texture red, green;
-    ASSERT_TRUE(red.create(corvane_test::textureDesc(1, 1), redTexel));
-    ASSERT_TRUE(green.create(corvane_test::textureDesc(1, 1), greenTexel));
+    makeRedAndGreen(red, green);
     Shader shader;
     shader.setRetainParameters(true);
     makeShader(shader, kPositionVertex, pixelUsing(declarations, sum).c_str());

@@ -175,10 +175,10 @@ TEST(ModelLoader, RefusesMeshesTheFileCannotBackUp)
         const char* line;
     } cases[] = {
         {"counts beyond the limit", BlockWriter().desc(1u << 31, 0xFFFFFFFF, 0xFFFFFFFF, 0).bytes(),
-         "mesh of 2147483648 vertices, 4294967295 indices and 4294967295 wireframe indices is larger than 8192 MB, "
+         "mesh of 2147483648 vertices, 4294967295 indices and 4294967295 wireframe indices is larger than 8192 MiB, "
          "refused"},
         {"channels beyond the limit", BlockWriter().desc(1u << 26, 0, 0, 1).attrib(0, 255).bytes(),
-         "mesh of 67108864 vertices, 0 indices and 0 wireframe indices is larger than 8192 MB, refused"},
+         "mesh of 67108864 vertices, 0 indices and 0 wireframe indices is larger than 8192 MiB, refused"},
         {"channel data missing", BlockWriter().desc(3, 0, 0, 1).attrib(0, 3).bytes(), "mesh channel data is missing, mesh refused"},
         {"channel raw data short", BlockWriter().desc(3, 0, 0, 1).attrib(0, 3).raw("AttrDat", shortPositions).bytes(),
          "mesh channel data is short, mesh refused"},
@@ -237,12 +237,19 @@ TEST(ModelLoader, WriteMeshReportsAFailedCommit)
 
 TEST(ModelLoader, TheLimitCountsListsChannelsAndVertices)
 {
-    const uint64_t max = MeshLimits::sMaxBytes;
+    const uint64_t max = MeshLimits::getMaxBytes();
     EXPECT_TRUE(MeshLimits::allows(MeshDesc{uint32_t(max / 8), 0, uint32_t(max / 8)}, 0));
     EXPECT_FALSE(MeshLimits::allows(MeshDesc{uint32_t(max / 8), 0, uint32_t(max / 8) + 1}, 0));
     EXPECT_TRUE(MeshLimits::allows(MeshDesc{0, uint32_t(max / 56), 0}, 14));
     EXPECT_FALSE(MeshLimits::allows(MeshDesc{0, uint32_t(max / 56), 0}, 15));
     EXPECT_FALSE(MeshLimits::allows(MeshDesc{0, uint32_t(max / 56) + 1, 0}, 0));
+
+    // A lower limit, as fuzzing sets it, refuses what the file would allow.
+    const std::string triangle = writeMesh(makeMesh(3, {0, 1, 2}, {{0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}}, {0, 1}));
+    MeshLimits::setMaxBytes(100);
+    EXPECT_FALSE(readMesh(triangle));
+    MeshLimits::setMaxBytes(MeshLimits::sDefaultMaxBytes);
+    EXPECT_TRUE(readMesh(triangle));
 }
 
 } // namespace

@@ -14,11 +14,10 @@ namespace {
 // The patch primitive of three control points that tessellating materials
 // draw with.
 constexpr uint32_t sPatchPrimitive = 9;
-constexpr uint64_t sMaxBytes = uint64_t(1) << 32;
 
 bool uploadIndices(cpr::Buffer& buffer, const uint32_t* indices, uint32_t count, bool wide)
 {
-    if (uint64_t(count) * (wide ? 4 : 2) >= sMaxBytes)
+    if (uint64_t(count) * (wide ? 4 : 2) >= VertexPacker::sMaxBufferBytes)
         return false;
     cpr::BufferDesc desc;
     desc.type = cpr::BUFFER_INDEX;

@@ -6,6 +6,8 @@
 
 namespace vesk {
 
+uint64_t MeshLimits::sMaxBytes = sDefaultMaxBytes;
+
 bool MeshLimits::allows(const MeshDesc& desc, uint64_t floatsPerVertex)
 {
     // 32-bit counts and at most 11 x 255 floats per vertex keep every term
@@ -20,7 +22,7 @@ bool MeshLimits::check(const MeshDesc& desc, uint64_t floatsPerVertex)
 {
     if (allows(desc, floatsPerVertex))
         return true;
-    Log::error("mesh of %u vertices, %u indices and %u wireframe indices is larger than %llu MB, refused",
+    Log::error("mesh of %u vertices, %u indices and %u wireframe indices is larger than %llu MiB, refused",
                desc.vertexCount, desc.indexCount, desc.wireframeIndexCount,
                static_cast<unsigned long long>(sMaxBytes >> 20));
     return false;

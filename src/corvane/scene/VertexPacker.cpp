@@ -12,8 +12,6 @@ namespace vesk {
 
 namespace {
 
-constexpr uint64_t sMaxBytes = uint64_t(1) << 32;
-
 // A colour component as a byte: values of 1 or more are 255; a NaN has no
 // integer value and counts as 0.
 uint8_t colourByte(float value)
@@ -174,7 +172,7 @@ bool VertexPacker::pack(const Mesh& mesh, FrameFormat frameFormat, cpr::VertexLa
         return false;
     const uint32_t stride = layout.strides[0];
     const uint64_t size = uint64_t(mesh.mVertexCount) * stride;
-    if (size >= sMaxBytes)
+    if (size >= sMaxBufferBytes)
         return false;
     try {
         bytes.assign(size_t(size), 0);

@@ -27,6 +27,10 @@ public:
         FRAME_FORMAT_USHORT4N,
     };
 
+    // Device buffer sizes are 32-bit: vertex or index data of this many
+    // bytes or more cannot be uploaded.
+    static constexpr uint64_t sMaxBufferBytes = uint64_t(1) << 32;
+
     // The frame format the current device draws from.
     static FrameFormat deviceFrameFormat();
 

@@ -453,8 +453,10 @@ TEST(ImageEditor, WhiteStaysWhiteThroughSRGBOperations)
     SmartReference<Image> divided = white(2, 2);
     ASSERT_TRUE(ImageEditor::predivideAlpha(divided, true));
     expectWhite(divided, "division by alpha");
-    expectWhite(ImageEditor::convertPanoramaToCubeMap(white(16, 8), cpr::PIXEL_FORMAT_BGRA8, true),
-                "panorama to cube");
+    SmartReference<Image> cube = ImageEditor::convertPanoramaToCubeMap(white(16, 8), cpr::PIXEL_FORMAT_BGRA8, true);
+    expectWhite(cube, "panorama to cube");
+    ASSERT_TRUE(ImageEditor::meldCubeMapEdges(cube, 0.5f, true));
+    expectWhite(cube, "edge melding");
 }
 
 TEST(ImageEditor, ResizeCoversEverySlice)

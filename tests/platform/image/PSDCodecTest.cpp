@@ -239,6 +239,9 @@ TEST(PSDCodec, RefusedFiles)
          "grayscale."},
         {"too wide", psdFile(fields(3, 300000, 1), ""), invalid},
         {"too large", psdFile(fields(3, 32768, 32768, 32), ""), invalid},
+        // Allowed sizes that the data after the header cannot fill.
+        {"huge and empty", psdFile(fields(3, 16384, 16384), std::string(64, '\x10')), invalid},
+        {"huge, run-length and empty", psdFile(fields(3, 16384, 16384, 8, 1), std::string(64, '\x10')), invalid},
     };
     for (const Case& c : cases) {
         corvane_test::LogRecorder log;

@@ -214,6 +214,10 @@ TEST(TGACodec, ColourMappedFilesLookTheirIndicesUp)
             << int(r.entryBits) << " " << int(r.depth);
         EXPECT_TRUE(log.contains("unhandled color component count"));
     }
+    // So is a colour-mapped type without a colour map.
+    LogRecorder log;
+    EXPECT_FALSE(readTGA(tga(1, 3, 1, 8, 0, std::string(3, '\x01'))));
+    EXPECT_TRUE(log.contains("unhandled color component count"));
 }
 
 TEST(TGACodec, ColourMappedFilesOfAnotherProgram)

@@ -367,7 +367,10 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
     const unsigned fileLevels = std::max(header.mipCount & 0xFF, 1u);
     const ImageDesc desc(header.width, header.height, format, fileLevels == 1 ? 1 : 0,
                          header.caps2 & CAPS2_CUBE ? 6 : 1, std::max(header.depth, 1u));
-    SmartReference<Image> image = ImageLimits::create(desc, "invalid dds file");
+    // Eight pixels out of every pixel size in bits: blocks hold 4 or 8 bits a texel.
+    const uint32_t fileBits = layout == LAYOUT_THREE_BYTES ? 24 : cpr::PixelFormatSizes[format];
+    SmartReference<Image> image = ImageLimits::createFillable(
+        desc, "invalid dds file", stream.length() - stream.getPosition(), ImageLimits::Expansion{8, fileBits});
     if (!image)
         return {};
     if (!readFaces(stream, image, fileLevels, layout)) {

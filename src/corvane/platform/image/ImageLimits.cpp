@@ -7,6 +7,8 @@
 
 namespace vesk {
 
+uint64_t ImageLimits::sMaxBytes = sDefaultMaxBytes;
+
 bool ImageLimits::allows(const ImageDesc& desc)
 {
     const uint32_t width = std::max(desc.width, 1u);

@@ -377,8 +377,12 @@ SmartReference<Image> PSDCodec::read(Stream& stream)
                    int(header.channels));
         return {};
     }
+    // At least one sample a pixel; PackBits runs make 128 of two bytes.
+    const ImageLimits::Expansion expansion =
+        compression == 1 ? ImageLimits::Expansion{128, 2} : ImageLimits::Expansion{1, header.bits / 8};
     SmartReference<Image> image =
-        ImageLimits::create(ImageDesc(header.width, header.height, getFormat(header.bits)), sInvalid);
+        ImageLimits::createFillable(ImageDesc(header.width, header.height, getFormat(header.bits)), sInvalid,
+                                    stream.length() - reader.getPosition(), expansion);
     if (!image)
         return {};
     const Image::Plane& plane = image->planes[0];

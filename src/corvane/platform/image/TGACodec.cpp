@@ -147,7 +147,9 @@ bool isMapEntrySize(uint32_t bits)
 Layout pixelLayout(const TGAHeader& header)
 {
     if (isMapped(header.imageType))
-        return header.pixelDepth == 8 && isMapEntrySize(header.colorMapEntrySize) ? LAYOUT_GREY : LAYOUT_COUNT;
+        return header.colorMapType == 1 && header.pixelDepth == 8 && isMapEntrySize(header.colorMapEntrySize)
+                   ? LAYOUT_GREY
+                   : LAYOUT_COUNT;
     const bool grey = header.imageType == TYPE_GREY || header.imageType == TYPE_GREY_RLE;
     return grey && header.pixelDepth == 16 ? LAYOUT_GREY_ALPHA : colourLayout(header.pixelDepth);
 }
@@ -212,8 +214,7 @@ bool isUnderstood(const TGAHeader& header)
 {
     const uint8_t type = header.imageType;
     const uint8_t depth = header.pixelDepth;
-    const bool mapped = isMapped(type) && header.colorMapType == 1 && isMapEntrySize(header.colorMapEntrySize);
-    return (mapped || type == 2 || type == 3 || type == 10 || type == 11) && header.width != 0 &&
+    return (isMapped(type) || type == 2 || type == 3 || type == 10 || type == 11) && header.width != 0 &&
            header.height != 0 && (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32);
 }
 

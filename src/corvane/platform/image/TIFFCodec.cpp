@@ -93,7 +93,7 @@ TIFF* openSource(TIFFSource& source)
     if (!options)
         return nullptr;
     // No single buffer of the library may be larger than the largest image.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(ImageLimits::sMaxBytes));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(ImageLimits::getMaxBytes()));
     TIFFOpenOptionsSetErrorHandlerExtR(options, recordError, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
     // "m": no memory mapping, the stream is all there is.
