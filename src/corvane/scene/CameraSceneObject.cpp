@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/MathUtil.h"
@@ -90,26 +89,15 @@ void writeFields(WriteBlock& block, const PlainField (&fields)[N], Camera& camer
     }
 }
 
-// Read aside first: a field of the wrong size leaves the member whole.
-template <typename T>
-bool readValue(ReadBlock& block, Serializer::FieldLabel label, T* member, uint32_t count = 1)
-{
-    T values[3] = {};
-    if (!block.read(label, values, count))
-        return false;
-    std::memcpy(member, values, sizeof(T) * count);
-    return true;
-}
-
 template <size_t N>
 void readFields(ReadBlock& block, const PlainField (&fields)[N], Camera& camera)
 {
     for (const PlainField& field : fields) {
         const Serializer::FieldLabel label = Serializer::makeLabel(field.label);
         if (field.isBool)
-            readValue(block, label, static_cast<bool*>(field.member(camera)), field.count);
+            block.readIntact(label, static_cast<bool*>(field.member(camera)), field.count);
         else
-            readValue(block, label, static_cast<float*>(field.member(camera)), field.count);
+            block.readIntact(label, static_cast<float*>(field.member(camera)), field.count);
     }
 }
 
@@ -175,7 +163,7 @@ bool CameraSceneObject::rayIntersect(const vect& origin, const vect& direction, 
 
 float CameraSceneObject::getMoveSpeed()
 {
-    if (!mAutoMoveSpeed || !mScene)
+    if (!mAutoMoveSpeed)
         return mMoveSpeed;
     AxisBounds box;
     mScene->findBounds(box);
@@ -187,7 +175,7 @@ float CameraSceneObject::getMoveSpeed()
 
 float CameraSceneObject::getPanSpeed()
 {
-    if (!mAutoPanSpeed || !mScene)
+    if (!mAutoPanSpeed)
         return mPanSpeed;
     AxisBounds box;
     mScene->findBounds(box);
@@ -430,7 +418,7 @@ void CameraSceneObject::read(Serializer& in)
     float degrees = 0.0f;
     if (block.read(sFieldOfViewField, &degrees, 1))
         setFieldOfView(degrees);
-    readValue(block, sMatrixField, &mView.mTransform);
+    block.readIntact(sMatrixField, &mView.mTransform, 1);
     readFields(block, sNavigationFields, *this);
     bool controller = false;
     for (Serializer::FieldLabel marker : sControllerMarkers) {
@@ -441,7 +429,7 @@ void CameraSceneObject::read(Serializer& in)
     if (block.read(sPostEffectField, &text, 1))
         mPostEffect.fromString(text);
     readFields(block, sFocusFields, *this);
-    if (!readValue(block, sFocusPointField, &mFocusPoint) && mStickyFocus)
+    if (!block.readIntact(sFocusPointField, &mFocusPoint, 1) && mStickyFocus)
         placeFocusPoint();
     readFields(block, sBlurFields, *this);
     std::string aperture;
@@ -449,7 +437,7 @@ void CameraSceneObject::read(Serializer& in)
         mDOF.importAperture(aperture.c_str());
     if (controller) {
         ReadBlock control(sControllerBlock, in);
-        readValue(control, sRadiusField, &mOrbitRadius);
+        control.readIntact(sRadiusField, &mOrbitRadius, 1);
     }
     // The stored angles are only informational: the matrix decides them.
     setWorldTransform(mView.mTransform);

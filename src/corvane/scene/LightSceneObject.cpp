@@ -1,6 +1,5 @@
 #include "corvane/scene/LightSceneObject.h"
 
-#include <cstring>
 #include <string>
 
 #include "corvane/platform/core/ReadBlock.h"
@@ -41,29 +40,18 @@ const FloatField sFloatFields[] = {
 #undef VESK_SCALAR
 #undef VESK_MEMBER
 
-// Read aside first: a field of the wrong size leaves the member whole.
-template <typename T>
-void readValue(ReadBlock& block, Serializer::FieldLabel label, T* member, uint32_t count = 1)
-{
-    T values[3] = {};
-    if (block.read(label, values, count))
-        std::memcpy(member, values, sizeof(T) * count);
-}
-
 } // namespace
 
 LightSceneObject::LightSceneObject(Scene* scene) : TransformSceneObject(scene), mLight(new Light())
 {
     // Lights are placed on the sky or dragged, rarely by numbers.
     mTransformDrawerClosed = true;
-    if (mScene)
-        mScene->addLight(mLight.get());
+    mScene->addLight(mLight.get());
 }
 
 LightSceneObject::~LightSceneObject()
 {
-    if (mScene)
-        mScene->removeLight(mLight.get());
+    mScene->removeLight(mLight.get());
 }
 
 void LightSceneObject::transformChanged()
@@ -74,8 +62,6 @@ void LightSceneObject::transformChanged()
 
 void LightSceneObject::hideChanged()
 {
-    if (!mScene)
-        return;
     if (mHidden)
         mScene->removeLight(mLight.get());
     else
@@ -119,14 +105,14 @@ void LightSceneObject::read(Serializer& in)
     if (block.read(sTypeField, &type, 1) && type >= Light::LIGHT_DIRECTIONAL && type <= Light::LIGHT_POINT)
         light.mType = type;
     for (const FloatField& field : sFloatFields)
-        readValue(block, Serializer::makeLabel(field.label), field.member(light), field.count);
-    readValue(block, sShadowField, &light.mCastShadows);
-    readValue(block, sRefineField, &light.mContactRefinement);
+        block.readIntact(Serializer::makeLabel(field.label), field.member(light), field.count);
+    block.readIntact(sShadowField, &light.mCastShadows, 1);
+    block.readIntact(sRefineField, &light.mContactRefinement, 1);
     // The gel is always replaced: a file without one leaves the light without.
     std::string gel;
     block.read(sGelField, &gel, 1);
     light.mGel = TextureResource::createFromDesc(gel.c_str(), cpr::TextureDesc(), 0);
-    readValue(block, sGelTilingField, &light.mGelTiling);
+    block.readIntact(sGelTilingField, &light.mGelTiling, 1);
     checkChildTransforms();
 }
 
