@@ -17,7 +17,7 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/scene/DocumentSceneObject.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/Render.h"

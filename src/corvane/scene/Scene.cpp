@@ -103,6 +103,7 @@ void Scene::reset()
 
 void Scene::clear()
 {
+    mTransformHandle.detach();
     setRoot(nullptr);
     mActiveSky = nullptr;
     mRenderables.clear();
