@@ -72,7 +72,10 @@ TEST_F(SceneFileTest, WriteReadWriteGivesTheSameBytes)
     SceneObject* group = add("group");
     group->mLocalMatrix[12] = 2.5f;
     group->mFlags |= SceneObject::FLAG_COLLAPSED;
-    add("mesh", group, MeshSceneObject::sType);
+    // A mesh object without a mesh: its own block has no mesh blocks after it.
+    SceneObject* mesh = new MeshSceneObject(mScene.get());
+    mesh->mName = "mesh";
+    group->addChild(mesh);
     add("second");
     mScene->mDocument->mCaptureWidth = 640;
     const std::string before = describe();
