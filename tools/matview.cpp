@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "DataFolder.h"
+#include "toolsupport/DataFolder.h"
 #include "corvane/material/Light.h"
 #include "corvane/material/MaterialResource.h"
 #include "corvane/material/MaterialTextures.h"
@@ -367,7 +367,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "matview: cannot read %s\n", arguments.material.c_str());
         return 1;
     }
-    if (!corvane_tools::moveToDataFolder()) {
+    if (!vesk::moveToDataFolder()) {
         std::fprintf(stderr, "matview: no data folder here or beside the build's tools\n");
         return 1;
     }

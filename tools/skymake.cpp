@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "DataFolder.h"
+#include "toolsupport/DataFolder.h"
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageSampler.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/scene/SkyBoxResource.h"
 #include "cpr/src/Render.h"
 
@@ -278,7 +278,7 @@ int main(int argc, char** argv)
     // Paths as given, before the tool moves to the folder with the shaders.
     const std::string in = procedural ? argv[2] : std::filesystem::absolute(argv[1]).string();
     const std::string out = std::filesystem::absolute(argv[argc - 1]).string();
-    if (!corvane_tools::moveToDataFolder() || !openDevice()) {
+    if (!vesk::moveToDataFolder() || !openDevice()) {
         std::fprintf(stderr, "skymake: no data folder or render device\n");
         return 1;
     }
