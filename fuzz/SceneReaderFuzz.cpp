@@ -13,7 +13,7 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/Render.h"
 

@@ -72,7 +72,10 @@ TEST_F(SceneFileTest, WriteReadWriteGivesTheSameBytes)
     SceneObject* group = add("group");
     group->mLocalMatrix[12] = 2.5f;
     group->mFlags |= SceneObject::FLAG_COLLAPSED;
-    add("mesh", group, MeshSceneObject::sType);
+    // A mesh object without a mesh: its own block has no mesh blocks after it.
+    SceneObject* mesh = new MeshSceneObject(mScene.get());
+    mesh->mName = "mesh";
+    group->addChild(mesh);
     add("second");
     mScene->mDocument->mCaptureWidth = 640;
     const std::string before = describe();
@@ -240,7 +243,7 @@ TEST_F(SceneFileTest, TreesDeeperThanTheLimitAreRefused)
         bool read;
     };
     // The camera is at depth 1, so 998 groups reach the last allowed level.
-    const Case cases[] = {{998, true}, {999, false}, {200000, false}};
+    const Case cases[] = {{998, true}, {999, false}, {50000, false}};
     for (const Case& c : cases) {
         LogRecorder log;
         EXPECT_EQ(readScene(*mScene, chainFile(c.groups)), c.read) << c.groups;

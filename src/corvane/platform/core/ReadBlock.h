@@ -35,6 +35,10 @@ public:
 
     void readSizeError(uint32_t requestedSize, const Serializer::FieldHeader* field) const;
 
+    // The size in bytes of the field, -1 when it is absent: a reader learns
+    // whether a field holds what it needs before it allocates for it.
+    int64_t getFieldSize(FieldLabel label) const;
+
 private:
     // The first field with the label that lies within the data, or null.
     const Serializer::FieldHeader* findField(FieldLabel label) const;
