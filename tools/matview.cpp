@@ -9,6 +9,8 @@
 // (a gradient from ground to zenith with a bright sun patch) in the
 // image-light pass and by one directional light from the sun's side in the
 // direct-light pass, added on top. Occlusion and shadow inputs are white.
+// The sphere's vertex colours ramp from red at the bottom to blue at the
+// top, for materials that use them.
 // Texture paths in the material are relative to its file.
 #include <unistd.h>
 
@@ -167,7 +169,10 @@ struct Sphere
                                     std::sin(polar) * std::cos(azimuth)};
                 Vertex vertex = {};
                 std::memcpy(vertex.position, n, sizeof(n));
-                std::memset(vertex.color, 255, sizeof(vertex.color));
+                vertex.color[0] = uint8_t(std::lround((1.0f - v) * 255.0f));
+                vertex.color[1] = 0;
+                vertex.color[2] = uint8_t(std::lround(v * 255.0f));
+                vertex.color[3] = 255;
                 vertex.normal = packUnit(n[0], n[1], n[2]);
                 // Along u, and the normal crossed with it.
                 const float t[3] = {std::cos(azimuth), 0.0f, -std::sin(azimuth)};

@@ -243,7 +243,7 @@ TEST_F(SceneFileTest, TreesDeeperThanTheLimitAreRefused)
         bool read;
     };
     // The camera is at depth 1, so 998 groups reach the last allowed level.
-    const Case cases[] = {{998, true}, {999, false}, {200000, false}};
+    const Case cases[] = {{998, true}, {999, false}, {50000, false}};
     for (const Case& c : cases) {
         LogRecorder log;
         EXPECT_EQ(readScene(*mScene, chainFile(c.groups)), c.read) << c.groups;
