@@ -46,6 +46,14 @@ TEST_F(SceneObjectTest, AddChildAppendsOnceAndMovesByIndex)
     root->addChild(b, 99);
     EXPECT_EQ(root->mChildren[3].get(), b);
     EXPECT_EQ(b->getReferenceCount(), 1);
+    // No object goes under itself or its own subtree.
+    SceneObject* inner = make(b);
+    b->addChild(b);
+    inner->addChild(b, 0);
+    inner->addChild(root);
+    EXPECT_EQ(b->mParent, root);
+    EXPECT_TRUE(inner->mChildren.empty());
+    EXPECT_EQ(root->mParent, nullptr);
     EXPECT_TRUE(root->removeChild(b));
     EXPECT_FALSE(root->removeChild(b));
 }
