@@ -1,0 +1,521 @@
+// Shows what the GUI toolkit draws, in one window: skinned and nine-slice
+// frames of every skin, text with colour codes, wrapped text, the degree
+// sign and a scissored region, laid out as a believable panel. Where a
+// widget of its own does not exist yet, its skins are drawn directly.
+//
+//   gui_demo                       opens a window
+//   gui_demo --screenshot OUT.png  renders one frame off screen to a PNG
+//
+// Run from the folder that holds "data" (the build folder does).
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "corvane/gui/Font.h"
+#include "corvane/gui/FontSheet.h"
+#include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/GUIRect.h"
+#include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/shell/GraphicsWindow.h"
+#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "corvane/platform/shell/WindowShell.h"
+#include "cpr/src/FrameBuffer.h"
+#include "cpr/src/Mat.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/Texture.h"
+
+namespace {
+
+using vesk::Font;
+using vesk::GUIDraw;
+using vesk::GUIRect;
+
+constexpr int sShotWidth = 820;
+constexpr int sShotHeight = 600;
+
+// The gallery's skins, loaded once through the skin folder.
+const vesk::TextureResource& skin(const char* name)
+{
+    static std::map<std::string, vesk::SmartReference<vesk::TextureResource>> sSkins;
+    vesk::SmartReference<vesk::TextureResource>& texture = sSkins[name];
+    if (!texture)
+        texture = GUIDraw::createTexture(name, GUIDraw::defaultTextureDesc());
+    return *texture;
+}
+
+float skinWidth(const char* name)
+{
+    return skin(name).getTexture().getDesc().width;
+}
+
+float skinHeight(const char* name)
+{
+    return skin(name).getTexture().getDesc().height;
+}
+
+// The model origin moved to (x, y) while it lives.
+class Origin
+{
+public:
+    Origin(float x, float y)
+    {
+        cpr::Mat::push();
+        float* m = cpr::Mat::getTop();
+        for (int i = 0; i < 4; ++i)
+            m[12 + i] += m[i] * x + m[4 + i] * y;
+        cpr::Mat::markDirty();
+    }
+    ~Origin() { cpr::Mat::pop(); }
+};
+
+// A rectangle showing the whole texture once.
+GUIRect quad(float x0, float y0, float x1, float y1)
+{
+    GUIRect rect(x0, y0, x1, y1);
+    rect.setTexCoord(0, 0, 1, 1);
+    return rect;
+}
+
+void frame(const char* name, const GUIRect& rect, bool centre = true)
+{
+    GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
+    GUIDraw::stretchedFrameRect(rect, skinWidth(name), skinHeight(name), centre);
+    GUIDraw::end();
+}
+
+void image(const char* name, float x, float y)
+{
+    GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
+    GUIDraw::rect(quad(x, y, x + skinWidth(name), y + skinHeight(name)));
+    GUIDraw::end();
+}
+
+void fill(const GUIRect& rect, const float color[4])
+{
+    GUIRect quad = rect;
+    quad.setColor(color);
+    GUIDraw::begin(nullptr, GUIDraw::FILL_TEXTURE);
+    GUIDraw::rect(quad);
+    GUIDraw::end();
+}
+
+template <typename... Arguments>
+void text(const Font& font, float x, float y, const char* format, Arguments... arguments)
+{
+    Origin origin(x, y);
+    font.print(format, arguments...);
+}
+
+void textCentred(const Font& font, const GUIRect& rect, const char* label)
+{
+    const float x = std::floor(rect.getCenterX() - 0.5f * font.getStringWidth(label, Font::sNoLimit));
+    const float y = std::floor(rect.getCenterY() - 0.5f * font.getSize());
+    text(font, x, y, "%s", label);
+}
+
+void button(const Font& font, const GUIRect& rect, const char* label, bool pressed)
+{
+    frame(pressed ? "buttonpressed.tga" : "button.tga", rect);
+    textCentred(font, rect, label);
+}
+
+void iconButton(const GUIRect& rect, const char* icon)
+{
+    frame("button.tga", rect);
+    image(icon, std::floor(rect.getCenterX() - skinWidth(icon) * 0.5f),
+          std::floor(rect.getCenterY() - skinHeight(icon) * 0.5f));
+}
+
+// Window frame, drop shadow and title bar, as a titled window draws them.
+void window(const Font& font, const GUIRect& bounds, const char* title)
+{
+    const float x0 = bounds.getX0(), y0 = bounds.getY0(), x1 = bounds.getX1(), y1 = bounds.getY1();
+    frame("windowframe.tga", bounds);
+    const float a = skinWidth("windowshadow.tga") * 0.5f, b = skinHeight("windowshadow.tga") * 0.5f;
+    GUIDraw::begin(&skin("windowshadow.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+    const float quads[5][8] = {
+        {x0, y0 - b, x0 + a, y0, 0, 0, 0.5f, 0.5f},         {x0 + a, y0 - b, x1, y0, 0.5f, 0, 0.5f, 0.5f},
+        {x1, y0 - b, x1 + a, y0, 0.5f, 0, 1, 0.5f},         {x1, y0, x1 + a, y1 - b, 0.5f, 0.5f, 1, 0.5f},
+        {x1, y1 - b, x1 + a, y1, 0.5f, 0.5f, 1, 1},
+    };
+    for (const float* q : quads) {
+        GUIRect quad(q[0], q[1], q[2], q[3]);
+        quad.setTexCoord(q[4], q[5], q[6], q[7]);
+        GUIDraw::rect(quad);
+    }
+    GUIDraw::end();
+    const float th = skinHeight("windowtitlebar.tga");
+    frame("windowtitlebar.tga", GUIRect(x0, y1 - th, x1, y1));
+    text(font, x0 + 4, y1 - th, "%s", title);
+}
+
+void menuBar(const Font& font, const GUIRect& bar, const char* const* titles, int count, int open, float* openX)
+{
+    GUIDraw::begin(&skin("menubar.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+    GUIDraw::rect(bar);
+    GUIDraw::end();
+    float x = bar.getX0();
+    const float gap = font.getStringWidth("__", Font::sNoLimit);
+    for (int i = 0; i < count; ++i) {
+        const float width = font.getStringWidth(titles[i], Font::sNoLimit) + gap;
+        if (i == open) {
+            frame("menuhighlight.tga", GUIRect(x, bar.getY0(), x + width, bar.getY1()));
+            *openX = x;
+        }
+        text(font, std::floor(x + (width - font.getStringWidth(titles[i], Font::sNoLimit)) * 0.5f),
+             bar.getY0() + std::floor((bar.getHeight() - font.getSize()) * 0.5f), "%s", titles[i]);
+        x += width;
+    }
+}
+
+struct MenuLine
+{
+    const char* label;
+    const char* shortcut;
+    bool checked;
+    bool submenu;
+    bool highlighted;
+};
+
+void menu(const Font& font, float x, float top, const MenuLine* lines, int count, float width)
+{
+    const float itemHeight = font.getSize() + 2, separator = skinHeight("menuseparator.tga");
+    float height = 2;
+    for (int i = 0; i < count; ++i)
+        height += lines[i].label ? itemHeight : separator;
+    const GUIRect bounds(x, top - height, x + width, top);
+    GUIDraw::begin(&skin("menushadow.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+    GUIDraw::stretchedFrameRect(GUIRect(x, top - height - 3, x + width + 3, top), skinWidth("menushadow.tga"),
+                                skinHeight("menuframe.tga"), true);
+    GUIDraw::end();
+    frame("menuframe.tga", bounds);
+    const float indent = skinWidth("menucheckmark.tga");
+    float y = top - 1;
+    for (int i = 0; i < count; ++i) {
+        const MenuLine& line = lines[i];
+        if (!line.label) {
+            y -= separator;
+            GUIDraw::begin(&skin("menuseparator.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+            GUIDraw::rect(quad(x, y, x + width, y + separator));
+            GUIDraw::end();
+            continue;
+        }
+        y -= itemHeight;
+        Origin origin(x, y);
+        if (line.highlighted) {
+            GUIDraw::begin(&skin("menuhighlight.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+            GUIDraw::stretchedFrameRect(GUIRect(1, 0, width - 1, itemHeight), skinWidth("menuhighlight.tga") - 2,
+                                        skinHeight("menuhighlight.tga"), true);
+            GUIDraw::end();
+        }
+        if (line.checked)
+            image("menucheckmark.tga", 0, 0);
+        text(font, indent, 1, " %s", line.label);
+        if (line.shortcut)
+            text(font, width - font.getStringWidth(line.shortcut, Font::sNoLimit) - font.getStringWidth(" ", Font::sNoLimit),
+                 1, "%s", line.shortcut);
+        if (line.submenu)
+            image("menusubmenuicon.tga", width - skinWidth("menusubmenuicon.tga"), 0);
+    }
+}
+
+void checkBox(const Font& font, float x, float y, const char* label, bool checked)
+{
+    const char* name = checked ? "checkboxchecked.tga" : "checkbox.tga";
+    const float g = (font.getSize() - skinHeight(name)) * 0.5f;
+    image(name, x, y + g);
+    text(font, x + std::floor(0.15f * font.getSize()) + skinWidth(name), y, "%s", label);
+}
+
+void slider(const Font& font, const GUIRect& bounds, const char* label, float value)
+{
+    frame("sliderframe.tga", bounds);
+    textCentred(font, bounds, label);
+    const float kw = 0.5f * bounds.getHeight();
+    const float left = std::floor((bounds.getWidth() - kw) * value);
+    GUIDraw::begin(&skin("sliderknob.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+    GUIDraw::rect(quad(bounds.getX0() + left, bounds.getY0(), bounds.getX0() + left + kw, bounds.getY0() + 2 * kw));
+    GUIDraw::end();
+}
+
+void textBox(const Font& font, const GUIRect& bounds, const char* value, int selectFrom, int selectTo)
+{
+    frame("textboxframe.tga", bounds);
+    Origin origin(bounds.getX0() + 3, bounds.getY0() + std::floor((bounds.getHeight() - font.getSize()) * 0.5f));
+    GUIDraw::begin(&skin("textboxselection.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+    GUIDraw::rect(GUIRect(font.getStringWidth(value, selectFrom), 0, font.getStringWidth(value, selectTo),
+                          font.getSize()));
+    GUIDraw::end();
+    font.print("%s", value);
+    text(font, std::floor(font.getStringWidth(value, selectTo) - 0.125f * font.getSize()), 2, "|");
+}
+
+void listBox(const Font& font, float right, float y, const char* label, const char* icon, bool legible)
+{
+    const float iw = skinWidth(icon);
+    image(icon, right - iw, y);
+    if (!label)
+        return;
+    const float x = right - iw - font.getStringWidth(label, Font::sNoLimit) - std::floor(0.2f * font.getSize());
+    const float textY = y + std::floor((skinHeight(icon) - font.getSize()) * 0.5f);
+    if (!legible) {
+        text(font, x, textY, "%s", label);
+        return;
+    }
+    Font shadow = font;
+    shadow.setColor(0, 0, 0, 0.9f);
+    text(shadow, x + 1, textY - 1, "%s", label);
+    Font light = font;
+    light.setColor(0.8f, 0.8f, 0.8f, 0.8f);
+    text(light, x, textY, "%s", label);
+}
+
+void tabs(const Font& font, const GUIRect& bounds, const char* const* labels, int count, int selected)
+{
+    const float tw = bounds.getWidth() / float(count), h = skinHeight("tabselectorbutton.tga");
+    for (int i = 0; i < count; ++i) {
+        const char* name = i == selected ? "tabselectorbuttonpressed.tga" : "tabselectorbutton.tga";
+        const GUIRect tab(bounds.getX0() + float(i) * tw, bounds.getY0(), bounds.getX0() + float(i + 1) * tw,
+                          bounds.getY0() + h);
+        GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
+        GUIDraw::stretchedFrameRect(tab, skinWidth("tabselectorbutton.tga"), h, true);
+        GUIDraw::end();
+        text(font, std::floor((tw - font.getStringWidth(labels[i], Font::sNoLimit)) * 0.5f + tab.getX0()),
+             tab.getY0() + std::floor((h - font.getSize()) * 0.5f) - 1, "%s", labels[i]);
+    }
+}
+
+void drawer(const Font& font, const GUIRect& bounds, const char* title, bool open, bool minor)
+{
+    frame("drawershadow.tga", GUIRect(bounds.getX0() - 4, bounds.getY0() - 4, bounds.getX1() + 4, bounds.getY1() + 4),
+          false);
+    const float s = font.getSize() + 1;
+    Origin origin(bounds.getX0(), bounds.getY1() - s);
+    frame(minor ? "drawertitlebarframeminor.tga" : "drawertitlebarframe.tga", GUIRect(0, 0, bounds.getWidth(), s));
+    const char* icon = open ? "drawerbuttonminus.tga" : "drawerbuttonplus.tga";
+    image(icon, std::floor(s / 2 - skinWidth(icon) / 2), std::floor(s / 2 - skinHeight(icon) / 2));
+    text(font, s, 0, "%s", title);
+}
+
+void scrollBox(const Font& font, const GUIRect& bounds, const char* content)
+{
+    const float W = bounds.getWidth(), H = bounds.getHeight();
+    const float gw = skinWidth("scrollgutter.tga"), uh = skinHeight("scrollbuttonup.tga");
+    const float dh = skinHeight("scrollbuttondown.tga");
+    Origin origin(bounds.getX0(), bounds.getY0());
+    frame("scrollgutter.tga", GUIRect(W - gw, dh, W, H - uh));
+    image("scrollbuttondown.tga", W - gw, 0);
+    image("scrollbuttonuppressed.tga", W - gw, H - uh);
+    frame("scrollframe.tga", GUIRect(0, 0, W - gw, H));
+    frame("scrollbar.tga", GUIRect(W - gw, dh + 30, W, dh + 62));
+    // The content is clipped to the frame's inside, in window pixels.
+    GUIDraw::pushScissor({int(bounds.getX0()) + 1, int(bounds.getY0()) + 1, int(W - gw - 2), int(H - 2)}, true);
+    Font wrapped = font;
+    wrapped.setWrapWidth(W - gw - 10);
+    text(wrapped, 5, H - 1 - font.getSize() + 6, "%s", content);
+    GUIDraw::popScissor();
+}
+
+void colorPicker(const GUIRect& square, float hue)
+{
+    float hsv[3] = {hue, 1, 1}, rgb[3];
+    vesk::ColorSpace::HSVToRGB(rgb, hsv);
+    vesk::SmartReference<vesk::TextureResource> gamma =
+        vesk::TextureResource::create("data/gui/control/colorpickergamma.tga", cpr::TextureDesc(), 0);
+    GUIRect satVal = square;
+    satVal.setTexCoord(0, 0, 1, 1);
+    satVal.setColorCorner(GUIRect::CORNER_TOP_RIGHT, rgb[0], rgb[1], rgb[2], 1);
+    satVal.setColorCorner(GUIRect::CORNER_BOTTOM_RIGHT, rgb[0], rgb[1], rgb[2], 1);
+    GUIDraw::begin(gamma ? &gamma->getTexture() : nullptr, GUIDraw::FILL_TEXTURE_GAMMA);
+    GUIDraw::rect(satVal);
+    GUIDraw::end();
+    const float cw = skinWidth("colorpickercursor.tga");
+    image("colorpickercursor.tga", std::floor(square.getX0() + 0.7f * square.getWidth() - 0.5f * cw),
+          std::floor(square.getY0() + 0.8f * square.getHeight() - 0.5f * cw));
+    const GUIRect strip(square.getX1() + 10, square.getY0(), square.getX1() + 26, square.getY1());
+    GUIDraw::begin(&skin("colorpickerhue.tga").getTexture(), GUIDraw::FILL_TEXTURE);
+    GUIRect hueStrip = strip;
+    hueStrip.setTexCoord(0, 0, 1, 1);
+    GUIDraw::rect(hueStrip);
+    GUIDraw::end();
+    image("colorpickerslidercursor.tga", std::floor(strip.getX0() + 8 - 0.5f * skinWidth("colorpickerslidercursor.tga")),
+          std::floor(strip.getY0() + hue / 360.0f * strip.getHeight() - 0.5f * skinHeight("colorpickerslidercursor.tga")));
+}
+
+void well(const GUIRect& rect, const char* name, float r, float g, float b)
+{
+    const float color[4] = {r, g, b, 1};
+    fill(rect, color);
+    frame(name, rect);
+}
+
+void drawGallery(float width, float height, const Font& font)
+{
+    float backdrop[3] = {0.14f, 0.145f, 0.155f};
+    vesk::ColorSpace::sRGBToLinear(backdrop, backdrop);
+    cpr::Render::setClearColor(backdrop[0], backdrop[1], backdrop[2], 1);
+    cpr::Render::clear(cpr::CLEAR_COLOR);
+    cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+    cpr::Mat::loadOrtho(0, width, 0, height, -1, 1, 0);
+    cpr::Mat::setMode(cpr::Mat::MODE_VIEW);
+    cpr::Mat::loadIdentity();
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    cpr::Mat::loadIdentity();
+
+    GUIDraw::beginScene();
+    const GUIRect bounds(16, 20, width - 20, height - 16);
+    window(font, bounds, "GUI gallery");
+    const float top = bounds.getY1() - skinHeight("windowtitlebar.tga");
+    const char* const menus[] = {"File", "Edit", "View", "Camera", "Window", "Help"};
+    float openX = 0;
+    menuBar(font, GUIRect(bounds.getX0() + 1, top - skinHeight("menubar.tga"), bounds.getX1() - 1, top), menus, 6, 4,
+            &openX);
+    const float y = top - skinHeight("menubar.tga") - 16;
+
+    // Left column: buttons, check boxes, slider, text box, list boxes, tabs.
+    const float left = bounds.getX0() + 16;
+    button(font, GUIRect(left, y - 24, left + 80, y), "Render", false);
+    button(font, GUIRect(left + 88, y - 24, left + 168, y), "Pressed", true);
+    button(font, GUIRect(left + 176, y - 21, left + 226, y - 3), "Small", false);
+    checkBox(font, left, y - 52, "Shadows", true);
+    checkBox(font, left + 100, y - 52, "Wireframe", false);
+    slider(font, GUIRect(left, y - 90, left + 226, y - 70), "Roughness", 0.35f);
+    textBox(font, GUIRect(left, y - 120, left + 226, y - 100), "Brushed steel", 8, 13);
+    listBox(font, left + 226, y - 152, "Tone mapping", "listboxarrow.tga", false);
+    listBox(font, left + 96, y - 152, nullptr, "listboxmenu.tga", false);
+    const char* const tabLabels[] = {"Scene", "Render", "Post"};
+    tabs(font, GUIRect(left, y - 190, left + 226, y - 170), tabLabels, 3, 1);
+    frame("separator.tga", GUIRect(left, y - 206, left + 226, y - 200));
+
+    // Text: colour codes, the degree sign, tabs, hidden text, wrapping.
+    float ty = y - 236;
+    text(font, left, ty, "[3Blue] [4green] [5amber] [6orange] [7red] [8purple]");
+    text(font, left, ty - 18, "Hue 210\xBA, Ctrl+Z \x97 [1grey] [0black][9 hidden]");
+    text(font, left, ty - 36, "Name:\tValue\t\xA9 \x99 \x80 \xE9\xE8\xFC\xDF");
+    Font wrapped = font;
+    wrapped.setWrapWidth(226);
+    text(wrapped, left, ty - 60,
+         "Wrapped text breaks at the last space before the line would reach the wrap width; a longword stays whole.");
+
+    // Middle column: the open menu, drawers, a scroll box.
+    const MenuLine lines[] = {
+        {"Wireframe", "Ctrl+W", true, false, false}, {"Grid", "G", false, false, true},
+        {"Safe frame", nullptr, true, false, false}, {nullptr, nullptr, false, false, false},
+        {"Stereo", nullptr, false, true, false},     {"Full screen", "F11", false, false, false},
+    };
+    menu(font, openX, top - skinHeight("menubar.tga"), lines, 6, 150);
+    const float middle = left + 250;
+    drawer(font, GUIRect(middle, y - 260, middle + 230, y - 150), "Material", true, false);
+    slider(font, GUIRect(middle + 8, y - 196, middle + 222, y - 176), "Gloss", 0.7f);
+    checkBox(font, middle + 8, y - 222, "Two-sided", false);
+    well(GUIRect(middle + 182, y - 246, middle + 222, y - 228), "colorpickerwell.tga", 0.9f, 0.75f, 0.4f);
+    text(font, middle + 8, y - 246, "Albedo color");
+    drawer(font, GUIRect(middle, y - 300, middle + 230, y - 283), "Lights", false, true);
+    scrollBox(font, GUIRect(middle, bounds.getY0() + 16, middle + 230, y - 318),
+              "A scroll box clips its content to the frame: this text is cut off at the frame's edges, top and "
+              "bottom, by the scissor stack. Lines further down are hidden until the content scrolls.");
+
+    // Right column: colour picker, wells, image box, texture box.
+    const float right = middle + 250;
+    colorPicker(GUIRect(right, y - 128, right + 128, y), 210);
+    well(GUIRect(right + 164, y - 20, right + 204, y), "colorpickerwell.tga", 0.8f, 0.35f, 0.1f);
+    well(GUIRect(right + 164, y - 44, right + 184, y - 24), "colorpickerwell.tga", 0.1f, 0.4f, 0.8f);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r)
+            well(GUIRect(right + 164 + 15 * c, y - 80 - 15 * r, right + 178 + 15 * c, y - 66 - 15 * r),
+                 "colorpickerwell.tga", 0.15f + 0.2f * c, 0.3f + 0.15f * r, 0.6f - 0.1f * c);
+    const float tb = y - 190;
+    image("textureboxempty.tga", right, tb);
+    text(font, right + 38, tb + 20, "Albedo: [1none]");
+    button(font, GUIRect(right + 38, tb, right + 90, tb + 18), "Options", false);
+    const char* const icons[] = {"textureboxpreview.tga", "textureboxedit.tga", "textureboxreload.tga",
+                                 "textureboxclear.tga"};
+    for (int i = 0; i < 4; ++i)
+        iconButton(GUIRect(right + 89 + 19 * i, tb, right + 109 + 19 * i, tb + 18), icons[i]);
+    const GUIRect picture(right, tb - 90, right + 120, tb - 10);
+    const float sky[4] = {0.05f, 0.12f, 0.3f, 1};
+    fill(picture, sky);
+    frame("imageboxframe.tga", picture);
+    listBox(font, right + 220, tb - 120, "Overlay", "listboxarrowlegible.tga", true);
+    GUIDraw::endScene();
+}
+
+vesk::Font openFont()
+{
+    Font font(100);
+    font.open(vesk::FontSheet::create("data/gui/font/segoeUI9.ini", "data/gui/font/segoeUI9.tga", 0));
+    font.setKerningMultiplier(-1.0f / font.getSize());
+    font.setColor(0, 0, 0, 1);
+    return font;
+}
+
+int screenshot(const char* path)
+{
+    vesk::OffscreenGLWindow context;
+    if (!context.open(64, 64)) {
+        std::fprintf(stderr, "gui_demo: %s\n", context.getError().c_str());
+        return 1;
+    }
+    cpr::RenderDesc desc{};
+    desc.api = cpr::API_OPENGL;
+    // An sRGB texture, so that blending happens in linear light and the
+    // picture is stored encoded, as on the window's display.
+    cpr::Texture color;
+    cpr::TextureDesc colorDesc;
+    colorDesc.width = sShotWidth;
+    colorDesc.height = sShotHeight;
+    colorDesc.sRGB = true;
+    colorDesc.renderTarget = true;
+    cpr::FrameBuffer target;
+    cpr::FrameBufferDesc targetDesc;
+    targetDesc.slots[cpr::FRAME_BUFFER_COLOR0].texture = &color;
+    if (!cpr::Render::create(desc) || !color.create(colorDesc, nullptr) || !target.create(targetDesc) ||
+        !GUIDraw::init()) {
+        std::fprintf(stderr, "gui_demo: the render device was not created\n");
+        return 1;
+    }
+    cpr::Render::setFrameBuffer(&target);
+    drawGallery(sShotWidth, sShotHeight, openFont());
+    const vesk::SmartReference<vesk::Image> picture =
+        vesk::Image::create(vesk::ImageDesc(sShotWidth, sShotHeight, cpr::PIXEL_FORMAT_BGRA8));
+    if (!picture)
+        return 1;
+    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, sShotWidth, sShotHeight},
+                                         cpr::FRAME_BUFFER_COLOR0);
+    return vesk::ImageLoader::writeFile(picture, path) ? 0 : 1;
+}
+
+int interactive(int argc, char** argv)
+{
+    Font font(16);
+    vesk::ShellHooks hooks;
+    hooks.boot = [](int, char**) {};
+    hooks.init = [&](vesk::GraphicsWindow&) {
+        GUIDraw::init();
+        font = openFont();
+    };
+    hooks.update = [](vesk::GraphicsWindow&, const vesk::Input&) {};
+    hooks.resize = [](vesk::GraphicsWindow&) {};
+    hooks.draw = [&](vesk::GraphicsWindow& window) {
+        GUIDraw::setPixelRatio(window.getPointToPixelMultiplier());
+        drawGallery(float(window.getWidth()), float(window.getHeight()), font);
+    };
+    vesk::WindowShell shell(hooks);
+    return shell.run(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
+        return screenshot(argv[2]);
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png]\n");
+        return 2;
+    }
+    return interactive(argc, argv);
+}

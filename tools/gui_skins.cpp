@@ -1,0 +1,437 @@
+// Paints the GUI's skin images into a folder (data/gui/control): a quiet,
+// flat, dark look with one blue accent. Shapes are signed-distance shapes
+// sampled 4 x 4 per texel; colours are given as sRGB, composited and
+// premultiplied in linear light, then stored sRGB-encoded as TGA, which is
+// how the GUI loads them (sRGB decoding, premultiplied blending). The
+// nine-slice frames have even sizes no larger than the smallest rectangle
+// they are drawn into. The colour picker's two ramps are made here too:
+// "colorpickergamma.tga", read without sRGB decoding, stores its height as
+// a grey value (0 at the bottom, 255 at the top), and "colorpickerhue.tga"
+// shows hue t x 360 at height t.
+//
+//   gui_skins OUT_FOLDER
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "cpr/src/PixelFormat.h"
+
+namespace {
+
+// A straight sRGB colour as written in a palette.
+struct Color
+{
+    float r, g, b, a;
+};
+
+constexpr Color hex(uint32_t rgb, float a = 1.0f)
+{
+    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, a};
+}
+
+// The palette: the controls' labels are black, so surfaces that carry
+// text stay mid grey (at least 4.5:1 against black) while edges, tracks
+// and gutters go darker; one blue accent marks what is pressed or chosen.
+constexpr Color sPanel = hex(0x686B71);
+constexpr Color sPanelEdge = hex(0x3A3C40);
+constexpr Color sTitle = hex(0x777A80);
+constexpr Color sRaised = hex(0x82868C);
+constexpr Color sRaisedEdge = hex(0x55585E);
+constexpr Color sField = hex(0x8C9097);
+constexpr Color sFieldEdge = hex(0x4A4D52);
+constexpr Color sSunken = hex(0x55585E);
+constexpr Color sSunkenEdge = hex(0x4A4D52);
+constexpr Color sGlyph = hex(0x26282B);
+constexpr Color sGlyphDim = hex(0x4A4D52);
+constexpr Color sAccent = hex(0x4F8DE6);
+constexpr Color sAccentEdge = hex(0x2F6CC4);
+constexpr Color sWhite = hex(0xFFFFFF);
+constexpr Color sShadow = hex(0x000000, 0.5f);
+
+// Signed distance of a point to a shape: negative inside.
+using Shape = std::function<float(float x, float y)>;
+
+Shape roundBox(float x0, float y0, float x1, float y1, float radius)
+{
+    return [=](float x, float y) {
+        const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+        const float hx = (x1 - x0) * 0.5f - radius, hy = (y1 - y0) * 0.5f - radius;
+        const float dx = std::fabs(x - cx) - hx, dy = std::fabs(y - cy) - hy;
+        const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
+        return outside + std::min(std::max(dx, dy), 0.0f) - radius;
+    };
+}
+
+// The band of a shape's edge, width wide, inside the shape.
+Shape inner(Shape shape, float width)
+{
+    return [=](float x, float y) {
+        const float d = shape(x, y);
+        return std::max(d, -d - width);
+    };
+}
+
+Shape segment(float ax, float ay, float bx, float by, float width)
+{
+    return [=](float x, float y) {
+        const float px = x - ax, py = y - ay, ex = bx - ax, ey = by - ay;
+        const float t = std::clamp((px * ex + py * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        return std::hypot(px - ex * t, py - ey * t) - width * 0.5f;
+    };
+}
+
+Shape polyline(std::vector<float> points, float width)
+{
+    return [=](float x, float y) {
+        float d = 1e9f;
+        for (size_t i = 0; i + 3 < points.size(); i += 2)
+            d = std::min(d, segment(points[i], points[i + 1], points[i + 2], points[i + 3], width)(x, y));
+        return d;
+    };
+}
+
+Shape ring(float cx, float cy, float radius, float width)
+{
+    return [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - width * 0.5f; };
+}
+
+// Premultiplied linear RGBA texels, row 0 at the top.
+class Canvas
+{
+public:
+    Canvas(int width, int height) : mWidth(width), mHeight(height), mTexels(size_t(width) * height * 4, 0.0f) {}
+
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+
+    // Composites the colour over the canvas where the shape covers it.
+    void fill(const Shape& shape, Color color)
+    {
+        float rgb[3] = {color.r, color.g, color.b};
+        vesk::ColorSpace::sRGBToLinear(rgb, rgb);
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = 0; x < mWidth; ++x)
+                over(x, y, rgb, color.a * coverage(shape, x, y));
+    }
+
+    // A texel set as is, straight sRGB colour.
+    void set(int x, int y, Color color)
+    {
+        float rgb[3] = {color.r, color.g, color.b};
+        vesk::ColorSpace::sRGBToLinear(rgb, rgb);
+        float* t = texel(x, y);
+        for (int i = 0; i < 3; ++i)
+            t[i] = rgb[i] * color.a;
+        t[3] = color.a;
+    }
+
+    // A premultiplied linear texel as it is.
+    void store(int x, int y, const float rgba[4]) { std::copy(rgba, rgba + 4, texel(x, y)); }
+
+    // sRGB-encoded BGRA bytes, rows bottom first; with raw, the texels'
+    // values are stored as they are (an image read without sRGB decoding).
+    vesk::SmartReference<vesk::Image> toImage(bool raw) const
+    {
+        const vesk::SmartReference<vesk::Image> image =
+            vesk::Image::create(vesk::ImageDesc(mWidth, mHeight, cpr::PIXEL_FORMAT_BGRA8));
+        if (!image)
+            return image;
+        uint8_t* out = image->getPlane(0, 0)->data;
+        for (int row = 0; row < mHeight; ++row) {
+            for (int x = 0; x < mWidth; ++x) {
+                const float* t = const_cast<Canvas*>(this)->texel(x, mHeight - 1 - row);
+                float rgb[3] = {t[0], t[1], t[2]};
+                if (!raw)
+                    vesk::ColorSpace::linearTosRGB(rgb, rgb);
+                uint8_t* p = out + (size_t(row) * mWidth + x) * 4;
+                p[0] = toByte(rgb[2]);
+                p[1] = toByte(rgb[1]);
+                p[2] = toByte(rgb[0]);
+                p[3] = toByte(t[3]);
+            }
+        }
+        return image;
+    }
+
+private:
+    static uint8_t toByte(float value) { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+    float* texel(int x, int y) { return &mTexels[(size_t(y) * mWidth + x) * 4]; }
+
+    static float coverage(const Shape& shape, int x, int y)
+    {
+        constexpr int n = 4;
+        int inside = 0;
+        for (int sy = 0; sy < n; ++sy)
+            for (int sx = 0; sx < n; ++sx)
+                inside += shape(float(x) + (float(sx) + 0.5f) / n, float(y) + (float(sy) + 0.5f) / n) < 0.0f;
+        return float(inside) / float(n * n);
+    }
+
+    void over(int x, int y, const float rgb[3], float alpha)
+    {
+        float* t = texel(x, y);
+        for (int i = 0; i < 3; ++i)
+            t[i] = rgb[i] * alpha + t[i] * (1.0f - alpha);
+        t[3] = alpha + t[3] * (1.0f - alpha);
+    }
+
+    int mWidth;
+    int mHeight;
+    std::vector<float> mTexels;
+};
+
+// A filled frame with a one-texel edge.
+void frame(Canvas& c, Color fillColor, Color edge, float radius)
+{
+    const Shape box = roundBox(0, 0, float(c.width()), float(c.height()), radius);
+    c.fill(box, fillColor);
+    c.fill(inner(box, 1.0f), edge);
+}
+
+// A soft shadow fading out towards the image's edges: the inner part of a
+// nine-slice, dark at the centre.
+void softShadow(Canvas& c)
+{
+    const float w = float(c.width()), h = float(c.height());
+    for (int y = 0; y < c.height(); ++y) {
+        for (int x = 0; x < c.width(); ++x) {
+            const float fx = std::min(float(x) + 0.5f, w - float(x) - 0.5f) / (w * 0.5f);
+            const float fy = std::min(float(y) + 0.5f, h - float(y) - 0.5f) / (h * 0.5f);
+            const float f = std::clamp(std::min(fx, fy), 0.0f, 1.0f);
+            c.set(x, y, {0, 0, 0, sShadow.a * f * f});
+        }
+    }
+}
+
+void chevron(Canvas& c, float cx, float cy, float size, bool down, Color color)
+{
+    const float s = down ? 1.0f : -1.0f;
+    c.fill(polyline({cx - size, cy - s * size * 0.5f, cx, cy + s * size * 0.5f, cx + size, cy - s * size * 0.5f}, 1.8f),
+           color);
+}
+
+void scrollButton(Canvas& c, bool down, bool pressed)
+{
+    c.fill(roundBox(1, 1, 11, 11, 2), pressed ? sAccent : sRaised);
+    chevron(c, 6, 6, 3, down, pressed ? sWhite : sGlyph);
+}
+
+void listIcon(Canvas& c, bool menu, bool legible)
+{
+    const Shape box = roundBox(0, 0, float(c.width()), float(c.height()), 2);
+    c.fill(box, legible ? hex(0x000000, 0.45f) : sRaised);
+    if (!legible)
+        c.fill(inner(box, 1.0f), sRaisedEdge);
+    const Color glyph = legible ? sWhite : sGlyph;
+    if (!menu) {
+        chevron(c, 10, 10, 4.0f, true, glyph);
+        return;
+    }
+    for (float y : {6.5f, 10.0f, 13.5f})
+        c.fill(segment(5.5f, y, 14.5f, y, 1.6f), glyph);
+}
+
+void checkMark(Canvas& c, float x, float y, float size, Color color)
+{
+    c.fill(polyline({x, y, x + size * 0.35f, y + size * 0.35f, x + size, y - size * 0.45f}, 1.6f), color);
+}
+
+struct Skin
+{
+    const char* name;
+    int width;
+    int height;
+    std::function<void(Canvas&)> paint;
+    bool raw = false;
+};
+
+std::vector<Skin> skins()
+{
+    return {
+        // Windows.
+        {"windowframe.tga", 8, 8, [](Canvas& c) { frame(c, sPanel, sPanelEdge, 0); }},
+        {"windowtitlebar.tga", 8, 18,
+         [](Canvas& c) {
+             c.fill(roundBox(0, 0, 8, 18, 0), sTitle);
+             c.fill(segment(-1, 17.5f, 9, 17.5f, 1), sRaisedEdge);
+         }},
+        {"windowshadow.tga", 12, 12, softShadow},
+        // Drawer, scroll box, separator, tabs.
+        {"drawertitlebarframe.tga", 8, 8, [](Canvas& c) { frame(c, sRaised, sRaisedEdge, 0); }},
+        {"drawertitlebarframeminor.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x72757B), sRaisedEdge, 0); }},
+        {"drawerbuttonplus.tga", 10, 10,
+         [](Canvas& c) {
+             c.fill(segment(1.5f, 5, 8.5f, 5, 1.4f), sGlyph);
+             c.fill(segment(5, 1.5f, 5, 8.5f, 1.4f), sGlyph);
+         }},
+        {"drawerbuttonminus.tga", 10, 10, [](Canvas& c) { c.fill(segment(1.5f, 5, 8.5f, 5, 1.4f), sGlyph); }},
+        {"drawershadow.tga", 8, 8, softShadow},
+        {"scrollframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x606369), sSunkenEdge, 0); }},
+        {"scrollgutter.tga", 12, 8, [](Canvas& c) { c.fill(roundBox(0, 0, 12, 8, 0), sSunken); }},
+        {"scrollbar.tga", 12, 12, [](Canvas& c) { c.fill(roundBox(2, 1, 10, 11, 3), hex(0xA3A7AD)); }},
+        {"scrollbuttonup.tga", 12, 12, [](Canvas& c) { scrollButton(c, false, false); }},
+        {"scrollbuttonuppressed.tga", 12, 12, [](Canvas& c) { scrollButton(c, false, true); }},
+        {"scrollbuttondown.tga", 12, 12, [](Canvas& c) { scrollButton(c, true, false); }},
+        {"scrollbuttondownpressed.tga", 12, 12, [](Canvas& c) { scrollButton(c, true, true); }},
+        {"separator.tga", 8, 6, [](Canvas& c) { c.fill(segment(-1, 3, 9, 3, 1), sSunkenEdge); }},
+        {"tabselectorbutton.tga", 8, 20, [](Canvas& c) { frame(c, hex(0x5E6167), sSunkenEdge, 0); }},
+        {"tabselectorbuttonpressed.tga", 8, 20,
+         [](Canvas& c) {
+             frame(c, sTitle, sSunkenEdge, 0);
+             c.fill(roundBox(1, 17, 7, 19, 0), sAccent);
+         }},
+        // Menus.
+        {"menubar.tga", 4, 20, [](Canvas& c) { c.fill(roundBox(0, 0, 4, 20, 0), sTitle); }},
+        {"menuframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x74777D), sPanelEdge, 0); }},
+        {"menushadow.tga", 8, 8, softShadow},
+        {"menuhighlight.tga", 8, 8, [](Canvas& c) { c.fill(roundBox(0, 0, 8, 8, 0), sAccent); }},
+        {"menuseparator.tga", 4, 8, [](Canvas& c) { c.fill(segment(-1, 4, 5, 4, 1), sSunkenEdge); }},
+        {"menusubmenuicon.tga", 12, 18,
+         [](Canvas& c) { c.fill(polyline({4.5f, 5.5f, 7.5f, 9, 4.5f, 12.5f}, 1.4f), sGlyph); }},
+        {"menucheckmark.tga", 16, 18, [](Canvas& c) { checkMark(c, 4, 9.5f, 8, sGlyph); }},
+        // Buttons, check box, slider, image box.
+        {"button.tga", 8, 8,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 8, 8, 2);
+             c.fill(box, sRaised);
+             c.fill(inner(box, 1.0f), sRaisedEdge);
+         }},
+        {"buttonpressed.tga", 8, 8,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 8, 8, 2);
+             c.fill(box, sAccent);
+             c.fill(inner(box, 1.0f), sAccentEdge);
+         }},
+        {"checkbox.tga", 12, 12,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 12, 12, 2);
+             c.fill(box, sField);
+             c.fill(inner(box, 1.0f), sFieldEdge);
+         }},
+        {"checkboxchecked.tga", 12, 12,
+         [](Canvas& c) {
+             c.fill(roundBox(0, 0, 12, 12, 2), sAccent);
+             checkMark(c, 2.5f, 6.5f, 7, sWhite);
+         }},
+        {"sliderframe.tga", 8, 8,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 8, 8, 2);
+             c.fill(box, sField);
+             c.fill(inner(box, 1.0f), sFieldEdge);
+         }},
+        {"sliderknob.tga", 10, 20,
+         [](Canvas& c) {
+             const Shape knob = roundBox(1, 1, 9, 19, 2);
+             c.fill(knob, hex(0xC3C7CD));
+             c.fill(inner(knob, 1.0f), sFieldEdge);
+         }},
+        {"imageboxframe.tga", 8, 8, [](Canvas& c) { c.fill(inner(roundBox(0, 0, 8, 8, 0), 1.0f), sPanelEdge); }},
+        // Text box and list box.
+        {"textboxframe.tga", 8, 8,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 8, 8, 2);
+             c.fill(box, sField);
+             c.fill(inner(box, 1.0f), sFieldEdge);
+         }},
+        {"textboxselection.tga", 4, 4, [](Canvas& c) { c.fill(roundBox(0, 0, 4, 4, 0), hex(0x4F8DE6, 0.55f)); }},
+        {"listboxarrow.tga", 20, 20, [](Canvas& c) { listIcon(c, false, false); }},
+        {"listboxmenu.tga", 20, 20, [](Canvas& c) { listIcon(c, true, false); }},
+        {"listboxarrowlegible.tga", 20, 20, [](Canvas& c) { listIcon(c, false, true); }},
+        // Colour picker.
+        {"colorpickerwell.tga", 8, 8,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 8, 8, 0);
+             c.fill(inner(box, 1.0f), sPanelEdge);
+         }},
+        {"colorpickercursor.tga", 10, 10,
+         [](Canvas& c) {
+             c.fill(ring(5, 5, 3.5f, 2.4f), hex(0x000000, 0.6f));
+             c.fill(ring(5, 5, 3.5f, 1.2f), sWhite);
+         }},
+        {"colorpickerslidercursor.tga", 20, 6,
+         [](Canvas& c) {
+             const Shape bar = roundBox(0.5f, 0.5f, 19.5f, 5.5f, 1.5f);
+             c.fill(inner(bar, 2.0f), hex(0x000000, 0.6f));
+             c.fill(inner(roundBox(1, 1, 19, 5, 1), 1.0f), sWhite);
+         }},
+        {"colorpickergamma.tga", 8, 256,
+         [](Canvas& c) {
+             for (int y = 0; y < c.height(); ++y) {
+                 const float v = float(c.height() - 1 - y) / 255.0f;
+                 const float grey[4] = {v, v, v, 1.0f};
+                 for (int x = 0; x < c.width(); ++x)
+                     c.store(x, y, grey);
+             }
+         },
+         true},
+        {"colorpickerhue.tga", 16, 256,
+         [](Canvas& c) {
+             for (int y = 0; y < c.height(); ++y) {
+                 const float t = (float(c.height() - 1 - y) + 0.5f) / float(c.height());
+                 float hsv[3] = {t * 360.0f, 1.0f, 1.0f}, rgb[3];
+                 vesk::ColorSpace::HSVToRGB(rgb, hsv);
+                 for (int x = 0; x < c.width(); ++x)
+                     c.set(x, y, {rgb[0], rgb[1], rgb[2], 1.0f});
+             }
+         }},
+        // Texture box.
+        {"textureboxempty.tga", 36, 36,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 36, 36, 0);
+             c.fill(box, sSunken);
+             c.fill(inner(box, 1.0f), sSunkenEdge);
+             c.fill(segment(8, 28, 28, 8, 1.2f), hex(0x7A7D83));
+         }},
+        {"textureboxpreview.tga", 12, 12,
+         [](Canvas& c) {
+             c.fill(ring(5, 5, 3.3f, 1.4f), sGlyph);
+             c.fill(segment(7.5f, 7.5f, 10.5f, 10.5f, 1.8f), sGlyph);
+         }},
+        {"textureboxedit.tga", 12, 12,
+         [](Canvas& c) {
+             c.fill(segment(2.5f, 9.5f, 9, 3, 2.4f), sGlyph);
+             c.fill(segment(1.5f, 10.5f, 2.5f, 9.5f, 1.0f), sGlyphDim);
+         }},
+        {"textureboxreload.tga", 12, 12,
+         [](Canvas& c) {
+             c.fill(
+                 [](float x, float y) {
+                     const float d = ring(6, 6, 3.8f, 1.4f)(x, y);
+                     return x > 6 && y < 6 ? std::max(d, 0.5f) : d;
+                 },
+                 sGlyph);
+             c.fill(polyline({7.5f, 0.8f, 9.8f, 2.2f, 7.5f, 3.6f}, 1.3f), sGlyph);
+         }},
+        {"textureboxclear.tga", 12, 12,
+         [](Canvas& c) {
+             c.fill(segment(3, 3, 9, 9, 1.5f), sGlyph);
+             c.fill(segment(9, 3, 3, 9, 1.5f), sGlyph);
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gui_skins OUT_FOLDER\n");
+        return 2;
+    }
+    for (const Skin& skin : skins()) {
+        Canvas canvas(skin.width, skin.height);
+        skin.paint(canvas);
+        const std::string path = std::string(argv[1]) + "/" + skin.name;
+        if (!vesk::ImageLoader::writeFile(canvas.toImage(skin.raw), path.c_str()))
+            return 1;
+    }
+    return 0;
+}
