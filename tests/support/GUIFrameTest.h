@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "support/GLTest.h"
 #include "support/GUIFrameDriver.h"
 #include "support/RecordingControl.h"
@@ -9,21 +7,17 @@
 namespace corvane_test {
 
 // The fixture of GUI tests that play frames: the GL context (controls load
-// their font sheet and skins through the device), the program's data folder
-// as working folder, a frame driver with its fake clock, and a shared log
-// for recording controls. Afterwards the GUI lets go of its root, focus,
-// mouse-over control and captures, and no recording control may be left.
+// their font sheet and skins through the device), a frame driver with its
+// fake clock, and a shared log for recording controls. Afterwards the GUI
+// lets go of its root, focus, mouse-over control and captures, and no
+// recording control may be left.
 class GUIFrameTest : public GLTest
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     GUIFrameDriver mDriver;
     RecordingControl::Log mLog;
-
-private:
-    std::string mSavedFolder;
 };
 
 } // namespace corvane_test
