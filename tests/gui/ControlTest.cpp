@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "corvane/gui/Control.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/GUIDraw.h"
 #include "support/GUIFrameTest.h"
+#include "support/GUITest.h"
 
 using vesk::Control;
 using vesk::GUIRect;
@@ -197,4 +202,73 @@ TEST_F(ControlTest, AutoSizeKeepsTheMinCorner)
     EXPECT_EQ(wanting->getBounds().getY0(), 6.0f);
     EXPECT_EQ(wanting->getBounds().getWidth(), 30.0f);
     EXPECT_EQ(wanting->getBounds().getHeight(), 12.0f);
+}
+
+namespace {
+
+// Fills its bounds with one colour, and clips its children when asked.
+class Swatch : public Control
+{
+public:
+    Swatch(float x0, float y0, float x1, float y1, float r, float g, float b)
+    {
+        mBounds = GUIRect(x0, y0, x1, y1);
+        mBounds.setColor(r, g, b, 1);
+    }
+    void drawSelf() const override
+    {
+        vesk::GUIDraw::begin(nullptr, vesk::GUIDraw::FILL_TEXTURE);
+        vesk::GUIDraw::rect(mBounds);
+        vesk::GUIDraw::end();
+    }
+    bool getChildScissor(cpr::Rect& scissor) const override
+    {
+        scissor = mScissor;
+        return mClips;
+    }
+
+    bool mClips = false;
+    cpr::Rect mScissor = {};
+};
+
+} // namespace
+
+class ControlDrawTest : public corvane_test::GUITest
+{
+protected:
+    void TearDown() override
+    {
+        vesk::GUI::reset();
+        GUITest::TearDown();
+    }
+};
+
+// Children draw in their parent's space, over it, clipped by its scissor;
+// hidden ones draw nothing; a hidden root still draws.
+TEST_F(ControlDrawTest, ChildrenDrawInTheirParentsSpaceUnderItsScissor)
+{
+    SmartReference<Swatch> root = new Swatch(10, 10, 90, 60, 1, 0, 0);
+    SmartReference<Swatch> child = new Swatch(5, 5, 30, 30, 0, 1, 0);    // (15, 15)-(40, 40) in the window
+    SmartReference<Swatch> hidden = new Swatch(40, 5, 70, 30, 0, 0, 1);  // (50, 15)-(80, 40)
+    SmartReference<Swatch> grandchild = new Swatch(10, 10, 40, 40, 0, 0, 1); // (25, 25)-(55, 55), clipped
+    root->add(child);
+    root->add(hidden);
+    child->add(grandchild);
+    hidden->setHidden(true);
+    root->setHidden(true);
+    child->mClips = true;
+    child->mScissor = {15, 15, 25, 25};
+    vesk::GUI::setRoot(root);
+    vesk::GUI::draw();
+
+    const std::array<uint8_t, 4> red = {0, 0, 255, 255}, green = {0, 255, 0, 255}, blue = {255, 0, 0, 255};
+    const struct {
+        int x, y;
+        std::array<uint8_t, 4> color;
+    } probes[] = {
+        {12, 12, red},   {20, 20, green}, {30, 30, blue},  {38, 38, blue},
+        {45, 45, red},   {60, 20, red},   {5, 5, sBackground},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(pixel(probe.x, probe.y), probe.color) << probe.x << ", " << probe.y;
 }
