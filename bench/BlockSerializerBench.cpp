@@ -1,11 +1,12 @@
 // Speed of the block serializer beside the plain copies it should approach:
 // 64 MiB of raw blocks against memcpy and against fwrite/fread of the same
 // bytes, and 100,000 small blocks a pass. Each benchmark times both sides in
-// every iteration and reports ratio = ours / reference (goal: raw blocks
-// within 1.25; small blocks at least 1 million a second, see items_per_second).
+// every iteration, the side that goes first alternating (the first pays for
+// the file system's and the allocator's state), and reports ratio = ours /
+// reference (goal: raw blocks within 1.25; small blocks at least 1 million a
+// second, see items_per_second).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "BenchScratch.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/MemoryReadStream.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using vesk::Serializer;
 
 constexpr int64_t kRawBytes = 64ll << 20;
@@ -53,29 +54,15 @@ const std::vector<char>& rawPayload()
     return bytes;
 }
 
-double seconds(Clock::time_point from, Clock::time_point to)
+// Runs ours and the reference side by side (see BenchCompare.h); the
+// benchmark's time is ours.
+void compare(benchmark::State& state, int64_t bytes, int64_t items, const corvane_bench::Side& ours,
+             const corvane_bench::Side& reference)
 {
-    return std::chrono::duration<double>(to - from).count();
-}
-
-// Runs ours and the reference once per iteration; the benchmark's time is ours.
-template <typename Ours, typename Reference>
-void compare(benchmark::State& state, int64_t bytes, int64_t items, Ours ours, Reference reference)
-{
-    double oursTotal = 0, referenceTotal = 0;
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        ours();
-        const Clock::time_point t1 = Clock::now();
-        reference();
-        const Clock::time_point t2 = Clock::now();
-        state.SetIterationTime(seconds(t0, t1));
-        oursTotal += seconds(t0, t1);
-        referenceTotal += seconds(t1, t2);
-    }
+    const std::vector<double> totals = corvane_bench::compareSides(state, {ours, reference});
     state.SetBytesProcessed(state.iterations() * bytes);
     state.SetItemsProcessed(state.iterations() * items);
-    state.counters["ratio"] = oursTotal / referenceTotal;
+    state.counters["ratio"] = totals[0] / totals[1];
 }
 
 void writeRaw(vesk::Stream& stream)

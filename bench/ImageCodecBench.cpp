@@ -3,16 +3,17 @@
 // 8-bit PackBits PSD (goal: stb_over_ours at least 1.0); and DDS reading of a
 // 4096 x 4096 BC1 file and a half-float cube with its chain from disk, beside
 // a plain fread of the same file (goal: ours_over_fread at most 1.5). Every
-// iteration times both sides.
+// iteration times both sides, in alternating order; peak_MiB is the resident
+// memory one read adds, beside image_MiB, the image it makes.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "BenchCompare.h"
 #include "BenchScratch.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -38,7 +40,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using vesk::Image;
 using vesk::ImageDesc;
 using vesk::ImageLoader;
@@ -162,11 +163,6 @@ std::string makeDDS(const ImageDesc& desc, const char* name)
     return path;
 }
 
-double seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
 // First touches of fresh memory cost far more than decoding on some
 // machines (virtual ones above all), and large blocks come fresh from the
 // system on every allocation. Every block here comes from the heap instead,
@@ -176,29 +172,25 @@ bool keepFreedMemory()
     return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, INT32_MAX) == 1;
 }
 
-// Times ours and the reference in every iteration (ours is the time the
-// benchmark reports) and sets the counter to their quotient. A first,
-// untimed round warms the memory for both.
-template <typename Ours, typename Reference>
-void compare(benchmark::State& state, const char* counter, bool referenceOverOurs, Ours ours, Reference reference)
+// Times ours and the reference side by side (ours is the time the benchmark
+// reports) and sets the counter to their quotient; peak_MiB is the resident
+// memory one read of ours adds, image_MiB the size of the image it makes.
+void compare(benchmark::State& state, const char* counter, bool referenceOverOurs,
+             const std::function<SmartReference<Image>()>& ours, const corvane_bench::Side& reference)
 {
     static const bool kept = keepFreedMemory();
     if (!kept)
         state.SkipWithError("cannot keep freed memory in the heap");
-    ours();
-    reference();
-    double oursTotal = 0, referenceTotal = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        ours();
-        const Clock::time_point middle = Clock::now();
-        reference();
-        const Clock::time_point end = Clock::now();
-        oursTotal += seconds(start, middle);
-        referenceTotal += seconds(middle, end);
-        state.SetIterationTime(seconds(start, middle));
-    }
-    state.counters[counter] = referenceOverOurs ? referenceTotal / oursTotal : oursTotal / referenceTotal;
+    uint64_t imageBytes = 0;
+    state.counters["peak_MiB"] = corvane_bench::addedPeakMiB([&] {
+        const SmartReference<Image> image = ours();
+        for (unsigned i = 0; image && i < unsigned(image->desc.faces) * image->desc.mipLevels; ++i)
+            imageBytes += image->planes[i].size;
+    });
+    state.counters["image_MiB"] = double(imageBytes) / (1 << 20);
+    const std::vector<double> totals =
+        corvane_bench::compareSides(state, {[&] { benchmark::DoNotOptimize(ours()); }, reference});
+    state.counters[counter] = referenceOverOurs ? totals[1] / totals[0] : totals[0] / totals[1];
 }
 
 using StreamReader = SmartReference<Image> (*)(vesk::Stream&);
@@ -211,7 +203,7 @@ void compareWithStb(benchmark::State& state, const std::string& file, StreamRead
         state, "stb_over_ours", true,
         [&] {
             vesk::MemoryReadStream stream(file.data(), int64_t(file.size()));
-            benchmark::DoNotOptimize(reader(stream));
+            return reader(stream);
         },
         [&] {
             int width = 0, height = 0, components = 0;
@@ -231,7 +223,7 @@ void compareWithFread(benchmark::State& state, const std::string& path)
         state, "ours_over_fread", false,
         [&] {
             vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_READ);
-            benchmark::DoNotOptimize(ImageLoader::readStreamDDS(stream));
+            return ImageLoader::readStreamDDS(stream);
         },
         [&] {
             FILE* file = std::fopen(path.c_str(), "rb");

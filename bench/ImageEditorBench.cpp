@@ -1,14 +1,15 @@
 // Image editing against stb_image_resize on the same pixels: mip chains of
 // 4096 x 4096 images, a 4096 to 1024 resize, format conversion rates and the
 // panorama-to-cube build. After the runs it prints stb's time over ours for
-// each pair (at least 1.0 is the goal).
+// each pair (at least 1.0 is the goal), saying what each pair holds: stb
+// has no half floats, so our half-float chain stands beside stb's float
+// chain, which moves twice the bytes; the float chains compare like with
+// like.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <string>
 #include <vector>
 
 #pragma GCC diagnostic push
@@ -20,6 +21,7 @@
 #include <stb/stb_image_resize.h>
 #pragma GCC diagnostic pop
 
+#include "BenchCompare.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "cpr/src/PixelFormat.h"
 
@@ -117,7 +119,7 @@ void MipChainRGBAF32_ours(benchmark::State& state)
     oursChain(state, cpr::PIXEL_FORMAT_RGBAF32, false);
 }
 
-void MipChainFloat_stb(benchmark::State& state)
+void MipChainRGBAF32_stb(benchmark::State& state)
 {
     stbChain(state, 4, [](const uint8_t* from, int fromSize, uint8_t* to, int toSize) {
         stbir_resize_float_generic(reinterpret_cast<const float*>(from), fromSize, fromSize, 0,
@@ -168,48 +170,27 @@ void DecodeBGRA8sRGB(benchmark::State& state)
     setPixelRate(state, 2048 * 2048);
 }
 
-// Peak resident memory: the kernel's high-water mark, reset before the run.
-double readPeakMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
 void PanoramaToCube(benchmark::State& state)
 {
     SmartReference<Image> panorama = makePicture(4096, 2048, cpr::PIXEL_FORMAT_RGBAF32);
     std::ofstream("/proc/self/clear_refs") << "5";
-    const double before = readPeakMiB();
+    const double before = corvane_bench::statusMiB("VmHWM:");
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageEditor::convertPanoramaToCubeMap(panorama, 25, false));
-    state.counters["peak_MiB"] = readPeakMiB();
-    state.counters["added_MiB"] = readPeakMiB() - before;
+    state.counters["peak_MiB"] = corvane_bench::statusMiB("VmHWM:");
+    state.counters["added_MiB"] = corvane_bench::statusMiB("VmHWM:") - before;
 }
 
-// Remembers each run's time so that the pairs can be compared at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+// Sets the pairs against each other at the end.
+class RatioReporter : public corvane_bench::TimesReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    void printRatio(const char* stb, const char* ours, const char* pair) const
     {
-        for (const Run& run : runs)
-            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        const auto s = getTimes().find(stb), o = getTimes().find(ours);
+        if (s != getTimes().end() && o != getTimes().end())
+            std::printf("ratio stb / ours  %-24s %6.2f  (%s)\n", ours, s->second / o->second, pair);
     }
-
-    void printRatio(const char* stb, const char* ours) const
-    {
-        const auto s = mTimes.find(stb), o = mTimes.find(ours);
-        if (s != mTimes.end() && o != mTimes.end())
-            std::printf("ratio stb / ours  %-24s %6.2f\n", ours, s->second / o->second);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
 };
 
 } // namespace
@@ -220,7 +201,7 @@ BENCHMARK(MipChainBGRA8sRGB_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(MipChainBGRA8sRGB_stb)->Unit(benchmark::kMillisecond);
 BENCHMARK(MipChainRGBAF16_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(MipChainRGBAF32_ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(MipChainFloat_stb)->Unit(benchmark::kMillisecond);
+BENCHMARK(MipChainRGBAF32_stb)->Unit(benchmark::kMillisecond);
 BENCHMARK(Resize4096To1024_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Resize4096To1024_stb)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertRGBAF32ToRGBAF16)->Unit(benchmark::kMillisecond);
@@ -232,11 +213,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("MipChainBGRA8_stb", "MipChainBGRA8_ours");
-    reporter.printRatio("MipChainBGRA8sRGB_stb", "MipChainBGRA8sRGB_ours");
-    reporter.printRatio("MipChainFloat_stb", "MipChainRGBAF16_ours");
-    reporter.printRatio("MipChainFloat_stb", "MipChainRGBAF32_ours");
-    reporter.printRatio("Resize4096To1024_stb", "Resize4096To1024_ours");
+    reporter.printRatio("MipChainBGRA8_stb", "MipChainBGRA8_ours", "8-bit beside 8-bit");
+    reporter.printRatio("MipChainBGRA8sRGB_stb", "MipChainBGRA8sRGB_ours", "8-bit sRGB beside 8-bit sRGB");
+    reporter.printRatio("MipChainRGBAF32_stb", "MipChainRGBAF16_ours", "our half floats beside stb's floats");
+    reporter.printRatio("MipChainRGBAF32_stb", "MipChainRGBAF32_ours", "floats beside floats");
+    reporter.printRatio("Resize4096To1024_stb", "Resize4096To1024_ours", "8-bit beside 8-bit");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,24 +1,35 @@
-// Decoding a 4096 x 4096 PNG and JPEG through the system's readers beside
-// the library's own raw decode of the same bytes (RGBA, top row first, into
-// a fresh buffer) and beside stb_image. Each iteration times all three in
-// turn, so a busy machine slows them alike; the counters report
-// overhead = ours / raw (goal: at most 1.15) and vs_stb = ours / stb_image
-// (goal: at most 1.0).
+// Decoding 4096 x 4096 PNG, JPEG and half-float OpenEXR pictures through
+// the system's readers beside the library's own raw decode of the same bytes
+// (RGBA, top row first, into fresh uninitialised memory, JPEG rows 16 at a
+// call as our reader takes them) and, for PNG and JPEG, beside stb_image.
+// Every side runs once untimed, then each iteration times all of them in
+// turn, the first moving round (see BenchCompare.h). The counters report
+// overhead = ours / raw (goal: at most 1.10 for PNG, 1.15 for JPEG) and
+// vs_stb = ours / stb_image (goal: at most 1.0); peak_MiB is the resident
+// memory one read of ours adds, beside image_MiB, the image it makes (goal:
+// at most 1.5 times).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
 
+#include <OpenEXR/ImfRgbaFile.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
+#include "BenchCompare.h"
+#include "BenchScratch.h"
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
@@ -26,7 +37,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using vesk::Image;
 using vesk::SmartReference;
 
@@ -76,15 +86,21 @@ const std::string& jpegFile()
     return bytes;
 }
 
+// Memory as the readers get it: fresh from the allocator, never written.
+std::unique_ptr<uint8_t[]> uninitialised(size_t bytes)
+{
+    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+}
+
 void decodeRawPNG(const std::string& bytes)
 {
     png_image png = {};
     png.version = PNG_IMAGE_VERSION;
     png_image_begin_read_from_memory(&png, bytes.data(), bytes.size());
     png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
-    png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
+    const std::unique_ptr<uint8_t[]> pixels = uninitialised(PNG_IMAGE_SIZE(png));
+    png_image_finish_read(&png, nullptr, pixels.get(), 0, nullptr);
+    benchmark::DoNotOptimize(pixels.get());
 }
 
 void decodeRawJPEG(const std::string& bytes)
@@ -98,14 +114,18 @@ void decodeRawJPEG(const std::string& bytes)
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     const size_t rowBytes = size_t(info.output_width) * 4;
-    std::vector<uint8_t> pixels(rowBytes * info.output_height);
+    const std::unique_ptr<uint8_t[]> pixels = uninitialised(rowBytes * info.output_height);
+    constexpr JDIMENSION kBatch = 16;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + info.output_scanline * rowBytes;
-        jpeg_read_scanlines(&info, &row, 1);
+        const JDIMENSION count = std::min(kBatch, info.output_height - info.output_scanline);
+        JSAMPROW rows[kBatch];
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = pixels.get() + (info.output_scanline + i) * rowBytes;
+        jpeg_read_scanlines(&info, rows, count);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
 }
 
 void decodeStb(const std::string& bytes)
@@ -119,36 +139,37 @@ void decodeStb(const std::string& bytes)
     stbi_image_free(pixels);
 }
 
-template <typename Decode>
-double timed(Decode decode)
+using StreamReader = SmartReference<Image> (*)(vesk::Stream& stream);
+
+// One read through our reader, with peak_MiB and image_MiB measured on it.
+void measurePeak(benchmark::State& state, const std::function<SmartReference<Image>()>& ours)
 {
-    const Clock::time_point start = Clock::now();
-    decode();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    double imageBytes = 0;
+    state.counters["peak_MiB"] = corvane_bench::addedPeakMiB([&] {
+        const SmartReference<Image> image = ours();
+        imageBytes = image ? double(image->planes[0].size) : 0.0;
+        if (!image)
+            state.SkipWithError("the system's reader failed");
+    });
+    state.counters["image_MiB"] = imageBytes / (1 << 20);
 }
 
-void compareDecoders(benchmark::State& state, const std::string& bytes,
-                     SmartReference<Image> (*ours)(vesk::Stream& stream), void (*raw)(const std::string& bytes))
+void compareDecoders(benchmark::State& state, const std::string& bytes, StreamReader ours,
+                     void (*raw)(const std::string& bytes))
 {
-    double oursTime = 0.0;
-    double rawTime = 0.0;
-    double stbTime = 0.0;
-    for (auto _ : state) {
-        oursTime += timed([&] {
-            vesk::MemoryReadStream stream(bytes.data(), int64_t(bytes.size()));
-            const SmartReference<Image> image = ours(stream);
-            if (!image)
-                state.SkipWithError("the system's reader failed");
-        });
-        rawTime += timed([&] { raw(bytes); });
-        stbTime += timed([&] { decodeStb(bytes); });
-    }
+    const auto read = [&] {
+        vesk::MemoryReadStream stream(bytes.data(), int64_t(bytes.size()));
+        return ours(stream);
+    };
+    measurePeak(state, read);
+    const std::vector<double> totals = corvane_bench::compareSides(
+        state, {[&] { benchmark::DoNotOptimize(read()); }, [&] { raw(bytes); }, [&] { decodeStb(bytes); }});
     const double iterations = double(state.iterations());
-    state.counters["ours_ms"] = oursTime * 1000.0 / iterations;
-    state.counters["raw_ms"] = rawTime * 1000.0 / iterations;
-    state.counters["stb_ms"] = stbTime * 1000.0 / iterations;
-    state.counters["overhead"] = oursTime / rawTime;
-    state.counters["vs_stb"] = oursTime / stbTime;
+    state.counters["ours_ms"] = totals[0] * 1000.0 / iterations;
+    state.counters["raw_ms"] = totals[1] * 1000.0 / iterations;
+    state.counters["stb_ms"] = totals[2] * 1000.0 / iterations;
+    state.counters["overhead"] = totals[0] / totals[1];
+    state.counters["vs_stb"] = totals[0] / totals[2];
     state.counters["file_MiB"] = double(bytes.size()) / (1 << 20);
 }
 
@@ -162,7 +183,55 @@ void BM_DecodeJPEG4096(benchmark::State& state)
     compareDecoders(state, jpegFile(), vesk::ImageLoader::readStreamJPG, decodeRawJPEG);
 }
 
+// The picture in half floats, ZIP-compressed as renderers write it, on disk.
+const std::string& exrFile()
+{
+    static const std::string path = [] {
+        const SmartReference<Image> picture = makePicture();
+        std::vector<Imf::Rgba> pixels(size_t(kSide) * kSide);
+        const uint8_t* bytes = picture->planes[0].data;
+        for (size_t i = 0; i < pixels.size(); ++i, bytes += 4)
+            pixels[i] = Imf::Rgba(bytes[2] / 64.0f, bytes[1] / 64.0f, bytes[0] / 64.0f, bytes[3] / 255.0f);
+        const std::string made = corvane_bench::scratch().file("picture.exr");
+        Imf::RgbaOutputFile file(made.c_str(), int(kSide), int(kSide), Imf::WRITE_RGBA);
+        file.setFrameBuffer(pixels.data(), 1, kSide);
+        file.writePixels(int(kSide));
+        return made;
+    }();
+    return path;
+}
+
+void decodeRawEXR(const std::string& path)
+{
+    Imf::RgbaInputFile file(path.c_str());
+    const Imath::Box2i window = file.dataWindow();
+    const size_t width = size_t(window.max.x - window.min.x + 1);
+    const size_t height = size_t(window.max.y - window.min.y + 1);
+    const std::unique_ptr<uint8_t[]> memory = uninitialised(width * height * sizeof(Imf::Rgba));
+    Imf::Rgba* pixels = reinterpret_cast<Imf::Rgba*>(memory.get());
+    file.setFrameBuffer(pixels - window.min.x - window.min.y * width, 1, width);
+    file.readPixels(window.min.y, window.max.y);
+    benchmark::DoNotOptimize(pixels);
+}
+
+void BM_DecodeEXR4096(benchmark::State& state)
+{
+    const std::string& path = exrFile();
+    const auto read = [&] {
+        vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_READ);
+        return vesk::ImageLoader::readStreamEXR(stream);
+    };
+    measurePeak(state, read);
+    const std::vector<double> totals =
+        corvane_bench::compareSides(state, {[&] { benchmark::DoNotOptimize(read()); }, [&] { decodeRawEXR(path); }});
+    const double iterations = double(state.iterations());
+    state.counters["ours_ms"] = totals[0] * 1000.0 / iterations;
+    state.counters["raw_ms"] = totals[1] * 1000.0 / iterations;
+    state.counters["overhead"] = totals[0] / totals[1];
+}
+
 } // namespace
 
-BENCHMARK(BM_DecodePNG4096)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_DecodeJPEG4096)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DecodePNG4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DecodeJPEG4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DecodeEXR4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -5,14 +5,13 @@
 
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "BenchDevice.h"
 #include "BenchScratch.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "cpr/src/Render.h"
 
@@ -27,22 +26,7 @@ namespace {
 
 constexpr uint32_t sSize = 4096;
 
-// The offscreen context and device, made once and kept until the process
-// exits; false when there is none.
-bool haveDevice()
-{
-    static const bool sReady = [] {
-        auto* window = new vesk::OffscreenGLWindow();
-        if (!window->open(64, 64)) {
-            std::fprintf(stderr, "no GL context: %s\n", window->getError().c_str());
-            return false;
-        }
-        cpr::RenderDesc desc{};
-        desc.api = cpr::API_OPENGL;
-        return cpr::Render::create(desc);
-    }();
-    return sReady;
-}
+using corvane_bench::haveDevice;
 
 // A photograph-like picture: smooth gradients with some texture, so the
 // PNG compresses about as a real one does.

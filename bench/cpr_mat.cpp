@@ -1,6 +1,12 @@
 // cpr::Mat against GLM on what drawing code does per object: set the model
 // matrix, then fetch the model-view-projection and the inverse-transpose
-// model-view; and a plain 4 x 4 inverse.
+// model-view; and a plain 4 x 4 inverse. GLM is built the way a user after
+// speed builds it: with its SIMD intrinsics and aligned types. Each
+// iteration runs a batch of objects through both libraries, the one that
+// goes first alternating (see BenchCompare.h); ratio = cpr / GLM (goal: at
+// most 1.0), and the time per object of each side.
+#define GLM_FORCE_INTRINSICS
+#define GLM_FORCE_DEFAULT_ALIGNED_GENTYPES
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
@@ -11,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "cpr/src/Mat.h"
 
 namespace {
@@ -56,29 +63,31 @@ void loadInMode(cpr::Mat::Mode mode, const glm::mat4& m)
     cpr::Mat::load(glm::value_ptr(m));
 }
 
-void BM_CprPerObjectMatrices(benchmark::State& state)
+void reportPair(benchmark::State& state, const std::vector<double>& totals)
 {
-    loadInMode(cpr::Mat::MODE_VIEW, kView);
-    loadInMode(cpr::Mat::MODE_PROJECTION, kProjection);
-    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    const double objects = double(state.iterations()) * kModels;
+    state.counters["cpr_ns"] = totals[0] * 1e9 / objects;
+    state.counters["glm_ns"] = totals[1] * 1e9 / objects;
+    state.counters["ratio"] = totals[0] / totals[1];
+}
+
+void cprPerObjectMatrices()
+{
     const std::vector<cpr::Mat::Matrix>& inputs = alignedModels();
-    size_t index = 0;
-    for (auto _ : state) {
-        cpr::Mat::load(inputs[index++ % kModels].m);
+    for (size_t index = 0; index < kModels; ++index) {
+        cpr::Mat::load(inputs[index].m);
         benchmark::DoNotOptimize(cpr::Mat::getModelViewProjection());
         benchmark::DoNotOptimize(cpr::Mat::getInverseModelViewTranspose());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CprPerObjectMatrices);
 
-void BM_GlmPerObjectMatrices(benchmark::State& state)
+void glmPerObjectMatrices()
 {
     const std::vector<glm::mat4>& inputs = models();
-    size_t index = 0;
     glm::mat4 modelViewProjection, inverseTranspose;
-    for (auto _ : state) {
-        const glm::mat4 modelView = kView * inputs[index++ % kModels];
+    for (size_t index = 0; index < kModels; ++index) {
+        const glm::mat4 modelView = kView * inputs[index];
         modelViewProjection = kProjection * modelView;
         inverseTranspose = glm::transpose(glm::inverse(modelView));
         benchmark::DoNotOptimize(modelViewProjection);
@@ -86,32 +95,42 @@ void BM_GlmPerObjectMatrices(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GlmPerObjectMatrices);
 
-void BM_CprInvert(benchmark::State& state)
+void PerObjectMatrices(benchmark::State& state)
+{
+    loadInMode(cpr::Mat::MODE_VIEW, kView);
+    loadInMode(cpr::Mat::MODE_PROJECTION, kProjection);
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    reportPair(state, corvane_bench::compareSides(state, {cprPerObjectMatrices, glmPerObjectMatrices}));
+}
+BENCHMARK(PerObjectMatrices)->UseManualTime();
+
+void cprInvert()
 {
     const std::vector<cpr::Mat::Matrix>& inputs = alignedModels();
     cpr::Mat::Matrix out;
-    size_t index = 0;
-    for (auto _ : state) {
-        cpr::Mat::invertSIMD(inputs[index++ % kModels].m, out.m);
+    for (size_t index = 0; index < kModels; ++index) {
+        cpr::Mat::invertSIMD(inputs[index].m, out.m);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CprInvert);
 
-void BM_GlmInvert(benchmark::State& state)
+void glmInvert()
 {
     const std::vector<glm::mat4>& inputs = models();
     glm::mat4 out;
-    size_t index = 0;
-    for (auto _ : state) {
-        out = glm::inverse(inputs[index++ % kModels]);
+    for (size_t index = 0; index < kModels; ++index) {
+        out = glm::inverse(inputs[index]);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GlmInvert);
+
+void Invert(benchmark::State& state)
+{
+    reportPair(state, corvane_bench::compareSides(state, {cprInvert, glmInvert}));
+}
+BENCHMARK(Invert)->UseManualTime();
 
 } // namespace

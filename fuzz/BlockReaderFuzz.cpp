@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzLimits.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/core/ReadRawBlock.h"
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // The size errors of broken inputs would flood the fuzzer's own output.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    corvane_fuzz::setFuzzLimits();
     FILE* quiet = std::freopen("/dev/null", "w", stdout);
     static_cast<void>(quiet);
     return 0;

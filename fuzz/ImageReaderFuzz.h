@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "FuzzLimits.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/core/MemoryReadStream.h"
@@ -33,6 +34,7 @@ inline int fuzzImageReader(ImageStreamReader reader, const uint8_t* data, size_t
 // The readers' messages about broken files would flood the fuzzer's output.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    corvane_fuzz::setFuzzLimits();
     FILE* quiet = std::freopen("/dev/null", "w", stdout);
     static_cast<void>(quiet);
     return 0;

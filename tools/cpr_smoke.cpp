@@ -5,18 +5,17 @@
 // buffers work together on this machine's driver.
 //
 //   cpr_smoke OUT.png
-#include <png.h>
-
 #include <cstdio>
-#include <string>
-#include <vector>
 
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/OffscreenGLWindow.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/FrameBuffer.h"
+#include "cpr/src/PixelFormat.h"
 #include "cpr/src/RasterState.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
@@ -162,30 +161,6 @@ void draw(Scene& scene)
     cpr::Render::popBlendState();
 }
 
-// Writes B, G, R, A rows, bottom row first, to a PNG file; a file that
-// existed is replaced only once the new one is complete.
-bool writePNG(const std::string& path, const std::vector<uint8_t>& pixels)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kSize;
-    image.height = kSize;
-    image.format = PNG_FORMAT_BGRA;
-    const std::string partial = path + ".partial";
-    // A negative stride says the rows run bottom to top.
-    if (!png_image_write_to_file(&image, partial.c_str(), 0, pixels.data(), -kSize * 4, nullptr)) {
-        fprintf(stderr, "cpr_smoke: cannot write %s: %s\n", path.c_str(), image.message);
-        remove(partial.c_str());
-        return false;
-    }
-    if (rename(partial.c_str(), path.c_str()) != 0) {
-        fprintf(stderr, "cpr_smoke: cannot write %s\n", path.c_str());
-        remove(partial.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,9 +187,13 @@ int main(int argc, char** argv)
         return 1;
     }
     draw(scene);
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    cpr::Render::copyFrameBufferToMemory(pixels.data(), {0, 0, kSize, kSize}, cpr::FRAME_BUFFER_COLOR0);
+    // The frame's B, G, R, A rows come back bottom row first, as an image holds them.
+    const vesk::SmartReference<vesk::Image> frame =
+        vesk::Image::create(vesk::ImageDesc(kSize, kSize, cpr::PIXEL_FORMAT_BGRA8));
+    if (!frame)
+        return 1;
+    cpr::Render::copyFrameBufferToMemory(frame->getPlane(0, 0)->data, {0, 0, kSize, kSize}, cpr::FRAME_BUFFER_COLOR0);
     if (sink.reported())
         return 1;
-    return writePNG(argv[1], pixels) ? 0 : 1;
+    return vesk::ImageLoader::writeFile(frame, argv[1]) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 // the result.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,21 +31,47 @@ using vesk::SmartReference;
 constexpr uint8_t KEEP = cpr::PIXEL_FORMAT_COUNT;
 
 // What each writable type takes. PSD takes 16 bits from 16-bit sources.
+// TGA and PNG files store colour and alpha apart (straight alpha).
 struct Target
 {
     FileType::Type type;
     uint8_t format;
     uint8_t formatFrom16Bit;
+    bool straightAlpha;
 };
 
 constexpr Target sTargets[] = {
-    {FileType::TYPE_TGA, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
-    {FileType::TYPE_PNG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
-    {FileType::TYPE_JPG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8},
-    {FileType::TYPE_PFM, cpr::PIXEL_FORMAT_RGBAF32, cpr::PIXEL_FORMAT_RGBAF32},
-    {FileType::TYPE_PSD, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_RGBA16},
-    {FileType::TYPE_DDS, KEEP, KEEP},
+    {FileType::TYPE_TGA, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8, true},
+    {FileType::TYPE_PNG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8, true},
+    {FileType::TYPE_JPG, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_BGRA8, false},
+    {FileType::TYPE_PFM, cpr::PIXEL_FORMAT_RGBAF32, cpr::PIXEL_FORMAT_RGBAF32, false},
+    {FileType::TYPE_PSD, cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_RGBA16, false},
+    {FileType::TYPE_DDS, KEEP, KEEP, false},
 };
+
+// The library codecs (PNG, JPEG, TIFF) give colour premultiplied by alpha.
+constexpr FileType::Type sPremultipliedSources[] = {FileType::TYPE_PNG, FileType::TYPE_JPG, FileType::TYPE_TIF};
+
+const Target* findTarget(const char* path)
+{
+    for (const Target& target : sTargets)
+        if (FileType::fileIsOfType(path, target.type))
+            return &target;
+    return nullptr;
+}
+
+// Premultiplied colour written into a file of straight alpha would darken
+// every pixel that is not opaque: it is divided by alpha first.
+bool needsStraightAlpha(const char* in, const char* out)
+{
+    const Target* target = findTarget(out);
+    if (!target || !target->straightAlpha)
+        return false;
+    for (FileType::Type type : sPremultipliedSources)
+        if (FileType::fileIsOfType(in, type))
+            return true;
+    return false;
+}
 
 bool isFloat(uint8_t format)
 {
@@ -71,22 +98,57 @@ bool is16Bit(uint8_t format)
 // which then says so itself.
 uint8_t getTargetFormat(const char* path, uint8_t source)
 {
-    for (const Target& target : sTargets)
-        if (FileType::fileIsOfType(path, target.type))
-            return is16Bit(source) ? target.formatFrom16Bit : target.format;
-    return KEEP;
+    const Target* target = findTarget(path);
+    if (!target)
+        return KEEP;
+    return is16Bit(source) ? target->formatFrom16Bit : target->format;
 }
 
-// Linear float pixels become sRGB-encoded before they are narrowed to bytes.
-SmartReference<Image> encodeFloatAsSRGB(const SmartReference<Image>& image)
+// Rows of a plane converted at a time below: a band of floats a few MiB
+// large for the widest pictures.
+constexpr uint64_t BAND_ROWS = 64;
+
+// One band of linear float rows, sRGB-encoded and narrowed to the target
+// format: null when a conversion fails.
+SmartReference<Image> encodeBand(const uint8_t* rows, uint32_t width, uint32_t count, uint8_t source, uint8_t target)
 {
-    SmartReference<Image> linear = vesk::ImageEditor::convertPixelFormat(image, cpr::PIXEL_FORMAT_RGBAF32);
-    for (unsigned i = 0; linear && i < unsigned(linear->desc.faces) * linear->desc.mipLevels; ++i) {
-        float* rgba = reinterpret_cast<float*>(linear->planes[i].data);
-        for (uint64_t n = linear->planes[i].size / 16; n > 0; --n, rgba += 4)
-            vesk::ColorSpace::linearTosRGB(rgba, rgba);
+    const SmartReference<Image> band = Image::create(vesk::ImageDesc(width, count, source));
+    if (!band)
+        return {};
+    std::memcpy(band->planes[0].data, rows, band->planes[0].size);
+    const SmartReference<Image> linear = vesk::ImageEditor::convertPixelFormat(band, cpr::PIXEL_FORMAT_RGBAF32);
+    if (!linear)
+        return {};
+    float* rgba = reinterpret_cast<float*>(linear->planes[0].data);
+    for (uint64_t n = linear->planes[0].size / 16; n > 0; --n, rgba += 4)
+        vesk::ColorSpace::linearTosRGB(rgba, rgba);
+    return vesk::ImageEditor::convertPixelFormat(linear, target);
+}
+
+// Linear float pixels become sRGB-encoded before they are narrowed to bytes,
+// a band of rows at a time: the float copy the encoding works on is never
+// larger than a band, so a large picture is held only as read and as
+// written.
+SmartReference<Image> encodeFloatAsSRGB(const SmartReference<Image>& image, uint8_t target)
+{
+    vesk::ImageDesc desc = image->desc;
+    desc.format = target;
+    const SmartReference<Image> encoded = Image::create(desc);
+    for (unsigned i = 0; encoded && i < unsigned(desc.faces) * desc.mipLevels; ++i) {
+        const Image::Plane& from = image->planes[i];
+        const Image::Plane& to = encoded->planes[i];
+        const uint64_t rows = uint64_t(from.height) * from.depth;
+        const uint64_t fromRowBytes = from.size / rows, toRowBytes = to.size / rows;
+        for (uint64_t first = 0; first < rows; first += BAND_ROWS) {
+            const uint32_t count = uint32_t(std::min(BAND_ROWS, rows - first));
+            const SmartReference<Image> band =
+                encodeBand(from.data + first * fromRowBytes, from.width, count, image->desc.format, target);
+            if (!band)
+                return {};
+            std::memcpy(to.data + first * toRowBytes, band->planes[0].data, count * toRowBytes);
+        }
     }
-    return linear;
+    return encoded;
 }
 
 SmartReference<Image> convertFor(const SmartReference<Image>& image, const char* path)
@@ -96,8 +158,8 @@ SmartReference<Image> convertFor(const SmartReference<Image>& image, const char*
     if (target == KEEP || target == source)
         return image;
     const bool encode = isFloat(source) && !isFloat(target);
-    SmartReference<Image> converted =
-        vesk::ImageEditor::convertPixelFormat(encode ? encodeFloatAsSRGB(image) : image, target);
+    SmartReference<Image> converted = encode ? encodeFloatAsSRGB(image, target)
+                                             : vesk::ImageEditor::convertPixelFormat(image, target);
     if (!converted)
         vesk::Log::error("cannot convert %s pixels to %s for %s", cpr::PixelFormatNames[source],
                          cpr::PixelFormatNames[target], path);
@@ -120,6 +182,11 @@ int convert(const char* in, const char* out)
     const SmartReference<Image> image = vesk::ImageLoader::readFile(in);
     if (!image)
         return 1;
+    // The codecs premultiply the bytes as stored, so the division is too.
+    if (needsStraightAlpha(in, out) && !vesk::ImageEditor::predivideAlpha(image, false)) {
+        vesk::Log::error("cannot divide %s pixels by alpha for %s", cpr::PixelFormatNames[image->desc.format], out);
+        return 1;
+    }
     const SmartReference<Image> converted = convertFor(image, out);
     return converted && vesk::ImageLoader::writeFile(converted, out) ? 0 : 1;
 }

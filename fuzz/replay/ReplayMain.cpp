@@ -1,6 +1,9 @@
 // Replays every file of a corpus folder through a fuzz target, so the test
 // tree keeps checking what the fuzzer once found without needing libFuzzer.
 #include <dirent.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzLimits.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Targets that set something up once (a quiet output, a render device)
+// define it; libFuzzer calls it before the first input, and so does this.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static std::vector<std::string> listCorpus(const std::string& folder)
 {
@@ -32,12 +40,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
         return 2;
     }
+    corvane_fuzz::setFuzzLimits();
     const std::vector<std::string> files = listCorpus(argv[1]);
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     for (const std::string& path : files) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
-    std::printf("replayed %zu inputs from %s\n", files.size(), argv[1]);
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are checked while a render device's driver threads sit idle, as
+    // in the test programs: at exit they are being torn down.
+    __lsan_do_leak_check();
+#endif
+    // Standard error: an initialisation may have silenced standard output.
+    std::fprintf(stderr, "replayed %zu inputs from %s\n", files.size(), argv[1]);
     return files.empty() ? 1 : 0;
 }

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cpr/src/DepthStencilState.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Shader.h"
 #include "cpr/src/Texture.h"
 #include "support/ContextChange.h"
 #include "support/DeviceObjects.h"
+#include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
@@ -88,9 +91,8 @@ protected:
     static Bytes texels(const Texture& texture, GLenum target, uint32_t level, size_t size)
     {
         Bytes bytes(size);
-        glBindTexture(texture.getDelegate().getTarget(), texture.getDelegate().getName());
-        glGetTexImage(target, GLint(level), GL_BGRA, GL_UNSIGNED_BYTE, bytes.data());
-        glBindTexture(texture.getDelegate().getTarget(), 0);
+        corvane_test::withTextureBound(
+            texture, [&] { glGetTexImage(target, GLint(level), GL_BGRA, GL_UNSIGNED_BYTE, bytes.data()); });
         return bytes;
     }
 };
@@ -408,6 +410,132 @@ TEST_F(FrameBufferGL, ADepthTextureAloneIsCompleteWithoutDrawOrReadBuffers)
     EXPECT_EQ(value, 255);
     Render::setFrameBuffer(nullptr);
     EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
+}
+
+namespace {
+
+// A covering triangle at a depth (clip space, -1 to 1) in a colour.
+const char kDepthVertex[] = "uniform float uDepth;\n"
+                            "BEGIN_PARAMS\n"
+                            "INPUT0(float2, vPosition)\n"
+                            "END_PARAMS\n"
+                            "{\n"
+                            "    OUT_POSITION = float4(vPosition, uDepth, 1.0);\n"
+                            "}\n";
+
+// Depth testing on (less, with writes), as the renderer's passes draw.
+void pushDepthTest(cpr::DepthStencilState& state)
+{
+    cpr::DepthStencilStateDesc desc;
+    desc.depthTest = true;
+    desc.depthWrite = true;
+    desc.depthTestFunc = cpr::COMPARE_LESS;
+    ASSERT_TRUE(state.create(desc));
+    Render::pushDepthStencilState(&state);
+}
+
+} // namespace
+
+TEST_F(FrameBufferGL, DepthTestingIntoADepth24RenderBuffer)
+{
+    RenderBuffer color, depth;
+    makeRenderBuffer(color, 8, 8);
+    makeRenderBuffer(depth, 8, 8, cpr::PIXEL_FORMAT_DEPTH24);
+    FrameBuffer frameBuffer;
+    ASSERT_TRUE(frameBuffer.create(frameBufferDesc({{0, &color}, {cpr::FRAME_BUFFER_DEPTH, &depth}})));
+    cpr::Shader shader;
+    corvane_test::makeShader(shader, kDepthVertex, corvane_test::kUniformColorPixel);
+    corvane_test::CoverTriangle triangle(shader);
+    cpr::DepthStencilState state;
+    pushDepthTest(state);
+    Render::setFrameBuffer(&frameBuffer);
+    Render::clear(cpr::CLEAR_COLOR | cpr::CLEAR_DEPTH);
+    Render::setShader(&shader);
+    const int16_t depthParam = shader.getParameter("uDepth");
+    const int16_t colorParam = shader.getParameter("uColor");
+    // Green in the middle, red behind it, blue in front of it.
+    struct Layer
+    {
+        float depth;
+        float rgba[4];
+        Bytes seen;
+    };
+    const Layer layers[] = {
+        {0.0f, {0, 1, 0, 1}, {0, 255, 0, 255}},
+        {0.5f, {1, 0, 0, 1}, {0, 255, 0, 255}},
+        {-0.5f, {0, 0, 1, 1}, {255, 0, 0, 255}},
+    };
+    for (const Layer& layer : layers) {
+        Render::setParam1f(depthParam, layer.depth);
+        Render::setParam4f(colorParam, layer.rgba);
+        triangle.draw();
+        EXPECT_EQ(corvane_test::readPixel(3, 5), layer.seen) << layer.depth;
+    }
+    // The depth buffer holds the nearest: -0.5 in clip space is 0.25.
+    uint8_t nearest = 0;
+    Render::copyFrameBufferToMemory(&nearest, {3, 5, 1, 1}, cpr::FRAME_BUFFER_DEPTH);
+    EXPECT_NEAR(nearest, 64, 1);
+    Render::popDepthStencilState();
+    Render::setShader(nullptr);
+    Render::setFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGL, AShadowMapRenderedIntoADepth24TextureIsSampledWithComparison)
+{
+    // The occluder covers the left half of the map at depth 0.25; the right
+    // half keeps the cleared depth 1.
+    Texture shadowMap;
+    TextureDesc mapDesc = renderTargetDesc(16, 16, cpr::PIXEL_FORMAT_DEPTH24);
+    mapDesc.sampler.depthCompare = true;
+    mapDesc.sampler.minifyFilter = mapDesc.sampler.magnifyFilter = cpr::FILTER_POINT;
+    makeTexture(shadowMap, mapDesc);
+    FrameBuffer depthOnly;
+    ASSERT_TRUE(depthOnly.create(textureFrameBufferDesc({{cpr::FRAME_BUFFER_DEPTH, &shadowMap}})));
+    cpr::Shader occluder;
+    corvane_test::makeShader(occluder, kDepthVertex,
+                             "BEGIN_PARAMS\n"
+                             "OUTPUT_COLOR0(float4)\n"
+                             "END_PARAMS\n"
+                             "{\n"
+                             "    if (gl_FragCoord.x > 8.0)\n"
+                             "        discard;\n"
+                             "    OUT_COLOR0 = float4(0.0);\n"
+                             "}\n");
+    cpr::DepthStencilState state;
+    pushDepthTest(state);
+    Render::setFrameBuffer(&depthOnly);
+    Render::clear(cpr::CLEAR_DEPTH);
+    Render::setShader(&occluder);
+    Render::setParam1f(occluder.getParameter("uDepth"), -0.5f);
+    {
+        corvane_test::CoverTriangle triangle(occluder);
+        triangle.draw();
+    }
+    Render::popDepthStencilState();
+
+    // A receiver at depth 0.5 everywhere: lit (white) where the map is
+    // farther, shadowed (black) where the occluder is nearer.
+    cpr::Shader receiver;
+    corvane_test::makeShader(receiver, corvane_test::kPositionVertex,
+                             "USE_TEXTURE2DSHADOW(tShadow);\n"
+                             "BEGIN_PARAMS\n"
+                             "OUTPUT_COLOR0(float4)\n"
+                             "END_PARAMS\n"
+                             "{\n"
+                             "    float lit = texture(tShadow, float3(gl_FragCoord.xy / 16.0, 0.5));\n"
+                             "    OUT_COLOR0 = float4(lit, lit, lit, 1.0);\n"
+                             "}\n");
+    corvane_test::ColorTarget target(16, 16);
+    Render::setShader(&receiver);
+    Render::setParamTex(receiver.getParameter("tShadow"), &shadowMap);
+    corvane_test::CoverTriangle triangle(receiver);
+    triangle.draw();
+    for (int y : {2, 8, 13}) {
+        EXPECT_EQ(corvane_test::readPixel(3, y), (Bytes{0, 0, 0, 255})) << y;
+        EXPECT_EQ(corvane_test::readPixel(12, y), (Bytes{255, 255, 255, 255})) << y;
+    }
+    Render::setParamTex(receiver.getParameter("tShadow"), nullptr);
+    Render::setShader(nullptr);
 }
 
 TEST_F(FrameBufferGL, CreationKeepsTheBoundFrameBuffer)

@@ -10,6 +10,7 @@
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/RasterState.h"
 #include "cpr/src/Render.h"
+#include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
@@ -139,6 +140,36 @@ TEST_F(RenderGL, ViewAndScissorRectanglesAreStoredAndIssued)
     GLint issued[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, issued);
     EXPECT_EQ(issued[2], 7);
+    Render::setViewRect(kDisplay);
+    Render::setScissorRect(kDisplay);
+}
+
+TEST_F(RenderGL, RectanglesEqualToGLsCostNoCall)
+{
+    const Rect view = {1, 2, 30, 40}, scissor = {5, 6, 7, 8};
+    Render::setViewRect(view);
+    Render::setScissorRect(scissor);
+    // What a GUI batch or a pass does: the same rectangles again.
+    EXPECT_TRUE(GLCallRecorder::during([&] {
+                    for (int batch = 0; batch < 10; ++batch) {
+                        Render::setViewRect(view);
+                        Render::setScissorRect(scissor);
+                    }
+                }).empty());
+    {
+        // Binding a frame buffer sets GL's view rectangle to its size: that
+        // one costs nothing more, the one set before is issued again.
+        corvane_test::ColorTarget target(8, 8);
+        EXPECT_TRUE(GLCallRecorder::during([&] { Render::setViewRect({0, 0, 8, 8}); }).empty());
+        EXPECT_EQ(GLCallRecorder::during([&] { Render::setViewRect(view); }),
+                  (Calls{GLCallRecorder::format("glViewport", 1, 2, 30, 40)}));
+    }
+    EXPECT_EQ(Render::getViewRect(), kDisplay);
+    EXPECT_EQ(GLCallRecorder::during([&] { Render::setViewRect(view); }),
+              (Calls{GLCallRecorder::format("glViewport", 1, 2, 30, 40)}));
+    GLint issued[4] = {};
+    glGetIntegerv(GL_VIEWPORT, issued);
+    EXPECT_EQ((Rect{issued[0], issued[1], issued[2], issued[3]}), view);
     Render::setViewRect(kDisplay);
     Render::setScissorRect(kDisplay);
 }

@@ -69,6 +69,14 @@ const std::string kUniforms = "uniform float4 uColor;\n"
 const std::string kUniformSum = "uColor * uScale + mul(uMatrix, uArray[0] + uArray[1] + uArray[2]) + "
                                 "float4(uPair, float(uCount), uFlag ? 1.0 : 0.0) + float4(uTriple, 0.0)";
 
+// Textures of one red and one green texel.
+void makeRedAndGreen(cpr::Texture& red, cpr::Texture& green)
+{
+    const uint8_t redTexel[] = {0, 0, 255, 255}, greenTexel[] = {0, 255, 0, 255};
+    ASSERT_TRUE(red.create(corvane_test::textureDesc(1, 1), redTexel));
+    ASSERT_TRUE(green.create(corvane_test::textureDesc(1, 1), greenTexel));
+}
+
 // Samplers named t<name>, used in the given order.
 std::string samplerPixel(const Strings& names)
 {
@@ -199,6 +207,33 @@ TEST_F(ShaderGL, ASeventeenthSamplerIsRefused)
     EXPECT_EQ(shader.getParameter("tP7"), -1);
     EXPECT_EQ(recorder.messages(), Strings{"cannot attach sampler tP7, a shader can use at most 16 texture units"});
     EXPECT_EQ(shader.getParamCount(), 16);
+}
+
+TEST_F(ShaderGL, ASamplerRemovedByAReloadLosesItsUnit)
+{
+    cpr::Texture red, green;
+    makeRedAndGreen(red, green);
+    Shader shader;
+    shader.setRetainParameters(true);
+    makeShader(shader, kPositionVertex, samplerPixel({"First", "Second"}).c_str());
+    const int16_t first = shader.getParameter("tFirst");
+    const int16_t second = shader.getParameter("tSecond");
+    ASSERT_EQ(shader.getParam(first)->gl.unit, 0);
+    ErrorRecorder recorder;
+    // The reload drops the first sampler; the second takes unit 0 now.
+    makeShader(shader, kPositionVertex, samplerPixel({"Second"}).c_str());
+    EXPECT_EQ(recorder.messages(), Strings{"cannot re-attach parameter tFirst; may have been removed from shader"});
+    EXPECT_EQ(shader.getParam(first)->gl.unit, -1);
+    EXPECT_EQ(shader.getParam(second)->gl.unit, 0);
+    corvane_test::ColorTarget target(4, 4);
+    corvane_test::CoverTriangle triangle(shader);
+    Render::setShader(&shader);
+    Render::setParamTex(second, &green);
+    // Setting the removed sampler binds nothing, over the second's unit least of all.
+    EXPECT_TRUE(GLCallRecorder::during([&] { Render::setParamTex(first, &red); }).empty());
+    EXPECT_EQ(Render::getBoundTexture(0), &green);
+    triangle.draw();
+    EXPECT_EQ(corvane_test::readPixel(2, 2), (std::vector<uint8_t>{0, 255, 0, 255}));
 }
 
 TEST_F(ShaderGL, AUniformRemovedByAReloadKeepsItsIndex)
@@ -461,10 +496,8 @@ TEST_F(ShaderGL, TexturesReachTheUnitsOfTheirSamplers)
     // The pixel mixes the two samplers' texels by uMix.
     const std::string declarations = "USE_TEXTURE2D(tFirst);\nUSE_TEXTURE2D(tSecond);\nuniform float uMix;\n";
     const std::string sum = "lerp(tex2D(tFirst, float2(0.5, 0.5)), tex2D(tSecond, float2(0.5, 0.5)), uMix)";
-    const uint8_t redTexel[] = {0, 0, 255, 255}, greenTexel[] = {0, 255, 0, 255};
     cpr::Texture red, green;
-    ASSERT_TRUE(red.create(corvane_test::textureDesc(1, 1), redTexel));
-    ASSERT_TRUE(green.create(corvane_test::textureDesc(1, 1), greenTexel));
+    makeRedAndGreen(red, green);
     Shader shader;
     shader.setRetainParameters(true);
     makeShader(shader, kPositionVertex, pixelUsing(declarations, sum).c_str());

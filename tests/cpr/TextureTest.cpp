@@ -66,12 +66,9 @@ Bytes solidBC1(uint16_t color)
 class TextureGL : public corvane_test::GLTest
 {
 protected:
-    // Binds a texture's target on the active unit while a query runs.
     static void withBound(const Texture& texture, const std::function<void()>& query)
     {
-        glBindTexture(texture.getDelegate().getTarget(), texture.getDelegate().getName());
-        query();
-        glBindTexture(texture.getDelegate().getTarget(), 0);
+        corvane_test::withTextureBound(texture, query);
     }
 
     static GLint levelParameter(const Texture& texture, GLenum target, uint32_t level, GLenum name)

@@ -66,6 +66,27 @@ TEST_F(TextureUnitsGL, BindingRecordsTheTextureAndBindsItToTheUnit)
     EXPECT_EQ(GLTexture::getBoundName(2), 0u);
 }
 
+TEST_F(TextureUnitsGL, BindingWhatTheUnitHoldsCostsNoGLCall)
+{
+    Render::bindTexture(3, &mFirst, -1);
+    Render::bindTexture(5, &mSecond, -1);
+    // What a mesh of a pass does: the same textures on the same units again.
+    GLCallRecorder recorder;
+    for (int mesh = 0; mesh < 10; ++mesh) {
+        Render::bindTexture(3, &mFirst, -1);
+        Render::bindTexture(5, &mSecond, -1);
+    }
+    EXPECT_TRUE(recorder.calls().empty());
+    // Another texture, and one that was forgotten, are bound again.
+    Render::bindTexture(3, &mSecond, -1);
+    Render::bindTexture(5, nullptr, -1);
+    Render::bindTexture(5, &mSecond, -1);
+    EXPECT_EQ(recorder.count("glBindTexture"), 2u);
+    EXPECT_EQ(recorder.count("glActiveTexture"), 2u);
+    EXPECT_EQ(boundOnUnit(3), mSecond.getDelegate().getName());
+    EXPECT_EQ(boundOnUnit(5), mSecond.getDelegate().getName());
+}
+
 TEST_F(TextureUnitsGL, NullForgetsTheUnitWithoutAGLCall)
 {
     Render::bindTexture(4, &mFirst, -1);

@@ -12,6 +12,7 @@
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/resource/ShaderCompilerCache.h"
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -143,6 +144,20 @@ TEST(Corvane, InitStartsTheClockAndUpdateTicksItUnclamped)
     EXPECT_DOUBLE_EQ(vesk::AppClock::Current, 103.0);
     EXPECT_FLOAT_EQ(vesk::AppClock::Step, 3.0f);
     vesk::AppClock::setTimeSource(nullptr);
+}
+
+TEST(Corvane, InitListsTheShaderCacheOfTheWindowsDevice)
+{
+    const std::string cache = std::string(std::getenv("XDG_DATA_HOME")) + "/Veskarin Corvane/cache/OpenGL_r0";
+    char program[] = "corvane";
+    char* arguments[] = {program, nullptr};
+    FakeWindow window(640, 480);
+    Corvane corvane;
+    corvane.boot(1, arguments);
+    corvane.init(window);
+    EXPECT_EQ(vesk::ShaderCompilerCache::getCacheDirectory(), cache);
+    EXPECT_TRUE(exists(cache));
+    vesk::ShaderCompilerCache::buildListing(nullptr);
 }
 
 class CorvaneDraw : public corvane_test::GLTest

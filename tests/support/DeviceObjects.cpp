@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include "cpr/src/RenderBuffer.h"
 #include "cpr/src/Texture.h"
 
@@ -71,6 +73,19 @@ void makeTexture(cpr::Texture& texture, const cpr::TextureDesc& desc)
 cpr::FrameBufferDesc textureFrameBufferDesc(std::initializer_list<std::pair<uint32_t, const cpr::Texture*>> slots)
 {
     return withSlots(slots, &cpr::FrameBufferAttachment::texture);
+}
+
+void withTextureBound(const cpr::Texture& texture, const std::function<void()>& query)
+{
+    const GLenum target = texture.getDelegate().getTarget();
+    const GLenum binding = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP
+                           : target == GL_TEXTURE_3D     ? GL_TEXTURE_BINDING_3D
+                                                         : GL_TEXTURE_BINDING_2D;
+    GLint previous = 0;
+    glGetIntegerv(binding, &previous);
+    glBindTexture(target, texture.getDelegate().getName());
+    query();
+    glBindTexture(target, GLuint(previous));
 }
 
 } // namespace corvane_test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -42,5 +43,10 @@ void makeTexture(cpr::Texture& texture, const cpr::TextureDesc& desc);
 
 // A frame-buffer description with the given textures (level 0) in the given slots.
 cpr::FrameBufferDesc textureFrameBufferDesc(std::initializer_list<std::pair<uint32_t, const cpr::Texture*>> slots);
+
+// Runs the query with the texture bound to its target on the active unit
+// through GL itself, then binds again what was bound there, so that the
+// device's record of what each unit holds stays true.
+void withTextureBound(const cpr::Texture& texture, const std::function<void()>& query);
 
 } // namespace corvane_test

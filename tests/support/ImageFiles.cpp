@@ -130,6 +130,13 @@ std::string hdrFile(const std::string& header, uint32_t width, uint32_t height, 
 {
     ByteWriter w;
     w.text(header);
+    // Scanlines the row header cannot describe are stored flat, as every
+    // writer of the format does.
+    if (width < 8 || width > 0x7fff) {
+        for (uint8_t byte : rgbe)
+            w.u8(byte);
+        return w.bytes;
+    }
     for (uint32_t y = 0; y < height; ++y) {
         w.u8(2).u8(2).be16(width);
         // Each component in literal packets of at most 128 bytes, their
@@ -239,12 +246,12 @@ std::vector<ImageFixture> imageFixtures()
     // PFM: colour big-endian, grey little-endian.
     fixtures.push_back({"pfm3", "pfm", ImageLoader::readStreamPFM, "PF\n2 2\n1.0\n" + patternBytes(48)});
     fixtures.push_back({"pfm1", "pfm", ImageLoader::readStreamPFM, "Pf\n3 1\n-2.0\n" + patternBytes(12)});
-    // Radiance: XYZE with an exposure, reversed rows.
-    std::vector<uint8_t> rgbe(3 * 2 * 4);
+    // Radiance: XYZE with an exposure, reversed rows, run-length scanlines.
+    std::vector<uint8_t> rgbe(8 * 2 * 4);
     for (size_t i = 0; i < rgbe.size(); ++i)
         rgbe[i] = uint8_t(120 + i);
     fixtures.push_back({"hdr", "hdr", ImageLoader::readStreamHDR,
-                        hdrFile("#?RADIANCE\nFORMAT=32-bit_rle_xyze\nEXPOSURE=2\n\n-Y 2 +X 3\n", 3, 2, rgbe)});
+                        hdrFile("#?RADIANCE\nFORMAT=32-bit_rle_xyze\nEXPOSURE=2\n\n-Y 2 +X 8\n", 8, 2, rgbe)});
     // DDS: what the writer makes (a BGRA8 chain, a BC1 cube, half floats),
     // and a 24-bit file with two levels.
     fixtures.push_back({"ddsBGRA8", "dds", ImageLoader::readStreamDDS,

@@ -79,8 +79,9 @@ std::string psdFile(const PSDFields& fields, const std::string& data);
 // One channel row as PackBits: literal packets of at most 128 bytes.
 std::string packBitsLiterals(const std::string& row);
 
-// A Radiance file of new-style scanlines made of literal packets; pixels
-// are R, G, B, E bytes, first scanline first.
+// A Radiance file of new-style scanlines made of literal packets, or of flat
+// ones where the width is below 8 or above 32767; pixels are R, G, B, E
+// bytes, first scanline first.
 std::string hdrFile(const std::string& header, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgbe);
 
 // An image whose every plane holds bytes of a fixed pseudo-random pattern.

@@ -1,31 +1,38 @@
-// Test entry point: every test process runs as on a headless machine with a
-// fresh per-user folder of its own and no route to any proxy.
+// Test entry point: every test process runs as on a headless machine
+// (cmake/CorvaneTestEnvironment.cmake says what that is) with a fresh
+// per-user folder of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <sstream>
 #include <string>
 
 #include "support/TempFolder.h"
 
+namespace {
+
+// Variables that the caller set stay as they are: a ctest entry may ask for
+// a stricter driver on top.
+void setHeadlessEnvironment()
+{
+    std::istringstream set(CORVANE_TEST_ENVIRONMENT);
+    for (std::string item; set >> item;) {
+        const size_t equals = item.find('=');
+        setenv(item.substr(0, equals).c_str(), item.substr(equals + 1).c_str(), 0);
+    }
+    std::istringstream unset(CORVANE_TEST_UNSET_ENVIRONMENT);
+    for (std::string name; unset >> name;)
+        unsetenv(name.c_str());
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                             "ftp_proxy", "FTP_PROXY", "no_proxy", "NO_PROXY"})
-        unsetenv(name);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("CORVANE_ALWAYS_KEY", "1", 0);
-    // Mesa stores compiled shaders from a thread of its own; a store still
-    // queued when the process exits is dropped with its memory, which
-    // LeakSanitizer then reports as a leak of the driver's, now and then.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    // The software rasteriser draws on the calling thread: ctest already runs
-    // many test processes at once, and fewer driver threads leave
-    // LeakSanitizer's stop-the-world nothing half-started to trip over.
-    setenv("LP_NUM_THREADS", "0", 0);
-
+    setHeadlessEnvironment();
     corvane_test::TempFolder dataHome;
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
 

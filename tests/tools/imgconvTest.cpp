@@ -113,6 +113,27 @@ TEST(imgconv, PixelFormatsChosenForEachType)
     }
 }
 
+TEST(imgconv, PremultipliedPicturesAreWrittenWithStraightAlpha)
+{
+    // A PNG stores straight alpha; its reader premultiplies.
+    TempFolder folder;
+    const uint8_t bgra[4] = {40, 120, 200, 128};
+    const std::string in = save(folder, "half.png", oneColour(cpr::PIXEL_FORMAT_BGRA8, bgra, 4));
+    const SmartReference<Image> premultiplied = ImageLoader::readFile(in.c_str());
+    ASSERT_TRUE(premultiplied);
+    for (const char* name : {"out.tga", "out.png"}) {
+        const std::string out = folder.file(name);
+        ASSERT_EQ(runTool({in, out}), 0) << name;
+        const SmartReference<Image> result = ImageLoader::readFile(out.c_str());
+        ASSERT_TRUE(result) << name;
+        // TGA reads straight, PNG premultiplied again, as the source did.
+        const bool straight = std::strcmp(name, "out.tga") == 0;
+        const uint8_t* expected = straight ? bgra : premultiplied->planes[0].data;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(result->planes[0].data[c], expected[c], 1) << name << " channel " << c;
+    }
+}
+
 TEST(imgconv, FloatPixelsAreEncodedAsSRGBBytes)
 {
     TempFolder folder;
@@ -130,6 +151,31 @@ TEST(imgconv, FloatPixelsAreEncodedAsSRGBBytes)
     EXPECT_EQ(bgra[1], 0);
     EXPECT_NEAR(bgra[0], 255, 1);
     EXPECT_EQ(bgra[3], 255);
+}
+
+TEST(imgconv, TallFloatPicturesAreEncodedRowForRow)
+{
+    // Taller than the bands the conversion works in: every row must land
+    // where it was, encoded. Row y holds the linear value whose sRGB
+    // encoding is the byte (37 y) mod 251, so that neighbouring rows differ.
+    TempFolder folder;
+    const uint32_t width = 3, height = 150;
+    const SmartReference<Image> image = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_RGBAF32));
+    float* rgba = reinterpret_cast<float*>(image->planes[0].data);
+    for (uint32_t y = 0; y < height; ++y) {
+        const double encoded = double((y * 37) % 251) / 255.0;
+        const double linear = encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+        for (uint32_t x = 0; x < width; ++x, rgba += 4)
+            rgba[0] = rgba[1] = rgba[2] = rgba[3] = float(linear);
+    }
+    const std::string out = folder.file("tall.tga");
+    ASSERT_EQ(runTool({save(folder, "tall.pfm", image), out}), 0);
+    const SmartReference<Image> result = ImageLoader::readFile(out.c_str());
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->desc.height, height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            ASSERT_NEAR(result->planes[0].data[(y * width + x) * 4 + 1], int((y * 37) % 251), 1) << x << ", " << y;
 }
 
 TEST(imgconv, Failures)

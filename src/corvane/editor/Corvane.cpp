@@ -5,6 +5,7 @@
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/resource/ShaderCompilerCache.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 
@@ -28,7 +29,7 @@ void Corvane::boot(int argc, char** argv)
         FileSystem::createFolder(user.c_str());
         Log::setFileOut((user + "/log.txt").c_str());
     }
-    Log::info("Veskarin Corvane %s (build %i)", "2.04", 2041);
+    Log::info("Veskarin Corvane %s (build %i)", CORVANE_VERSION, CORVANE_BUILD);
     for (int i = 0; i < argc && mSceneToLoad.empty(); ++i) {
         if (FileType::fileIsOfType(argv[i], FileType::TypeList(FileType::TYPE_CVSCENE))) {
             mSceneToLoad = argv[i];
@@ -37,9 +38,10 @@ void Corvane::boot(int argc, char** argv)
     }
 }
 
-void Corvane::init(GraphicsWindow&)
+void Corvane::init(GraphicsWindow& window)
 {
     AppClock::init();
+    ShaderCompilerCache::buildListing(window.getDeviceIdentifier());
 }
 
 void Corvane::update(GraphicsWindow&, const Input&)

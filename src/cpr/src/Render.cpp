@@ -95,8 +95,10 @@ bool Render::create(const RenderDesc& desc)
     createDisplayFrameBuffer(device, desc.display);
     device.mFrameBuffer = &device.mDisplayFrameBuffer;
     device.mFrameBufferRect = {0, 0, device.mDisplayFrameBuffer.getWidth(), device.mDisplayFrameBuffer.getHeight()};
-    setScissorRect(device.mFrameBufferRect);
-    setViewRect(device.mFrameBufferRect);
+    // Issued whatever they are: GL's rectangles are not known yet.
+    device.mScissorRect = device.mViewRect = device.mFrameBufferRect;
+    GLDraw::setScissorRect(device.mFrameBufferRect);
+    GLDraw::setViewRect(device.mFrameBufferRect);
     return true;
 }
 
@@ -176,9 +178,14 @@ void Render::clear(uint32_t flags)
                   device.mRasterStack.top().getDesc().scissorEnable);
 }
 
+// The recorded rectangles are GL's (binding a frame buffer sets the view
+// rectangle in both), so an equal one costs no call.
 void Render::setScissorRect(const Rect& rect)
 {
-    impl().mScissorRect = rect;
+    Rect& scissor = impl().mScissorRect;
+    if (rect == scissor)
+        return;
+    scissor = rect;
     GLDraw::setScissorRect(rect);
 }
 
@@ -189,7 +196,10 @@ const Rect& Render::getScissorRect()
 
 void Render::setViewRect(const Rect& rect)
 {
-    impl().mViewRect = rect;
+    Rect& view = impl().mViewRect;
+    if (rect == view)
+        return;
+    view = rect;
     GLDraw::setViewRect(rect);
 }
 

@@ -45,11 +45,49 @@ TEST(StringParse, FailedNumberStopsLaterReads)
     float value = 7.0f;
     parse >> value;
     EXPECT_TRUE(parse.fail());
+    EXPECT_EQ(value, 7.0f);
     std::string out = "stale";
     parse.readLine(out, 0);
     EXPECT_EQ(out, "");
     parse.readQuotedString(out);
     EXPECT_EQ(out, "");
+}
+
+TEST(StringParse, FailedReadsLeaveTheirTargetUnchanged)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int integer;
+        float real;
+    };
+    const Case cases[] = {
+        {"12 2.5", true, 12, 2.5f},
+        {"word 2.5", false, -1, -1.0f},
+        // Out of range: the standard stream would store the limit.
+        {"99999999999 2.5", false, -1, -1.0f},
+        {"12 1e99", false, 12, -1.0f},
+        {"12", false, 12, -1.0f},
+        {"", false, -1, -1.0f},
+    };
+    for (const Case& c : cases) {
+        StringParse parse(c.text);
+        int integer = -1;
+        float real = -1.0f;
+        // A chain, after a word read through the same parser.
+        std::string word = "none";
+        StringParse words(std::string("name ") + c.text);
+        words >> word >> integer >> real;
+        EXPECT_EQ(word, "name") << c.text;
+        EXPECT_EQ(!words.fail(), c.ok) << c.text;
+        EXPECT_EQ(integer, c.integer) << c.text;
+        EXPECT_EQ(real, c.real) << c.text;
+        unsigned count = 5;
+        double wide = 5.0;
+        parse >> count >> wide;
+        EXPECT_EQ(count, c.ok ? 12u : c.integer == 12 ? 12u : 5u) << c.text;
+    }
 }
 
 TEST(StringParse, NumbersUseTheClassicLocaleWhateverTheGlobalOne)

@@ -8,6 +8,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageFiles.h"
+#include "support/OtherProgramFiles.h"
 #include "support/LogRecorder.h"
 #include "support/StbReference.h"
 
@@ -40,8 +41,48 @@ TEST(BMPCodec, SixteenBitAlphaComesFromTheTopBit)
     EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{255, 255, 255, 0}));
     EXPECT_EQ(bytesAt(image, 1, 0), (std::vector<int>{255, 255, 255, 255}));
     // Blue 1, green 16, red 31.
-    image = readBMP(bmpFile({1, 1, 16}, std::string("\x01\x7e\x00\x00", 4)));
+    image = readBMP(bmpFile({2, 1, 16}, std::string("\x01\x7e\x01\xfe", 4)));
     EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{8, 132, 255, 0}));
+    EXPECT_EQ(bytesAt(image, 1, 0), (std::vector<int>{8, 132, 255, 255}));
+}
+
+TEST(BMPCodec, PicturesWithoutAnyAlphaAreOpaque)
+{
+    // X1R5G5B5 and X8R8G8B8: the unused bit or byte is zero in every pixel.
+    struct Case
+    {
+        uint32_t bits;
+        std::string pixels;
+        std::vector<std::vector<int>> bgra;
+    };
+    const Case cases[] = {
+        {16, std::string("\x01\x7e\x00\x00", 4), {{8, 132, 255, 255}, {0, 0, 0, 255}}},
+        {32, std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8), {{1, 2, 3, 255}, {4, 5, 6, 255}}},
+        // One pixel with alpha: the zeros are alpha too.
+        {32, std::string("\x01\x02\x03\x00\x04\x05\x06\x01", 8), {{1, 2, 3, 0}, {4, 5, 6, 1}}},
+    };
+    for (const Case& c : cases) {
+        SmartReference<Image> image = readBMP(bmpFile({2, 1, c.bits}, c.pixels));
+        ASSERT_TRUE(image) << c.bits;
+        EXPECT_EQ(bytesAt(image, 0, 0), c.bgra[0]) << c.bits;
+        EXPECT_EQ(bytesAt(image, 1, 0), c.bgra[1]) << c.bits;
+    }
+    corvane_test::expectSourcePicture(
+        ImageLoader::readFile(corvane_test::otherProgramFile("bgrx32-imagemagick.bmp").c_str()));
+}
+
+TEST(BMPCodec, HugeSizesNeedTheDataToFillThem)
+{
+    // A 54-byte file declaring 32768 x 32768 pixels is refused before
+    // anything that size is allocated; a short file of a modest size reads.
+    for (uint32_t bits : {16u, 24u, 32u}) {
+        corvane_test::LogRecorder log;
+        EXPECT_FALSE(readBMP(bmpFile({32768, 32768, bits}, ""))) << bits;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"cannot understand this BMP file"}) << bits;
+    }
+    SmartReference<Image> image = readBMP(bmpFile({500, 500, 24}, "\x01\x02\x03"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{1, 2, 3, 255}));
 }
 
 TEST(BMPCodec, TwentyFourBitRowsSkipTheirPadding)

@@ -207,6 +207,10 @@ TEST(DDSCodec, RefusedFiles)
         {"too wide", ddsFile(tooWide, ""), "invalid dds file"},
         {"too deep", ddsFile(tooDeep, ""), "invalid dds file"},
         {"too large a cube", ddsFile(tooBig, ""), "invalid dds file"},
+        // Allowed sizes that the data after the header cannot fill.
+        {"huge and empty", ddsFile(fourCCFields(16384, 16384, 113), std::string(64, '\x10')), "invalid dds file"},
+        {"huge blocks and empty", ddsFile(fourCCFields(16384, 16384, fourCC("DXT1")), std::string(64, '\x10')),
+         "invalid dds file"},
     };
     for (const Case& c : cases) {
         corvane_test::LogRecorder log;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <OpenEXR/ImfHeader.h>
@@ -11,9 +13,11 @@
 #include <OpenEXR/ImfTiledRgbaFile.h>
 
 #include "corvane/platform/core/HalfFloat.h"
+#include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
 #include "support/LogRecorder.h"
+#include "support/TempFolder.h"
 
 namespace vesk {
 namespace {
@@ -127,6 +131,21 @@ TEST(EXRReader, BrokenFilesAreLoggedAndGiveNullWithoutThrowing)
         EXPECT_FALSE(image) << input.size() << " bytes";
         EXPECT_NE(failureLine(log), "") << input.size() << " bytes";
     }
+}
+
+TEST(EXRReader, TheFailureNamesTheFile)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("broken.exr");
+    const std::string good = writeScanLines(sOffsetWindow, Imf::INCREASING_Y);
+    std::ofstream(path, std::ios::binary) << good.substr(0, good.size() / 2);
+    corvane_test::LogRecorder log;
+    EXPECT_FALSE(ImageLoader::readFile(path.c_str()));
+    const std::string start = "cannot read EXR image " + path + " (";
+    bool named = false;
+    for (const std::string& line : log.lines())
+        named = named || line.compare(0, start.size(), start) == 0;
+    EXPECT_TRUE(named);
 }
 
 } // namespace

@@ -120,16 +120,17 @@ TEST(HDRCodec, HeaderTokens)
 
 TEST(HDRCodec, RefusedFiles)
 {
-    const std::vector<uint8_t> rgbe(3 * 4, 128);
+    const std::vector<uint8_t> rgbe(8 * 4, 128);
     struct Case
     {
         std::string file;
         const char* line;
     };
-    std::string badRowHeader = hdrFile("#?RADIANCE\n\n-Y 1 +X 3\n", 3, 1, rgbe);
-    badRowHeader[badRowHeader.size() - 4 * 4 - 1] = 4;
-    std::string longRun = "#?RADIANCE\n\n-Y 1 +X 3\n";
-    longRun += std::string("\x02\x02\x00\x03\x84\x10", 6);
+    // The low byte of the last scanline's width (a header and four packets of 1 + 8 bytes).
+    std::string badRowHeader = hdrFile("#?RADIANCE\n\n-Y 1 +X 8\n", 8, 1, rgbe);
+    badRowHeader[badRowHeader.size() - 4 * 9 - 1] = 4;
+    std::string longRun = "#?RADIANCE\n\n-Y 1 +X 8\n";
+    longRun += std::string("\x02\x02\x00\x08\x89\x10", 6);
     const std::string longToken = "#?RADIANCE\n" + std::string(300, 'A') + "\n-Y 1 +X 3\n";
     const Case cases[] = {
         {"#?RADIANCE", "invalid hdr file"},
@@ -139,11 +140,15 @@ TEST(HDRCodec, RefusedFiles)
         {"#?RADIANCE\n-Y 0 +X 3\n", "invalid dimensions found in hdr file (3 x 0)"},
         {"#?RADIANCE\n-Y -2 +X 3\n", "invalid dimensions found in hdr file (3 x -2)"},
         {"#?RADIANCE\n-Y 1 +X 40000\n", "invalid dimensions found in hdr file (40000 x 1)"},
+        // Allowed sizes that the rest of the file cannot fill.
+        {"#?RADIANCE\n-Y 16000 +X 16000\n" + std::string(64, '\x80'),
+         "invalid dimensions found in hdr file (16000 x 16000)"},
+        {"#?RADIANCE\n-Y 16 +X 32768\n" + std::string(64, '\x80'), "invalid dimensions found in hdr file (32768 x 16)"},
         {badRowHeader, "invalid row header data found in hdr file"},
-        // Flat and old-style scanlines.
-        {"#?RADIANCE\n-Y 1 +X 3\n" + std::string(12, '\x80'), "invalid row header data found in hdr file"},
+        // Flat and old-style scanlines of a width that run-length data can describe.
+        {"#?RADIANCE\n-Y 1 +X 8\n" + std::string(32, '\x80'), "invalid row header data found in hdr file"},
         {longRun, "invalid row size found in hdr file (corrupt or otherwise odd file?)"},
-        {"#?RADIANCE\n-Y 1 +X 3\n" + std::string("\x02\x02\x00\x03\x04", 5) + "abcd",
+        {"#?RADIANCE\n-Y 1 +X 8\n" + std::string("\x02\x02\x00\x08\x09", 5) + "abcdefghi",
          "invalid row size found in hdr file (corrupt or otherwise odd file?)"},
     };
     for (const Case& c : cases) {
@@ -157,23 +162,40 @@ TEST(HDRCodec, ShortFilesStopAtTheirEnd)
 {
     const std::vector<uint8_t> rgbe = numberedRows(3, 3);
     const std::string whole = hdrFile("#?RADIANCE\n\n+Y 3 +X 3\n", 3, 3, rgbe);
-    // Scanline 0 whole, scanline 1 up to its green component.
-    const size_t scanline = 4 + 4 * 4;
-    SmartReference<Image> image = readHDR(whole.substr(0, whole.size() - scanline - 9));
+    // Flat scanlines: scanline 0 whole, scanline 1 up to the green of its
+    // second pixel.
+    const size_t scanline = 3 * 4;
+    SmartReference<Image> image = readHDR(whole.substr(0, whole.size() - scanline - 6));
     ASSERT_TRUE(image);
     EXPECT_EQ(floatsAt(image, 2, 0), (std::vector<float>{0.0f, 4.0f / 255.0f, 0.0f, 1.0f}));
-    // Scanline 1 keeps the green of its first two pixels, its exponents are lost.
+    // The second pixel of scanline 1 keeps its green, its exponent is lost.
     EXPECT_GT(floatsAt(image, 1, 1)[1], 0.0f);
     EXPECT_LT(floatsAt(image, 1, 1)[1], 1e-30f);
     EXPECT_EQ(floatsAt(image, 2, 1)[1], 0.0f);
     EXPECT_EQ(floatsAt(image, 2, 1)[3], 1.0f);
     EXPECT_EQ(floatsAt(image, 1, 2), (std::vector<float>{0, 0, 0, 0}));
     // Counts of zero up to the end of the file add nothing and end.
-    const std::string zeros = "#?RADIANCE\n-Y 2 +X 3\n" + std::string("\x02\x02\x00\x03", 4) + std::string(50, '\0');
+    const std::string zeros = "#?RADIANCE\n-Y 2 +X 8\n" + std::string("\x02\x02\x00\x08", 4) + std::string(50, '\0');
     image = readHDR(zeros);
     ASSERT_TRUE(image);
     EXPECT_EQ(floatsAt(image, 0, 1), (std::vector<float>{0, 0, 0, 1}));
     EXPECT_EQ(floatsAt(image, 0, 0), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST(HDRCodec, NarrowAndWideScanlinesAreReadFlat)
+{
+    for (uint32_t width : {1u, 7u, 32768u}) {
+        const std::vector<uint8_t> rgbe = numberedRows(width, 2);
+        corvane_test::LogRecorder log;
+        SmartReference<Image> image = readHDR(hdrFile("#?RADIANCE\n\n-Y 2 +X " + std::to_string(width) + "\n",
+                                                      width, 2, rgbe));
+        ASSERT_TRUE(image) << width;
+        EXPECT_TRUE(log.lines().empty()) << width;
+        // The first scanline is the top row; green holds x, red the scanline.
+        const uint32_t x = width - 1;
+        EXPECT_EQ(floatsAt(image, x, 1), (std::vector<float>{0, float(x % 256) * 2 / 255.0f, 0, 1})) << width;
+        EXPECT_EQ(floatsAt(image, 0, 0), (std::vector<float>{51 * 2 / 255.0f, 0, 0, 1})) << width;
+    }
 }
 
 TEST(HDRCodec, AgreesWithAnIndependentEncoderAndDecoder)

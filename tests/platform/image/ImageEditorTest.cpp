@@ -422,13 +422,41 @@ TEST(ImageEditor, SRGBResizeFiltersLinearValues)
     const uint8_t pixels[8] = {0, 0, 0, 255, 255, 255, 255, 255};
     std::memcpy(image->planes[0].data, pixels, 8);
     // Samples at the first texel and half way between the two: 0.25, which
-    // is sRGB 0.537 when taken as linear.
+    // is sRGB 0.537 (136.9, rounded to 137) when taken as linear.
     SmartReference<Image> plain = ImageEditor::resize(image, 1, 1, false, 25);
     SmartReference<Image> decoded = ImageEditor::resize(image, 1, 1, true, 25);
     ASSERT_TRUE(plain && decoded);
     EXPECT_EQ(plain->planes[0].data[0], 63);
-    EXPECT_EQ(decoded->planes[0].data[0], 136);
+    EXPECT_EQ(decoded->planes[0].data[0], 137);
     EXPECT_EQ(decoded->planes[0].data[3], 255);
+}
+
+TEST(ImageEditor, WhiteStaysWhiteThroughSRGBOperations)
+{
+    // Linear 1 encodes to 0.99999994 in single precision: every operation
+    // that writes encoded bytes must still give 255, not 254.
+    const auto white = [](uint32_t width, uint32_t height) {
+        SmartReference<Image> image = makeImage(width, height, cpr::PIXEL_FORMAT_BGRA8);
+        std::memset(image->planes[0].data, 255, image->planes[0].size);
+        return image;
+    };
+    const auto expectWhite = [](const SmartReference<Image>& image, const char* operation) {
+        ASSERT_TRUE(image) << operation;
+        for (unsigned i = 0; i < unsigned(image->desc.faces) * image->desc.mipLevels; ++i)
+            for (uint64_t b = 0; b < image->planes[i].size; ++b)
+                ASSERT_EQ(image->planes[i].data[b], 255) << operation << " plane " << i << " byte " << b;
+    };
+    SmartReference<Image> mipmapped = white(5, 3);
+    ASSERT_TRUE(ImageEditor::generateMipmaps(mipmapped, true));
+    expectWhite(mipmapped, "bilinear mipmaps");
+    expectWhite(ImageEditor::resize(white(5, 3), 3, 2, true, cpr::PIXEL_FORMAT_BGRA8), "resize");
+    SmartReference<Image> divided = white(2, 2);
+    ASSERT_TRUE(ImageEditor::predivideAlpha(divided, true));
+    expectWhite(divided, "division by alpha");
+    SmartReference<Image> cube = ImageEditor::convertPanoramaToCubeMap(white(16, 8), cpr::PIXEL_FORMAT_BGRA8, true);
+    expectWhite(cube, "panorama to cube");
+    ASSERT_TRUE(ImageEditor::meldCubeMapEdges(cube, 0.5f, true));
+    expectWhite(cube, "edge melding");
 }
 
 TEST(ImageEditor, ResizeCoversEverySlice)

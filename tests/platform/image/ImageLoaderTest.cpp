@@ -1,6 +1,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +162,32 @@ TEST(ImageLoader, WriteFileReplacesAnExistingFile)
     ASSERT_TRUE(back);
     EXPECT_EQ(planeBytes(*back), planeBytes(*image));
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"out.tga"});
+}
+
+TEST(ImageLoader, WriteFileKeepsLinksAndModes)
+{
+    TempFolder folder;
+    const std::string target = folder.file("picture.tga");
+    const std::string link = folder.file("link.tga");
+    writeBytes(target, "an older picture");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("picture.tga", link.c_str()), 0);
+    SmartReference<Image> image = corvane_test::patternImage(ImageDesc(2, 2, cpr::PIXEL_FORMAT_BGRA8));
+    ASSERT_TRUE(ImageLoader::writeFile(image, link.c_str()));
+    // The link still points at the file, which holds the new picture and its old mode.
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    SmartReference<Image> back = ImageLoader::readFile(target.c_str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(planeBytes(*back), planeBytes(*image));
+    struct stat status;
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"link.tga", "picture.tga"}));
+    // An executable mode too, which no creation mask would give a new file.
+    ASSERT_EQ(chmod(target.c_str(), 0751), 0);
+    ASSERT_TRUE(ImageLoader::writeFile(image, target.c_str()));
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0751u);
 }
 
 TEST(ImageLoader, UnwritableTypesCreateNoFile)

@@ -111,12 +111,29 @@ TEST(ImageWriter, EveryHalfRoundTripsThroughFloats)
     }
 }
 
+TEST(ImageWriter, EveryByteSurvivesSRGBDecodingAndEncoding)
+{
+    for (const cpr::PixelFormat format : {cpr::PIXEL_FORMAT_BGRA8, cpr::PIXEL_FORMAT_R8, cpr::PIXEL_FORMAT_RG8}) {
+        const ImageReader reader(format, true);
+        const ImageWriter writer(format, true);
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            const uint32_t word = byte * 0x01010101u;
+            float rgba[4];
+            reader.convert(&word, rgba);
+            uint32_t back = word;
+            writer.convert(rgba, &back);
+            ASSERT_EQ(back, word) << cpr::PixelFormatNames[format] << " " << byte;
+        }
+    }
+}
+
 TEST(ImageWriter, SRGBWritersEncodeColourButNotAlpha)
 {
-    // Linear 0.2140411 is sRGB 0.5, which truncates to 127 like alpha 0.5;
-    // linear 1 encodes to 0.99999994 in single precision and truncates to 254.
+    // Linear 0.2140411 is sRGB 0.5, which rounds to 128 while alpha 0.5
+    // truncates to 127; linear 1 encodes to 0.99999994 in single precision
+    // and still rounds to 255.
     const float rgba[4] = {0.21404114f, 1, 0, 0.5f};
-    EXPECT_EQ(writeWord(cpr::PIXEL_FORMAT_BGRA8, true, rgba), 0x7f7ffe00u);
+    EXPECT_EQ(writeWord(cpr::PIXEL_FORMAT_BGRA8, true, rgba), 0x7f80ff00u);
     EXPECT_EQ(writeWord(cpr::PIXEL_FORMAT_BGRA8, false, rgba), 0x7f36ff00u);
 
     const float value[4] = {0.21404114f, 0, 0, 1};

@@ -9,6 +9,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageFiles.h"
+#include "support/OtherProgramFiles.h"
 #include "support/LogRecorder.h"
 
 namespace vesk {
@@ -53,11 +54,11 @@ TEST(PFMCodec, ColourFilesLittleAndBigEndian)
 
 TEST(PFMCodec, GreyFilesAndRowOrder)
 {
-    // The file's first row is the top row.
+    // The file's first row is the bottom row.
     SmartReference<Image> image = readPFM("Pf\n1 2\n-0.5\n" + floatsLE({4, 8}));
     ASSERT_TRUE(image);
-    EXPECT_EQ(floatsAt(image, 0, 1), (std::vector<float>{2, 2, 2, 1}));
-    EXPECT_EQ(floatsAt(image, 0, 0), (std::vector<float>{4, 4, 4, 1}));
+    EXPECT_EQ(floatsAt(image, 0, 0), (std::vector<float>{2, 2, 2, 1}));
+    EXPECT_EQ(floatsAt(image, 0, 1), (std::vector<float>{4, 4, 4, 1}));
     // The second letter is compared without case: "pF" is no magic, "PF" and "Pf" are.
     corvane_test::LogRecorder log;
     EXPECT_FALSE(readPFM("pF\n1 1\n-1\n" + floatsLE({1, 1, 1})));
@@ -77,6 +78,8 @@ TEST(PFMCodec, RefusedHeaders)
         "PF\n40000 1\n-1\n",
         // The size limit holds for sides as for memory.
         "PF\n30000 30000\n-1\n",
+        // An allowed size that the rest of the file cannot fill.
+        "PF\n16000 16000\n-1\n",
     };
     for (const std::string header : cases) {
         corvane_test::LogRecorder log;
@@ -95,9 +98,9 @@ TEST(PFMCodec, ShortDataLeavesTheRestZero)
     // Two rows of two colour pixels, of which a pixel and a half arrive.
     SmartReference<Image> image = readPFM("PF\n2 2\n-1\n" + floatsLE({1, 2, 3, 4, 5}));
     ASSERT_TRUE(image);
-    EXPECT_EQ(floatsAt(image, 0, 1), (std::vector<float>{1, 2, 3, 1}));
-    EXPECT_EQ(floatsAt(image, 1, 1), (std::vector<float>{0, 0, 0, 0}));
-    EXPECT_EQ(floatsAt(image, 0, 0), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(floatsAt(image, 0, 0), (std::vector<float>{1, 2, 3, 1}));
+    EXPECT_EQ(floatsAt(image, 1, 0), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(floatsAt(image, 0, 1), (std::vector<float>{0, 0, 0, 0}));
 }
 
 TEST(PFMCodec, WriterHeaderAndData)
@@ -108,15 +111,27 @@ TEST(PFMCodec, WriterHeaderAndData)
     const std::string header = "PF\n640 480\n-1.000000\n";
     ASSERT_EQ(file.size(), header.size() + 640 * 480 * 12);
     EXPECT_EQ(file.substr(0, header.size()), header);
-    // The top row first, alpha left out.
-    EXPECT_EQ(file.substr(header.size(), 12), std::string(reinterpret_cast<const char*>(pixelAt(*image, 0, 479)), 12));
+    // The bottom row first, alpha left out.
+    EXPECT_EQ(file.substr(header.size(), 12), std::string(reinterpret_cast<const char*>(pixelAt(*image, 0, 0)), 12));
     EXPECT_EQ(file.substr(header.size() + 12, 12),
-              std::string(reinterpret_cast<const char*>(pixelAt(*image, 1, 479)), 12));
+              std::string(reinterpret_cast<const char*>(pixelAt(*image, 1, 0)), 12));
+    const uint64_t lastRow = header.size() + uint64_t(479) * 640 * 12;
+    EXPECT_EQ(file.substr(lastRow, 12), std::string(reinterpret_cast<const char*>(pixelAt(*image, 0, 479)), 12));
 
     SmartReference<Image> grey = corvane_test::patternImage(ImageDesc(3, 2, cpr::PIXEL_FORMAT_RF32));
     ASSERT_TRUE(corvane_test::writeImageBytes(ImageLoader::writeStreamPFM, grey, file));
     EXPECT_EQ(file.substr(0, 14), "Pf\n3 2\n-1.0000");
     EXPECT_EQ(file.size(), std::string("Pf\n3 2\n-1.000000\n").size() + 24);
+}
+
+// Files of other programs: ImageMagick writes big-endian values, netpbm
+// little-endian ones; both store the bottom row first.
+TEST(PFMCodec, FilesOfOtherProgramsReadTheRightWayUp)
+{
+    for (const char* name : {"rgb-imagemagick.pfm", "rgb-netpbm.pfm"}) {
+        SCOPED_TRACE(name);
+        corvane_test::expectSourcePicture(ImageLoader::readFile(corvane_test::otherProgramFile(name).c_str()), 1e-3f);
+    }
 }
 
 TEST(PFMCodec, WrittenFilesReadBack)

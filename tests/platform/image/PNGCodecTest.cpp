@@ -4,6 +4,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <string>
+#include <vector>
+
 #include "corvane/platform/image/CodecImage.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
@@ -48,6 +51,116 @@ std::string chunk(const char* type, const std::string& data)
     bytes += body;
     bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
     return bytes;
+}
+
+// A PNG file of any kind, written through libpng's row interface.
+struct PNGKind
+{
+    const char* name;
+    int bitDepth;
+    int colourType;
+    double gamma; // 0: no gAMA chunk
+    int transparent; // palette entries with alpha below 255, or 1 for a colour key
+    uint32_t width;
+    uint32_t height;
+};
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+std::string encodeKind(const PNGKind& kind, int interlace)
+{
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, appendBytes, nullptr);
+    png_set_IHDR(png, info, kind.width, kind.height, kind.bitDepth, kind.colourType, interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int entries = 1 << kind.bitDepth;
+    if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
+        std::vector<png_color> palette(static_cast<size_t>(entries));
+        for (int i = 0; i < entries; ++i)
+            palette[size_t(i)] = {png_byte(i * 37), png_byte(255 - i * 11), png_byte(i * 90)};
+        png_set_PLTE(png, info, palette.data(), entries);
+        std::vector<png_byte> alphas(static_cast<size_t>(kind.transparent));
+        for (int i = 0; i < kind.transparent; ++i)
+            alphas[size_t(i)] = png_byte(i * 70);
+        if (kind.transparent > 0)
+            png_set_tRNS(png, info, alphas.data(), kind.transparent, nullptr);
+    } else if (kind.transparent > 0) {
+        png_color_16 key = {0, 3, 3, 3, 3};
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (kind.gamma > 0)
+        png_set_gAMA(png, info, kind.gamma);
+    png_write_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<png_byte> rows(rowBytes * kind.height);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = png_byte((i * 2654435761u) >> 13 ^ i / 7);
+    if (kind.colourType == PNG_COLOR_TYPE_PALETTE && kind.bitDepth == 8)
+        for (png_byte& index : rows)
+            index = png_byte(index % entries);
+    // Some pixels on the colour key.
+    for (size_t i = 0; i + 1 < rows.size(); i += 11)
+        rows[i] = rows[i + 1] = 0;
+    std::vector<png_bytep> pointers(kind.height);
+    for (uint32_t y = 0; y < kind.height; ++y)
+        pointers[y] = rows.data() + y * rowBytes;
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// What libpng's simplified reader makes of a file as BGRA, premultiplied.
+std::vector<uint8_t> simplifiedRead(const std::string& bytes)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) << image.message;
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), -png_int_32(image.width * 4), nullptr))
+        << image.message;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            pixels[i + c] = CodecImage::multiplyBytes(pixels[i + c], pixels[i + 3]);
+    return pixels;
+}
+
+// Every kind of file, with and without gamma that needs converting, decodes
+// to the pixels libpng's simplified reader gives, and to the same pixels
+// when it is interlaced. (The simplified reader itself garbles interlaced
+// 16-bit files, so it is no reference for those.)
+TEST(PNGCodec, EveryKindOfFileAgreesWithLibpngsSimplifiedReader)
+{
+    const PNGKind kinds[] = {
+        {"RGBA", 8, PNG_COLOR_TYPE_RGBA, 0, 0, 37, 19},
+        {"tiny RGBA", 8, PNG_COLOR_TYPE_RGBA, 0, 0, 3, 2},
+        {"16-bit RGBA, linear", 16, PNG_COLOR_TYPE_RGBA, 1.0, 0, 21, 13},
+        {"16-bit grey and alpha, sRGB gamma", 16, PNG_COLOR_TYPE_GRAY_ALPHA, 1 / 2.2, 0, 9, 5},
+        {"RGB, gamma 1.8", 8, PNG_COLOR_TYPE_RGB, 1 / 1.8, 0, 17, 3},
+        {"RGB with a colour key", 8, PNG_COLOR_TYPE_RGB, 0, 1, 17, 3},
+        {"16-bit RGB with a colour key", 16, PNG_COLOR_TYPE_RGB, 0, 1, 17, 9},
+        {"grey with a colour key", 8, PNG_COLOR_TYPE_GRAY, 0, 1, 17, 3},
+        {"1-bit grey", 1, PNG_COLOR_TYPE_GRAY, 0, 0, 13, 4},
+        {"4-bit palette, some entries transparent", 4, PNG_COLOR_TYPE_PALETTE, 0, 5, 15, 6},
+        {"8-bit palette, gamma 1.0", 8, PNG_COLOR_TYPE_PALETTE, 1.0, 3, 15, 6},
+    };
+    for (const PNGKind& kind : kinds) {
+        const std::string bytes = encodeKind(kind, PNG_INTERLACE_NONE);
+        const SmartReference<Image> image = decode(bytes);
+        const SmartReference<Image> interlaced = decode(encodeKind(kind, PNG_INTERLACE_ADAM7));
+        ASSERT_TRUE(image && interlaced) << kind.name;
+        const std::string pixels = corvane_test::planeBytes(*image);
+        const std::vector<uint8_t> expected = simplifiedRead(bytes);
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.end()), expected) << kind.name;
+        EXPECT_EQ(corvane_test::planeBytes(*interlaced), pixels) << kind.name << ", interlaced";
+    }
 }
 
 TEST(PNGCodec, RoundTripLeavesTheImageAsItWas)

@@ -174,6 +174,46 @@ TEST(PSDCodec, EndsOfFileInsidePackets)
     }
 }
 
+// PackBits decodes to what the same planes give stored raw, for every
+// channel count, in rows long enough for whole groups of pixels and a part
+// group. Runs cross rows and channels; each channel's last packet is a
+// literal that runs past its end, whose surplus is dropped.
+TEST(PSDCodec, PackBitsAgreesWithRawData)
+{
+    const uint32_t width = 21, height = 3;
+    for (uint32_t channels : {1u, 3u, 4u, 5u}) {
+        std::string raw, packed(height * channels * 2, '\0');
+        for (uint32_t c = 0; c < channels; ++c) {
+            std::string plane(width * height, char(0x40 + c));
+            for (uint32_t i = width + 5; i < plane.size(); ++i)
+                plane[i] = char(i * 37 + c * 101);
+            raw += plane;
+            // A run of width + 5 bytes, then literals, the last one 3 bytes long.
+            packed += std::string(1, char(257 - (width + 5))) + char(0x40 + c);
+            std::string rest = plane.substr(width + 5);
+            packed += packBitsLiterals(rest.substr(0, rest.size() - 2));
+            packed += std::string(1, char(2)) + rest.substr(rest.size() - 2) + "\x77";
+        }
+        const SmartReference<Image> expected = readPSD(psdFile(fields(channels, width, height), raw));
+        const SmartReference<Image> image = readPSD(psdFile(fields(channels, width, height, 8, 1), packed));
+        ASSERT_TRUE(expected && image) << channels;
+        EXPECT_EQ(corvane_test::planeBytes(*image), corvane_test::planeBytes(*expected)) << channels << " channels";
+    }
+}
+
+TEST(PSDCodec, PackBitsEndingInsideAChannel)
+{
+    // Red whole, the file ending after green's first row: the rest of green
+    // and all of blue are zero.
+    const std::string packed = std::string(2 * 3 * 2, '\0') + "\xf9\x11" + "\xfd\x22";
+    const SmartReference<Image> image = readPSD(psdFile(fields(3, 4, 2, 8, 1), packed));
+    ASSERT_TRUE(image);
+    for (uint32_t x = 0; x < 4; ++x) {
+        EXPECT_EQ(bytesAt(image, x, 1), (std::vector<int>{0, 0x22, 0x11, 255})) << x;
+        EXPECT_EQ(bytesAt(image, x, 0), (std::vector<int>{0, 0, 0x11, 255})) << x;
+    }
+}
+
 TEST(PSDCodec, RefusedFiles)
 {
     struct Case
@@ -199,6 +239,9 @@ TEST(PSDCodec, RefusedFiles)
          "grayscale."},
         {"too wide", psdFile(fields(3, 300000, 1), ""), invalid},
         {"too large", psdFile(fields(3, 32768, 32768, 32), ""), invalid},
+        // Allowed sizes that the data after the header cannot fill.
+        {"huge and empty", psdFile(fields(3, 16384, 16384), std::string(64, '\x10')), invalid},
+        {"huge, run-length and empty", psdFile(fields(3, 16384, 16384, 8, 1), std::string(64, '\x10')), invalid},
     };
     for (const Case& c : cases) {
         corvane_test::LogRecorder log;

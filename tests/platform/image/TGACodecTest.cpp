@@ -10,6 +10,7 @@
 #include "corvane/platform/image/TGAHeader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageFiles.h"
+#include "support/OtherProgramFiles.h"
 #include "support/LogRecorder.h"
 #include "support/StbReference.h"
 
@@ -123,26 +124,6 @@ TEST(TGACodec, RunLengthDataEndingEarlyOrOverflowing)
 TEST(TGACodec, OddFilesAreStillReadOrRefused)
 {
     LogRecorder log;
-    // Colour-mapped: not understood, but read as grey after the colour map.
-    TGAHeader header;
-    header.idLength = 1;
-    header.colorMapType = 1;
-    header.colorMapLength = 2;
-    header.colorMapEntrySize = 24;
-    header.imageType = 1;
-    header.width = 2;
-    header.height = 1;
-    header.pixelDepth = 8;
-    uint8_t bytes[TGAHeader::SIZE];
-    header.write(bytes);
-    const std::string file = std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes)) + "I" +
-                             std::string(6, '\x55') + "\x10\x20";
-    SmartReference<Image> image = readTGA(file);
-    ASSERT_TRUE(image);
-    EXPECT_TRUE(log.contains("cannot understand this file"));
-    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{16, 16, 16, 255}));
-    EXPECT_EQ(bytesAt(image, 1, 0), (std::vector<int>{32, 32, 32, 255}));
-
     struct Refused
     {
         uint8_t depth;
@@ -160,6 +141,140 @@ TEST(TGACodec, OddFilesAreStillReadOrRefused)
         EXPECT_FALSE(readTGA(tga(2, r.width, 1, r.depth, 0, std::string(64, '\0')))) << int(r.depth);
         EXPECT_TRUE(log.contains(r.line)) << int(r.depth);
     }
+}
+
+std::string mappedTGA(uint8_t type, uint8_t entryBits, uint16_t first, const std::string& map, uint8_t depth,
+                      const std::string& body)
+{
+    TGAHeader header;
+    header.idLength = 1;
+    header.colorMapType = 1;
+    header.imageType = type;
+    header.colorMapFirst = first;
+    header.colorMapLength = uint16_t(map.size() / ((entryBits + 7) / 8));
+    header.colorMapEntrySize = entryBits;
+    header.width = 3;
+    header.height = 1;
+    header.pixelDepth = depth;
+    uint8_t bytes[TGAHeader::SIZE];
+    header.write(bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes)) + "I" + map + body;
+}
+
+TEST(TGACodec, ColourMappedFilesLookTheirIndicesUp)
+{
+    const std::vector<int> red = {0, 0, 255, 255};
+    const std::vector<int> blue = {255, 0, 0, 255};
+    const std::vector<int> none = {0, 0, 0, 0};
+    struct Case
+    {
+        const char* name;
+        uint8_t type;
+        uint8_t entryBits;
+        uint16_t first;
+        std::string map;
+        std::string body;
+        std::vector<std::vector<int>> pixels;
+    };
+    const Case cases[] = {
+        {"24-bit entries", 1, 24, 0, std::string("\x00\x00\xff\xff\x00\x00", 6), std::string("\x01\x00\x01", 3),
+         {blue, red, blue}},
+        {"32-bit entries", 1, 32, 0, std::string("\x00\x00\xff\x80\xff\x00\x00\x40", 8),
+         std::string("\x00\x01\x00", 3), {{0, 0, 255, 128}, {255, 0, 0, 64}, {0, 0, 255, 128}}},
+        // Red 31 in bits 10-14, blue 31 in bits 0-4; bit 15 is no alpha.
+        {"16-bit entries", 1, 16, 0, std::string("\x00\x7c\x1f\x80", 4), std::string("\x00\x01\x01", 3),
+         {red, blue, blue}},
+        {"15-bit entries", 1, 15, 0, std::string("\x00\x7c\x1f\x00", 4), std::string("\x01\x00\x00", 3),
+         {blue, red, red}},
+        // The map starts at index 5: index 5 is its first entry, 0 none.
+        {"first index 5", 1, 24, 5, std::string("\x00\x00\xff", 3), std::string("\x05\x00\x05", 3),
+         {red, none, red}},
+        // A run of two and a literal of one.
+        {"run-length", 9, 24, 0, std::string("\x00\x00\xff\xff\x00\x00", 6), std::string("\x81\x01\x00\x00", 4),
+         {blue, blue, red}},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        SmartReference<Image> image = readTGA(mappedTGA(c.type, c.entryBits, c.first, c.map, 8, c.body));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_TRUE(log.lines().empty()) << c.name;
+        for (uint32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(bytesAt(image, x, 0), c.pixels[x]) << c.name << " " << x;
+    }
+
+    // Depths the reader does not map are refused, never shown as grey.
+    const struct
+    {
+        uint8_t entryBits;
+        uint8_t depth;
+    } refused[] = {{24, 16}, {8, 8}, {24, 4}};
+    for (const auto& r : refused) {
+        LogRecorder log;
+        EXPECT_FALSE(readTGA(mappedTGA(1, r.entryBits, 0, std::string(6, '\x11'), r.depth, std::string(6, '\x00'))))
+            << int(r.entryBits) << " " << int(r.depth);
+        EXPECT_TRUE(log.contains("unhandled color component count"));
+    }
+    // So is a colour-mapped type without a colour map.
+    LogRecorder log;
+    EXPECT_FALSE(readTGA(tga(1, 3, 1, 8, 0, std::string(3, '\x01'))));
+    EXPECT_TRUE(log.contains("unhandled color component count"));
+}
+
+TEST(TGACodec, ColourMappedFilesOfAnotherProgram)
+{
+    for (const char* name : {"colormapped-imagemagick.tga", "colormapped-rle-imagemagick.tga"}) {
+        SCOPED_TRACE(name);
+        corvane_test::expectSourcePicture(ImageLoader::readFile(corvane_test::otherProgramFile(name).c_str()));
+    }
+}
+
+TEST(TGACodec, GreyWithAlphaAndFifteenBitFiles)
+{
+    struct Case
+    {
+        uint8_t type;
+        uint8_t depth;
+        std::string pixel;
+        std::vector<int> bgra;
+    };
+    const Case cases[] = {
+        {3, 16, "\x40\x80", {64, 64, 64, 128}},
+        {11, 16, std::string("\x80\x40\x80", 3), {64, 64, 64, 128}},
+        // Red 31, green 16, blue 1, as at 16 bits.
+        {2, 15, std::string("\x01\x7e", 2), {8, 132, 255, 255}},
+        {10, 15, std::string("\x00\x01\x7e", 3), {8, 132, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        SmartReference<Image> image = readTGA(tga(c.type, 1, 1, c.depth, 0, c.pixel));
+        ASSERT_TRUE(image) << int(c.type) << " " << int(c.depth);
+        EXPECT_EQ(bytesAt(image, 0, 0), c.bgra) << int(c.type) << " " << int(c.depth);
+        EXPECT_TRUE(log.lines().empty()) << int(c.type) << " " << int(c.depth);
+    }
+}
+
+TEST(TGACodec, HugeSizesNeedTheDataToFillThem)
+{
+    // 16 bytes of data cannot fill 32768 x 32768 pixels at any depth, raw or
+    // run-length: refused before anything that size is allocated.
+    for (uint8_t type : {2, 10}) {
+        LogRecorder log;
+        EXPECT_FALSE(readTGA(tga(type, 32768, 32768, 8, 0, std::string(16, '\x80')))) << int(type);
+        EXPECT_TRUE(log.contains("cannot understand this file")) << int(type);
+    }
+    // A short file of a modest size still reads, zero where it ends.
+    SmartReference<Image> image = readTGA(tga(2, 500, 500, 24, 0, "\x01\x02\x03"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(bytesAt(image, 0, 0), (std::vector<int>{1, 2, 3, 255}));
+    EXPECT_EQ(bytesAt(image, 499, 499), (std::vector<int>{0, 0, 0, 0}));
+    // Run-length data may expand 128 times: 2 x 8192 bytes of runs fill
+    // 4096 x 256 pixels.
+    std::string runs;
+    for (int i = 0; i < 8192; ++i)
+        runs += "\xff\x07";
+    SmartReference<Image> expanded = readTGA(tga(11, 4096, 256, 8, 0, runs));
+    ASSERT_TRUE(expanded);
+    EXPECT_EQ(bytesAt(expanded, 4095, 255), (std::vector<int>{7, 7, 7, 255}));
 }
 
 TEST(TGACodec, ReadsRunLengthFilesOfAnIndependentEncoder)

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cstring>
+#include <vector>
+
 #include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
+#include "support/OtherProgramFiles.h"
 
 namespace vesk {
 namespace {
@@ -24,6 +29,13 @@ std::string failureOf(const std::string& bytes)
     std::string failure;
     EXPECT_FALSE(corvane_test::readFromMemory(TIFFCodec::read, bytes, failure));
     return failure;
+}
+
+std::vector<float> floatsAt(const SmartReference<Image>& image, uint32_t x, uint32_t y)
+{
+    std::vector<float> rgba(4);
+    std::memcpy(rgba.data(), image->planes[0].data + (uint64_t(y) * image->desc.width + x) * 16, 16);
+    return rgba;
 }
 
 TIFFFixture rgbFixture()
@@ -102,20 +114,58 @@ TEST(TIFFCodec, UndecodableFilesGiveNullAndTheLibrarysFirstError)
 {
     TIFFFixture floats;
     floats.samplesPerPixel = 1;
-    floats.bitsPerSample = 32;
+    floats.bitsPerSample = 64;
     floats.sampleFormat = SAMPLEFORMAT_IEEEFP;
     floats.photometric = PHOTOMETRIC_MINISBLACK;
-    floats.samples = std::string(4, '\0');
+    floats.samples = std::string(8, '\0');
     const std::string good = corvane_test::encodeTIFF(rgbFixture());
     const std::string inputs[] = {
         "",
         std::string("II*\0 and nothing of a TIFF", 26),
         good.substr(0, good.size() - 40),
+        // Double-precision samples.
         corvane_test::encodeTIFF(floats),
     };
     for (const std::string& input : inputs) {
         const std::string failure = failureOf(input);
         EXPECT_FALSE(failure.empty()) << input.size() << " bytes";
+    }
+}
+
+TEST(TIFFCodec, FloatSamplesBecomeAFloatImage)
+{
+    // Grey 32-bit floats, values beyond 1 kept; the top row last.
+    TIFFFixture grey;
+    grey.width = 2;
+    grey.height = 2;
+    grey.samplesPerPixel = 1;
+    grey.bitsPerSample = 32;
+    grey.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    grey.photometric = PHOTOMETRIC_MINISBLACK;
+    const float values[4] = {0.25f, 2.5f, -1.0f, 100.0f};
+    grey.samples = std::string(reinterpret_cast<const char*>(values), sizeof values);
+    const SmartReference<Image> image = decode(corvane_test::encodeTIFF(grey));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->desc.format, cpr::PIXEL_FORMAT_RGBAF32);
+    EXPECT_EQ(floatsAt(image, 1, 1), (std::vector<float>{2.5f, 2.5f, 2.5f, 1.0f}));
+    EXPECT_EQ(floatsAt(image, 1, 0), (std::vector<float>{100.0f, 100.0f, 100.0f, 1.0f}));
+
+    // Files of other programs: strips of 32-bit and of 16-bit floats.
+    for (const char* name : {"float32-imagemagick.tif", "float16-imagemagick.tif"}) {
+        SCOPED_TRACE(name);
+        corvane_test::expectSourcePicture(ImageLoader::readFile(corvane_test::otherProgramFile(name).c_str()), 0.5f);
+    }
+    // Deflated tiles with the floating-point predictor and straight alpha
+    // 0.5, which the image holds premultiplied.
+    const SmartReference<Image> tiled =
+        ImageLoader::readFile(corvane_test::otherProgramFile("float32-alpha-tiled-tiffcp.tif").c_str());
+    ASSERT_TRUE(tiled);
+    ASSERT_EQ(tiled->desc.format, cpr::PIXEL_FORMAT_RGBAF32);
+    const std::vector<float> red = floatsAt(tiled, 0, 1);
+    const std::vector<float> white = floatsAt(tiled, 0, 0);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(red[c], c == 0 || c == 3 ? 0.5f : 0.0f, 0.01f) << c;
+        EXPECT_NEAR(white[c], 0.5f, 0.01f) << c;
     }
 }
 

@@ -80,6 +80,31 @@ TEST(VerticalFlip, ReversesThePixelRowsOfEveryBlock)
     }
 }
 
+// The copy that flips on the way gives what a copy and a flip in place give,
+// for every format, with rows of blocks that fill its vectors and rows that
+// end in part of one, from and to addresses off any alignment.
+TEST(VerticalFlip, CopyingARowFlipsItsBlocksAsInPlace)
+{
+    const uint8_t formats[] = {cpr::PIXEL_FORMAT_BC1, cpr::PIXEL_FORMAT_BC2, cpr::PIXEL_FORMAT_BC3,
+                               cpr::PIXEL_FORMAT_BC4, cpr::PIXEL_FORMAT_BC5, cpr::PIXEL_FORMAT_BC7,
+                               cpr::PIXEL_FORMAT_BGRA8};
+    for (uint8_t format : formats) {
+        for (uint64_t bytes : {0ull, 8ull, 16ull, 24ull, 40ull, 64ull, 200ull, 8192ull}) {
+            std::vector<uint8_t> from(bytes + 1);
+            for (size_t i = 0; i < from.size(); ++i)
+                from[i] = uint8_t(i * 151 + (i >> 3) * 7);
+            for (unsigned rows : {0u, 1u, 3u, 4u}) {
+                std::vector<uint8_t> expected(from.begin() + 1, from.end());
+                VerticalFlip::reverseRowsInBlocks(expected.data(), bytes, format, rows);
+                std::vector<uint8_t> to(bytes + 3, 0);
+                VerticalFlip::copyRowFlippingBlocks(from.data() + 1, to.data() + 3, bytes, format, rows);
+                EXPECT_EQ(std::vector<uint8_t>(to.begin() + 3, to.end()), expected)
+                    << cpr::PixelFormatNames[format] << ", " << bytes << " bytes, " << rows << " rows";
+            }
+        }
+    }
+}
+
 TEST(VerticalFlip, OtherFormatsAreLeftAlone)
 {
     for (uint8_t format : {cpr::PIXEL_FORMAT_BC6H, cpr::PIXEL_FORMAT_BC7, cpr::PIXEL_FORMAT_BGRA8}) {

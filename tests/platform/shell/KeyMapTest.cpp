@@ -187,6 +187,30 @@ TEST(KeyMap, OtherLayoutsFindLettersAndDigitsByPosition)
         EXPECT_EQ(KeyMap::keyOf(keysym(entry.sym, entry.scancode)), entry.key) << entry.sym;
 }
 
+TEST(KeyMap, ShiftedCharactersOfAUSKeyboardHaveTheirKeys)
+{
+    // As symbols at no known position, and where an AZERTY layout reports them.
+    const KeyCase cases[] = {
+        {')', SDL_SCANCODE_UNKNOWN, Input::KEY_0},         {'!', SDL_SCANCODE_UNKNOWN, Input::KEY_1},
+        {'@', SDL_SCANCODE_UNKNOWN, Input::KEY_2},         {'#', SDL_SCANCODE_UNKNOWN, Input::KEY_3},
+        {'$', SDL_SCANCODE_UNKNOWN, Input::KEY_4},         {'%', SDL_SCANCODE_UNKNOWN, Input::KEY_5},
+        {'^', SDL_SCANCODE_UNKNOWN, Input::KEY_6},         {'&', SDL_SCANCODE_UNKNOWN, Input::KEY_7},
+        {'*', SDL_SCANCODE_UNKNOWN, Input::KEY_8},         {'(', SDL_SCANCODE_UNKNOWN, Input::KEY_9},
+        {'~', SDL_SCANCODE_UNKNOWN, Input::KEY_TILDE},     {'_', SDL_SCANCODE_UNKNOWN, Input::KEY_MINUS},
+        {'{', SDL_SCANCODE_UNKNOWN, Input::KEY_LEFT_BRACKET}, {'}', SDL_SCANCODE_UNKNOWN, Input::KEY_RIGHT_BRACKET},
+        {'|', SDL_SCANCODE_UNKNOWN, Input::KEY_BACKSLASH}, {':', SDL_SCANCODE_UNKNOWN, Input::KEY_SEMICOLON},
+        {'"', SDL_SCANCODE_UNKNOWN, Input::KEY_QUOTE},     {'<', SDL_SCANCODE_UNKNOWN, Input::KEY_COMMA},
+        {'>', SDL_SCANCODE_UNKNOWN, Input::KEY_PERIOD},    {'?', SDL_SCANCODE_UNKNOWN, Input::KEY_SLASH},
+        {'!', SDL_SCANCODE_SLASH, Input::KEY_1},           {')', SDL_SCANCODE_MINUS, Input::KEY_0},
+        {':', SDL_SCANCODE_PERIOD, Input::KEY_SEMICOLON},  {'*', SDL_SCANCODE_BACKSLASH, Input::KEY_8},
+        {'$', SDL_SCANCODE_RIGHTBRACKET, Input::KEY_4},
+        // The French digit row stays the digits, though its symbols are in the table.
+        {'(', SDL_SCANCODE_5, Input::KEY_5},               {'"', SDL_SCANCODE_3, Input::KEY_3},
+    };
+    for (const KeyCase& entry : cases)
+        EXPECT_EQ(KeyMap::keyOf(keysym(entry.sym, entry.scancode)), entry.key) << char(entry.sym);
+}
+
 TEST(KeyMap, ModifiersSetTheirKeysAndCtrlHoldsCmd)
 {
     struct ModCase {

@@ -28,6 +28,7 @@ bool FileStream::open(const char* path, OpenMode mode)
     if (!mFile)
         return false;
     mMode = mode;
+    mPath = path;
     if (mode == OPEN_MODE_READ && !measureLength()) {
         close();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "corvane/platform/core/Stream.h"
 
@@ -36,11 +37,14 @@ public:
     bool setPosition(int64_t position) override;
     bool seek(int64_t offset) override;
     bool reachedEnd() const override;
+    // The path it was opened with; null while closed.
+    const char* getPath() const override { return mMode == OPEN_MODE_CLOSED ? nullptr : mPath.c_str(); }
 
 private:
     bool measureLength();
 
     FILE* mFile = nullptr;
+    std::string mPath;
     int64_t mLength = 0;
     OpenMode mMode = OPEN_MODE_CLOSED;
     bool mWriteError = false;

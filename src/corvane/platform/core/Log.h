@@ -1,9 +1,9 @@
 #pragma once
 
+#include "corvane/platform/core/PrintfFormat.h"
+
 #include <cstdarg>
 #include <cstdio>
-
-#define VESK_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
 
 namespace vesk {
 

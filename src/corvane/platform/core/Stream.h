@@ -22,6 +22,9 @@ public:
     virtual bool setPosition(int64_t position) = 0;
     virtual bool seek(int64_t offset);
     virtual bool reachedEnd() const;
+    // The path of the file the stream reads or writes, for messages; null
+    // for streams that are no file.
+    virtual const char* getPath() const { return nullptr; }
 };
 
 } // namespace vesk

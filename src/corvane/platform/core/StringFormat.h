@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/platform/core/AutoBuffer.h"
-#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/PrintfFormat.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -26,7 +26,7 @@ public:
         VESK_PRINTF_FORMAT(2, 0);
 
     // True when at least one item was converted.
-    static bool scan(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+    static bool scan(const char* text, const char* format, ...) VESK_SCANF_FORMAT(2, 3);
 
     // Shortens a plain decimal text in place to about `digits` significant
     // digits for display; texts with any other character stay as they are.

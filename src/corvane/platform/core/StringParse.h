@@ -24,6 +24,34 @@ public:
     void readLine(std::string& out, char delimiter);
     // The text up to the second double quote; characters before the first count.
     void readQuotedString(std::string& out);
+
+    // Numbers and words as the standard stream reads them, except that a
+    // failed read leaves the target unchanged (the standard stream stores 0
+    // or the nearest limit): readers keep their defaults for fields a text
+    // gets wrong. These return this parser, so a chain stays on them.
+    using std::stringstream::operator>>;
+    StringParse& operator>>(bool& value) { return readInto(value); }
+    StringParse& operator>>(short& value) { return readInto(value); }
+    StringParse& operator>>(unsigned short& value) { return readInto(value); }
+    StringParse& operator>>(int& value) { return readInto(value); }
+    StringParse& operator>>(unsigned& value) { return readInto(value); }
+    StringParse& operator>>(long& value) { return readInto(value); }
+    StringParse& operator>>(unsigned long& value) { return readInto(value); }
+    StringParse& operator>>(long long& value) { return readInto(value); }
+    StringParse& operator>>(unsigned long long& value) { return readInto(value); }
+    StringParse& operator>>(float& value) { return readInto(value); }
+    StringParse& operator>>(double& value) { return readInto(value); }
+    StringParse& operator>>(std::string& value) { return readInto(value); }
+
+private:
+    template <typename T>
+    StringParse& readInto(T& value)
+    {
+        T read{};
+        if (static_cast<std::istream&>(*this) >> read)
+            value = read;
+        return *this;
+    }
 };
 
 // A vect as four floats x, y, z, w. Over any stream, so that it chains after

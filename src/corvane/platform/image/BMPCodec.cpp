@@ -79,6 +79,19 @@ void readPaddedRows(Stream& stream, const Image::Plane& plane, uint32_t bytesPer
     std::memset(plane.data + y * outBytes, 0, (plane.height - y) * outBytes);
 }
 
+// 32-bit pixels keep a byte and 16-bit pixels a bit that most writers leave
+// zero for "no alpha" (X8R8G8B8, X1R5G5B5): a picture in which no pixel has
+// any alpha is opaque, not invisible.
+void makeOpaqueWithoutAlpha(const Image::Plane& plane)
+{
+    uint8_t* const end = plane.data + plane.size;
+    for (const uint8_t* alpha = plane.data + 3; alpha < end; alpha += 4)
+        if (*alpha != 0)
+            return;
+    for (uint8_t* alpha = plane.data + 3; alpha < end; alpha += 4)
+        *alpha = 255;
+}
+
 } // namespace
 
 SmartReference<Image> BMPCodec::read(Stream& stream)
@@ -117,7 +130,8 @@ SmartReference<Image> BMPCodec::read(Stream& stream)
         Log::error("%s", sNotUnderstood);
         return {};
     }
-    SmartReference<Image> image = ImageLimits::create(desc, sNotUnderstood);
+    SmartReference<Image> image = ImageLimits::createFillable(
+        desc, sNotUnderstood, stream.length() - stream.getPosition(), ImageLimits::Expansion{1, bytesPerPixel});
     if (!image)
         return {};
     const Image::Plane& plane = image->planes[0];
@@ -128,6 +142,8 @@ SmartReference<Image> BMPCodec::read(Stream& stream)
         CodecBytes::readOrZero(stream, plane.data, plane.size);
     else
         readPaddedRows(stream, plane, bytesPerPixel);
+    if (bytesPerPixel != 3)
+        makeOpaqueWithoutAlpha(plane);
     if (header.height < 0)
         ImageEditor::flipVertical(image);
     return image;

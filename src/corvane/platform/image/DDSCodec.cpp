@@ -237,11 +237,14 @@ void swapRedAndBlue(uint8_t* pixels, uint64_t bytes)
 }
 
 // Reads one level into its plane so that the file's top row ends up on top
-// of the image (last): each run of rows is read straight to where it
-// belongs and reversed there, and the pixel rows inside its blocks with it,
-// while it is in the cache. 3-byte pixels are widened in place from the
-// last one backwards. Bytes the file lacks are zero.
-void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout layout)
+// of the image (last), a run of rows at a time. Pixel rows are read straight
+// to where their run belongs and reversed there while in the cache. Rows of
+// blocks go through the scratch buffer (null for other formats), which stays
+// in the cache, and are copied from there to their mirrored places in one
+// pass that reverses the pixel rows inside the blocks on the way. 3-byte
+// pixels are widened in place from the last one backwards. Bytes the file
+// lacks are zero.
+void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout layout, uint8_t* scratch)
 {
     const PlaneRows rows = getPlaneRows(plane, format, getFilePixelBytes(format, layout));
     const uint64_t sliceBytes = rows.rowBytes * rows.rows;
@@ -250,9 +253,13 @@ void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout
         for (uint64_t first = 0; first < rows.rows; first += rowsPerRun) {
             const uint64_t count = std::min(rowsPerRun, rows.rows - first);
             uint8_t* run = plane.data + slice * sliceBytes + (rows.rows - first - count) * rows.rowBytes;
-            CodecBytes::readOrZero(stream, run, count * rows.rowBytes);
-            VerticalFlip::reverseRows(run, rows.rowBytes, count);
-            VerticalFlip::reverseRowsInBlocks(run, count * rows.rowBytes, format, rows.blockRows);
+            CodecBytes::readOrZero(stream, scratch ? scratch : run, count * rows.rowBytes);
+            if (!scratch)
+                VerticalFlip::reverseRows(run, rows.rowBytes, count);
+            for (uint64_t row = 0; scratch && row < count; ++row)
+                VerticalFlip::copyRowFlippingBlocks(scratch + row * rows.rowBytes,
+                                                    run + (count - 1 - row) * rows.rowBytes, rows.rowBytes, format,
+                                                    rows.blockRows);
             if (layout == LAYOUT_SWAP_RED_BLUE)
                 swapRedAndBlue(run, count * rows.rowBytes);
         }
@@ -294,24 +301,34 @@ void completeChain(const SmartReference<Image>& image, unsigned face, unsigned f
     }
 }
 
-void readFaces(Stream& stream, const SmartReference<Image>& image, unsigned fileLevels, Layout layout)
+// False when there is no memory for the scratch buffer.
+bool readFaces(Stream& stream, const SmartReference<Image>& image, unsigned fileLevels, Layout layout)
 {
     const unsigned levels = image->desc.mipLevels;
     const unsigned readLevels = std::min(fileLevels, levels);
-    // Levels beyond the full chain are as small as its last one.
     const uint8_t format = image->desc.format;
+    // A run is at most RUN_BYTES or one row, and level 0 has the longest rows.
+    std::unique_ptr<uint8_t[]> scratch;
+    if (VerticalFlip::canFlipBlocks(format)) {
+        const PlaneRows longest = getPlaneRows(image->planes[0], format, getFilePixelBytes(format, layout));
+        scratch.reset(new (std::nothrow) uint8_t[std::max(RUN_BYTES, longest.rowBytes)]);
+        if (!scratch)
+            return false;
+    }
+    // Levels beyond the full chain are as small as its last one.
     const Image::Plane& smallest = *image->getPlane(levels - 1, 0);
     const PlaneRows smallestRows = getPlaneRows(smallest, format, getFilePixelBytes(format, layout));
     const int64_t surplus = int64_t(fileLevels - readLevels) *
                             int64_t(smallestRows.rowBytes * smallestRows.rows * smallestRows.slices);
     for (unsigned face = 0; face < image->desc.faces; ++face) {
         for (unsigned level = 0; level < readLevels; ++level)
-            readLevel(stream, *image->getPlane(level, face), format, layout);
+            readLevel(stream, *image->getPlane(level, face), format, layout, scratch.get());
         if (surplus > 0)
             stream.seek(surplus);
         if (readLevels < levels)
             completeChain(image, face, readLevels);
     }
+    return true;
 }
 
 } // namespace
@@ -350,10 +367,16 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
     const unsigned fileLevels = std::max(header.mipCount & 0xFF, 1u);
     const ImageDesc desc(header.width, header.height, format, fileLevels == 1 ? 1 : 0,
                          header.caps2 & CAPS2_CUBE ? 6 : 1, std::max(header.depth, 1u));
-    SmartReference<Image> image = ImageLimits::create(desc, "invalid dds file");
+    // Eight pixels out of every pixel size in bits: blocks hold 4 or 8 bits a texel.
+    const uint32_t fileBits = layout == LAYOUT_THREE_BYTES ? 24 : cpr::PixelFormatSizes[format];
+    SmartReference<Image> image = ImageLimits::createFillable(
+        desc, "invalid dds file", stream.length() - stream.getPosition(), ImageLimits::Expansion{8, fileBits});
     if (!image)
         return {};
-    readFaces(stream, image, fileLevels, layout);
+    if (!readFaces(stream, image, fileLevels, layout)) {
+        Log::error("cannot read DDS file, out of memory");
+        return {};
+    }
     return image;
 }
 

@@ -1,5 +1,7 @@
 #include "corvane/platform/image/EXRHeaderScan.h"
 
+#include "corvane/platform/image/CodecBytes.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -40,11 +42,6 @@ const FixedType* findFixedType(const std::string& type)
     return nullptr;
 }
 
-uint32_t littleEndian32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 } // namespace
 
 bool EXRHeaderScan::check(Stream& stream, std::string& failure)
@@ -53,7 +50,7 @@ bool EXRHeaderScan::check(Stream& stream, std::string& failure)
     uint8_t opening[8];
     bool fits = true;
     if (stream.read(opening, 8) == 8 && std::equal(opening, opening + 4, sMagic))
-        fits = checkHeaders(stream, (littleEndian32(opening + 4) & sMultiPartFlag) != 0, failure);
+        fits = checkHeaders(stream, (CodecBytes::getLE32(opening + 4) & sMultiPartFlag) != 0, failure);
     stream.setPosition(start);
     return fits;
 }
@@ -84,7 +81,7 @@ EXRHeaderScan::Verdict EXRHeaderScan::checkAttribute(Stream& stream, std::string
     uint8_t sizeBytes[4];
     if (!readName(stream, type) || stream.read(sizeBytes, 4) != 4)
         return VERDICT_STOP;
-    const int32_t size = static_cast<int32_t>(littleEndian32(sizeBytes));
+    const int32_t size = static_cast<int32_t>(CodecBytes::getLE32(sizeBytes));
     if (size < 0)
         return VERDICT_STOP;
     if (const FixedType* fixed = findFixedType(type))

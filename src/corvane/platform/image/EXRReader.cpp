@@ -22,15 +22,15 @@ namespace {
 
 // The library checks every header against these before it sizes any buffer
 // from it: images no larger than ours may be, tiles whose RGBA pixels fit
-// the shared limit.
-bool limitLibrary()
+// the shared limit. Set before every read, as the limit may change at run
+// time (fuzzing lowers it).
+void limitLibrary()
 {
     const int side = static_cast<int>(ImageLimits::sMaxSide);
     const int tileSide =
-        std::min(side, static_cast<int>(std::sqrt(double(ImageLimits::sMaxBytes / sizeof(Imf::Rgba)))));
+        std::min(side, static_cast<int>(std::sqrt(double(ImageLimits::getMaxBytes() / sizeof(Imf::Rgba)))));
     Imf::Header::setMaxImageSize(side, side);
     Imf::Header::setMaxTileSize(tileSide, tileSide);
-    return true;
 }
 
 // A side of the data window; one that does not fit 32 bits becomes 0,
@@ -73,15 +73,16 @@ SmartReference<Image> readFile(EXRStream& in, std::string& failure)
 
 SmartReference<Image> EXRReader::read(Stream& stream)
 {
-    static const bool sLimited = limitLibrary();
-    static_cast<void>(sLimited);
+    limitLibrary();
     EXRStream in(stream);
     std::string failure;
     SmartReference<Image> image;
     if (EXRHeaderScan::check(stream, failure))
         image = readFile(in, failure);
+    // The file's own name where there is one; the adapter's name says nothing.
     if (!image)
-        Log::error("cannot read EXR image %s (%s)", in.fileName(), failure.c_str());
+        Log::error("cannot read EXR image %s (%s)", stream.getPath() ? stream.getPath() : in.fileName(),
+                   failure.c_str());
     return image;
 }
 

@@ -166,6 +166,58 @@ RowResult readComponents(BufferedReader& reader, uint8_t* row, uint32_t width)
     return RowResult::COMPLETE;
 }
 
+// Writers store scanlines narrower than 8 or wider than 32767 pixels flat,
+// since the run-length row header cannot describe them: R, G, B, E bytes
+// pixel after pixel.
+bool isStoredFlat(uint32_t width)
+{
+    return width < 8 || width > 0x7fff;
+}
+
+// One flat scanline into the four component runs. EMPTY when the input
+// ended before the scanline began.
+enum class FlatResult { COMPLETE, SHORT, EMPTY };
+
+FlatResult readFlat(BufferedReader& reader, uint8_t* row, uint32_t width)
+{
+    for (uint32_t x = 0; x < width; ++x) {
+        uint8_t pixel[4];
+        const uint64_t got = CodecBytes::readOrZero(reader, pixel, 4);
+        if (got == 0 && x == 0)
+            return FlatResult::EMPTY;
+        for (uint32_t c = 0; c < 4; ++c)
+            row[uint64_t(c) * width + x] = pixel[c];
+        if (got < 4) {
+            for (uint32_t c = 0; c < 4; ++c)
+                std::memset(row + uint64_t(c) * width + x + 1, 0, width - x - 1);
+            return FlatResult::SHORT;
+        }
+    }
+    return FlatResult::COMPLETE;
+}
+
+// One run-length scanline, its row header checked first; false after
+// logging when the data is not what a Radiance file holds. `ended` tells a
+// file that ends before the scanline.
+bool readRunLengthRow(BufferedReader& reader, uint8_t* row, uint32_t width, bool& ended, bool& complete)
+{
+    uint8_t rowHeader[4];
+    ended = CodecBytes::readOrZero(reader, rowHeader, 4) < 4;
+    if (ended)
+        return true;
+    if (rowHeader[0] != 2 || rowHeader[1] != 2 || CodecBytes::getBE16(rowHeader + 2) != width) {
+        Log::error("invalid row header data found in hdr file");
+        return false;
+    }
+    const RowResult result = readComponents(reader, row, width);
+    if (result == RowResult::TOO_LONG) {
+        Log::error("%s", sBadRowSize);
+        return false;
+    }
+    complete = result == RowResult::COMPLETE;
+    return true;
+}
+
 struct Tables
 {
     float mantissa[256];
@@ -209,20 +261,18 @@ bool readPixels(BufferedReader& reader, const Image::Plane& plane, const Header&
     const uint64_t rowBytes = uint64_t(width) * 16;
     std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[uint64_t(width) * 4]);
     uint32_t y = 0;
-    RowResult result = RowResult::COMPLETE;
-    for (; row && y < plane.height && result == RowResult::COMPLETE; ++y) {
-        uint8_t rowHeader[4];
-        if (CodecBytes::readOrZero(reader, rowHeader, 4) < 4)
+    bool complete = true;
+    for (; row && y < plane.height && complete; ++y) {
+        bool ended = false;
+        if (isStoredFlat(width)) {
+            const FlatResult result = readFlat(reader, row.get(), width);
+            ended = result == FlatResult::EMPTY;
+            complete = result == FlatResult::COMPLETE;
+        } else if (!readRunLengthRow(reader, row.get(), width, ended, complete)) {
+            return false;
+        }
+        if (ended)
             break;
-        if (rowHeader[0] != 2 || rowHeader[1] != 2 || CodecBytes::getBE16(rowHeader + 2) != width) {
-            Log::error("invalid row header data found in hdr file");
-            return false;
-        }
-        result = readComponents(reader, row.get(), width);
-        if (result == RowResult::TOO_LONG) {
-            Log::error("%s", sBadRowSize);
-            return false;
-        }
         const uint32_t target = header.reversed ? plane.height - 1 - y : y;
         convertRow(row.get(), reinterpret_cast<float*>(plane.data + target * rowBytes), width, tables, header.xyze);
     }
@@ -255,7 +305,12 @@ SmartReference<Image> HDRCodec::read(Stream& stream)
         return {};
     }
     const ImageDesc desc(uint32_t(header.width), uint32_t(header.height), cpr::PIXEL_FORMAT_RGBAF32);
-    SmartReference<Image> image = ImageLimits::create(desc, refusal);
+    // At best a run-length scanline packs 127 pixels into two bytes of each
+    // of the four components.
+    const ImageLimits::Expansion expansion =
+        isStoredFlat(desc.width) ? ImageLimits::Expansion{1, 4} : ImageLimits::Expansion{127, 8};
+    SmartReference<Image> image =
+        ImageLimits::createFillable(desc, refusal, stream.length() - reader.getPosition(), expansion);
     if (!image || !readPixels(reader, image->planes[0], header))
         return {};
     return image;

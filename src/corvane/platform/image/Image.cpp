@@ -4,6 +4,7 @@
 #include <new>
 
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/image/ImageLimits.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -44,7 +45,7 @@ bool Image::allocateChain(unsigned count)
 {
     uint64_t total = 0;
     // The level count is a byte; larger counts are no chain at all.
-    if (count > 255 || !getChainByteSize(count, total) || total > sMaxBytes) {
+    if (count > 255 || !getChainByteSize(count, total) || total > ImageLimits::getMaxBytes()) {
         logAllocationFailure(count);
         return false;
     }

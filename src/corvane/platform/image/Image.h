@@ -27,17 +27,10 @@ public:
     Plane* planes = nullptr;
     ImageDesc desc;
 
-    // The largest image, all planes together, that may be allocated; sizes
-    // come from files, so a size past this fails instead of exhausting memory.
-#ifdef CORVANE_FUZZ_BUILD
-    static constexpr uint64_t sMaxBytes = uint64_t(1) << 26;
-#else
-    static constexpr uint64_t sMaxBytes = uint64_t(1) << 34;
-#endif
-
     // Sizes of 0 become 1 and an unknown format becomes BGRA8. The pixel
-    // bytes are not initialised. When the memory cannot be had, a line is
-    // logged and the image holds no levels (mipLevels 0, no planes).
+    // bytes are not initialised. When the memory cannot be had, or the image
+    // is larger than ImageLimits allows, a line is logged and the image holds
+    // no levels (mipLevels 0, no planes).
     explicit Image(const ImageDesc& description);
     ~Image() override;
     Image(const Image&) = delete;

@@ -7,6 +7,8 @@
 
 namespace vesk {
 
+uint64_t ImageLimits::sMaxBytes = sDefaultMaxBytes;
+
 bool ImageLimits::allows(const ImageDesc& desc)
 {
     const uint32_t width = std::max(desc.width, 1u);
@@ -34,6 +36,23 @@ SmartReference<Image> ImageLimits::create(const ImageDesc& desc, const char* ref
         return {};
     }
     return Image::create(desc);
+}
+
+SmartReference<Image> ImageLimits::createFillable(const ImageDesc& desc, const char* refusal, int64_t bytesLeft,
+                                                 Expansion expansion)
+{
+    if (!allows(desc))
+        return create(desc, refusal);
+    // Sides within the limit keep these products far from overflowing.
+    const uint64_t pixels =
+        uint64_t(std::max(desc.width, 1u)) * std::max(desc.height, 1u) * std::max(desc.depth, 1u);
+    // Whole groups of bytes, and one more for a group cut short.
+    const uint64_t groups = uint64_t(std::max<int64_t>(bytesLeft, 0)) / expansion.bytes + 1;
+    if (pixels > sUnfilledPixelFloor && groups < pixels && groups * expansion.pixels < pixels) {
+        Log::error("%s", refusal);
+        return {};
+    }
+    return create(desc, refusal);
 }
 
 } // namespace vesk

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/image/ImageLimits.h"
 
 namespace vesk {
 
@@ -13,7 +14,7 @@ namespace {
 template <typename T>
 std::unique_ptr<T[]> allocateArray(uint64_t count)
 {
-    if (count > Image::sMaxBytes / sizeof(T))
+    if (count > ImageLimits::getMaxBytes() / sizeof(T))
         return nullptr;
     return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
 }

@@ -14,27 +14,42 @@ namespace {
 
 using Function = ImageWriter::Function;
 
+// How the colour channels are narrowed to integers. Plain writers truncate,
+// so that an unchanged pixel reads and writes back to the same integer.
+// Encoded sRGB values land just below or above the integer they stand for
+// (linear 1 encodes to 0.99999994), so those are rounded to the nearest;
+// alpha is not encoded and always truncates.
+enum Narrowing { NARROW_TRUNCATE, NARROW_NEAREST };
+
 // The rule of every normalised integer: negative values and NaN give 0, values
-// of 1 and above the maximum, the rest a truncated single-precision product.
-inline uint32_t toUnorm(float value, uint32_t maximum)
+// of 1 and above the maximum, the rest the single-precision product, narrowed
+// as the channel (0-2 colour, 3 alpha) asks.
+template <Narrowing Narrow>
+inline uint32_t toUnorm(float value, uint32_t maximum, int channel)
 {
     value = value > 0.0f ? value : 0.0f;
-    return value < 1.0f ? static_cast<uint32_t>(value * static_cast<float>(maximum)) : maximum;
+    if (!(value < 1.0f))
+        return maximum;
+    const float scaled = value * static_cast<float>(maximum);
+    return static_cast<uint32_t>(Narrow == NARROW_NEAREST && channel < 3 ? scaled + 0.5f : scaled);
 }
 
+template <Narrowing Narrow>
 void writeBGRA8(const float* in, void* pixel)
 {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(toUnorm(in[2], 255)), static_cast<uint8_t>(toUnorm(in[1], 255)),
-                              static_cast<uint8_t>(toUnorm(in[0], 255)), static_cast<uint8_t>(toUnorm(in[3], 255))};
+    const uint8_t bytes[4] = {static_cast<uint8_t>(toUnorm<Narrow>(in[2], 255, 2)),
+                              static_cast<uint8_t>(toUnorm<Narrow>(in[1], 255, 1)),
+                              static_cast<uint8_t>(toUnorm<Narrow>(in[0], 255, 0)),
+                              static_cast<uint8_t>(toUnorm<Narrow>(in[3], 255, 3))};
     std::memcpy(pixel, bytes, sizeof bytes);
 }
 
-template <typename T, int Channels>
+template <typename T, int Channels, Narrowing Narrow>
 void writeUnorm(const float* in, void* pixel)
 {
     T values[Channels];
     for (int i = 0; i < Channels; ++i)
-        values[i] = static_cast<T>(toUnorm(in[i], static_cast<T>(~T(0))));
+        values[i] = static_cast<T>(toUnorm<Narrow>(in[i], static_cast<T>(~T(0)), i));
     std::memcpy(pixel, values, sizeof values);
 }
 
@@ -53,12 +68,12 @@ void writeFloat(const float* in, void* pixel)
     std::memcpy(pixel, in, Channels * sizeof(float));
 }
 
-template <typename Word, const PackedPixelLayout& Layout>
+template <typename Word, const PackedPixelLayout& Layout, Narrowing Narrow>
 void writePacked(const float* in, void* pixel)
 {
     uint32_t word = 0;
     for (int i = 0; i < 4; ++i)
-        word |= toUnorm(in[i], Layout.maximum(i)) << Layout.shift[i];
+        word |= toUnorm<Narrow>(in[i], Layout.maximum(i), i) << Layout.shift[i];
     const Word stored = static_cast<Word>(word);
     std::memcpy(pixel, &stored, sizeof stored);
 }
@@ -79,21 +94,25 @@ void writeEncoded(const float* in, void* pixel)
 }
 
 constexpr std::array<Function, 26> sPlainWriters = {
-    writeBGRA8, writeUnorm<uint16_t, 4>, writeHalf<4>, writeFloat<4>,
-    writePacked<uint16_t, sLayoutRGB5_A1>, writePacked<uint32_t, sLayoutRGB10_A2>,
+    writeBGRA8<NARROW_TRUNCATE>, writeUnorm<uint16_t, 4, NARROW_TRUNCATE>, writeHalf<4>, writeFloat<4>,
+    writePacked<uint16_t, sLayoutRGB5_A1, NARROW_TRUNCATE>,
+    writePacked<uint32_t, sLayoutRGB10_A2, NARROW_TRUNCATE>,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    writeUnorm<uint8_t, 1>, writeUnorm<uint16_t, 1>, writeUnorm<uint8_t, 2>,
+    writeUnorm<uint8_t, 1, NARROW_TRUNCATE>, writeUnorm<uint16_t, 1, NARROW_TRUNCATE>,
+    writeUnorm<uint8_t, 2, NARROW_TRUNCATE>,
     writeHalf<1>, writeHalf<2>, writeFloat<1>, writeFloat<2>,
     writePackedFloat,
     nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 constexpr std::array<Function, 26> sEncodingWriters = {
-    writeEncoded<writeBGRA8>, writeEncoded<writeUnorm<uint16_t, 4>>, writeEncoded<writeHalf<4>>,
-    writeEncoded<writeFloat<4>>, writeEncoded<writePacked<uint16_t, sLayoutRGB5_A1>>,
-    writeEncoded<writePacked<uint32_t, sLayoutRGB10_A2>>,
+    writeEncoded<writeBGRA8<NARROW_NEAREST>>, writeEncoded<writeUnorm<uint16_t, 4, NARROW_NEAREST>>,
+    writeEncoded<writeHalf<4>>, writeEncoded<writeFloat<4>>,
+    writeEncoded<writePacked<uint16_t, sLayoutRGB5_A1, NARROW_NEAREST>>,
+    writeEncoded<writePacked<uint32_t, sLayoutRGB10_A2, NARROW_NEAREST>>,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    writeEncoded<writeUnorm<uint8_t, 1>>, writeEncoded<writeUnorm<uint16_t, 1>>, writeEncoded<writeUnorm<uint8_t, 2>>,
+    writeEncoded<writeUnorm<uint8_t, 1, NARROW_NEAREST>>, writeEncoded<writeUnorm<uint16_t, 1, NARROW_NEAREST>>,
+    writeEncoded<writeUnorm<uint8_t, 2, NARROW_NEAREST>>,
     writeEncoded<writeHalf<1>>, writeEncoded<writeHalf<2>>, writeEncoded<writeFloat<1>>, writeEncoded<writeFloat<2>>,
     writeEncoded<writePackedFloat>,
     nullptr, nullptr, nullptr, nullptr, nullptr,

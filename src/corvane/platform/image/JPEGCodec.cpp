@@ -89,7 +89,7 @@ bool readHeader(JPEGDecoding& decoding, FILE* file)
     jpeg_create_decompress(&decoding.info);
     // Progressive files keep every coefficient of the picture in memory;
     // past the shared limit the library stops with an error instead.
-    decoding.info.mem->max_memory_to_use = static_cast<long>(ImageLimits::sMaxBytes);
+    decoding.info.mem->max_memory_to_use = static_cast<long>(ImageLimits::getMaxBytes());
     jpeg_stdio_src(&decoding.info, file);
     jpeg_read_header(&decoding.info, TRUE);
     // libjpeg-turbo converts everything but CMYK to BGRA itself.

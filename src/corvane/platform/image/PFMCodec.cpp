@@ -7,7 +7,6 @@
 #include <new>
 
 #include "corvane/platform/image/CodecBytes.h"
-#include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/core/Log.h"
 #include "cpr/src/PixelFormat.h"
@@ -107,8 +106,9 @@ SmartReference<Image> PFMCodec::read(Stream& stream)
         Log::error("%s", sInvalid);
         return {};
     }
-    SmartReference<Image> image = ImageLimits::create(
-        ImageDesc(uint32_t(header.width), uint32_t(header.height), cpr::PIXEL_FORMAT_RGBAF32), sInvalid);
+    SmartReference<Image> image = ImageLimits::createFillable(
+        ImageDesc(uint32_t(header.width), uint32_t(header.height), cpr::PIXEL_FORMAT_RGBAF32), sInvalid,
+        stream.length() - stream.getPosition(), ImageLimits::Expansion{1, uint64_t(header.channels) * 4});
     if (!image)
         return {};
     const Image::Plane& plane = image->planes[0];
@@ -118,8 +118,8 @@ SmartReference<Image> PFMCodec::read(Stream& stream)
         swapBytes(plane.data, got);
     const uint64_t covered = got / header.channels;
     expandInPlace(reinterpret_cast<float*>(plane.data), covered, header.channels, std::fabs(header.scale));
+    // The format stores the bottom row first, as the image does.
     std::memset(plane.data + covered * 16, 0, plane.size - covered * 16);
-    ImageEditor::flipVertical(image);
     return image;
 }
 
@@ -139,14 +139,14 @@ bool PFMCodec::write(const SmartReference<Image>& image, Stream& stream)
     if (!CodecBytes::writeAll(stream, text, uint64_t(length)))
         return false;
 
-    // Colour pixels lose their alpha; rows go top first.
+    // Colour pixels lose their alpha; rows go bottom first, as the format wants.
     const uint32_t inBytes = cpr::PixelFormatSizes[format] / 8;
     const uint32_t outBytes = format == cpr::PIXEL_FORMAT_RGBAF32 ? 12 : 4;
     const uint64_t rowBytes = uint64_t(plane.width) * outBytes;
     std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
     if (!row)
         return false;
-    for (uint32_t y = plane.height; y-- > 0;) {
+    for (uint32_t y = 0; y < plane.height; ++y) {
         const uint8_t* in = plane.data + uint64_t(y) * plane.width * inBytes;
         for (uint32_t x = 0; x < plane.width; ++x)
             std::memcpy(row.get() + uint64_t(x) * outBytes, in + uint64_t(x) * inBytes, outBytes);

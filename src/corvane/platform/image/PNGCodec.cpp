@@ -3,6 +3,9 @@
 #include <emmintrin.h>
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
+
 #include "corvane/platform/image/CodecImage.h"
 #include "corvane/platform/core/StreamStdioFile.h"
 #include "cpr/src/PixelFormat.h"
@@ -45,24 +48,114 @@ __m128i premultiplyLanes(__m128i lanes, __m128i alphaLanes)
     return _mm_or_si128(_mm_andnot_si128(alphaLanes, product), _mm_and_si128(alphaLanes, lanes));
 }
 
-// Colour times alpha over 255, rounded, for count BGRA8 pixels: four at a
-// time, the rest one by one. A separate pass over the decoded picture, so
-// it has to be cheap beside the decoding itself.
-void premultiply(uint8_t* pixels, uint64_t count)
+// Colour times alpha over 255, rounded, for a row of count BGRA8 pixels,
+// four at a time and the rest one by one. The row was just decoded, so it
+// is still in the cache; a row whose every alpha is 255 stays as it is.
+void premultiplyRow(uint8_t* pixels, uint32_t count)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaBytes = _mm_set1_epi32(int32_t(0xFF000000u));
+    __m128i opaque = alphaBytes;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        opaque = _mm_and_si128(opaque, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * i)));
+    for (; i < count; ++i)
+        opaque = _mm_and_si128(opaque, _mm_set1_epi32(int32_t(uint32_t(pixels[4 * i + 3]) << 24)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(opaque, alphaBytes)) == 0xFFFF)
+        return;
     uint8_t* pixel = pixels;
-    for (; count >= 4; count -= 4, pixel += 16) {
+    for (i = 0; i + 4 <= count; i += 4, pixel += 16) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
         const __m128i low = premultiplyLanes(_mm_unpacklo_epi8(four, zero), alphaLanes);
         const __m128i high = premultiplyLanes(_mm_unpackhi_epi8(four, zero), alphaLanes);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(low, high));
     }
-    for (; count > 0; --count, pixel += 4) {
+    for (; i < count; ++i, pixel += 4) {
         for (int c = 0; c < 3; ++c)
             pixel[c] = CodecImage::multiplyBytes(pixel[c], pixel[3]);
     }
+}
+
+// libpng's read structures, freed on every way out, and the text of the
+// error that ended a read (as long as libpng's simplified interface keeps).
+struct PNGRead
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[64] = {};
+
+    PNGRead()
+    {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning);
+        info = png ? png_create_info_struct(png) : nullptr;
+    }
+    ~PNGRead()
+    {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+    PNGRead(const PNGRead&) = delete;
+    PNGRead& operator=(const PNGRead&) = delete;
+
+    static void onError(png_structp png, png_const_charp text)
+    {
+        PNGRead* read = static_cast<PNGRead*>(png_get_error_ptr(png));
+        std::snprintf(read->message, sizeof read->message, "%s", text);
+        png_longjmp(png, 1);
+    }
+    static void onWarning(png_structp, png_const_charp) {}
+};
+
+// The header, and the transformations that turn any PNG into 8-bit BGRA
+// rows, chosen as libpng's simplified reader chooses them for that format
+// (16-bit files without gamma information count as sRGB, like 8-bit ones),
+// so that the pixels are the same as it gives. False on a libpng error.
+// Nothing here may own memory: an error leaves by longjmp.
+bool beginRead(PNGRead& read, FILE* file, bool& alpha, int& passes)
+{
+    if (setjmp(png_jmpbuf(read.png)))
+        return false;
+    png_init_io(read.png, file);
+    png_set_benign_errors(read.png, 1);
+    png_read_info(read.png, read.info);
+    const png_byte colourType = png_get_color_type(read.png, read.info);
+    int transparent = 0;
+    if (png_get_valid(read.png, read.info, PNG_INFO_tRNS))
+        png_get_tRNS(read.png, read.info, nullptr, &transparent, nullptr);
+    alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || transparent > 0;
+    png_set_expand(read.png);
+    if (!(colourType & PNG_COLOR_MASK_COLOR))
+        png_set_gray_to_rgb(read.png);
+    png_set_alpha_mode_fixed(read.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    if (png_get_bit_depth(read.png, read.info) == 16)
+        png_set_scale_16(read.png);
+    if (!alpha)
+        png_set_add_alpha(read.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(read.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_bgr(read.png);
+    passes = png_set_interlace_handling(read.png);
+    png_read_update_info(read.png, read.info);
+    if (png_get_channels(read.png, read.info) != 4 || png_get_bit_depth(read.png, read.info) != 8)
+        png_error(read.png, "png_read_image: invalid transformations");
+    return true;
+}
+
+// The rows into the plane, bottom row first; each row is premultiplied as
+// soon as it is whole, which for an interlaced file is in the last pass.
+bool readRows(PNGRead& read, const Image::Plane& plane, bool alpha, int passes)
+{
+    if (setjmp(png_jmpbuf(read.png)))
+        return false;
+    const uint64_t rowBytes = uint64_t(plane.width) * 4;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (uint32_t y = 0; y < plane.height; ++y) {
+            uint8_t* row = plane.data + (plane.height - 1 - y) * rowBytes;
+            png_read_row(read.png, row, nullptr);
+            if (alpha && pass == passes - 1)
+                premultiplyRow(row, plane.width);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -70,30 +163,26 @@ void premultiply(uint8_t* pixels, uint64_t count)
 SmartReference<Image> PNGCodec::read(Stream& stream, std::string& failure)
 {
     StreamStdioFile file(stream, StreamStdioFile::MODE_READ);
-    PNGImage png;
-    if (!file.get()) {
-        failure = "no stdio stream";
+    PNGRead read;
+    if (!file.get() || !read.info) {
+        failure = !file.get() ? "no stdio stream" : "out of memory";
         return {};
     }
-    if (!png_image_begin_read_from_stdio(&png.image, file.get())) {
-        failure = png.image.message;
+    bool alpha = false;
+    int passes = 1;
+    if (!beginRead(read, file.get(), alpha, passes)) {
+        failure = read.message;
         return {};
     }
-    // Beginning the read resets the flags.
-    png.image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    const bool alpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    png.image.format = PNG_FORMAT_BGRA;
-    SmartReference<Image> image =
-        CodecImage::create(png.image.width, png.image.height, cpr::PIXEL_FORMAT_BGRA8, failure);
+    SmartReference<Image> image = CodecImage::create(png_get_image_width(read.png, read.info),
+                                                     png_get_image_height(read.png, read.info),
+                                                     cpr::PIXEL_FORMAT_BGRA8, failure);
     if (!image)
         return {};
-    Image::Plane& plane = image->planes[0];
-    if (!png_image_finish_read(&png.image, nullptr, plane.data, bottomUpStride(plane.width), nullptr)) {
-        failure = png.image.message;
+    if (!readRows(read, image->planes[0], alpha, passes)) {
+        failure = read.message;
         return {};
     }
-    if (alpha)
-        premultiply(plane.data, uint64_t(plane.width) * plane.height);
     return image;
 }
 

@@ -1,5 +1,7 @@
 #include "corvane/platform/image/PSDCodec.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -72,35 +74,36 @@ void copyReversed(const uint8_t* in, uint32_t inStride, uint8_t* out, uint32_t o
 
 // PackBits packets decoded into as many bytes as asked, packet by packet
 // across calls, so that rows of a channel may share a packet. The packed
-// bytes come through a window of their own, so that a packet of a few
-// bytes costs no call on the reader. After the end of the input every byte
-// is zero.
+// bytes come through a window of their own, read from the decoder's own
+// place in the stream, so that a packet of a few bytes costs no call on the
+// reader and decoders of several channels can take turns on one reader.
+// After the end of the input every byte is zero.
 class PackBitsDecoder
 {
 public:
-    explicit PackBitsDecoder(BufferedReader& reader) : mReader(reader), mWindow(new (std::nothrow) uint8_t[WINDOW])
+    PackBitsDecoder(BufferedReader& reader, int64_t start)
+        : mReader(reader), mWindow(new (std::nothrow) uint8_t[WINDOW]), mNext(start)
     {
         mEnded = !mWindow;
     }
 
-    // n bytes, every stride-th byte from out on: a row of 8-bit values goes
-    // straight into its slot of each pixel.
-    void fill(uint8_t* out, uint64_t n, uint32_t stride)
+    // n bytes into out, or passed over when out is null.
+    void fill(uint8_t* out, uint64_t n)
     {
         while (n > 0) {
             if (mRun > 0) {
                 const uint32_t count = uint32_t(std::min<uint64_t>(mRun, n));
-                put(out, stride, nullptr, count);
+                put(out, nullptr, count);
                 mRun -= count;
-                out += uint64_t(count) * stride;
+                out = out ? out + count : nullptr;
                 n -= count;
             } else if (mLiteral > 0) {
-                const uint32_t count = takeLiteral(out, stride, uint32_t(std::min<uint64_t>(mLiteral, n)));
-                out += uint64_t(count) * stride;
+                const uint32_t count = takeLiteral(out, uint32_t(std::min<uint64_t>(mLiteral, n)));
+                out = out ? out + count : nullptr;
                 n -= count;
             } else if (mEnded) {
                 mValue = 0;
-                put(out, stride, nullptr, uint32_t(n));
+                put(out, nullptr, uint32_t(n));
                 return;
             } else {
                 nextPacket();
@@ -113,43 +116,37 @@ public:
     {
         mRun = 0;
         while (mLiteral > 0 && !mEnded)
-            takeLiteral(nullptr, 1, mLiteral);
+            takeLiteral(nullptr, mLiteral);
         mLiteral = 0;
     }
+
+    // Where the next packed byte is in the stream.
+    int64_t getPosition() const { return mNext - (mValid - mCursor); }
 
 private:
     static constexpr uint32_t WINDOW = 65536;
 
-    // count bytes at the stride: copies of in, or of the run's value when
-    // in is null.
-    void put(uint8_t* out, uint32_t stride, const uint8_t* in, uint32_t count)
+    // count copies of in, or of the run's value when in is null; nothing
+    // when out is null.
+    void put(uint8_t* out, const uint8_t* in, uint32_t count)
     {
-        if (stride == 1 && in) {
+        if (out && in)
             std::memcpy(out, in, count);
-        } else if (stride == 1) {
+        else if (out)
             std::memset(out, mValue, count);
-        } else if (in) {
-            for (uint32_t i = 0; i < count; ++i, out += stride)
-                *out = in[i];
-        } else {
-            for (uint32_t i = 0; i < count; ++i, out += stride)
-                *out = mValue;
-        }
     }
 
     // Up to count literal bytes (to out unless it is null) from the window;
     // at the end of the input the rest of the count reads as zero.
-    uint32_t takeLiteral(uint8_t* out, uint32_t stride, uint32_t count)
+    uint32_t takeLiteral(uint8_t* out, uint32_t count)
     {
         if (mCursor == mValid && !refill()) {
             mValue = 0;
-            if (out)
-                put(out, stride, nullptr, count);
+            put(out, nullptr, count);
             return count;
         }
         const uint32_t taken = std::min(count, mValid - mCursor);
-        if (out)
-            put(out, stride, mWindow.get() + mCursor, taken);
+        put(out, mWindow.get() + mCursor, taken);
         mCursor += taken;
         mLiteral -= taken;
         return taken;
@@ -167,7 +164,10 @@ private:
     bool refill()
     {
         mCursor = 0;
-        mValid = mEnded ? 0 : uint32_t(std::max<int64_t>(mReader.read(mWindow.get(), WINDOW), 0));
+        mValid = 0;
+        if (!mEnded && mReader.setPosition(mNext))
+            mValid = uint32_t(std::max<int64_t>(mReader.read(mWindow.get(), WINDOW), 0));
+        mNext += mValid;
         if (mValid == 0)
             end();
         return mValid > 0;
@@ -192,6 +192,7 @@ private:
 
     BufferedReader& mReader;
     std::unique_ptr<uint8_t[]> mWindow;
+    int64_t mNext;
     uint32_t mCursor = 0;
     uint32_t mValid = 0;
     uint32_t mRun = 0;
@@ -201,9 +202,8 @@ private:
 };
 
 // The first min(channels, 4) channel planes, raw or PackBits, into their
-// slots. PackBits data of 16 and 32 bits is decoded into the bytes of a row
-// first and then assembled into values. Values the file does not cover are
-// zero.
+// slots: the bytes of a row first, then assembled into values. Values the
+// file does not cover are zero.
 void readChannels(BufferedReader& reader, const Header& header, bool packBits, const Image::Plane& plane)
 {
     const uint32_t valueBytes = header.bits / 8;
@@ -215,25 +215,86 @@ void readChannels(BufferedReader& reader, const Header& header, bool packBits, c
     }
     const unsigned used = std::min(header.channels, 4u);
     const bool bgra = header.bits == 8 && header.channels >= 3;
-    PackBitsDecoder decoder(reader);
+    PackBitsDecoder decoder(reader, reader.getPosition());
     for (unsigned channel = 0; channel < used; ++channel) {
         const unsigned slot = bgra ? sBGRASlots[channel] : channel;
         // The file's first row is the top one: rows go straight to their
         // place, bottom row first, so the image needs no flip afterwards.
         for (uint32_t y = 0; y < header.height; ++y) {
             uint8_t* out = plane.data + (header.height - 1 - y) * rowBytes * 4 + slot * valueBytes;
-            if (packBits && valueBytes == 1) {
-                decoder.fill(out, rowBytes, 4);
-                continue;
-            }
             if (packBits)
-                decoder.fill(row.get(), rowBytes, 1);
+                decoder.fill(row.get(), rowBytes);
             else
                 CodecBytes::readOrZero(reader, row.get(), rowBytes);
             copyReversed(row.get(), valueBytes, out, valueBytes * 4, header.width, valueBytes);
         }
         decoder.finishChannel();
     }
+}
+
+// Red, green, blue and alpha rows into B, G, R, A pixels, sixteen at a time.
+void interleaveBGRA(const uint8_t* red, const uint8_t* green, const uint8_t* blue, const uint8_t* alpha,
+                    uint8_t* out, uint32_t width)
+{
+    uint32_t x = 0;
+    for (; x + 16 <= width; x += 16, out += 64) {
+        const auto load = [x](const uint8_t* row) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)); };
+        const __m128i b = load(blue), g = load(green), r = load(red), a = load(alpha);
+        const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+        const __m128i raLow = _mm_unpacklo_epi8(r, a), raHigh = _mm_unpackhi_epi8(r, a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bgLow, raLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(bgLow, raLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(bgHigh, raHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(bgHigh, raHigh));
+    }
+    for (; x < width; ++x, out += 4) {
+        out[0] = blue[x];
+        out[1] = green[x];
+        out[2] = red[x];
+        out[3] = alpha[x];
+    }
+}
+
+// 8-bit PackBits: the channel planes follow one another in the file, so
+// each channel's start is found first by passing over the packets before it
+// (without writing them); then a decoder per channel decodes one row of it
+// at a time into a small buffer, and the rows are interleaved into whole
+// pixels once, grey shown in red, green and blue and alpha opaque when the
+// file has none. Nothing is left for completePixels. False when there is no
+// memory for the buffers.
+bool readPackBits8(BufferedReader& reader, const Header& header, const Image::Plane& plane)
+{
+    const unsigned used = std::min(header.channels, 4u);
+    const uint64_t width = header.width;
+    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[width * 5]);
+    if (!rows)
+        return false;
+    std::memset(rows.get() + width * 4, 0xFF, width);
+    std::unique_ptr<PackBitsDecoder> decoders[4];
+    int64_t start = reader.getPosition();
+    for (unsigned channel = 0; channel < used; ++channel) {
+        decoders[channel].reset(new (std::nothrow) PackBitsDecoder(reader, start));
+        if (!decoders[channel])
+            return false;
+        if (channel + 1 < used) {
+            PackBitsDecoder scan(reader, start);
+            scan.fill(nullptr, width * header.height);
+            scan.finishChannel();
+            start = scan.getPosition();
+        }
+    }
+    // Red, green, blue, alpha: the grey row three times, and the opaque row
+    // where the file has no alpha.
+    const unsigned sources[2][4] = {{0, 0, 0, 4}, {0, 1, 2, used == 4 ? 3u : 4u}};
+    const unsigned* source = sources[used >= 3];
+    for (uint32_t y = 0; y < header.height; ++y) {
+        for (unsigned channel = 0; channel < used; ++channel)
+            decoders[channel]->fill(rows.get() + channel * width, width);
+        interleaveBGRA(rows.get() + source[0] * width, rows.get() + source[1] * width,
+                       rows.get() + source[2] * width, rows.get() + source[3] * width,
+                       plane.data + (header.height - 1 - y) * width * 4, header.width);
+    }
+    return true;
 }
 
 // Grey images show their one channel in red, green and blue; images
@@ -316,8 +377,12 @@ SmartReference<Image> PSDCodec::read(Stream& stream)
                    int(header.channels));
         return {};
     }
+    // At least one sample a pixel; PackBits runs make 128 of two bytes.
+    const ImageLimits::Expansion expansion =
+        compression == 1 ? ImageLimits::Expansion{128, 2} : ImageLimits::Expansion{1, header.bits / 8};
     SmartReference<Image> image =
-        ImageLimits::create(ImageDesc(header.width, header.height, getFormat(header.bits)), sInvalid);
+        ImageLimits::createFillable(ImageDesc(header.width, header.height, getFormat(header.bits)), sInvalid,
+                                    stream.length() - reader.getPosition(), expansion);
     if (!image)
         return {};
     const Image::Plane& plane = image->planes[0];
@@ -328,6 +393,14 @@ SmartReference<Image> PSDCodec::read(Stream& stream)
     // Each row's packed size per file channel: 2 bytes in PSD, 4 in PSB.
     if (packBits)
         skip(reader, stream, uint64_t(header.height) * header.channels * (header.psb ? 4 : 2));
+    // (An image of no pixels keeps its one zero pixel, made opaque below.)
+    if (packBits && header.bits == 8 && header.width > 0 && header.height > 0) {
+        if (!readPackBits8(reader, header, plane)) {
+            Log::error("cannot read PSD file, out of memory");
+            return {};
+        }
+        return image;
+    }
     readChannels(reader, header, packBits, plane);
     completePixels(plane, header.channels, header.bits / 8);
     return image;

@@ -18,23 +18,32 @@ namespace {
 const char* const sNotUnderstood = "cannot understand this file";
 const char* const sIncompatible = "cannot write TGA file, image is of incompatible pixel format";
 
-// One file pixel of N bytes to B, G, R, A. Widening in place overlaps in
-// and out, so every byte is read before any is written.
-template <int N>
+// How the file stores a pixel.
+enum Layout { LAYOUT_GREY, LAYOUT_GREY_ALPHA, LAYOUT_RGB15, LAYOUT_BGR, LAYOUT_BGRA, LAYOUT_COUNT };
+
+constexpr uint32_t sLayoutBytes[LAYOUT_COUNT] = {1, 2, 2, 3, 4};
+
+// One file pixel to B, G, R, A. Widening in place overlaps in and out, so
+// every byte is read before any is written.
+template <Layout L>
 inline void expandPixel(const uint8_t* in, uint8_t* out)
 {
-    if constexpr (N == 1) {
+    if constexpr (L == LAYOUT_GREY) {
         const uint8_t v = in[0];
         out[0] = out[1] = out[2] = v;
         out[3] = 255;
-    } else if constexpr (N == 2) {
+    } else if constexpr (L == LAYOUT_GREY_ALPHA) {
+        const uint8_t v = in[0], a = in[1];
+        out[0] = out[1] = out[2] = v;
+        out[3] = a;
+    } else if constexpr (L == LAYOUT_RGB15) {
         // A1R5G5B5; the attribute bit is not alpha to us.
         const uint32_t e = CodecBytes::getLE16(in);
         out[0] = CodecBytes::expand5(e);
         out[1] = CodecBytes::expand5(e >> 5);
         out[2] = CodecBytes::expand5(e >> 10);
         out[3] = 255;
-    } else if constexpr (N == 3) {
+    } else if constexpr (L == LAYOUT_BGR) {
         const uint8_t b = in[0], g = in[1], r = in[2];
         out[0] = b;
         out[1] = g;
@@ -45,23 +54,25 @@ inline void expandPixel(const uint8_t* in, uint8_t* out)
     }
 }
 
-// Pixels of N bytes at the start of data widened in place to four bytes,
-// from the last one backwards so that no pixel is overwritten unread.
-template <int N>
+// Pixels at the start of data widened in place to four bytes, from the last
+// one backwards so that no pixel is overwritten unread.
+template <Layout L>
 void expandInPlace(uint8_t* data, uint64_t count)
 {
+    constexpr uint32_t N = sLayoutBytes[L];
     if constexpr (N < 4) {
         for (uint64_t i = count; i-- > 0;)
-            expandPixel<N>(data + i * N, data + i * 4);
+            expandPixel<L>(data + i * N, data + i * 4);
     }
 }
 
 // Run-length packets from in to out until out holds `pixels` pixels or the
 // input ends; a packet cut short by the end of the input adds only its
 // whole pixels. Returns the pixels written.
-template <int N>
+template <Layout L>
 uint64_t decodeRuns(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pixels)
 {
+    constexpr uint32_t N = sLayoutBytes[L];
     const uint8_t* end = in + size;
     uint64_t done = 0;
     while (done < pixels && in < end) {
@@ -71,7 +82,7 @@ uint64_t decodeRuns(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pix
             if (available == 0)
                 break;
             uint8_t pixel[4];
-            expandPixel<N>(in, pixel);
+            expandPixel<L>(in, pixel);
             in += N;
             const uint64_t count = std::min<uint64_t>(header - 127, pixels - done);
             for (uint64_t i = 0; i < count; ++i)
@@ -82,7 +93,7 @@ uint64_t decodeRuns(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pix
         const uint64_t present = std::min<uint64_t>(header + 1, available);
         const uint64_t count = std::min(present, pixels - done);
         for (uint64_t i = 0; i < count; ++i)
-            expandPixel<N>(in + i * N, out + (done + i) * 4);
+            expandPixel<L>(in + i * N, out + (done + i) * 4);
         in += present * N;
         done += count;
         if (present <= header)
@@ -97,26 +108,92 @@ struct PixelDecoder
     uint64_t (*decodeRuns)(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pixels);
 };
 
-// By bytes per file pixel, 1 to 4.
-constexpr PixelDecoder sDecoders[4] = {
-    {expandInPlace<1>, decodeRuns<1>},
-    {expandInPlace<2>, decodeRuns<2>},
-    {expandInPlace<3>, decodeRuns<3>},
-    {expandInPlace<4>, decodeRuns<4>},
+constexpr PixelDecoder sDecoders[LAYOUT_COUNT] = {
+    {expandInPlace<LAYOUT_GREY>, decodeRuns<LAYOUT_GREY>},
+    {expandInPlace<LAYOUT_GREY_ALPHA>, decodeRuns<LAYOUT_GREY_ALPHA>},
+    {expandInPlace<LAYOUT_RGB15>, decodeRuns<LAYOUT_RGB15>},
+    {expandInPlace<LAYOUT_BGR>, decodeRuns<LAYOUT_BGR>},
+    {expandInPlace<LAYOUT_BGRA>, decodeRuns<LAYOUT_BGRA>},
 };
 
-uint64_t readUncompressed(Stream& stream, uint32_t bytesPerPixel, uint8_t* out, uint64_t pixels)
+// Colour-mapped files: 8-bit indices into a map of 15-, 16-, 24- or 32-bit
+// entries, which are stored as the true-colour pixels of those depths.
+constexpr uint8_t TYPE_MAPPED = 1;
+constexpr uint8_t TYPE_MAPPED_RLE = 9;
+constexpr uint8_t TYPE_GREY = 3;
+constexpr uint8_t TYPE_GREY_RLE = 11;
+
+bool isMapped(uint8_t type)
 {
+    return type == TYPE_MAPPED || type == TYPE_MAPPED_RLE;
+}
+
+// The layout of a stored colour of this depth (pixels of true-colour files,
+// entries of colour maps), by whole bytes (15 bits take two, 33-39 bits
+// are read as 32); LAYOUT_COUNT for depths outside 8-39.
+Layout colourLayout(uint32_t depth)
+{
+    constexpr Layout byBytes[4] = {LAYOUT_GREY, LAYOUT_RGB15, LAYOUT_BGR, LAYOUT_BGRA};
+    return depth >= 8 && depth < 40 ? byBytes[std::min(depth + 7, 32u) / 8 - 1] : LAYOUT_COUNT;
+}
+
+bool isMapEntrySize(uint32_t bits)
+{
+    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// The layout of the file's pixels; LAYOUT_COUNT for a depth the reader
+// does not handle. Colour-mapped files store 8-bit indices, read as grey.
+Layout pixelLayout(const TGAHeader& header)
+{
+    if (isMapped(header.imageType))
+        return header.colorMapType == 1 && header.pixelDepth == 8 && isMapEntrySize(header.colorMapEntrySize)
+                   ? LAYOUT_GREY
+                   : LAYOUT_COUNT;
+    const bool grey = header.imageType == TYPE_GREY || header.imageType == TYPE_GREY_RLE;
+    return grey && header.pixelDepth == 16 ? LAYOUT_GREY_ALPHA : colourLayout(header.pixelDepth);
+}
+
+// The colour map as B, G, R, A by pixel index: entry i is index first + i;
+// indices the map does not hold are transparent black. The map is read
+// whole, its entries beyond index 255 skipped.
+void readColourMap(Stream& stream, const TGAHeader& header, uint8_t (&map)[256][4])
+{
+    std::memset(map, 0, sizeof map);
+    const Layout layout = colourLayout(header.colorMapEntrySize);
+    const uint32_t bytes = sLayoutBytes[layout];
+    for (uint32_t i = 0; i < header.colorMapLength; ++i) {
+        uint8_t entry[4];
+        CodecBytes::readOrZero(stream, entry, bytes);
+        const uint32_t index = header.colorMapFirst + i;
+        if (index < 256) {
+            sDecoders[layout].expandInPlace(entry, 1);
+            std::memcpy(map[index], entry, 4);
+        }
+    }
+}
+
+// Indices, read as grey pixels (index, index, index, 255), to their colours.
+void applyColourMap(uint8_t* pixels, uint64_t count, const uint8_t (&map)[256][4])
+{
+    for (uint8_t* pixel = pixels; count > 0; --count, pixel += 4)
+        std::memcpy(pixel, map[pixel[0]], 4);
+}
+
+uint64_t readUncompressed(Stream& stream, Layout layout, uint8_t* out, uint64_t pixels)
+{
+    const uint32_t bytesPerPixel = sLayoutBytes[layout];
     const uint64_t got = CodecBytes::readOrZero(stream, out, pixels * bytesPerPixel);
     const uint64_t covered = got / bytesPerPixel;
-    sDecoders[bytesPerPixel - 1].expandInPlace(out, covered);
+    sDecoders[layout].expandInPlace(out, covered);
     return covered;
 }
 
-uint64_t readRunLength(Stream& stream, uint32_t bytesPerPixel, uint8_t* out, uint64_t pixels)
+uint64_t readRunLength(Stream& stream, Layout layout, uint8_t* out, uint64_t pixels)
 {
     // The whole rest of the file at once; no image needs more than a packet
     // header and one pixel for each of its pixels.
+    const uint32_t bytesPerPixel = sLayoutBytes[layout];
     const int64_t left = stream.length() - stream.getPosition();
     const uint64_t size = std::min<uint64_t>(left > 0 ? uint64_t(left) : 0, pixels * (bytesPerPixel + 1));
     std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[size]);
@@ -125,15 +202,20 @@ uint64_t readRunLength(Stream& stream, uint32_t bytesPerPixel, uint8_t* out, uin
         return 0;
     }
     const uint64_t got = CodecBytes::readOrZero(stream, packed.get(), size);
-    return sDecoders[bytesPerPixel - 1].decodeRuns(packed.get(), got, out, pixels);
+    return sDecoders[layout].decodeRuns(packed.get(), got, out, pixels);
+}
+
+bool isRunLength(uint8_t type)
+{
+    return type == TYPE_MAPPED_RLE || type == 10 || type == TYPE_GREY_RLE;
 }
 
 bool isUnderstood(const TGAHeader& header)
 {
     const uint8_t type = header.imageType;
     const uint8_t depth = header.pixelDepth;
-    return (type == 2 || type == 3 || type == 10 || type == 11) && header.width != 0 && header.height != 0 &&
-           (depth == 8 || depth == 16 || depth == 24 || depth == 32);
+    return (isMapped(type) || type == 2 || type == 3 || type == 10 || type == 11) && header.width != 0 &&
+           header.height != 0 && (depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32);
 }
 
 // RGB5_A1 keeps red at the top and alpha in bit 0; the file wants A1R5G5B5,
@@ -156,24 +238,34 @@ SmartReference<Image> TGACodec::read(Stream& stream)
     header.read(stream);
     if (!isUnderstood(header))
         Log::error("%s", sNotUnderstood);
-    const uint32_t bytesPerPixel = header.pixelDepth / 8;
-    if (header.pixelDepth < 8 || header.pixelDepth >= 40) {
+    const Layout layout = pixelLayout(header);
+    if (layout == LAYOUT_COUNT) {
         Log::error("unhandled color component count");
         return {};
     }
     stream.seek(header.idLength);
-    if (header.colorMapType == 1)
+    uint8_t map[256][4];
+    if (isMapped(header.imageType))
+        readColourMap(stream, header, map);
+    else if (header.colorMapType == 1)
         stream.seek(int64_t(header.colorMapLength) * ((header.colorMapEntrySize + 7) / 8));
 
+    // Run-length data at best: a packet header and one pixel make 128 pixels.
+    const uint32_t bytesPerPixel = sLayoutBytes[layout];
+    const bool runLength = isRunLength(header.imageType);
+    const ImageLimits::Expansion expansion = runLength ? ImageLimits::Expansion{128, 1 + bytesPerPixel}
+                                                       : ImageLimits::Expansion{1, bytesPerPixel};
     SmartReference<Image> image =
-        ImageLimits::create(ImageDesc(header.width, header.height, cpr::PIXEL_FORMAT_BGRA8), sNotUnderstood);
+        ImageLimits::createFillable(ImageDesc(header.width, header.height, cpr::PIXEL_FORMAT_BGRA8), sNotUnderstood,
+                                    stream.length() - stream.getPosition(), expansion);
     if (!image)
         return {};
     const Image::Plane& plane = image->planes[0];
     const uint64_t pixels = uint64_t(plane.width) * plane.height;
-    const bool runLength = header.imageType == 10 || header.imageType == 11;
-    const uint64_t covered = runLength ? readRunLength(stream, bytesPerPixel, plane.data, pixels)
-                                       : readUncompressed(stream, bytesPerPixel, plane.data, pixels);
+    const uint64_t covered = runLength ? readRunLength(stream, layout, plane.data, pixels)
+                                       : readUncompressed(stream, layout, plane.data, pixels);
+    if (isMapped(header.imageType))
+        applyColourMap(plane.data, covered, map);
     std::memset(plane.data + covered * 4, 0, (pixels - covered) * 4);
     if (header.descriptor & TGAHeader::DESCRIPTOR_TOP_FIRST)
         ImageEditor::flipVertical(image);

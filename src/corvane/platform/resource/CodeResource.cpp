@@ -6,7 +6,7 @@
 
 #include "corvane/platform/core/AutoBuffer.h"
 #include "corvane/platform/core/FileStream.h"
-#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/resource/ShaderText.h"
 
@@ -56,7 +56,7 @@ bool CodeResource::load(IncludeChain& chain)
 {
     if (!readText())
         return false;
-    const std::string folder = FileSystem::getDirectoryOf(mPath.c_str());
+    const std::string folder = FilePath::getDirectoryOf(mPath.c_str());
     chain.push_back(canonicalPath(mPath));
     ShaderText::expandIncludes(mText, [&](const std::string& name, std::string& text) {
         // Beside the including file first, then as named.

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/core/FilePath.h"
+#include "corvane/platform/core/FileQuery.h"
+#include "corvane/platform/core/UserFolders.h"
 
 namespace vesk {
 
@@ -12,13 +14,13 @@ void ShaderCompilerCache::buildListing(const char* deviceId)
     std::string& folder = cacheDirectory();
     folder.clear();
     diskListing().clear();
-    if (!deviceId || !FileSystem::getAppDataDirectory(folder, "Veskarin Corvane") || folder.empty())
+    if (!deviceId || !UserFolders::getAppDataDirectory(folder, "Veskarin Corvane") || folder.empty())
         return;
     folder += "/cache";
-    if (!FileSystem::createFolder(folder.c_str()))
+    if (!FileQuery::createFolder(folder.c_str()))
         return;
     folder.append("/").append(deviceId).append("_r0");
-    if (FileSystem::createFolder(folder.c_str()))
+    if (FileQuery::createFolder(folder.c_str()))
         listFolder();
 }
 
@@ -47,10 +49,10 @@ std::map<uint64_t, std::string>& ShaderCompilerCache::diskListing()
 void ShaderCompilerCache::listFolder()
 {
     std::vector<std::string> paths;
-    FileSystem::listDirectory(paths, cacheDirectory().c_str(), FileType::ANY);
+    FileQuery::listDirectory(paths, cacheDirectory().c_str(), FileType::ANY);
     for (const std::string& path : paths) {
         unsigned long long key = 0;
-        if (std::sscanf(FileSystem::removeDirectory(path.c_str()).c_str(), "%llx.o", &key) != 1)
+        if (std::sscanf(FilePath::removeDirectory(path.c_str()).c_str(), "%llx.o", &key) != 1)
             key = 0;
         diskListing()[key] = path;
     }

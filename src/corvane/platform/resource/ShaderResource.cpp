@@ -1,7 +1,7 @@
 #include "corvane/platform/resource/ShaderResource.h"
 
 #include "corvane/platform/resource/CodeResource.h"
-#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/core/FilePath.h"
 #include "cpr/src/ShaderCode.h"
 
 namespace vesk {
@@ -57,7 +57,7 @@ bool ShaderResource::compileStage(int stage, const std::string& prelude, cpr::Sh
     const SmartReference<CodeResource> file = CodeResource::create(mPaths[stage].c_str(), true);
     if (!file)
         return false;
-    const std::string folder = FileSystem::getDirectoryOf(mPaths[stage].c_str());
+    const std::string folder = FilePath::getDirectoryOf(mPaths[stage].c_str());
     const std::string extension = std::string(".") + ShaderText::sShaderExtensions[stage];
     const std::string text = ShaderText::assembleStage(
         prelude, file->getText(), mDesc.subroutines, [&](const std::string& name, std::string& snippet) {

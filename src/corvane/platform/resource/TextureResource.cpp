@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/core/FilePath.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/core/Log.h"
@@ -73,7 +74,7 @@ SmartReference<TextureResource> TextureResource::createFromDesc(const char* text
         return nullptr;
     applyDescriptor(descriptor, desc, flags);
     SmartReference<TextureResource> texture =
-        create(FileSystem::makeAbsolutePath(descriptor.file.c_str()).c_str(), desc, flags);
+        create(FilePath::makeAbsolutePath(descriptor.file.c_str()).c_str(), desc, flags);
     // The project moved without the texture: the absolute path still holds.
     if (!texture && !descriptor.fileFull.empty())
         texture = create(descriptor.fileFull.c_str(), desc, flags);
@@ -99,7 +100,7 @@ bool TextureResource::load(const cpr::TextureDesc& desc, SmartReference<Image> i
     }
     mFlags = flags;
     if (!mPath.empty() && (flags & FLAG_WATCH_FILE))
-        mFileTime = FileSystem::fileModificationTime(mPath.c_str());
+        mFileTime = FileQuery::fileModificationTime(mPath.c_str());
     return true;
 }
 
@@ -132,7 +133,7 @@ std::string TextureResource::toStringDesc() const
 {
     const cpr::TextureDesc& desc = mTexture.getDesc();
     TextureDescriptor descriptor;
-    descriptor.file = FileSystem::makeRelativePath(mPath.c_str());
+    descriptor.file = FilePath::makeRelativePath(mPath.c_str());
     descriptor.fileFull = mPath;
     descriptor.srgb = desc.sRGB ? 1 : 0;
     descriptor.filter = desc.sampler.magnifyFilter == cpr::FILTER_LINEAR ? 1 : 0;
@@ -173,7 +174,7 @@ bool TextureResource::reloadIfModified()
 {
     if (!(mFlags & FLAG_WATCH_FILE) || mPath.empty())
         return false;
-    const int64_t time = FileSystem::fileModificationTime(mPath.c_str());
+    const int64_t time = FileQuery::fileModificationTime(mPath.c_str());
     if (time == mFileTime)
         return false;
     Log::info("modifications detected to texture '%s'", mPath.c_str());

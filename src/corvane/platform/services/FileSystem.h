@@ -4,14 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/FilePath.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/UserFolders.h"
 
 namespace vesk {
 
-// Files, folders and panels as the operating system offers them, and the
-// portable path functions, among them the conversion between absolute paths
-// and paths relative to the project folder (the folder of the current scene),
-// which is how material texts and scene files store texture paths.
+// Files and folders as the desktop offers them: open, save and folder panels,
+// and opening files and addresses with the user's applications. The plain
+// file-system questions and the path functions live in the core room and are
+// forwarded here.
 class FileSystem
 {
 public:
@@ -27,55 +30,51 @@ public:
     // receives the chosen one.
     static bool folderOpen(std::string& path, const char* prompt);
 
-    // Creates the folder and any missing parents; true also when it already
-    // stood. existed (may be null) first receives whether it stood.
-    static bool createFolder(const char* path, bool* existed = nullptr);
-    // Milliseconds since 1970 of the last change; -1 when unknown.
-    static int64_t fileModificationTime(const char* path);
     // Opens a file or folder with the user's default application.
     static bool launchFile(const char* path);
     // Opens an http or https address in the user's browser; any other
     // address is refused.
     static bool launchURL(const char* url);
-    // Appends folder/name for every entry of the folder (files and folders,
-    // no "." or "..") whose name is of a listed type, names in byte order.
-    // False when the folder cannot be read.
-    static bool listDirectory(std::vector<std::string>& out, const char* folder, const FileType::TypeList& types);
 
-    // The per-user application-support folder, then "/" and the name when
-    // one is given; false when there is none. Neither creates the folder.
-    static bool getAppDataDirectory(std::string& out, const char* name);
-    static bool getUserDirectory(std::string& out, const char* name);
-    // The user's desktop folder, or the home folder when there is no desktop.
-    static bool getDesktopDirectory(std::string& out);
+    // The plain file-system questions and path functions, kept here too for
+    // code that works with panels and paths together (see FileQuery,
+    // UserFolders and FilePath for what each does).
+    static bool createFolder(const char* path, bool* existed = nullptr)
+    {
+        return FileQuery::createFolder(path, existed);
+    }
+    static int64_t fileModificationTime(const char* path) { return FileQuery::fileModificationTime(path); }
+    static bool listDirectory(std::vector<std::string>& out, const char* folder, const FileType::TypeList& types)
+    {
+        return FileQuery::listDirectory(out, folder, types);
+    }
 
-    // The working folder, backslashes turned into slashes.
-    static const char* getAppDirectory();
-    static const char* getProjectDirectory();
-    // False, and nothing changes, for null; "" is a valid folder.
-    static bool setProjectDirectory(const char* folder);
+    static bool getAppDataDirectory(std::string& out, const char* name)
+    {
+        return UserFolders::getAppDataDirectory(out, name);
+    }
+    static bool getUserDirectory(std::string& out, const char* name) { return getAppDataDirectory(out, name); }
+    static bool getDesktopDirectory(std::string& out) { return UserFolders::getDesktopDirectory(out); }
 
-    static void fixSlashes(std::string& path);
-    // The folder part with its final slash ("" when there is no slash).
-    static std::string getDirectoryOf(const char* path);
-    // The text after the last slash that has text after it.
-    static std::string removeDirectory(const char* path);
-    // The path cut at its first '.'.
-    static std::string removeFileExtension(const char* path);
-    // A path relative to base (null: the project folder) made absolute.
-    static std::string makeAbsolutePath(const char* path, const char* base = nullptr);
-    // A path made relative to base (null: the project folder) when the two
-    // share a folder; otherwise unchanged.
-    static std::string makeRelativePath(const char* path, const char* base = nullptr);
+    static const char* getAppDirectory() { return FilePath::getAppDirectory(); }
+    static const char* getProjectDirectory() { return FilePath::getProjectDirectory(); }
+    static bool setProjectDirectory(const char* folder) { return FilePath::setProjectDirectory(folder); }
+
+    static void fixSlashes(std::string& path) { FilePath::fixSlashes(path); }
+    static std::string getDirectoryOf(const char* path) { return FilePath::getDirectoryOf(path); }
+    static std::string removeDirectory(const char* path) { return FilePath::removeDirectory(path); }
+    static std::string removeFileExtension(const char* path) { return FilePath::removeFileExtension(path); }
+    static std::string makeAbsolutePath(const char* path, const char* base = nullptr)
+    {
+        return FilePath::makeAbsolutePath(path, base);
+    }
+    static std::string makeRelativePath(const char* path, const char* base = nullptr)
+    {
+        return FilePath::makeRelativePath(path, base);
+    }
 
 private:
-    static std::string& projectDirectory();
-    static const char* baseOrProject(const char* base);
     static bool confirmSavePath(std::string& path, const FileType::TypeList& types);
-    static bool homeDirectory(std::string& out);
-    static bool absoluteEnvironment(const char* name, std::string& out);
-    static bool readDesktopSetting(const std::string& home, std::string& out);
-    static bool isDirectory(const std::string& path);
 };
 
 } // namespace vesk

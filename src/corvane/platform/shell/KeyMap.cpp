@@ -9,10 +9,32 @@ struct SymbolKey {
     Input::Key key;
 };
 
-// Letters and digits are ranges (below); every other mapped symbol is here.
-// The keypad's '*' types the shifted 8 of a US keyboard, so it is key 8, as
-// a '*' typed anywhere else would be; the keypad's '+' has no key.
+// Letters and digits are ranges (below); every other mapped symbol is here,
+// unshifted and shifted characters of a US keyboard alike: some layouts
+// report the shifted character as the key's symbol (AZERTY's "!", ")", ":",
+// "*", "$"). The keypad's '*' types the shifted 8 of a US keyboard, so it is
+// key 8, as a '*' typed anywhere else would be; the plus sign has no key.
 constexpr SymbolKey sSymbolKeys[] = {
+    {SDLK_RIGHTPAREN, Input::KEY_0},
+    {SDLK_EXCLAIM, Input::KEY_1},
+    {SDLK_AT, Input::KEY_2},
+    {SDLK_HASH, Input::KEY_3},
+    {SDLK_DOLLAR, Input::KEY_4},
+    {SDLK_PERCENT, Input::KEY_5},
+    {SDLK_CARET, Input::KEY_6},
+    {SDLK_AMPERSAND, Input::KEY_7},
+    {SDLK_ASTERISK, Input::KEY_8},
+    {SDLK_LEFTPAREN, Input::KEY_9},
+    {'~', Input::KEY_TILDE},
+    {SDLK_UNDERSCORE, Input::KEY_MINUS},
+    {'{', Input::KEY_LEFT_BRACKET},
+    {'}', Input::KEY_RIGHT_BRACKET},
+    {'|', Input::KEY_BACKSLASH},
+    {SDLK_COLON, Input::KEY_SEMICOLON},
+    {SDLK_QUOTEDBL, Input::KEY_QUOTE},
+    {SDLK_LESS, Input::KEY_COMMA},
+    {SDLK_GREATER, Input::KEY_PERIOD},
+    {SDLK_QUESTION, Input::KEY_SLASH},
     {SDLK_ESCAPE, Input::KEY_ESCAPE},
     {SDLK_BACKQUOTE, Input::KEY_TILDE},
     {SDLK_TAB, Input::KEY_TAB},
@@ -87,8 +109,18 @@ Input::Key offsetKey(Input::Key first, int offset)
 
 Input::Key KeyMap::keyOf(const SDL_Keysym& keysym)
 {
+    // The digit row is the digits on every layout, whatever its symbols
+    // (the French row reports "&", "\"", "(" and the like, which the table
+    // holds as other keys' shifted characters).
+    if (isDigitRow(keysym.scancode))
+        return byPosition(keysym.scancode);
     const Input::Key key = bySymbol(keysym.sym);
     return key != Input::KEY_NIL ? key : byPosition(keysym.scancode);
+}
+
+bool KeyMap::isDigitRow(SDL_Scancode scancode)
+{
+    return scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0;
 }
 
 bool KeyMap::isModifierKey(const SDL_Keysym& keysym)
@@ -121,10 +153,10 @@ Input::Key KeyMap::byPosition(SDL_Scancode scancode)
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
         return offsetKey(Input::KEY_A, scancode - SDL_SCANCODE_A);
     // The scan codes run 1 to 9, then 0, as the keys do.
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
-        return offsetKey(Input::KEY_1, scancode - SDL_SCANCODE_1);
     if (scancode == SDL_SCANCODE_0)
         return Input::KEY_0;
+    if (isDigitRow(scancode))
+        return offsetKey(Input::KEY_1, scancode - SDL_SCANCODE_1);
     return Input::KEY_NIL;
 }
 

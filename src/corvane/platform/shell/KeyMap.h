@@ -6,10 +6,11 @@
 
 namespace vesk {
 
-// Which of our keys a physical key is. Keys are looked up by the character
-// their key symbol stands for on a US keyboard, unshifted; a letter or digit
-// key whose symbol is some other character (another layout's letters, the
-// French digit row) is then recognised by its position. Keypad keys count
+// Which of our keys a physical key is. The digit row goes by position on
+// every layout; other keys are looked up by the character their key symbol
+// stands for on a US keyboard, unshifted or shifted, and a letter key whose
+// symbol is some other character (another layout's letters) is then
+// recognised by its position. Keypad keys count
 // as the characters they type. The modifier keys are not in the map: their
 // state comes with every key event (keysym.mod).
 class KeyMap
@@ -27,6 +28,7 @@ public:
 private:
     static Input::Key bySymbol(SDL_Keycode sym);
     static Input::Key byPosition(SDL_Scancode scancode);
+    static bool isDigitRow(SDL_Scancode scancode);
 };
 
 } // namespace vesk

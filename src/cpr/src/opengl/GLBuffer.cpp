@@ -13,7 +13,7 @@ namespace {
 bool upload(GLenum target, const BufferDesc& desc)
 {
     // An error raised earlier must not be taken for this upload's.
-    GLErrorFlags::clear();
+    GLErrorFlags::clear("onCreate");
     glBufferData(target, GLsizeiptr(desc.size), desc.data, desc.usage == 2 ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     if (glGetError() != GL_OUT_OF_MEMORY)
         return true;

@@ -88,7 +88,7 @@ void GLContext::init(Context& context)
 {
     initGLSymbols();
     // Whatever GL raised before is not a failure of these queries.
-    GLErrorFlags::clear();
+    GLErrorFlags::clear("init");
     const GLint major = queryLimit(GL_MAJOR_VERSION, 0);
     const bool gl3 = major >= 3;
     context.geometryShaders = gl3;

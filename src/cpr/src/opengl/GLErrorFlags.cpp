@@ -6,10 +6,23 @@
 
 namespace cpr {
 
-void GLErrorFlags::clear()
+namespace {
+
+void drain()
 {
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+} // namespace
+
+void GLErrorFlags::clear(const char* function)
+{
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+        return;
+    drain();
+    CPR_REPORT_ARGS(function, "GL error 0x%04X raised earlier", error);
 }
 
 bool GLErrorFlags::check(const char* function, const char* action)
@@ -17,7 +30,7 @@ bool GLErrorFlags::check(const char* function, const char* action)
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR)
         return true;
-    clear();
+    drain();
     CPR_REPORT_ARGS(function, "GL error 0x%04X while %s", error, action);
     return false;
 }

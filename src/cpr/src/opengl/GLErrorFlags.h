@@ -8,7 +8,10 @@ namespace cpr {
 class GLErrorFlags
 {
 public:
-    static void clear();
+    // Clears the flags; one still raised is an earlier fault that nothing
+    // read, so the first is reported (from the function about to run) as
+    // "GL error 0x0501 raised earlier" rather than lost.
+    static void clear(const char* function);
     // True when nothing was raised since clear; otherwise reports the first
     // error, as "GL error 0x0501 while <action>", and clears the rest.
     static bool check(const char* function, const char* action);

@@ -21,7 +21,7 @@ GLenum attachmentPoint(uint32_t slot)
 
 bool GLFrameBuffer::onCreate()
 {
-    GLErrorFlags::clear();
+    GLErrorFlags::clear("create");
     glGenFramebuffers(1, &mName);
     return mName != 0;
 }

@@ -10,7 +10,7 @@ namespace cpr {
 
 bool GLRenderBuffer::onCreate(const RenderBufferDesc& desc)
 {
-    GLErrorFlags::clear();
+    GLErrorFlags::clear("create");
     glGenRenderbuffers(1, &mName);
     if (mName == 0)
         return false;

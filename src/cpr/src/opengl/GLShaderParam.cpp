@@ -89,6 +89,9 @@ void setSamplerUnit(GLuint program, GLint location, GLint unit)
 
 bool GLShaderParam::attach(GLuint program, const char* name, ShaderParamInfo& info, GLint& nextUnit)
 {
+    // A sampler a reload removed must not keep a unit that the remaining
+    // samplers are handed out again.
+    unit = -1;
     location = program ? glGetUniformLocation(program, name) : -1;
     if (location < 0)
         return false;

@@ -12,8 +12,8 @@ struct GLShaderParam
     // Looks the uniform name up in a linked program: its location, and from
     // the active uniforms its class and size; a sampler takes the texture
     // unit nextUnit (which then counts up) and is set to sample from it.
-    // False when the program lacks the uniform (location -1) or when a
-    // sampler finds every unit of the device taken, which is reported.
+    // False when the program lacks the uniform (location -1, unit -1) or when
+    // a sampler finds every unit of the device taken, which is reported.
     bool attach(GLuint program, const char* name, ShaderParamInfo& info, GLint& nextUnit);
 
     // Set the uniform of the program in use; location -1 sets nothing.

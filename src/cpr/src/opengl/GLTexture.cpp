@@ -68,7 +68,7 @@ CPR_CONSTINIT GLuint GLTexture::sTexturesBound[sUnitCount] = {};
 
 bool GLTexture::onCreate(const TextureDesc& desc, const TextureData* faces)
 {
-    GLErrorFlags::clear();
+    GLErrorFlags::clear("create");
     mTarget = kTargets[desc.type].target;
     mHasMipLevels = desc.mipLevels > 1;
     mDepthFormat = isDepthFormat(PixelFormat(desc.format));
@@ -95,7 +95,7 @@ bool GLTexture::onCreate(const TextureDesc& desc, const TextureData* faces)
 
 bool GLTexture::onCreateSampler(const SamplerDesc& sampler) const
 {
-    GLErrorFlags::clear();
+    GLErrorFlags::clear("createSampler");
     {
         TargetBinding binding(mTarget, mName);
         const GLenum minify = mHasMipLevels ? kMipFilters[sampler.minifyFilter][sampler.mipFilter]
@@ -123,9 +123,12 @@ bool GLTexture::onCreateSampler(const SamplerDesc& sampler) const
 
 void GLTexture::onBind(int32_t samplerLocation, uint32_t unit) const
 {
-    sTexturesBound[unit] = mName;
     if (samplerLocation >= 0)
         glUniform1i(samplerLocation, GLint(unit));
+    // The record is true to GL: a unit it says holds this texture does.
+    if (sTexturesBound[unit] == mName)
+        return;
+    sTexturesBound[unit] = mName;
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(mTarget, mName);
 }

@@ -27,8 +27,9 @@ public:
     // Applies the sampler settings; false, with a report, when GL refuses.
     bool onCreateSampler(const SamplerDesc& sampler) const;
     // Binds it to a texture unit (below sUnitCount) for drawing and records
-    // that; with a sampler uniform location (not negative) of the current
-    // program, points that sampler at the unit.
+    // that, with no GL call when the record says the unit holds it already;
+    // with a sampler uniform location (not negative) of the current program,
+    // points that sampler at the unit.
     void onBind(int32_t samplerLocation, uint32_t unit) const;
     // Forgets the unit's texture in the record; GL is not told.
     static void onBindNone(uint32_t unit);

@@ -1,0 +1,97 @@
+// Side-by-side timing of our code and its reference, and the resident
+// memory a call adds, for the benchmarks that compare with a library.
+//
+// The machine the benchmarks run on is shared and noisy, and whichever side
+// runs first in a round pays for what the round before left behind (cache,
+// page cache, the allocator's free lists). So every side runs once untimed,
+// then every iteration times each side once, the side that starts moving
+// round by one each iteration; ratios are taken of the totals.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane_bench {
+
+using Side = std::function<void()>;
+
+inline double timeOnce(const Side& side)
+{
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    side();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds spent in each side over all iterations. Side 0 is ours: its time
+// is the iteration's time (for benchmarks with UseManualTime).
+inline std::vector<double> compareSides(benchmark::State& state, const std::vector<Side>& sides)
+{
+    for (const Side& side : sides)
+        side();
+    std::vector<double> totals(sides.size(), 0.0);
+    size_t first = 0;
+    for (auto _ : state) {
+        double ours = 0.0;
+        for (size_t k = 0; k < sides.size(); ++k) {
+            const size_t index = (first + k) % sides.size();
+            const double seconds = timeOnce(sides[index]);
+            totals[index] += seconds;
+            if (index == 0)
+                ours = seconds;
+        }
+        first = (first + 1) % sides.size();
+        state.SetIterationTime(ours);
+    }
+    return totals;
+}
+
+// A value in kB from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
+inline double statusMiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::string(key).size())) / 1024.0;
+    return 0.0;
+}
+
+// The most resident memory the call added above what was resident before
+// it, in MiB: freed heap memory goes back to the system first, and the
+// kernel's high-water mark is reset, so earlier work does not count.
+inline double addedPeakMiB(const Side& call)
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = statusMiB("VmRSS:");
+    call();
+    return statusMiB("VmHWM:") - before;
+}
+
+// The console report, remembering each run's time by benchmark name so that
+// a program can set runs against each other once all have run.
+class TimesReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    const std::map<std::string, double>& getTimes() const { return mTimes; }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+} // namespace corvane_bench

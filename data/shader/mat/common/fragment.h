@@ -1,0 +1,57 @@
+// The record every fragment of a material passes through its slots, in the
+// order of mat.frag. Each field starts at what an empty slot leaves.
+#ifndef MAT_FRAGMENT_H
+#define MAT_FRAGMENT_H
+
+#include "interpolants.h"
+#include "screen.h"
+#include "transforms.h"
+
+struct MatFragment
+{
+    // Light space; normal, tangent, bitangent and view of unit length, the
+    // view pointing from the surface to the eye.
+    float3 position;
+    float3 normal;
+    float3 tangent;
+    float3 bitangent;
+    float3 view;
+    float4 texCoord;
+    float4 vertexColor;
+    float2 screenCoord;
+    // Surface: white and opaque, a little glossy, dielectric.
+    float3 albedo;
+    float alpha;
+    float gloss;
+    float3 reflectivity;
+    // Light: diffuse light arriving (the merge multiplies it by the albedo),
+    // reflected and emitted light leaving.
+    float3 diffuse;
+    float3 specular;
+    float3 emissive;
+};
+
+MatFragment matFragmentBegin()
+{
+    MatFragment f;
+    f.position = vPosition;
+    // Back faces are lit from their own side.
+    float side = IN_FRONTFACING ? 1.0 : -1.0;
+    f.normal = normalize(vNormal) * side;
+    f.tangent = vTangent;
+    f.bitangent = vBitangent;
+    f.view = normalize(uLightSpaceCameraPosition - vPosition);
+    f.texCoord = vTexCoord;
+    f.vertexColor = vColor;
+    f.screenCoord = screenTexCoord();
+    f.albedo = float3(1.0, 1.0, 1.0);
+    f.alpha = 1.0;
+    f.gloss = 0.5;
+    f.reflectivity = float3(0.04, 0.04, 0.04);
+    f.diffuse = float3(0.0, 0.0, 0.0);
+    f.specular = float3(0.0, 0.0, 0.0);
+    f.emissive = float3(0.0, 0.0, 0.0);
+    return f;
+}
+
+#endif

@@ -1,0 +1,31 @@
+#include "corvane/material/MatField.h"
+
+namespace vesk {
+
+MatField::MatField(const char* name) : mName(name ? name : "")
+{
+}
+
+void MatField::copyFrom(const MatField*)
+{
+}
+
+void MatField::setEnabled(bool)
+{
+}
+
+std::string MatField::getDisplayName() const
+{
+    return mName.substr(0, mName.find(';'));
+}
+
+void MatField::write(StringParse& out) const
+{
+    if (mName.empty())
+        return;
+    out << "    " << mName << " = ";
+    writeValue(out);
+    out << "\n";
+}
+
+} // namespace vesk

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "corvane/platform/core/SmartReferenceObject.h"
+#include "corvane/platform/core/StringParse.h"
+
+namespace vesk {
+
+// One editable parameter of a shading subroutine. The subroutine owns the
+// value; the field knows where it is, how the material text spells it and
+// how to take it over from a like field of another subroutine.
+class MatField : public SmartReferenceObject
+{
+public:
+    explicit MatField(const char* name);
+
+    // The kind's four-character code.
+    virtual uint32_t getType() const = 0;
+    // Takes the other field's value; callers pair fields of equal kind and name.
+    virtual void copyFrom(const MatField* other);
+    // Greys the field's controls out; kinds without controls ignore it.
+    virtual void setEnabled(bool enabled);
+    // Reads the value text alone. The value changes only when the whole
+    // value parses; false tells the caller it did not.
+    virtual bool readValue(StringParse& in) = 0;
+    virtual void writeValue(StringParse& out) const = 0;
+
+    // The name up to its first ';': the suffix tells apart fields that show
+    // the same label.
+    std::string getDisplayName() const;
+    // One line of the material text; nothing for a field without a name.
+    void write(StringParse& out) const;
+
+    // The full name, suffix included: what the text stores and lookups match.
+    std::string mName;
+    // In the panel, the row ends after the field.
+    bool mLineBreak = true;
+    bool mHideLabel = false;
+
+protected:
+    // One whitespace-separated token read as a T, into out only when the
+    // whole token is a valid T ("0.5abc" or "1e39" for a float is not).
+    template <typename T>
+    static bool readToken(StringParse& in, T& out)
+    {
+        T value{};
+        if (!(in >> value))
+            return false;
+        const auto next = in.peek();
+        if (next != StringParse::traits_type::eof() && !std::isspace(next))
+            return false;
+        out = value;
+        return true;
+    }
+};
+
+} // namespace vesk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "corvane/material/MatField.h"
+#include "corvane/platform/core/FourCC.h"
+
+namespace vesk {
+
+// A number with the range and slider curve its panel controls show. The
+// controls are made when the panel first places the field; until then the
+// field keeps what they will need.
+class MatFieldFloat : public MatField
+{
+public:
+    static constexpr uint32_t sType = fourCC("DFLT");
+
+    MatFieldFloat(const char* name, float& value, float minimum, float maximum, float logScale)
+        : MatField(name), mValue(value), mMinimum(minimum), mMaximum(maximum), mLogScale(logScale)
+    {
+    }
+
+    uint32_t getType() const override { return sType; }
+    void copyFrom(const MatField* other) override;
+    // Subroutines grey out a number that another setting overrides.
+    void setEnabled(bool enabled) override { mEnabled = enabled; }
+    bool readValue(StringParse& in) override;
+    void writeValue(StringParse& out) const override;
+
+    float getMinimum() const { return mMinimum; }
+    float getMaximum() const { return mMaximum; }
+    float getLogScale() const { return mLogScale; }
+    bool isEnabled() const { return mEnabled; }
+
+private:
+    float& mValue;
+    float mMinimum;
+    float mMaximum;
+    float mLogScale;
+    bool mEnabled = true;
+};
+
+} // namespace vesk

@@ -1,0 +1,178 @@
+#include "corvane/material/MaterialResource.h"
+
+#include <algorithm>
+
+#include "corvane/material/MaterialTextReader.h"
+#include "corvane/material/SubroutineRegistry.h"
+#include "corvane/platform/core/StringParse.h"
+#include "cpr/src/Render.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int sTopologyTriangles = 1;
+
+const char sVertexPath[] = "data/shader/mat/mat.vert";
+const char sHullPath[] = "data/shader/mat/mat.hull";
+const char sDomainPath[] = "data/shader/mat/mat.dom";
+const char sFragmentPath[] = "data/shader/mat/mat.frag";
+
+enum Stage { STAGE_VERTEX = 0, STAGE_HULL = 1, STAGE_DOMAIN = 2, STAGE_FRAGMENT = 4 };
+
+} // namespace
+
+const char* const MaterialResource::sDefaultName = "Default";
+
+const char* const MaterialResource::sDefaultText = "@Sub SRSurface = SRSurfaceNormalMap\n@End\n\n"
+                                                   "@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n@End\n\n"
+                                                   "@Sub SRAlbedo = SRAlbedoMap\n@End\n\n"
+                                                   "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n\n"
+                                                   "@Sub SRReflectivity = SRReflectivitySpecularMap\n@End\n\n"
+                                                   "@Sub SRReflection = SRReflectionBlinnPhong\n@End\n\n"
+                                                   "@Sub SRMerge = SRMerge\n@End\n";
+
+MaterialResource::MaterialResource() = default;
+
+SmartReference<MaterialResource> MaterialResource::create(const char* name, const char* text)
+{
+    const char* key = name ? name : sDefaultName;
+    if (Resource* cached = Resource::get(key, sType))
+        return static_cast<MaterialResource*>(cached);
+    const SmartReference<MaterialResource> material(new MaterialResource());
+    material->fromString(text ? text : sDefaultText);
+    Resource::store(material.get(), key);
+    return material;
+}
+
+std::string MaterialResource::toString() const
+{
+    StringParse out;
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        const SmartReference<MaterialSubroutine>& subroutine = mSubroutines[slot];
+        if (!subroutine)
+            continue;
+        out << "@Sub " << SubroutineRegistry::sSlotNames[slot] << " = " << subroutine->getClassName() << "\n";
+        for (size_t field = 0; field < subroutine->getFieldCount(); ++field)
+            subroutine->getField(field)->write(out);
+        out << "@End\n\n";
+    }
+    return out.str();
+}
+
+bool MaterialResource::fromString(const char* text)
+{
+    if (!read(text))
+        return false;
+    build(0);
+    return true;
+}
+
+bool MaterialResource::read(const char* text)
+{
+    if (!text)
+        return false;
+    MaterialTextReader(*this).read(text);
+    return true;
+}
+
+int MaterialResource::planPasses(int extraPasses, bool tessellation, PassPlan plans[PASS_COUNT])
+{
+    int topology = sTopologyTriangles;
+    for (int slot = SLOT_COUNT - 1; slot >= 0; --slot)
+        if (mSubroutines[slot])
+            topology = std::max(topology, mSubroutines[slot]->getDesiredTopology());
+    if (!tessellation)
+        topology = sTopologyTriangles;
+    for (int pass = 0; pass < PASS_COUNT; ++pass) {
+        PassPlan& plan = plans[pass];
+        plan = PassPlan();
+        int requested = extraPasses;
+        int ignored = 0;
+        // Backwards: the shader resource puts each snippet in front of the
+        // ones before it, so the stage text holds them in slot order.
+        for (int slot = SLOT_COUNT - 1; slot >= 0; --slot) {
+            MaterialSubroutine* subroutine = mSubroutines[slot].get();
+            if (!subroutine)
+                continue;
+            subroutine->build(MaterialPass(pass), plan.desc);
+            requested |= subroutine->getDesiredPasses();
+            ignored |= subroutine->getIgnoredPasses();
+        }
+        const int bit = 1 << pass;
+        plan.drawn = (requested & bit) && !(ignored & bit);
+        if (!plan.drawn)
+            continue;
+        plan.paths[STAGE_VERTEX] = sVertexPath;
+        plan.paths[STAGE_FRAGMENT] = sFragmentPath;
+        if (topology > sTopologyTriangles && pass != PASS_EXPORT) {
+            plan.paths[STAGE_HULL] = sHullPath;
+            plan.paths[STAGE_DOMAIN] = sDomainPath;
+            plan.desc.defines.emplace_back("VESK_TESSELLATION", "");
+        }
+    }
+    return topology;
+}
+
+void MaterialResource::build(int extraPasses)
+{
+    PassPlan plans[PASS_COUNT];
+    mTopology = planPasses(extraPasses, cpr::Render::getContext()->tessellationShaders, plans);
+    for (int pass = 0; pass < PASS_COUNT; ++pass)
+        mShaders[pass] = plans[pass].drawn ? ShaderResource::create(plans[pass].paths, plans[pass].desc) : nullptr;
+    // Handles belong to each subroutine object, so every one links even to
+    // a shader another material linked before.
+    for (int pass = 0; pass < PASS_COUNT; ++pass) {
+        if (!mShaders[pass])
+            continue;
+        for (const SmartReference<MaterialSubroutine>& subroutine : mSubroutines)
+            if (subroutine)
+                subroutine->link(MaterialPass(pass), &mShaders[pass]->getShader());
+    }
+}
+
+bool MaterialResource::bind(MaterialPass pass, const SceneRenderState& state) const
+{
+    if (pass < 0 || pass >= PASS_COUNT || !mShaders[pass])
+        return false;
+    cpr::Render::setShader(&mShaders[pass]->getShader());
+    for (const SmartReference<MaterialSubroutine>& subroutine : mSubroutines)
+        if (subroutine)
+            subroutine->bind(pass, state);
+    return true;
+}
+
+void MaterialResource::unbind(MaterialPass pass) const
+{
+    if (!usesPass(pass))
+        return;
+    for (const SmartReference<MaterialSubroutine>& subroutine : mSubroutines)
+        if (subroutine)
+            subroutine->unbind(pass);
+}
+
+bool MaterialResource::usesPass(MaterialPass pass) const
+{
+    return pass >= 0 && pass < PASS_COUNT && mShaders[pass];
+}
+
+cpr::Shader* MaterialResource::getInputSignature() const
+{
+    for (const SmartReference<ShaderResource>& shader : mShaders)
+        if (shader)
+            return &shader->getShader();
+    return nullptr;
+}
+
+SmartReference<MaterialSubroutine> MaterialResource::getSubroutine(int slot) const
+{
+    return slot >= 0 && slot < SLOT_COUNT ? mSubroutines[slot] : nullptr;
+}
+
+void MaterialResource::setSubroutine(MaterialSubroutineSlot slot, const SmartReference<MaterialSubroutine>& subroutine)
+{
+    if (slot >= 0 && slot < SLOT_COUNT)
+        mSubroutines[slot] = subroutine;
+}
+
+} // namespace vesk

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "corvane/material/MaterialPass.h"
+#include "corvane/material/MaterialSubroutine.h"
+#include "corvane/material/MaterialSubroutineSlot.h"
+#include "corvane/platform/core/FourCC.h"
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/platform/resource/ShaderResource.h"
+#include "corvane/platform/resource/ShaderResourceDesc.h"
+#include "corvane/platform/resource/ShaderText.h"
+
+namespace cpr {
+class Shader;
+}
+
+namespace vesk {
+
+struct SceneRenderState;
+
+// A material: up to fourteen shading subroutines, one per slot, from which
+// it builds one shader per render pass it takes part in, and binds them for
+// drawing. Its text form ("@Sub" blocks of field lines) is the material
+// file format of the whole system. Cached under its name.
+class MaterialResource : public Resource
+{
+public:
+    static constexpr uint32_t sType = fourCC("MATL");
+    // The shared material of meshes that have none.
+    static const char* const sDefaultName;
+    static const char* const sDefaultText;
+
+    // What build makes of one pass: whether it is drawn, its stage files
+    // (vertex, hull, domain, geometry, fragment, compute; null when absent)
+    // and its variant.
+    struct PassPlan
+    {
+        bool drawn = false;
+        const char* paths[ShaderText::sStageCount] = {};
+        ShaderResourceDesc desc;
+    };
+
+    MaterialResource();
+
+    // The material cached under the name ("Default" for null), else a new
+    // one read from the text (the default text for null), built and cached.
+    static SmartReference<MaterialResource> create(const char* name, const char* text);
+
+    uint32_t getType() const override { return sType; }
+
+    // The material text: every filled slot's block in slot order.
+    std::string toString() const;
+    // Reads the text into the slots and builds. False, changing nothing,
+    // for a null text.
+    bool fromString(const char* text);
+    // Only the reading step of fromString.
+    bool read(const char* text);
+
+    // Plans and creates the pass shaders and links every subroutine to
+    // them; extraPasses is asked for in every pass.
+    void build(int extraPasses);
+    // The topology and pass plans the slots ask for, given whether the
+    // device has tessellation shaders.
+    int planPasses(int extraPasses, bool tessellation, PassPlan plans[PASS_COUNT]);
+
+    // False, calling nothing, when the pass has no shader.
+    bool bind(MaterialPass pass, const SceneRenderState& state) const;
+    void unbind(MaterialPass pass) const;
+    bool usesPass(MaterialPass pass) const;
+    // The shader of the first pass that has one; null when none has.
+    cpr::Shader* getInputSignature() const;
+    // 1 triangles, 2 patches of three; 0 before the first build.
+    int getTopology() const { return mTopology; }
+    const SmartReference<ShaderResource>& getShader(MaterialPass pass) const { return mShaders[pass]; }
+
+    // Null for an empty slot or one outside 0..13.
+    SmartReference<MaterialSubroutine> getSubroutine(int slot) const;
+    // Puts a subroutine into its slot (null empties it).
+    void setSubroutine(MaterialSubroutineSlot slot, const SmartReference<MaterialSubroutine>& subroutine);
+
+private:
+    SmartReference<ShaderResource> mShaders[PASS_COUNT];
+    SmartReference<MaterialSubroutine> mSubroutines[SLOT_COUNT];
+    int mTopology = 0;
+};
+
+} // namespace vesk

@@ -1,0 +1,114 @@
+#include "corvane/material/MaterialSubroutine.h"
+
+#include <cstring>
+
+#include "corvane/material/SubroutineRegistry.h"
+
+namespace vesk {
+
+namespace {
+
+bool validInit(const MaterialSubroutine::Init& init)
+{
+    return init.material && init.slot >= 0 && init.slot < SLOT_COUNT;
+}
+
+} // namespace
+
+SmartReference<MaterialSubroutine> MaterialSubroutine::allocByName(const Init& init, const char* name)
+{
+    if (!validInit(init))
+        return nullptr;
+    const char* className = SubroutineRegistry::findClass(name);
+    SmartReference<MaterialSubroutine> subroutine = SubroutineRegistry::construct(className, init);
+    if (subroutine)
+        subroutine->mClassName = className;
+    return subroutine;
+}
+
+SmartReference<MaterialSubroutine> MaterialSubroutine::allocByDisplayName(const Init& init, const char* displayName)
+{
+    if (!validInit(init))
+        return nullptr;
+    const char* className = SubroutineRegistry::findClassInRow(init.slot, displayName);
+    SmartReference<MaterialSubroutine> subroutine = SubroutineRegistry::construct(className, init);
+    if (subroutine)
+        subroutine->mClassName = className;
+    return subroutine;
+}
+
+bool MaterialSubroutine::findSlot(const char* name, MaterialSubroutineSlot& out)
+{
+    if (!name)
+        return false;
+    for (const char* const* table : {SubroutineRegistry::sSlotNames, SubroutineRegistry::sSlotDisplayNames}) {
+        for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+            if (std::strcmp(name, table[slot]) == 0) {
+                out = MaterialSubroutineSlot(slot);
+                return true;
+            }
+        }
+    }
+    return SubroutineRegistry::findOlderSlotName(name, out);
+}
+
+void MaterialSubroutine::build(MaterialPass, ShaderResourceDesc&)
+{
+}
+
+void MaterialSubroutine::link(MaterialPass, cpr::Shader*)
+{
+}
+
+void MaterialSubroutine::bind(MaterialPass, const SceneRenderState&) const
+{
+}
+
+void MaterialSubroutine::unbind(MaterialPass) const
+{
+}
+
+const char* MaterialSubroutine::getClassDisplayName() const
+{
+    const char* displayName = SubroutineRegistry::findDisplayName(mClassName.c_str());
+    return displayName ? displayName : "";
+}
+
+void MaterialSubroutine::addField(const SmartReference<MatField>& field, bool lineBreak, bool hideLabel)
+{
+    if (!field)
+        return;
+    field->mLineBreak = lineBreak;
+    field->mHideLabel = hideLabel;
+    mFields.push_back(field);
+}
+
+SmartReference<MatField> MaterialSubroutine::getField(size_t index) const
+{
+    return index < mFields.size() ? mFields[index] : nullptr;
+}
+
+SmartReference<MatField> MaterialSubroutine::getField(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (const SmartReference<MatField>& field : mFields)
+        if (field->mName == name)
+            return field;
+    return nullptr;
+}
+
+void MaterialSubroutine::copyFields(const MaterialSubroutine& other)
+{
+    for (const SmartReference<MatField>& own : mFields)
+        for (const SmartReference<MatField>& theirs : other.mFields)
+            if (own->getType() == theirs->getType() && own->mName == theirs->mName)
+                own->copyFrom(theirs.get());
+}
+
+void MaterialSubroutine::addSnippet(ShaderResourceDesc& desc, const char* name)
+{
+    desc.subroutines.emplace_back(name);
+}
+
+} // namespace vesk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "corvane/material/MaterialSubroutine.h"
+
+namespace vesk {
+
+class MaterialResource;
+
+// Reads a material text into a material's slots, line by line. Outside a
+// block everything but the "@Sub" token is skipped. A block's field lines
+// run to "@End", to the next "@Sub" line (which closes the open block), or
+// to the end of the text. Each field reads the rest of its own line, so a
+// bad value or an unknown name costs that line only.
+class MaterialTextReader
+{
+public:
+    explicit MaterialTextReader(MaterialResource& material) : mMaterial(material) {}
+
+    void read(const char* text);
+
+private:
+    // One line, without its line end.
+    void readLine(const std::string& line);
+    // The "@Sub" header after the token: "slot = class".
+    void openBlock(const std::string& header);
+    void readField(const std::string& line);
+
+    MaterialResource& mMaterial;
+    // The block being read; null outside one.
+    SmartReference<MaterialSubroutine> mOpen;
+};
+
+} // namespace vesk

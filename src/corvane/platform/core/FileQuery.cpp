@@ -1,0 +1,66 @@
+#include "corvane/platform/core/FileQuery.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "corvane/platform/core/FilePath.h"
+#include "corvane/platform/core/Log.h"
+
+namespace vesk {
+
+bool FileQuery::createFolder(const char* path, bool* existed)
+{
+    const bool stood = path && isDirectory(path);
+    if (existed)
+        *existed = stood;
+    if (!path)
+        return false;
+    if (stood)
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (isDirectory(path))
+        return true;
+    Log::error("could not create the folder '%s': %s", path, error.message().c_str());
+    return false;
+}
+
+int64_t FileQuery::fileModificationTime(const char* path)
+{
+    struct stat info;
+    if (!path || stat(path, &info) != 0)
+        return -1;
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+bool FileQuery::listDirectory(std::vector<std::string>& out, const char* folder, const FileType::TypeList& types)
+{
+    if (!folder)
+        return false;
+    DIR* directory = opendir(*folder ? folder : ".");
+    if (!directory)
+        return false;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(directory)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+            FileType::fileIsOfType(entry->d_name, types))
+            names.push_back(entry->d_name);
+    }
+    closedir(directory);
+    // The system's order changes from one file system to the next: byte order keeps lists stable.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        out.push_back(FilePath::join(folder, name.c_str()));
+    return true;
+}
+
+bool FileQuery::isDirectory(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace vesk

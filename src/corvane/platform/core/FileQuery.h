@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/FileType.h"
+
+namespace vesk {
+
+// Plain questions to the file system and the one change the resources need
+// (making a folder): no panels, no other programs, nothing on screen, so
+// that every room may use them.
+class FileQuery
+{
+public:
+    // Creates the folder and any missing parents; true also when it already
+    // stood. existed (may be null) first receives whether it stood.
+    static bool createFolder(const char* path, bool* existed = nullptr);
+    // Milliseconds since 1970 of the last change; -1 when unknown.
+    static int64_t fileModificationTime(const char* path);
+    // Appends folder/name for every entry of the folder (files and folders,
+    // no "." or "..") whose name is of a listed type, names in byte order.
+    // False when the folder cannot be read.
+    static bool listDirectory(std::vector<std::string>& out, const char* folder, const FileType::TypeList& types);
+    static bool isDirectory(const std::string& path);
+};
+
+} // namespace vesk

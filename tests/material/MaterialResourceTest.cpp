@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "corvane/material/Light.h"
+#include "corvane/material/MaterialResource.h"
+#include "corvane/material/SRAlbedoMap.h"
+#include "corvane/material/SceneRenderState.h"
+#include "corvane/platform/core/matrix.h"
+#include "cpr/src/Mat.h"
+#include "cpr/src/Render.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTest.h"
+#include "support/GLTestEnvironment.h"
+#include "support/UniformReadBack.h"
+
+using vesk::MaterialPass;
+using vesk::MaterialResource;
+using vesk::MaterialSubroutine;
+using vesk::SceneRenderState;
+using vesk::SmartReference;
+using Floats = std::vector<float>;
+
+namespace {
+
+const char sLambertian[] = "@Sub SRAlbedo = SRAlbedoMap\n@End\n"
+                           "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n"
+                           "@Sub SRMerge = SRMerge\n@End\n";
+
+// A subroutine whose wishes a test sets.
+class Wishes : public MaterialSubroutine
+{
+public:
+    Wishes(MaterialResource& material, int desired, int ignored, int topology)
+        : MaterialSubroutine(Init{&material, vesk::SLOT_EXTRA})
+    {
+        mDesiredPasses = int16_t(desired);
+        mIgnoredPasses = int16_t(ignored);
+        mDesiredTopology = int16_t(topology);
+    }
+};
+
+// Adds a snippet that uses the view vector in every pass.
+class ViewProbe : public MaterialSubroutine
+{
+public:
+    explicit ViewProbe(MaterialResource& material) : MaterialSubroutine(Init{&material, vesk::SLOT_EXTRA}) {}
+
+    void build(MaterialPass, vesk::ShaderResourceDesc& desc) override
+    {
+        // Snippet names are relative to the material shader folder.
+        addSnippet(desc, "../../../tests/material/shaders/viewProbe");
+    }
+};
+
+class SkyForTest : public vesk::SkyLight
+{
+public:
+    uint32_t getType() const override { return vesk::fourCC("SKYB"); }
+};
+
+class MaterialResourceGL : public corvane_test::GLTest
+{
+protected:
+    void TearDown() override
+    {
+        cpr::Render::setShader(nullptr);
+        cpr::Render::setViewRect(corvane_test::GLTestEnvironment::sDisplayRect);
+        for (cpr::Mat::Mode mode : {cpr::Mat::MODE_MODEL, cpr::Mat::MODE_VIEW}) {
+            cpr::Mat::setMode(mode);
+            cpr::Mat::loadIdentity();
+        }
+        vesk::Resource::cleanCache(0, INT_MAX);
+        GLTest::TearDown();
+    }
+
+    static std::vector<int> passesWithShaders(const MaterialResource& material)
+    {
+        std::vector<int> passes;
+        for (int pass = 0; pass < vesk::PASS_COUNT; ++pass)
+            if (material.usesPass(MaterialPass(pass)))
+                passes.push_back(pass);
+        return passes;
+    }
+
+    static cpr::Shader& shaderOf(const MaterialResource& material, MaterialPass pass)
+    {
+        return material.getShader(pass)->getShader();
+    }
+};
+
+// The active samplers of a program.
+int samplerCount(cpr::Shader& shader)
+{
+    const GLuint program = shader.getDelegate().getProgram();
+    GLint uniforms = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+    int samplers = 0;
+    for (GLint i = 0; i < uniforms; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        char name[128];
+        glGetActiveUniform(program, GLuint(i), sizeof(name), nullptr, &size, &type, name);
+        samplers += type == GL_SAMPLER_2D || type == GL_SAMPLER_3D || type == GL_SAMPLER_CUBE;
+    }
+    return samplers;
+}
+
+} // namespace
+
+TEST_F(MaterialResourceGL, BuildsTheRequestedPasses)
+{
+    const struct {
+        const char* text;
+        int extraPasses;
+        std::vector<int> passes;
+    } cases[] = {
+        // Merge asks for 0, 4, 5 and Lambertian for 1, 2.
+        {sLambertian, 0, {0, 1, 2, 4, 5}},
+        {sLambertian, 1 << vesk::PASS_EXPORT, {0, 1, 2, 4, 5, 6}},
+        {"@Sub SRDiffusion = SRDiffusionUnlit\n@End\n@Sub SRAlbedo = SRAlbedoMap\n@End\n", 0, {1}},
+        {"@Sub SRAlbedo = SRAlbedoMap\n@End\n", 0, {}},
+        {"", 0, {}},
+    };
+    for (const auto& c : cases) {
+        MaterialResource material;
+        ASSERT_TRUE(material.read(c.text));
+        material.build(c.extraPasses);
+        EXPECT_EQ(passesWithShaders(material), c.passes) << c.text;
+        EXPECT_EQ(material.getTopology(), 1);
+        cpr::Shader* signature = material.getInputSignature();
+        EXPECT_EQ(signature, c.passes.empty() ? nullptr : &shaderOf(material, MaterialPass(c.passes[0])));
+        for (int pass : c.passes)
+            EXPECT_LE(samplerCount(shaderOf(material, MaterialPass(pass))), 16) << pass;
+    }
+}
+
+TEST_F(MaterialResourceGL, ThePlanPutsSnippetsInSlotOrderAndHonoursIgnoredPasses)
+{
+    MaterialResource material;
+    material.read(sLambertian);
+    // Ignoring the prepass and shadow maps keeps the whole material out of them.
+    material.setSubroutine(vesk::SLOT_EXTRA, new Wishes(material, 0, 0x21, 0));
+    MaterialResource::PassPlan plans[vesk::PASS_COUNT];
+    EXPECT_EQ(material.planPasses(0, true, plans), 1);
+    const bool drawn[vesk::PASS_COUNT] = {false, true, true, false, true, false, false};
+    for (int pass = 0; pass < vesk::PASS_COUNT; ++pass)
+        EXPECT_EQ(plans[pass].drawn, drawn[pass]) << pass;
+    // Collected backwards; the shader resource turns them round.
+    std::vector<std::string> names;
+    for (const auto& subroutine : plans[vesk::PASS_IMAGE_LIGHT].desc.subroutines)
+        names.push_back(subroutine.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"merge/imageLightMerge", "diffusion/imageLambertian", "albedo/albedoMap"}));
+    EXPECT_STREQ(plans[1].paths[0], "data/shader/mat/mat.vert");
+    EXPECT_STREQ(plans[1].paths[4], "data/shader/mat/mat.frag");
+    EXPECT_EQ(plans[1].paths[1], nullptr);
+}
+
+TEST_F(MaterialResourceGL, PatchesNeedTessellationShaders)
+{
+    MaterialResource material;
+    material.read(sLambertian);
+    material.setSubroutine(vesk::SLOT_EXTRA, new Wishes(material, 1 << vesk::PASS_EXPORT, 0, 2));
+    for (bool tessellation : {false, true}) {
+        MaterialResource::PassPlan plans[vesk::PASS_COUNT];
+        EXPECT_EQ(material.planPasses(0, tessellation, plans), tessellation ? 2 : 1);
+        for (int pass : {1, 6}) {
+            const bool patches = tessellation && pass != vesk::PASS_EXPORT;
+            EXPECT_EQ(plans[pass].paths[1] != nullptr, patches) << pass;
+            EXPECT_EQ(plans[pass].paths[2] != nullptr, patches) << pass;
+            const auto& defines = plans[pass].desc.defines;
+            EXPECT_EQ(!defines.empty() && defines.back().name == "VESK_TESSELLATION", patches) << pass;
+        }
+    }
+}
+
+TEST_F(MaterialResourceGL, EqualMaterialsShareShadersAndEachBindsItsOwnValues)
+{
+    MaterialResource red, green;
+    red.fromString("@Sub SRAlbedo = SRAlbedoMap\n    Color = 1 0 0\n@End\n@Sub SRMerge = SRMerge\n@End\n");
+    green.fromString("@Sub SRAlbedo = SRAlbedoMap\n    Color = 0 1 0\n@End\n@Sub SRMerge = SRMerge\n@End\n");
+    ASSERT_TRUE(red.usesPass(vesk::PASS_WIREFRAME));
+    EXPECT_EQ(red.getShader(vesk::PASS_WIREFRAME), green.getShader(vesk::PASS_WIREFRAME));
+    const SceneRenderState state{};
+    // The prepass keeps the albedo out of its outputs; the export pass uses it.
+    red.build(1 << vesk::PASS_EXPORT);
+    green.build(1 << vesk::PASS_EXPORT);
+    cpr::Shader& exported = shaderOf(red, vesk::PASS_EXPORT);
+    EXPECT_EQ(&exported, &shaderOf(green, vesk::PASS_EXPORT));
+    ASSERT_TRUE(green.bind(vesk::PASS_EXPORT, state));
+    EXPECT_EQ(corvane_test::readUniform(exported, "uAlbedoMapColor", 3), (Floats{0, 1, 0}));
+    ASSERT_TRUE(red.bind(vesk::PASS_EXPORT, state));
+    EXPECT_EQ(corvane_test::readUniform(exported, "uAlbedoMapColor", 3), (Floats{1, 0, 0}));
+}
+
+TEST_F(MaterialResourceGL, BindWithoutAShaderCallsNothing)
+{
+    MaterialResource material;
+    material.fromString(sLambertian);
+    const SceneRenderState state{};
+    for (MaterialPass pass : {vesk::PASS_REFLECTION, vesk::PASS_EXPORT, MaterialPass(9)}) {
+        bool bound = true;
+        EXPECT_TRUE(corvane_test::GLCallRecorder::during([&] { bound = material.bind(pass, state); }).empty());
+        EXPECT_FALSE(bound);
+        material.unbind(pass);
+    }
+}
+
+TEST_F(MaterialResourceGL, MergeSetsTheCameraOfEachPassAndTheScreenMapping)
+{
+    MaterialResource material;
+    material.read(sLambertian);
+    material.setSubroutine(vesk::SLOT_EXTRA, new ViewProbe(material));
+    material.build(0);
+    // The camera at (1, 2, 3): the view matrix moves the world the other way.
+    cpr::Mat::setMode(cpr::Mat::MODE_VIEW);
+    vesk::matrix view;
+    view[12] = -1.0f, view[13] = -2.0f, view[14] = -3.0f;
+    cpr::Mat::load(view.m);
+    cpr::Render::setViewRect(cpr::Rect{8, 4, 64, 32});
+    SceneRenderState state{};
+    state.mSkyLight = new SkyForTest();
+    // Sky space: the world turned half round about Y.
+    state.mSkyLight->mLightMatrix.setRotation(180.0f, 1);
+    const struct {
+        MaterialPass pass;
+        Floats camera;
+    } cases[] = {
+        {vesk::PASS_DEPTH_NORMAL, {0, 0, 0}},
+        {vesk::PASS_IMAGE_LIGHT, {-1, 2, -3}},
+        {vesk::PASS_DIRECT_LIGHT, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(material.bind(c.pass, state));
+        cpr::Shader& shader = shaderOf(material, c.pass);
+        const Floats camera = corvane_test::readUniform(shader, "uLightSpaceCameraPosition", 3);
+        ASSERT_EQ(camera.size(), 3u) << c.pass;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(camera[axis], c.camera[axis], 1e-5f) << c.pass;
+        // The viewport's corner is subtracted before scaling (the prepass
+        // reads no screen-space input).
+        if (c.pass != vesk::PASS_DEPTH_NORMAL) {
+            EXPECT_EQ(corvane_test::readUniform(shader, "uScreenTexCoordScaleBias", 4),
+                      (Floats{1.0f / 64, 1.0f / 32, -8, -4}))
+                << c.pass;
+        }
+    }
+}
+
+TEST_F(MaterialResourceGL, MergeHandsOnWireColourAndShadowMask)
+{
+    MaterialResource material;
+    material.fromString(sLambertian);
+    SceneRenderState state{};
+    const float wire[4] = {0.25f, 0.5f, 0.75f, 0.33f};
+    std::copy(wire, wire + 4, state.mWireColor);
+    ASSERT_TRUE(material.bind(vesk::PASS_WIREFRAME, state));
+    EXPECT_EQ(corvane_test::readUniform(shaderOf(material, vesk::PASS_WIREFRAME), "uWireframeColor", 4),
+              Floats(wire, wire + 4));
+}
+
+TEST_F(MaterialResourceGL, LambertianSetsLightAndSkyValues)
+{
+    MaterialResource material;
+    material.fromString(sLambertian);
+    vesk::Light light;
+    light.mWorldMatrix[12] = 1.0f;
+    light.mWorldMatrix[13] = 2.0f;
+    light.mWorldMatrix[14] = 3.0f;
+    SceneRenderState state{};
+    state.mLight = &light;
+    ASSERT_TRUE(material.bind(vesk::PASS_DIRECT_LIGHT, state));
+    cpr::Shader& direct = shaderOf(material, vesk::PASS_DIRECT_LIGHT);
+    for (float value : corvane_test::readUniform(direct, "uLambert", 3))
+        EXPECT_NEAR(value, 0.6366198f, 1e-6f);
+    EXPECT_EQ(corvane_test::readUniform(direct, "uDirectLightPosition", 4), (Floats{1, 2, 3, 1}));
+
+    state.mSkyLight = new SkyForTest();
+    state.mSkyLight->mBrightness = 2.0f;
+    for (int k = 0; k < 9; ++k)
+        for (int c = 0; c < 4; ++c)
+            state.mSkyLight->mDiffuseEncoding.mCoefficients[k][c] = float(k + 1);
+    ASSERT_TRUE(material.bind(vesk::PASS_IMAGE_LIGHT, state));
+    const Floats sphere =
+        corvane_test::readUniform(shaderOf(material, vesk::PASS_IMAGE_LIGHT), "uDiffuseLightSphere", 36, 4);
+    ASSERT_EQ(sphere.size(), 36u);
+    for (int k = 0; k < 9; ++k) {
+        const float expected = vesk::SphereEncoding::sEquationConstants[k] * float(k + 1);
+        EXPECT_NEAR(sphere[k * 4 + 0], expected * 2.0f, 1e-5f) << k;
+        EXPECT_NEAR(sphere[k * 4 + 2], expected * 2.0f, 1e-5f) << k;
+        EXPECT_NEAR(sphere[k * 4 + 3], expected, 1e-5f) << k;
+    }
+}
+
+TEST_F(MaterialResourceGL, PassesWithoutTheirLightOrSkyStillBind)
+{
+    MaterialResource material;
+    material.fromString(sLambertian);
+    const SceneRenderState state{};
+    for (MaterialPass pass : {vesk::PASS_IMAGE_LIGHT, vesk::PASS_DIRECT_LIGHT})
+        EXPECT_TRUE(material.bind(pass, state));
+}
+
+TEST_F(MaterialResourceGL, CreateCachesByNameAndDefaultsToTheDefaultMaterial)
+{
+    const SmartReference<MaterialResource> shared = MaterialResource::create(nullptr, nullptr);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(MaterialResource::create(nullptr, "@Sub SRMerge = SRMerge\n@End\n"), shared);
+    EXPECT_EQ(vesk::Resource::findKey(shared.get()), std::string("Default"));
+    // The default text's classes that exist: albedo map, Lambertian, merge.
+    EXPECT_EQ(shared->toString(), "@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = nil\n    Color = 1 1 1\n@End\n\n"
+                                  "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n\n"
+                                  "@Sub SRMerge = SRMerge\n@End\n\n");
+    const SmartReference<MaterialResource> named = MaterialResource::create("Red", sLambertian);
+    EXPECT_NE(named, shared);
+    EXPECT_EQ(MaterialResource::create("Red", ""), named);
+    EXPECT_EQ(named->getType(), vesk::fourCC("MATL"));
+}

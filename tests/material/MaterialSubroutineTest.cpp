@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corvane/material/MatFieldBool.h"
+#include "corvane/material/MatFieldFloat.h"
+#include "corvane/material/MaterialResource.h"
+#include "corvane/material/MaterialSubroutine.h"
+#include "corvane/material/SubroutineRegistry.h"
+
+using vesk::MaterialResource;
+using vesk::MaterialSubroutine;
+using vesk::MaterialSubroutineSlot;
+using vesk::SmartReference;
+
+namespace {
+
+// A subroutine with the fields a test gives it.
+class FieldHolder : public MaterialSubroutine
+{
+public:
+    FieldHolder() : MaterialSubroutine(Init()) {}
+
+    float mGloss = 0.0f;
+    float mColor = 0.0f;
+    bool mColorSwitch = false;
+};
+
+MaterialSubroutine::Init initFor(MaterialResource& material, MaterialSubroutineSlot slot)
+{
+    MaterialSubroutine::Init init;
+    init.material = &material;
+    init.slot = slot;
+    return init;
+}
+
+} // namespace
+
+TEST(MaterialSubroutine, FindSlotTriesNamesThenDisplayNamesThenOlderNames)
+{
+    const struct {
+        const char* name;
+        bool found;
+        int slot;
+    } cases[] = {
+        {"SRSubdivision", true, 0},  {"SRMerge", true, 12},        {"SRExtra", true, 13},
+        {"Secondary Reflection", true, 8}, {"Albedo", true, 4},    {"Diffuse", true, 4},
+        {"Diffuse Light", true, 5},  {"Specular", true, 6},        {"Specular Light", true, 7},
+        {"srmerge", false, 0},       {"Nothing", false, 0},        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        MaterialSubroutineSlot slot = vesk::SLOT_NONE;
+        EXPECT_EQ(MaterialSubroutine::findSlot(c.name, slot), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(slot, c.slot) << c.name;
+        }
+    }
+    MaterialSubroutineSlot slot = vesk::SLOT_NONE;
+    EXPECT_FALSE(MaterialSubroutine::findSlot(nullptr, slot));
+}
+
+TEST(MaterialSubroutine, EveryClassHasItsDisplayNameBesideIt)
+{
+    using vesk::SubroutineRegistry;
+    int classes = 0;
+    for (int slot = 0; slot < vesk::SLOT_COUNT; ++slot) {
+        for (int i = 0; i < SubroutineRegistry::sRowLength; ++i) {
+            const bool named = SubroutineRegistry::sClassNames[slot][i] != nullptr;
+            EXPECT_EQ(named, SubroutineRegistry::sClassDisplayNames[slot][i] != nullptr) << slot << " " << i;
+            classes += named;
+        }
+        // No row holds more than five classes.
+        EXPECT_EQ(SubroutineRegistry::sClassNames[slot][5], nullptr);
+    }
+    EXPECT_EQ(classes, 35);
+    EXPECT_STREQ(SubroutineRegistry::sClassDisplayNames[13][0], "Substance\x99");
+    EXPECT_EQ(std::string(SubroutineRegistry::sClassDisplayNames[13][0]).size(), 10u);
+    EXPECT_STREQ(SubroutineRegistry::sClassDisplayNames[8][3], "Newton's Rings");
+}
+
+TEST(MaterialSubroutine, AllocationByClassOrDisplayName)
+{
+    MaterialResource material;
+    const struct {
+        MaterialSubroutineSlot slot;
+        const char* name;
+        bool byDisplayName;
+        const char* className; // null: nothing is made
+    } cases[] = {
+        {vesk::SLOT_ALBEDO, "SRAlbedoMap", false, "SRAlbedoMap"},
+        {vesk::SLOT_ALBEDO, "Albedo Map", false, "SRAlbedoMap"},
+        {vesk::SLOT_ALBEDO, "albedo map", false, nullptr},
+        // The class is not checked against the slot by name...
+        {vesk::SLOT_ALBEDO, "SRMerge", false, "SRMerge"},
+        // ...but display names resolve in the slot's own row only.
+        {vesk::SLOT_ALBEDO, "Merge", true, nullptr},
+        {vesk::SLOT_MERGE, "Merge", true, "SRMerge"},
+        {vesk::SLOT_DIFFUSION, "Lambertian", true, "SRDiffusionLambertian"},
+        {vesk::SLOT_DIFFUSION, "Unlit", false, "SRDiffusionUnlit"},
+        {vesk::SLOT_DIFFUSION, "SRDiffusionUnlit", true, nullptr},
+        // A class of the tables that is not built yet allocates as unknown.
+        {vesk::SLOT_REFLECTION, "Blinn-Phong", false, nullptr},
+        {vesk::SLOT_DIFFUSION, "Nothing", false, nullptr},
+        {vesk::SLOT_DIFFUSION, nullptr, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const MaterialSubroutine::Init init = initFor(material, c.slot);
+        const SmartReference<MaterialSubroutine> made = c.byDisplayName
+                                                            ? MaterialSubroutine::allocByDisplayName(init, c.name)
+                                                            : MaterialSubroutine::allocByName(init, c.name);
+        const std::string label = c.name ? c.name : "null";
+        ASSERT_EQ(bool(made), c.className != nullptr) << label;
+        if (!made)
+            continue;
+        EXPECT_STREQ(made->getClassName(), c.className) << label;
+        EXPECT_EQ(made->getSlot(), c.slot);
+        EXPECT_EQ(made->getMaterial(), &material);
+        EXPECT_EQ(made->getReferenceCount(), 1);
+    }
+}
+
+TEST(MaterialSubroutine, AllocationNeedsAMaterialAndASlot)
+{
+    MaterialResource material;
+    MaterialSubroutine::Init noMaterial;
+    noMaterial.slot = vesk::SLOT_MERGE;
+    EXPECT_FALSE(MaterialSubroutine::allocByName(noMaterial, "SRMerge"));
+    for (int slot : {-1, 14, 99}) {
+        const MaterialSubroutine::Init init = initFor(material, MaterialSubroutineSlot(slot));
+        EXPECT_FALSE(MaterialSubroutine::allocByName(init, "SRMerge")) << slot;
+        EXPECT_FALSE(MaterialSubroutine::allocByDisplayName(init, "Merge")) << slot;
+    }
+}
+
+TEST(MaterialSubroutine, PassMasksOfTheBuiltClasses)
+{
+    MaterialResource material;
+    const struct {
+        const char* className;
+        int desired;
+    } cases[] = {{"SRMerge", 0x31}, {"SRDiffusionUnlit", 2}, {"SRDiffusionLambertian", 6}, {"SRAlbedoMap", 0}};
+    for (const auto& c : cases) {
+        const SmartReference<MaterialSubroutine> made =
+            MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_EXTRA), c.className);
+        ASSERT_TRUE(made) << c.className;
+        EXPECT_EQ(made->getDesiredPasses(), c.desired) << c.className;
+        EXPECT_EQ(made->getIgnoredPasses(), 0);
+        EXPECT_EQ(made->getDesiredTopology(), 0);
+    }
+}
+
+TEST(MaterialSubroutine, DisplayNameOfTheClass)
+{
+    MaterialResource material;
+    const SmartReference<MaterialSubroutine> lambert =
+        MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_DIFFUSION), "Lambertian");
+    EXPECT_STREQ(lambert->getClassDisplayName(), "Lambertian");
+    EXPECT_STREQ(FieldHolder().getClassDisplayName(), "");
+}
+
+TEST(MaterialSubroutine, FieldsAreFoundByTheirFullName)
+{
+    FieldHolder holder;
+    holder.addField(nullptr, true, false);
+    holder.addField(new vesk::MatFieldFloat("Gloss", holder.mGloss, 0.0f, 1.0f, 1.0f), false, true);
+    holder.addField(new vesk::MatFieldFloat("Channel;occlusion", holder.mColor, 0.0f, 1.0f, 1.0f), true, false);
+    ASSERT_EQ(holder.getFieldCount(), 2u);
+    EXPECT_FALSE(holder.getField(size_t(0))->mLineBreak);
+    EXPECT_TRUE(holder.getField(size_t(0))->mHideLabel);
+    EXPECT_FALSE(holder.getField(size_t(2)));
+    EXPECT_EQ(holder.getField("Gloss"), holder.getField(size_t(0)));
+    EXPECT_EQ(holder.getField("Channel;occlusion"), holder.getField(size_t(1)));
+    EXPECT_FALSE(holder.getField("Channel"));
+    EXPECT_FALSE(holder.getField(nullptr));
+}
+
+TEST(MaterialSubroutine, CopyFieldsPairsByNameAndKind)
+{
+    FieldHolder from, to;
+    from.mGloss = 0.75f;
+    from.mColorSwitch = true;
+    from.addField(new vesk::MatFieldFloat("Gloss", from.mGloss, 0.0f, 1.0f, 1.0f), true, false);
+    from.addField(new vesk::MatFieldBool("Color", from.mColorSwitch), true, false);
+    to.addField(new vesk::MatFieldFloat("Gloss", to.mGloss, 0.0f, 1.0f, 1.0f), true, false);
+    // Same name, another kind: left alone.
+    to.addField(new vesk::MatFieldFloat("Color", to.mColor, 0.0f, 1.0f, 1.0f), true, false);
+    to.mColor = 0.5f;
+    to.copyFields(from);
+    EXPECT_EQ(to.mGloss, 0.75f);
+    EXPECT_EQ(to.mColor, 0.5f);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/scene/Scene.h"
+#include "corvane/scene/TransformSceneObject.h"
+#include "support/GLTest.h"
+
+namespace corvane_test {
+
+// The fixture of every scene test: a scene builds the shared default
+// material, so it needs the GL device and the working folder that holds
+// "data", as the application runs (the test build links one into its top
+// folder).
+class SceneGLTest : public GLTest
+{
+protected:
+    // Makes mScene once the device is there.
+    void SetUp() override;
+    void TearDown() override;
+
+    vesk::SmartReference<vesk::Scene> mScene;
+};
+
+// A scene object for tests: any type tag, a count of hideChanged calls, and
+// a plane at local z = 0 that rays hit.
+class ProbeObject : public vesk::TransformSceneObject
+{
+public:
+    ProbeObject(vesk::Scene* scene, uint32_t type) : TransformSceneObject(scene), mType(type) {}
+
+    uint32_t getType() const override { return mType; }
+    void hideChanged() override { ++mHideChanges; }
+    bool rayIntersect(const vesk::vect& origin, const vesk::vect& direction, float& distance,
+                      bool guidesHidden) const override;
+
+    uint32_t mType;
+    int mHideChanges = 0;
+};
+
+// The bytes a scene writes; the write must succeed.
+std::string writeScene(const vesk::Scene& scene);
+// Reads the bytes (exactly those: the sanitizers see any read past them).
+bool readScene(vesk::Scene& scene, const std::string& bytes);
+// The labels of the blocks one after another, and where each starts.
+std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets = nullptr);
+
+// Hand-made scene files, record by record.
+class RecordWriter
+{
+public:
+    RecordWriter();
+
+    RecordWriter& header();
+    RecordWriter& materials(uint32_t count);
+    RecordWriter& objectList();
+    // "SObjHdr" and "SObject"; the id is left out when 0.
+    RecordWriter& object(uint32_t type, const char* name, uint32_t flags, uint64_t id = 0);
+    RecordWriter& children(uint32_t count);
+    // A block without fields.
+    RecordWriter& bare(const char* label);
+    // A block of one plain field.
+    template <typename T>
+    RecordWriter& block(const char* label, const char* field, const T& value, uint32_t count = 1);
+    // Header, materials, the object list and a document root's "SObject".
+    RecordWriter& documentStart();
+    // The same with an empty "DocSO": the root's record lacks only its
+    // "SChilds" and its children.
+    RecordWriter& sceneStart();
+    std::string bytes() const;
+
+private:
+    vesk::MemoryWriteStream mStream;
+    vesk::Serializer mOut;
+};
+
+} // namespace corvane_test

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "cpr/src/Shader.h"
+
+namespace corvane_test {
+
+// The current value of a float uniform of the shader, read back from GL:
+// count floats, arrays element by element (elements of elementFloats each).
+// Empty when the shader has no such uniform.
+std::vector<float> readUniform(cpr::Shader& shader, const char* name, size_t count, size_t elementFloats = 0);
+// The texture unit a sampler uniform points at; -1 when there is none.
+int readSamplerUnit(cpr::Shader& shader, const char* name);
+
+} // namespace corvane_test

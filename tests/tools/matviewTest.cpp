@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corvane/platform/image/ImageLoader.h"
+#include "support/ChildProcess.h"
+#include "support/FakePrograms.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using vesk::Image;
+using vesk::SmartReference;
+
+const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/matview";
+constexpr int sSize = 96;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// The picture matview makes of a material text.
+SmartReference<Image> view(const corvane_test::TempFolder& folder, const std::string& text)
+{
+    corvane_test::writeWholeFile(folder.file("m.cvmat"), text);
+    const std::string out = folder.file("m.png");
+    EXPECT_EQ(corvane_test::ChildProcess::run({sTool, folder.file("m.cvmat"), out, "--size", std::to_string(sSize)}),
+              0);
+    return vesk::ImageLoader::readFile(out.c_str());
+}
+
+// (x, y) from the bottom-left corner.
+Rgb at(const Image& image, int x, int y)
+{
+    const uint8_t* p = image.planes[0].data + (size_t(y) * image.desc.width + size_t(x)) * 4;
+    return {p[2], p[1], p[0]};
+}
+
+int brightness(const Rgb& c)
+{
+    return c.r + c.g + c.b;
+}
+
+} // namespace
+
+TEST(matview, UnlitRedIsRedOnTheSphereAndGreyAround)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> picture = view(folder, "@Sub SRAlbedo = SRAlbedoMap\n    Color = 1 0 0\n@End\n"
+                                                       "@Sub SRDiffusion = SRDiffusionUnlit\n@End\n"
+                                                       "@Sub SRMerge = SRMerge\n@End\n");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(int(picture->desc.width), sSize);
+    const Rgb centre = at(*picture, sSize / 2, sSize / 2);
+    EXPECT_GE(centre.r, 250);
+    EXPECT_LE(centre.g, 5);
+    EXPECT_LE(centre.b, 5);
+    for (const auto& corner : {at(*picture, 1, 1), at(*picture, sSize - 2, sSize - 2), at(*picture, 1, sSize - 2)}) {
+        EXPECT_NEAR(corner.r, 128, 2);
+        EXPECT_EQ(corner.r, corner.g);
+        EXPECT_EQ(corner.g, corner.b);
+    }
+}
+
+TEST(matview, LambertianIsBrighterOnTheLitSide)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> picture = view(folder, "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.8 0.8 0.8\n@End\n"
+                                                       "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n"
+                                                       "@Sub SRMerge = SRMerge\n@End\n");
+    ASSERT_TRUE(picture);
+    // The sun and the light are up, right and in front.
+    const Rgb lit = at(*picture, sSize * 5 / 8, sSize * 5 / 8);
+    const Rgb away = at(*picture, sSize * 3 / 8, sSize / 5);
+    EXPECT_GT(brightness(lit), brightness(away) + 60);
+    // Grey stays grey: only the sky tints it.
+    EXPECT_NEAR(lit.r, lit.g, 16);
+    EXPECT_NEAR(at(*picture, 1, 1).r, 128, 2);
+}
+
+TEST(matview, WithoutAMaterialToDrawItFails)
+{
+    const corvane_test::TempFolder folder;
+    corvane_test::writeWholeFile(folder.file("empty.cvmat"), "");
+    EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("empty.cvmat"), folder.file("out.png")}), 0);
+    EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("missing.cvmat"), folder.file("out.png")}), 0);
+    EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("empty.cvmat")}), 0);
+}

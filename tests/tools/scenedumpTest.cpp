@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/scene/DocumentSceneObject.h"
+#include "corvane/scene/GroupSceneObject.h"
+#include "corvane/scene/Scene.h"
+#include "support/ChildProcess.h"
+#include "support/GLTest.h"
+#include "support/TempFolder.h"
+
+namespace vesk {
+namespace {
+
+using corvane_test::ChildProcess;
+
+const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/scenedump";
+
+// Scenes build their materials from "data", which the test build links into
+// its top folder; the tool runs there too.
+class scenedump : public corvane_test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0);
+        GLTest::SetUp();
+    }
+
+    std::vector<std::string> dump(const std::string& path, int expectedStatus)
+    {
+        ChildProcess child({sTool, path});
+        std::vector<std::string> lines;
+        for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
+            lines.push_back(line);
+        EXPECT_EQ(child.wait(), expectedStatus) << path;
+        return lines;
+    }
+};
+
+TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("saved.cvscene");
+    {
+        SmartReference<Scene> scene = new Scene();
+        SmartReference<SceneObject> group = new GroupSceneObject(scene.get());
+        group->mName = "group";
+        scene->addObject(group);
+        group->addChild(new GroupSceneObject(scene.get()));
+        group->setHidden(true, true);
+        scene->mDocument->mCaptureWidth = 640;
+        FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
+        Serializer out(file);
+        ASSERT_TRUE(scene->write(out));
+    }
+    const std::vector<std::string> lines = dump(path, 0);
+    const std::vector<std::string> tree = {
+        "DOCO \"Scene\" id 1 flags 0x2",       "  SKYO \"Sky\" id 2 flags 0x2",
+        "  CAMO \"Main Camera\" id 3 flags 0x6", "  GRPO \"group\" id 4 flags 0xc hidden",
+        "    GRPO \"\" id 5 flags 0x4 hidden",   "material \"Default\"",
+    };
+    ASSERT_GT(lines.size(), tree.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + tree.size()), tree);
+    const std::vector<std::string> settings(lines.begin() + tree.size(), lines.end());
+    ASSERT_EQ(settings.size(), 33u);
+    EXPECT_EQ(settings.front(), "bgcolor 0.05818 0.06772 0.07805 1");
+    EXPECT_EQ(settings[16], "sshotw 640");
+    EXPECT_EQ(settings.back(), "vpcam 0");
+}
+
+TEST_F(scenedump, FilesThatCannotBeReadExitWithTheLogLine)
+{
+    corvane_test::TempFolder folder;
+    const std::string garbage = folder.file("garbage.cvscene");
+    FileStream(garbage.c_str(), FileStream::OPEN_MODE_WRITE).write("not a scene", 11);
+    EXPECT_EQ(dump(garbage, 1), std::vector<std::string>{"cannot find scene file header (invalid file?)"});
+    EXPECT_EQ(dump(folder.file("missing.cvscene"), 1),
+              std::vector<std::string>{"cannot open scene file '" + folder.file("missing.cvscene") + "'"});
+}
+
+} // namespace
+} // namespace vesk

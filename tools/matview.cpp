@@ -1,0 +1,429 @@
+// Renders a material file on a sphere, off screen, and writes the picture
+// as an sRGB PNG: a quick look at what a material text and the material
+// shaders make of each other.
+//
+//   matview MATERIAL.cvmat OUT.png [--size N]
+//
+// The sphere (radius 1, seen from 3.2 units down the Z axis) is drawn in the
+// scene's mesh vertex layout over a grey background, lit by a procedural sky
+// (a gradient from ground to zenith with a bright sun patch) in the
+// image-light pass and by one directional light from the sun's side in the
+// direct-light pass, added on top. Occlusion and shadow inputs are white.
+// Texture paths in the material are relative to its file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "corvane/material/Light.h"
+#include "corvane/material/MaterialResource.h"
+#include "corvane/material/MaterialTextures.h"
+#include "corvane/material/SceneRenderOptions.h"
+#include "corvane/material/SceneRenderState.h"
+#include "corvane/material/SkyLight.h"
+#include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FourCC.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/image/ImageSampler.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "cpr/src/BlendState.h"
+#include "cpr/src/Buffer.h"
+#include "cpr/src/DepthStencilState.h"
+#include "cpr/src/ErrorCallback.h"
+#include "cpr/src/FrameBuffer.h"
+#include "cpr/src/Mat.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/RenderBuffer.h"
+#include "cpr/src/VertexLayout.h"
+
+namespace {
+
+using vesk::SmartReference;
+
+constexpr int sDefaultSize = 256;
+constexpr int sMaxSize = 4096;
+constexpr int sRings = 32;
+constexpr int sSegments = 64;
+constexpr int sSkyFaceSize = 32;
+constexpr float sCameraDistance = 3.2f;
+// Linear grey that shows as sRGB 0.5.
+constexpr float sBackground = 0.214f;
+
+class PrintErrors final : public cpr::ErrorCallback
+{
+public:
+    void catchError(const cpr::Error& error) override
+    {
+        std::fprintf(stderr, "matview: %s (%s)\n", error.message, error.function);
+        mReported = true;
+    }
+
+    bool reported() const { return mReported; }
+
+private:
+    bool mReported = false;
+};
+
+// Towards the sun, in world (and sky) space: up, right and towards the eye.
+const float sSun[3] = {0.48f, 0.64f, 0.6f};
+
+// A sky made here rather than read from a file.
+class ProceduralSky final : public vesk::SkyLight
+{
+public:
+    uint32_t getType() const override { return vesk::fourCC("SKYB"); }
+
+    bool make()
+    {
+        const SmartReference<vesk::Image> cube =
+            vesk::Image::create(vesk::ImageDesc(sSkyFaceSize, sSkyFaceSize, cpr::PIXEL_FORMAT_RGBAF32, 1, 6));
+        if (!cube)
+            return false;
+        for (int face = 0; face < 6; ++face) {
+            const vesk::ImageSampler sampler(cube, false, 0, unsigned(face));
+            for (uint32_t j = 0; j < sSkyFaceSize; ++j) {
+                for (uint32_t i = 0; i < sSkyFaceSize; ++i) {
+                    float d[3];
+                    vesk::SphereEncoding::getTexelDirection(face, i, j, sSkyFaceSize, d);
+                    float color[4];
+                    radiance(d, color);
+                    sampler.write(i, j, color);
+                }
+            }
+        }
+        if (!mDiffuseEncoding.loadCubeMap(cube))
+            return false;
+        mDiffuseEncoding.diffuseConvolution();
+        cpr::TextureDesc desc;
+        mReflectionTexture = vesk::TextureResource::create(desc, cube, 0);
+        desc.sampler.anisotropy = 4;
+        mReflectionTextureMirror = vesk::TextureResource::create(desc, cube, 0);
+        desc.sampler.anisotropy = 6;
+        mReflectionTextureAniso = vesk::TextureResource::create(desc, cube, 0);
+        return bool(mReflectionTexture);
+    }
+
+private:
+    // Dark ground, a pale horizon, a blue zenith, and the sun.
+    static void radiance(const float d[3], float out[4])
+    {
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float up = d[1] / length;
+        const float ground[3] = {0.05f, 0.045f, 0.04f};
+        const float horizon[3] = {0.3f, 0.3f, 0.28f};
+        const float zenith[3] = {0.1f, 0.18f, 0.4f};
+        const float sun = (d[0] * sSun[0] + d[1] * sSun[1] + d[2] * sSun[2]) / length;
+        for (int c = 0; c < 3; ++c) {
+            const float sky = up < 0.0f ? ground[c] : horizon[c] + (zenith[c] - horizon[c]) * up;
+            out[c] = sky + (sun > 0.97f ? 4.0f : 0.0f);
+        }
+        out[3] = 1.0f;
+    }
+};
+
+// Part of a unit vector packed as the mesh buffers do: (c / 2 + 1/2) x 1022
+// in ten bits, x in the low bits.
+uint32_t packUnit(float x, float y, float z)
+{
+    const auto bits = [](float c) { return uint32_t((c * 0.5f + 0.5f) * 1022.0f); };
+    return bits(x) | bits(y) << 10 | bits(z) << 20;
+}
+
+// A UV sphere in the mesh vertex layout.
+struct Sphere
+{
+    struct Vertex
+    {
+        float position[3];
+        uint8_t color[4];
+        uint32_t tangent;
+        uint32_t bitangent;
+        uint32_t normal;
+        uint16_t texCoord[2];
+    };
+    static_assert(sizeof(Vertex) == 32, "the packed mesh vertex");
+
+    bool make(cpr::Shader* signature)
+    {
+        std::vector<Vertex> vertices;
+        for (int ring = 0; ring <= sRings; ++ring) {
+            const float v = float(ring) / sRings;
+            const float polar = v * 3.14159265f;
+            for (int segment = 0; segment <= sSegments; ++segment) {
+                const float u = float(segment) / sSegments;
+                const float azimuth = u * 6.28318531f;
+                const float n[3] = {std::sin(polar) * std::sin(azimuth), -std::cos(polar),
+                                    std::sin(polar) * std::cos(azimuth)};
+                Vertex vertex = {};
+                std::memcpy(vertex.position, n, sizeof(n));
+                std::memset(vertex.color, 255, sizeof(vertex.color));
+                vertex.normal = packUnit(n[0], n[1], n[2]);
+                // Along u, and the normal crossed with it.
+                const float t[3] = {std::cos(azimuth), 0.0f, -std::sin(azimuth)};
+                vertex.tangent = packUnit(t[0], t[1], t[2]);
+                vertex.bitangent = packUnit(n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2],
+                                            n[0] * t[1] - n[1] * t[0]);
+                vertex.texCoord[0] = uint16_t(u * 65535.0f);
+                vertex.texCoord[1] = uint16_t(v * 65535.0f);
+                vertices.push_back(vertex);
+            }
+        }
+        std::vector<uint16_t> indices;
+        const int row = sSegments + 1;
+        for (int ring = 0; ring < sRings; ++ring) {
+            for (int segment = 0; segment < sSegments; ++segment) {
+                const uint16_t a = uint16_t(ring * row + segment);
+                const uint16_t b = uint16_t(a + row);
+                // Counter-clockwise seen from outside.
+                const uint16_t quad[6] = {a, uint16_t(a + 1), b, b, uint16_t(a + 1), uint16_t(b + 1)};
+                indices.insert(indices.end(), quad, quad + 6);
+            }
+        }
+        mIndexCount = uint32_t(indices.size());
+        cpr::BufferDesc vertexDesc;
+        vertexDesc.data = vertices.data();
+        vertexDesc.size = uint32_t(vertices.size() * sizeof(Vertex));
+        cpr::BufferDesc indexDesc;
+        indexDesc.data = indices.data();
+        indexDesc.size = uint32_t(indices.size() * sizeof(uint16_t));
+        indexDesc.type = cpr::BUFFER_INDEX;
+        cpr::VertexLayoutDesc layout;
+        layout.add(0, cpr::VERTEX_FORMAT_FLOAT3, 0);
+        layout.add(1, cpr::VERTEX_FORMAT_UBYTE4N, 0);
+        layout.add(2, cpr::VERTEX_FORMAT_UINT1010102N, 0);
+        layout.add(3, cpr::VERTEX_FORMAT_UINT1010102N, 0);
+        layout.add(4, cpr::VERTEX_FORMAT_UINT1010102N, 0);
+        layout.add(5, cpr::VERTEX_FORMAT_USHORT2N, 0);
+        layout.indexFormat = cpr::INDEX_FORMAT_16;
+        return mVertices.create(vertexDesc) && mIndices.create(indexDesc) &&
+               mLayout.create(layout, signature, &mIndices, &mVertices);
+    }
+
+    void draw()
+    {
+        cpr::Render::setVertexLayout(&mLayout);
+        cpr::Render::drawIndexed(mIndexCount);
+    }
+
+    cpr::Buffer mVertices;
+    cpr::Buffer mIndices;
+    cpr::VertexLayout mLayout;
+    uint32_t mIndexCount = 0;
+};
+
+// An HDR colour target with depth, and the states of the additive pass.
+struct Target
+{
+    bool make(uint16_t size)
+    {
+        cpr::RenderBufferDesc color;
+        color.width = color.height = size;
+        color.format = cpr::PIXEL_FORMAT_RGBAF32;
+        cpr::RenderBufferDesc depth = color;
+        depth.format = cpr::PIXEL_FORMAT_DEPTH24_STENCIL8;
+        cpr::FrameBufferDesc frameBuffer;
+        frameBuffer.slots[cpr::FRAME_BUFFER_COLOR0].renderBuffer = &mColor;
+        frameBuffer.slots[cpr::FRAME_BUFFER_DEPTH].renderBuffer = &mDepth;
+        cpr::BlendStateDesc add;
+        add.blendEnable = true;
+        add.dstColor = add.dstAlpha = cpr::BLEND_ONE;
+        cpr::DepthStencilStateDesc onTop;
+        onTop.depthWrite = false;
+        onTop.depthTestFunc = cpr::COMPARE_LESS_EQUAL;
+        return mColor.create(color) && mDepth.create(depth) && mFrameBuffer.create(frameBuffer) &&
+               mAdd.create(add) && mOnTop.create(onTop);
+    }
+
+    cpr::RenderBuffer mColor;
+    cpr::RenderBuffer mDepth;
+    cpr::FrameBuffer mFrameBuffer;
+    cpr::BlendState mAdd;
+    cpr::DepthStencilState mOnTop;
+};
+
+struct Arguments
+{
+    std::string material;
+    std::string out;
+    int size = sDefaultSize;
+};
+
+bool parseArguments(int argc, char** argv, Arguments& arguments)
+{
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            arguments.size = std::atoi(argv[++i]);
+            continue;
+        }
+        paths.push_back(argv[i]);
+    }
+    if (paths.size() != 2 || arguments.size < 1 || arguments.size > sMaxSize)
+        return false;
+    // Absolute before the tool moves to the data folder.
+    arguments.material = vesk::FileSystem::makeAbsolutePath(paths[0].c_str(), vesk::FileSystem::getAppDirectory());
+    arguments.out = vesk::FileSystem::makeAbsolutePath(paths[1].c_str(), vesk::FileSystem::getAppDirectory());
+    return true;
+}
+
+// Shaders and data textures are named relative to the folder that holds
+// "data": the working folder, else the build folder above build/tools.
+bool moveToDataFolder()
+{
+    if (access("data/shader/mat/mat.vert", R_OK) == 0)
+        return true;
+    char executable[4096];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+    if (length <= 0)
+        return false;
+    executable[length] = '\0';
+    const std::string build = vesk::FileSystem::getDirectoryOf(executable) + "..";
+    return chdir(build.c_str()) == 0 && access("data/shader/mat/mat.vert", R_OK) == 0;
+}
+
+bool readText(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return bool(file);
+}
+
+// The camera on +Z looking at the origin, and the sun's directional light.
+void setUp(vesk::SceneRenderOptions& options, vesk::Light& light, int size)
+{
+    options.mView.mWidth = options.mView.mHeight = uint32_t(size);
+    options.mView.mFieldOfView = 40.0f;
+    options.mView.mTransform[14] = sCameraDistance;
+    light.mType = vesk::Light::LIGHT_DIRECTIONAL;
+    // Its Z axis points at the sun.
+    const vesk::vect z(sSun[0], sSun[1], sSun[2]);
+    const vesk::vect x = vesk::vect(0.0f, 1.0f, 0.0f).cross(z).getUnit();
+    const vesk::vect y = z.cross(x);
+    light.mWorldMatrix.setColumn(0, x);
+    light.mWorldMatrix.setColumn(1, y);
+    light.mWorldMatrix.setColumn(2, z);
+}
+
+// Image light, then the light added on top, as the scene renderer does.
+void render(const vesk::MaterialResource& material, Sphere& sphere, Target& target, vesk::SceneRenderState& state)
+{
+    cpr::Render::setFrameBuffer(&target.mFrameBuffer);
+    cpr::Render::setClearColor(sBackground, sBackground, sBackground, 1.0f);
+    cpr::Render::clear(cpr::CLEAR_COLOR | cpr::CLEAR_DEPTH);
+    state.mOptions->mView.pushProjectionMatrix(0.0f, false);
+    state.mOptions->mView.pushViewMatrix();
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    cpr::Mat::loadIdentity();
+    if (material.bind(vesk::PASS_IMAGE_LIGHT, state)) {
+        sphere.draw();
+        material.unbind(vesk::PASS_IMAGE_LIGHT);
+    }
+    cpr::Render::pushBlendState(&target.mAdd);
+    cpr::Render::pushDepthStencilState(&target.mOnTop);
+    if (material.bind(vesk::PASS_DIRECT_LIGHT, state)) {
+        sphere.draw();
+        material.unbind(vesk::PASS_DIRECT_LIGHT);
+    }
+    cpr::Render::popDepthStencilState();
+    cpr::Render::popBlendState();
+    cpr::Mat::setMode(cpr::Mat::MODE_VIEW);
+    cpr::Mat::pop();
+    cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+    cpr::Mat::pop();
+}
+
+// The HDR picture clamped and encoded as sRGB bytes (B, G, R, A).
+SmartReference<vesk::Image> readPicture(int size)
+{
+    std::vector<float> pixels(size_t(size) * size * 4);
+    cpr::Render::copyFrameBufferToMemory(pixels.data(), {0, 0, size, size}, cpr::FRAME_BUFFER_COLOR0);
+    SmartReference<vesk::Image> image =
+        vesk::Image::create(vesk::ImageDesc(uint32_t(size), uint32_t(size), cpr::PIXEL_FORMAT_BGRA8));
+    if (!image)
+        return nullptr;
+    for (size_t pixel = 0; pixel < size_t(size) * size; ++pixel) {
+        float rgb[3];
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = std::min(std::max(pixels[pixel * 4 + c], 0.0f), 1.0f);
+        vesk::ColorSpace::linearTosRGB(rgb, rgb);
+        uint8_t* out = image->planes[0].data + pixel * 4;
+        for (int c = 0; c < 3; ++c)
+            out[2 - c] = uint8_t(std::lround(rgb[c] * 255.0f));
+        out[3] = 255;
+    }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    if (!parseArguments(argc, argv, arguments)) {
+        std::fprintf(stderr, "usage: matview MATERIAL.cvmat OUT.png [--size N]  (N from 1 to %d)\n", sMaxSize);
+        return 2;
+    }
+    std::string text;
+    if (!readText(arguments.material, text)) {
+        std::fprintf(stderr, "matview: cannot read %s\n", arguments.material.c_str());
+        return 1;
+    }
+    if (!moveToDataFolder()) {
+        std::fprintf(stderr, "matview: no data folder here or beside the build's tools\n");
+        return 1;
+    }
+    // The context is kept until the process exits: tearing it down makes
+    // LeakSanitizer report memory of the driver's own.
+    static vesk::OffscreenGLWindow& window = *new vesk::OffscreenGLWindow();
+    if (!window.open(arguments.size, arguments.size)) {
+        std::fprintf(stderr, "matview: %s\n", window.getError().c_str());
+        return 1;
+    }
+    PrintErrors errors;
+    cpr::ErrorCallback::setInstance(&errors);
+    cpr::RenderDesc desc{};
+    desc.api = cpr::API_OPENGL;
+    if (!cpr::Render::create(desc))
+        return 1;
+
+    vesk::FileSystem::setProjectDirectory(vesk::FileSystem::getDirectoryOf(arguments.material.c_str()).c_str());
+    const SmartReference<vesk::MaterialResource> material(new vesk::MaterialResource());
+    material->fromString(text.c_str());
+    const SmartReference<ProceduralSky> sky(new ProceduralSky());
+    const SmartReference<vesk::TextureResource> white =
+        vesk::MaterialTextures::loadData(vesk::MaterialTextures::sWhite, cpr::TextureDesc());
+    Sphere sphere;
+    Target target;
+    if (!material->getInputSignature() || !sky->make() || !white ||
+        !sphere.make(material->getInputSignature()) || !target.make(uint16_t(arguments.size))) {
+        std::fprintf(stderr, "matview: nothing to draw (no pass shader, sky, sphere or target)\n");
+        return 1;
+    }
+    vesk::SceneRenderOptions options;
+    vesk::Light light;
+    setUp(options, light, arguments.size);
+    vesk::SceneRenderState state{};
+    state.mOptions = &options;
+    state.mSkyLight = sky;
+    state.mLight = &light;
+    state.mMaskTexture = &white->getTexture();
+    state.mReflectionTexture = &white->getTexture();
+    render(*material, sphere, target, state);
+    const SmartReference<vesk::Image> picture = readPicture(arguments.size);
+    cpr::Render::setFrameBuffer(nullptr);
+    if (errors.reported() || !picture || !vesk::ImageLoader::writeFile(picture, arguments.out.c_str()))
+        return 1;
+    return 0;
+}

@@ -1,0 +1,144 @@
+// Prints what a scene file holds, for bug reports and fuzz triage: one line
+// per object indented by its depth (type, name, id, flags, hidden), the
+// materials, and the document's settings as "label value" lines. Run it
+// from a folder that holds "data" (the source root or the build folder):
+// reading a scene builds its materials on a hidden OpenGL window.
+// Exits 1, printing what the reader logged, when the file cannot be read.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "corvane/scene/DocumentSceneObject.h"
+#include "corvane/scene/Scene.h"
+#include "cpr/src/Render.h"
+
+namespace {
+
+// While it exists, log lines are kept instead of mixing with the dump.
+class LogCapture
+{
+public:
+    LogCapture() : mStdout(dup(STDOUT_FILENO))
+    {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+        vesk::Log::setSink(record, &mLines);
+    }
+    ~LogCapture()
+    {
+        vesk::Log::setSink(nullptr, nullptr);
+        std::fflush(stdout);
+        dup2(mStdout, STDOUT_FILENO);
+        close(mStdout);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> mLines;
+
+private:
+    static void record(const char* line, void* lines)
+    {
+        static_cast<std::vector<std::string>*>(lines)->push_back(line);
+    }
+
+    int mStdout;
+};
+
+std::string tagText(uint32_t tag)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char(tag >> shift);
+        text += c >= 0x20 && c < 0x7f ? c : '?';
+    }
+    return text;
+}
+
+void printTree(const vesk::Scene& scene)
+{
+    scene.forAllObjects([](vesk::SceneObject* object) {
+        for (const vesk::SceneObject* up = object->mParent; up; up = up->mParent)
+            std::printf("  ");
+        std::printf("%s \"%s\" id %" PRIu64 " flags 0x%x%s\n", tagText(object->getType()).c_str(),
+                    object->mName.c_str(), object->mUID, object->mFlags, object->mHidden ? " hidden" : "");
+    });
+}
+
+void printMaterials()
+{
+    vesk::SmartReference<vesk::SmartReferenceObject> cursor;
+    const char* key = nullptr;
+    while (vesk::Resource* resource = vesk::Resource::iterate(cursor, &key)) {
+        if (resource->getType() == vesk::fourCC("MATL"))
+            std::printf("material \"%s\"\n", key);
+    }
+}
+
+bool openDevice(vesk::OffscreenGLWindow& window)
+{
+    if (!window.open(64, 64)) {
+        std::fprintf(stderr, "scenedump: %s\n", window.getError().c_str());
+        return false;
+    }
+    cpr::RenderDesc desc{};
+    desc.api = cpr::API_OPENGL;
+    if (!cpr::Render::create(desc)) {
+        std::fprintf(stderr, "scenedump: the render device was not created\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: scenedump FILE.cvscene\n");
+        return 1;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) {
+        std::printf("cannot open scene file '%s'\n", argv[1]);
+        return 1;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The context is kept until the process exits: tearing it down makes
+    // LeakSanitizer report memory of the driver's own.
+    static vesk::OffscreenGLWindow& window = *new vesk::OffscreenGLWindow();
+    if (!openDevice(window))
+        return 1;
+    vesk::SmartReference<vesk::Scene> scene;
+    bool read = false;
+    std::vector<std::string> lines;
+    {
+        LogCapture capture;
+        scene = new vesk::Scene();
+        capture.mLines.clear();
+        vesk::MemoryReadStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+        vesk::Serializer in(stream);
+        read = scene->read(in);
+        lines = capture.mLines;
+    }
+    if (!read) {
+        for (const std::string& line : lines)
+            std::printf("%s\n", line.c_str());
+        return 1;
+    }
+    printTree(*scene);
+    printMaterials();
+    std::printf("%s", scene->mDocument->settingsText().c_str());
+    return 0;
+}
