@@ -1,16 +1,19 @@
-// Writes the data textures that material subroutines load themselves, the
-// same bytes on every run, into a folder (data/texture by default), and the
+// Writes the data textures that material subroutines and the depth of field
+// load themselves, the same bytes on every run, into a folder (data/texture
+// by default, the aperture shapes in its "aperture" folder), and the
 // pictures the material tests draw with into another
 // (tests/material/fixtures by default). The files are checked in; a test
 // regenerates them and compares.
 //
 //   matdata [FOLDER [FIXTURE_FOLDER]]
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
@@ -155,6 +158,63 @@ SmartReference<Image> bumps()
     });
 }
 
+// Aperture shapes: white where light passes, on black, with an edge a few
+// texels soft so that large bokeh sprites do not alias.
+constexpr uint32_t sApertureSize = 64;
+constexpr float sApertureRadius = 0.45f * sApertureSize;
+constexpr float sApertureSoftness = 2.0f;
+constexpr float sPi = 3.14159265f;
+
+// Signed distance in texels from the shape's edge (negative inside) of a
+// point relative to the centre: a regular polygon of `sides` sides with a
+// flat edge at the bottom, or a circle for 0 sides.
+float edgeDistance(unsigned sides, float x, float y)
+{
+    if (sides == 0)
+        return std::sqrt(x * x + y * y) - sApertureRadius;
+    // The polygon's apothem, so that its corners touch the circle's radius.
+    const float apothem = sApertureRadius * std::cos(sPi / float(sides));
+    float distance = -apothem;
+    for (unsigned k = 0; k < sides; ++k) {
+        const float angle = -0.5f * sPi + 2.0f * sPi * float(k) / float(sides);
+        distance = std::max(distance, x * std::cos(angle) + y * std::sin(angle) - apothem);
+    }
+    return distance;
+}
+
+SmartReference<Image> aperture(unsigned sides)
+{
+    SmartReference<Image> image = Image::create(ImageDesc(sApertureSize, sApertureSize, cpr::PIXEL_FORMAT_BGRA8));
+    if (!image)
+        return nullptr;
+    const float centre = 0.5f * sApertureSize;
+    uint8_t* texel = image->planes[0].data;
+    for (uint32_t row = 0; row < sApertureSize; ++row) {
+        for (uint32_t column = 0; column < sApertureSize; ++column, texel += 4) {
+            const float d = edgeDistance(sides, column + 0.5f - centre, row + 0.5f - centre);
+            const float cover = std::clamp(0.5f - d / sApertureSoftness, 0.0f, 1.0f);
+            texel[0] = texel[1] = texel[2] = static_cast<uint8_t>(std::lround(cover * 255.0f));
+            texel[3] = 255;
+        }
+    }
+    return image;
+}
+
+SmartReference<Image> circle()
+{
+    return aperture(0);
+}
+
+SmartReference<Image> pentagon()
+{
+    return aperture(5);
+}
+
+SmartReference<Image> hexagon()
+{
+    return aperture(6);
+}
+
 enum Folder { FOLDER_DATA, FOLDER_FIXTURES, FOLDER_COUNT };
 
 struct DataTexture
@@ -173,6 +233,9 @@ const DataTexture sTextures[] = {
     {"phongPDFNoise.tga", phongNoise, FOLDER_DATA},
     {"spectruminterference.tga", interference, FOLDER_DATA},
     {"bumps.tga", bumps, FOLDER_FIXTURES},
+    {"aperture/Circle.dds", circle, FOLDER_DATA},
+    {"aperture/Pentagon.dds", pentagon, FOLDER_DATA},
+    {"aperture/Hexagon.dds", hexagon, FOLDER_DATA},
 };
 
 } // namespace
@@ -182,6 +245,7 @@ int main(int argc, char** argv)
     const std::string folders[FOLDER_COUNT] = {argc > 1 ? argv[1] : "data/texture",
                                                argc > 2 ? argv[2] : "tests/material/fixtures"};
     int status = 0;
+    vesk::FileQuery::createFolder((folders[FOLDER_DATA] + "/aperture").c_str());
     for (const DataTexture& texture : sTextures) {
         const std::string path = folders[texture.folder] + "/" + texture.name;
         if (!vesk::ImageLoader::writeFile(texture.make(), path.c_str())) {

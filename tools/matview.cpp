@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "toolsupport/DataFolder.h"
 #include "corvane/material/Light.h"
 #include "corvane/material/MaterialResource.h"
 #include "corvane/material/MaterialTextures.h"
@@ -282,20 +283,6 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
 }
 
 // Shaders and data textures are named relative to the folder that holds
-// "data": the working folder, else the build folder above build/tools.
-bool moveToDataFolder()
-{
-    if (access("data/shader/mat/mat.vert", R_OK) == 0)
-        return true;
-    char executable[4096];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    if (length <= 0)
-        return false;
-    executable[length] = '\0';
-    const std::string build = vesk::FileSystem::getDirectoryOf(executable) + "..";
-    return chdir(build.c_str()) == 0 && access("data/shader/mat/mat.vert", R_OK) == 0;
-}
-
 bool readText(const std::string& path, std::string& text)
 {
     std::ifstream file(path, std::ios::binary);
@@ -385,7 +372,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "matview: cannot read %s\n", arguments.material.c_str());
         return 1;
     }
-    if (!moveToDataFolder()) {
+    if (!vesk::moveToDataFolder()) {
         std::fprintf(stderr, "matview: no data folder here or beside the build's tools\n");
         return 1;
     }
