@@ -53,6 +53,18 @@ inline std::vector<double> compareSides(benchmark::State& state, const std::vect
     return totals;
 }
 
+// Ours beside the reference, as compareSides; the benchmark's time is ours,
+// bytes and items are per iteration, and the counter "ratio" is ours over
+// the reference.
+inline void compareWithRatio(benchmark::State& state, int64_t bytes, int64_t items, const Side& ours,
+                             const Side& reference)
+{
+    const std::vector<double> totals = compareSides(state, {ours, reference});
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["ratio"] = totals[0] / totals[1];
+}
+
 // A value in kB from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
 inline double statusMiB(const char* key)
 {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/Render.h"
 
 namespace corvane_bench {

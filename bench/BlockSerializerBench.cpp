@@ -54,16 +54,7 @@ const std::vector<char>& rawPayload()
     return bytes;
 }
 
-// Runs ours and the reference side by side (see BenchCompare.h); the
-// benchmark's time is ours.
-void compare(benchmark::State& state, int64_t bytes, int64_t items, const corvane_bench::Side& ours,
-             const corvane_bench::Side& reference)
-{
-    const std::vector<double> totals = corvane_bench::compareSides(state, {ours, reference});
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetItemsProcessed(state.iterations() * items);
-    state.counters["ratio"] = totals[0] / totals[1];
-}
+using corvane_bench::compareWithRatio;
 
 void writeRaw(vesk::Stream& stream)
 {
@@ -141,7 +132,7 @@ void RawBlocksWriteMemory(benchmark::State& state)
 {
     vesk::MemoryWriteStream stream(kRawBytes + 16, kRawPiece);
     std::vector<char> copy(static_cast<size_t>(kRawBytes));
-    compare(state, kRawBytes, 1, [&] {
+    compareWithRatio(state, kRawBytes, 1, [&] {
         stream.setPosition(0);
         writeRaw(stream);
     }, [&] { std::memcpy(copy.data(), rawPayload().data(), copy.size()); });
@@ -152,7 +143,7 @@ void RawBlocksReadMemory(benchmark::State& state)
     vesk::MemoryWriteStream file(kRawBytes + 16, kRawPiece);
     writeRaw(file);
     std::vector<char> destination(static_cast<size_t>(kRawBytes));
-    compare(state, kRawBytes, 1, [&] {
+    compareWithRatio(state, kRawBytes, 1, [&] {
         vesk::MemoryReadStream stream(file.getData(), file.length());
         readRaw(stream, destination.data());
     }, [&] { std::memcpy(destination.data(), file.getData() + 16, destination.size()); });
@@ -161,7 +152,7 @@ void RawBlocksReadMemory(benchmark::State& state)
 void RawBlocksWriteFile(benchmark::State& state)
 {
     const std::string ours = scratch().file("raw.bin"), theirs = scratch().file("raw.ref");
-    compare(state, kRawBytes, 1, [&] {
+    compareWithRatio(state, kRawBytes, 1, [&] {
         vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
         writeRaw(stream);
     }, [&] { fwriteFile(theirs, rawPayload().data(), rawPayload().size()); });
@@ -176,7 +167,7 @@ void RawBlocksReadFile(benchmark::State& state)
     }
     fwriteFile(theirs, rawPayload().data(), rawPayload().size());
     std::vector<char> destination(static_cast<size_t>(kRawBytes));
-    compare(state, kRawBytes, 1, [&] {
+    compareWithRatio(state, kRawBytes, 1, [&] {
         vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_READ);
         readRaw(stream, destination.data());
     }, [&] { freadFile(theirs, destination.data(), destination.size()); });
@@ -187,7 +178,7 @@ void SmallBlocksWriteMemory(benchmark::State& state)
     const std::vector<char> bytes = smallBlockBytes();
     vesk::MemoryWriteStream stream(static_cast<int64_t>(bytes.size()), 8 << 20);
     std::vector<char> copy(bytes.size());
-    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+    compareWithRatio(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
         stream.setPosition(0);
         writeSmall(stream);
     }, [&] { std::memcpy(copy.data(), bytes.data(), bytes.size()); });
@@ -197,7 +188,7 @@ void SmallBlocksReadMemory(benchmark::State& state)
 {
     const std::vector<char> bytes = smallBlockBytes();
     std::vector<char> copy(bytes.size());
-    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+    compareWithRatio(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
         vesk::MemoryReadStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
         readSmall(stream);
     }, [&] { std::memcpy(copy.data(), bytes.data(), bytes.size()); });
@@ -207,7 +198,7 @@ void SmallBlocksWriteFile(benchmark::State& state)
 {
     const std::vector<char> bytes = smallBlockBytes();
     const std::string ours = scratch().file("small.bin"), theirs = scratch().file("small.ref");
-    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+    compareWithRatio(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
         vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
         writeSmall(stream);
     }, [&] { fwriteFile(theirs, bytes.data(), bytes.size()); });
@@ -219,7 +210,7 @@ void SmallBlocksReadFile(benchmark::State& state)
     const std::string path = scratch().file("small-read.bin");
     fwriteFile(path, bytes.data(), bytes.size());
     std::vector<char> copy(bytes.size());
-    compare(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
+    compareWithRatio(state, static_cast<int64_t>(bytes.size()), kSmallBlocks, [&] {
         vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_READ);
         readSmall(stream);
     }, [&] { freadFile(path, copy.data(), copy.size()); });

@@ -1,20 +1,23 @@
-// The limits of fuzzing: images far smaller than a real file may make, so
-// that libFuzzer's memory limit still finds leaks and overruns instead of
-// large, legitimate images. Every target sets them at start and so does the
+// The limits of fuzzing: images and meshes far smaller than a real file may
+// make, so that libFuzzer's memory limit still finds leaks and overruns
+// instead of large, legitimate images and meshes. Every target sets them at start and so does the
 // corpus replay, which then refuses exactly what the fuzzer refused.
 #pragma once
 
 #include <cstdint>
 
 #include "corvane/platform/image/ImageLimits.h"
+#include "corvane/scene/MeshLimits.h"
 
 namespace corvane_fuzz {
 
 constexpr uint64_t sMaxImageBytes = uint64_t(64) << 20;
+constexpr uint64_t sMaxMeshBytes = uint64_t(64) << 20;
 
 inline void setFuzzLimits()
 {
     vesk::ImageLimits::setMaxBytes(sMaxImageBytes);
+    vesk::MeshLimits::setMaxBytes(sMaxMeshBytes);
 }
 
 } // namespace corvane_fuzz

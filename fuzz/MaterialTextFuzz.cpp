@@ -9,7 +9,7 @@
 
 #include "corvane/material/MaterialResource.h"
 #include "corvane/platform/services/FileSystem.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/Render.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // limits of its Context, and what it supports of each pixel format.
 #include <cstdio>
 
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 

@@ -9,7 +9,7 @@
 
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"

@@ -24,7 +24,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/platform/shell/WindowShell.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Mat.h"
@@ -373,9 +373,9 @@ void drawGallery(float width, float height, const Font& font)
     const GUIRect bounds(16, 20, width - 20, height - 16);
     window(font, bounds, "GUI gallery");
     const float top = bounds.getY1() - skinHeight("windowtitlebar.tga");
-    const char* const menus[] = {"File", "Edit", "View", "Camera", "Window", "Help"};
+    const char* const menus[] = {"File", "Edit", "Scene", "Render", "Camera", "View"};
     float openX = 0;
-    menuBar(font, GUIRect(bounds.getX0() + 1, top - skinHeight("menubar.tga"), bounds.getX1() - 1, top), menus, 6, 4,
+    menuBar(font, GUIRect(bounds.getX0() + 1, top - skinHeight("menubar.tga"), bounds.getX1() - 1, top), menus, 6, 5,
             &openX);
     const float y = top - skinHeight("menubar.tga") - 16;
 
@@ -386,7 +386,7 @@ void drawGallery(float width, float height, const Font& font)
     button(font, GUIRect(left + 176, y - 21, left + 226, y - 3), "Small", false);
     checkBox(font, left, y - 52, "Shadows", true);
     checkBox(font, left + 100, y - 52, "Wireframe", false);
-    slider(font, GUIRect(left, y - 90, left + 226, y - 70), "Roughness", 0.35f);
+    slider(font, GUIRect(left, y - 90, left + 226, y - 70), "Roughness", 0.85f);
     textBox(font, GUIRect(left, y - 120, left + 226, y - 100), "Brushed steel", 8, 13);
     listBox(font, left + 226, y - 152, "Tone mapping", "listboxarrow.tga", false);
     listBox(font, left + 96, y - 152, nullptr, "listboxmenu.tga", false);
@@ -433,17 +433,20 @@ void drawGallery(float width, float height, const Font& font)
                  "colorpickerwell.tga", 0.15f + 0.2f * c, 0.3f + 0.15f * r, 0.6f - 0.1f * c);
     const float tb = y - 190;
     image("textureboxempty.tga", right, tb);
-    text(font, right + 38, tb + 20, "Albedo: [1none]");
+    text(font, right + 38, tb + 20, "Albedo: ");
+    Font name = font;
+    name.setAlpha(0.7f);
+    text(name, right + 38 + font.getStringWidth("Albedo: ", Font::sNoLimit), tb + 20, "none");
     button(font, GUIRect(right + 38, tb, right + 90, tb + 18), "Options", false);
     const char* const icons[] = {"textureboxpreview.tga", "textureboxedit.tga", "textureboxreload.tga",
                                  "textureboxclear.tga"};
     for (int i = 0; i < 4; ++i)
         iconButton(GUIRect(right + 89 + 19 * i, tb, right + 109 + 19 * i, tb + 18), icons[i]);
-    const GUIRect picture(right, tb - 90, right + 120, tb - 10);
+    const GUIRect picture(right, tb - 110, right + 220, tb - 10);
     const float sky[4] = {0.05f, 0.12f, 0.3f, 1};
     fill(picture, sky);
     frame("imageboxframe.tga", picture);
-    listBox(font, right + 220, tb - 120, "Overlay", "listboxarrowlegible.tga", true);
+    listBox(font, picture.getX1() - 4, picture.getY1() - 24, "Overlay", "listboxarrowlegible.tga", true);
     GUIDraw::endScene();
 }
 
@@ -500,9 +503,11 @@ vesk::Font openFont()
 
 int screenshot(const char* path)
 {
-    vesk::OffscreenGLWindow context;
-    if (!context.open(64, 64)) {
-        std::fprintf(stderr, "gui_demo: %s\n", context.getError().c_str());
+    // Kept until the process exits: tearing the context down makes
+    // LeakSanitizer report the driver's own memory.
+    static vesk::OffscreenGLWindow* sContext = new vesk::OffscreenGLWindow();
+    if (!sContext->open(64, 64)) {
+        std::fprintf(stderr, "gui_demo: %s\n", sContext->getError().c_str());
         return 1;
     }
     cpr::RenderDesc desc{};

@@ -1,6 +1,6 @@
-// Paints the GUI's skin images into a folder (data/gui/control): a quiet,
-// flat, dark look with one blue accent. Shapes are signed-distance shapes
-// sampled 4 x 4 per texel; colours are given as sRGB, composited and
+// Paints the GUI's skin images into data/gui/control and the gizmo's line
+// textures into data/gui/viewport: a quiet, flat, dark look with one blue
+// accent. Shapes are signed-distance shapes sampled 4 x 4 per texel; colours are given as sRGB, composited and
 // premultiplied in linear light, then stored sRGB-encoded as TGA, which is
 // how the GUI loads them (sRGB decoding, premultiplied blending). The
 // nine-slice frames have even sizes no larger than the smallest rectangle
@@ -418,20 +418,43 @@ std::vector<Skin> skins()
     };
 }
 
+// The gizmo's line textures: u runs along a line, v across it. White,
+// so the line's colour shows as it is.
+std::vector<Skin> viewportSkins()
+{
+    return {
+        // A shaft of half the line's width ending in a full-width head.
+        {"handleaxis.tga", 64, 16,
+         [](Canvas& c) {
+             c.fill(roundBox(0, 4, 46, 12, 0), sWhite);
+             c.fill([](float x, float y) { return std::max(44.0f - x, std::fabs(y - 8.0f) - 8.0f * (64.0f - x) / 20.0f); },
+                    sWhite);
+         }},
+        // A line with soft edges.
+        {"handlerotation.tga", 4, 16, [](Canvas& c) { c.fill(roundBox(-1, 3, 5, 13, 0), sWhite); }},
+    };
+}
+
+bool paintAll(const std::vector<Skin>& list, const std::string& folder)
+{
+    for (const Skin& skin : list) {
+        Canvas canvas(skin.width, skin.height);
+        skin.paint(canvas);
+        const std::string path = folder + "/" + skin.name;
+        if (!vesk::ImageLoader::writeFile(canvas.toImage(skin.raw), path.c_str()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gui_skins OUT_FOLDER\n");
+        std::fprintf(stderr, "usage: gui_skins GUI_FOLDER (data/gui)\n");
         return 2;
     }
-    for (const Skin& skin : skins()) {
-        Canvas canvas(skin.width, skin.height);
-        skin.paint(canvas);
-        const std::string path = std::string(argv[1]) + "/" + skin.name;
-        if (!vesk::ImageLoader::writeFile(canvas.toImage(skin.raw), path.c_str()))
-            return 1;
-    }
-    return 0;
+    const std::string gui = argv[1];
+    return paintAll(skins(), gui + "/control") && paintAll(viewportSkins(), gui + "/viewport") ? 0 : 1;
 }

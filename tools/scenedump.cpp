@@ -1,6 +1,7 @@
 // Prints what a scene file holds, for bug reports and fuzz triage: one line
-// per object indented by its depth (type, name, id, flags, hidden), the
-// materials, and the document's settings as "label value" lines. Run it
+// per object indented by its depth (type, name, id, flags, hidden; for a
+// mesh object its vertex, triangle and wireframe index counts and its
+// material, for a camera its field of view, for a light its type), the materials, and the document's settings as "label value" lines. Run it
 // from a folder that holds "data" (the source root or the build folder):
 // reading a scene builds its materials on a hidden OpenGL window.
 // Exits 1, printing what the reader logged, when the file cannot be read.
@@ -17,8 +18,11 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
+#include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
+#include "corvane/scene/LightSceneObject.h"
+#include "corvane/scene/MeshSceneObject.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/Render.h"
 
@@ -66,13 +70,68 @@ std::string tagText(uint32_t tag)
     return text;
 }
 
+// What a mesh object holds, after its object line: " no mesh", or the
+// counts and the material's key ("none" when it has no material).
+std::string meshText(const vesk::SceneObject& object)
+{
+    const auto& meshObject = static_cast<const vesk::MeshSceneObject&>(object);
+    const vesk::Mesh* mesh = meshObject.mMesh.get();
+    if (!mesh)
+        return " no mesh";
+    const char* material = vesk::Resource::findKey(meshObject.getMaterial().get());
+    char text[160];
+    std::snprintf(text, sizeof(text), " mesh %u vertices %u triangles %u wireframe material %s%s%s",
+                  mesh->mVertexCount, mesh->mIndexCount / 3, mesh->mWireframeIndexCount, material ? "\"" : "",
+                  material ? material : "none", material ? "\"" : "");
+    return text;
+}
+
+std::string cameraText(const vesk::SceneObject& object)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), " fov %g",
+                  double(static_cast<const vesk::CameraSceneObject&>(object).mView.mFieldOfView));
+    return text;
+}
+
+// Indexed by the light's type, which reading keeps within the table.
+const char* const sLightTypes[] = {"directional", "spot", "point"};
+
+std::string lightText(const vesk::SceneObject& object)
+{
+    return std::string(" light ") + sLightTypes[static_cast<const vesk::LightSceneObject&>(object).mLight->mType];
+}
+
+struct KindText
+{
+    uint32_t type;
+    std::string (*text)(const vesk::SceneObject&);
+};
+
+const KindText sKindTexts[] = {
+    {vesk::MeshSceneObject::sType, meshText},
+    {vesk::CameraSceneObject::sType, cameraText},
+    {vesk::LightSceneObject::sType, lightText},
+};
+
+// What the object's kind adds to its line; nothing for most kinds.
+std::string kindText(const vesk::SceneObject& object)
+{
+    for (const KindText& kind : sKindTexts) {
+        if (kind.type == object.getType())
+            return kind.text(object);
+    }
+    return "";
+}
+
 void printTree(const vesk::Scene& scene)
 {
     scene.forAllObjects([](vesk::SceneObject* object) {
         for (const vesk::SceneObject* up = object->mParent; up; up = up->mParent)
             std::printf("  ");
-        std::printf("%s \"%s\" id %" PRIu64 " flags 0x%x%s\n", tagText(object->getType()).c_str(),
-                    object->mName.c_str(), object->mUID, object->mFlags, object->mHidden ? " hidden" : "");
+        std::printf("%s \"%s\" id %" PRIu64 " flags 0x%x%s%s\n", tagText(object->getType()).c_str(),
+                    object->mName.c_str(), object->mUID, object->mFlags, object->mHidden ? " hidden" : "",
+                    kindText(*object).c_str());
     });
 }
 

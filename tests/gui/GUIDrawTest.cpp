@@ -190,6 +190,14 @@ TEST_F(GUIDrawGL, NineSliceFramesTakeTheSkinsQuartersAtAnySize)
         EXPECT_EQ(pixel(x0 - 1, cy), sBackground);
         EXPECT_EQ(pixel(x1 + 1, cy), sBackground);
     }
+    // Smaller than the skin: the edges and the centre get negative sizes
+    // and are queued all the same.
+    const std::vector<std::string> calls = GLCallRecorder::during([&] {
+        GUIDraw::begin(&texture, GUIDraw::FILL_TEXTURE);
+        GUIDraw::stretchedFrameRect(GUIRect(4, 40, 6, 42), 4, 4, true);
+        GUIDraw::end();
+    });
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "glDrawArrays(4, 0, 54)"), calls.end());
 }
 
 TEST_F(GUIDrawGL, PixelRatioScalesScissorsFromPointsToPixels)

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "corvane/scene/MeshEditor.h"
+#include "scene/MeshFixtures.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <vector>
 
+using corvane_test::channelOf;
+using corvane_test::makeMesh;
 using vesk::Mesh;
 using vesk::MeshDesc;
 using vesk::MeshEditor;
@@ -14,37 +17,6 @@ using vesk::SmartReference;
 using vesk::vect;
 
 namespace {
-
-// A mesh from plain lists; channels as (channel, components, values).
-struct Channel
-{
-    unsigned channel;
-    uint8_t components;
-    std::vector<float> values;
-};
-
-SmartReference<Mesh> makeMesh(uint32_t vertices, std::vector<uint32_t> indices, std::vector<Channel> channels,
-                              std::vector<uint32_t> wireframe = {})
-{
-    MeshDesc desc;
-    desc.indexCount = uint32_t(indices.size());
-    desc.vertexCount = vertices;
-    desc.wireframeIndexCount = uint32_t(wireframe.size());
-    SmartReference<Mesh> mesh(new Mesh(desc));
-    std::copy(indices.begin(), indices.end(), mesh->mIndices.get());
-    std::copy(wireframe.begin(), wireframe.end(), mesh->mWireframeIndices.get());
-    for (const Channel& c : channels) {
-        float* values = mesh->allocAttrib(c.channel, c.components);
-        std::copy(c.values.begin(), c.values.end(), values);
-    }
-    return mesh;
-}
-
-std::vector<float> channelOf(const SmartReference<Mesh>& mesh, unsigned channel)
-{
-    const float* values = mesh->mAttribs[channel].get();
-    return std::vector<float>(values, values + size_t(mesh->mVertexCount) * mesh->mAttribComponents[channel]);
-}
 
 std::vector<uint32_t> listOf(const uint32_t* list, uint32_t count) { return std::vector<uint32_t>(list, list + count); }
 

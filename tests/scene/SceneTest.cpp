@@ -222,6 +222,30 @@ TEST_F(SceneTest, NearPlaneFromTheContentInFront)
     EXPECT_EQ(unlit.mNearPlane, 0.1f);
 }
 
+TEST_F(SceneTest, NearPlaneCountsOtherCamerasInFront)
+{
+    MeshRenderable mesh;
+    mesh.mWorldBounds.min[2] = -40.0f;
+    mesh.mWorldBounds.max[2] = -20.0f;
+    mScene->addMeshRenderable(&mesh);
+    SmartReference<SceneObject> other = new CameraSceneObject(mScene.get());
+    mScene->addObject(other);
+    other->mLocalMatrix[14] = -4.0f;
+    // The main camera sits at the eye: it is the one being rendered from.
+    View view;
+    mScene->findOptimalZPlanes(view);
+    EXPECT_FLOAT_EQ(view.mNearPlane, 2.0f);
+    mScene->mMainCamera->mLocalMatrix[14] = -1.0f;
+    View moved;
+    mScene->findOptimalZPlanes(moved);
+    EXPECT_FLOAT_EQ(moved.mNearPlane, 0.5f);
+    other->mLocalMatrix[14] = 4.0f;
+    mScene->mMainCamera->mLocalMatrix[14] = 0.0f;
+    View behind;
+    mScene->findOptimalZPlanes(behind);
+    EXPECT_FLOAT_EQ(behind.mNearPlane, 10.0f);
+}
+
 TEST_F(SceneTest, AllocatesEveryKindByTag)
 {
     const uint32_t types[] = {DocumentSceneObject::sType, SkyBoxSceneObject::sType, CameraSceneObject::sType,

@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "corvane/platform/shell/OffscreenGLWindow.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/Render.h"
 #include "support/ErrorRecorder.h"
 

@@ -53,6 +53,22 @@ void GUIFrameDriver::release(uint32_t button, int x, int y)
     sendButton(SDL_MOUSEBUTTONUP, button, x, y);
 }
 
+void GUIFrameDriver::stroke(uint32_t button, std::initializer_list<std::array<int, 2>> points)
+{
+    const std::array<int, 2>& first = *points.begin();
+    moveTo(first[0], first[1]);
+    frame();
+    press(button, first[0], first[1]);
+    frame();
+    for (const std::array<int, 2>& point : points) {
+        moveTo(point[0], point[1]);
+        frame();
+    }
+    const std::array<int, 2>& last = *(points.end() - 1);
+    release(button, last[0], last[1]);
+    frame();
+}
+
 void GUIFrameDriver::wheel(float clicks)
 {
     SDL_Event event = {};

@@ -2,7 +2,9 @@
 
 #include <SDL_events.h>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/shell/EventTranslator.h"
@@ -32,6 +34,10 @@ public:
     // 0 left, 1 middle, 2 right (Control::MouseButton).
     void press(uint32_t button, int x, int y);
     void release(uint32_t button, int x, int y);
+    // One frame per point: the pointer goes to the first, then (a frame
+    // later) the button goes down there, then the pointer moves through the others and comes up at the
+    // last (one point: a click).
+    void stroke(uint32_t button, std::initializer_list<std::array<int, 2>> points);
     // Wheel clicks away from the user (the record counts tenths).
     void wheel(float clicks);
     // A key down or up with the modifiers held (SDL's KMOD_ bits); holding

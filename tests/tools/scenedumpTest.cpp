@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
 #include "corvane/scene/GroupSceneObject.h"
+#include "corvane/scene/LightSceneObject.h"
+#include "corvane/scene/MeshSceneObject.h"
 #include "corvane/scene/Scene.h"
 #include "support/ChildProcess.h"
 #include "support/GLTest.h"
@@ -53,6 +57,27 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
         scene->addObject(group);
         group->addChild(new GroupSceneObject(scene.get()));
         group->setHidden(true, true);
+        MeshSceneObject* square = new MeshSceneObject(scene.get());
+        square->mName = "square";
+        scene->addObject(square);
+        MeshDesc desc;
+        desc.indexCount = 6;
+        desc.vertexCount = 4;
+        desc.wireframeIndexCount = 8;
+        SmartReference<Mesh> mesh = new Mesh(desc);
+        const uint32_t indices[] = {0, 1, 2, 0, 2, 3, 0, 1, 1, 2, 2, 3, 3, 0};
+        std::copy(indices, indices + 6, mesh->mIndices.get());
+        std::copy(indices + 6, indices + 14, mesh->mWireframeIndices.get());
+        square->setMesh(mesh, MaterialResource::create("Red", nullptr), 0);
+        scene->addObject(new MeshSceneObject(scene.get()));
+        CameraSceneObject* close = new CameraSceneObject(scene.get());
+        close->mName = "close";
+        close->setFieldOfView(30.0f);
+        scene->addObject(close);
+        LightSceneObject* spot = new LightSceneObject(scene.get());
+        spot->mName = "spot";
+        spot->mLight->mType = Light::LIGHT_SPOT;
+        scene->addObject(spot);
         scene->mDocument->mCaptureWidth = 640;
         FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
         Serializer out(file);
@@ -61,8 +86,14 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
     const std::vector<std::string> lines = dump(path, 0);
     const std::vector<std::string> tree = {
         "DOCO \"Scene\" id 1 flags 0x2",       "  SKYO \"Sky\" id 2 flags 0x2",
-        "  CAMO \"Main Camera\" id 3 flags 0x6", "  GRPO \"group\" id 4 flags 0xc hidden",
-        "    GRPO \"\" id 5 flags 0x4 hidden",   "material \"Default\"",
+        "  CAMO \"Main Camera\" id 3 flags 0x6 fov 45", "  GRPO \"group\" id 4 flags 0xc hidden",
+        "    GRPO \"\" id 5 flags 0x4 hidden",
+        "  MSHO \"square\" id 6 flags 0x4 mesh 4 vertices 2 triangles 8 wireframe material \"Red\"",
+        "  MSHO \"\" id 7 flags 0x4 no mesh",
+        "  CAMO \"close\" id 8 flags 0x4 fov 30",
+        "  LITO \"spot\" id 9 flags 0x4 light spot",
+        "material \"Default\"",
+        "material \"Red\"",
     };
     ASSERT_GT(lines.size(), tree.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + tree.size()), tree);

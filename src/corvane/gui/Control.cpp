@@ -302,6 +302,12 @@ void Control::makeLocalSpace(float& x, float& y) const
     y -= mBounds.getY0();
 }
 
+void Control::applyEnabledLook(GUIRect& rect) const
+{
+    if (!mEnabled)
+        rect.setColor(0.5f, 0.5f, 0.5f, 0.5f);
+}
+
 void Control::makeParentSpace(float& x, float& y) const
 {
     if (mParent)

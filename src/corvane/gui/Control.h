@@ -116,6 +116,10 @@ public:
     void makeParentSpace(float& x, float& y) const;
 
 protected:
+    // Greys a frame, box, knob or icon of a disabled widget: all four corner
+    // colours at half.
+    void applyEnabledLook(GUIRect& rect) const;
+
     Control* mParent = nullptr;
     bool mFocused = false;
     bool mMouseOver = false;

@@ -1,7 +1,5 @@
 #include "corvane/gui/Text.h"
 
-#include "cpr/src/Mat.h"
-
 namespace vesk {
 
 Text::Text(const char* label)
@@ -23,11 +21,7 @@ void Text::getDesiredSize(float& width, float& height, bool& stretchWidth, bool&
 void Text::drawSelf() const
 {
     // The pen starts at the bottom of the first line.
-    cpr::Mat::push();
-    cpr::Mat::translate(mBounds.getX0(), mBounds.getY1() - mFont.getSize(), 0.0f);
-    // Through "%s", so a "%" in the label shows as it is.
-    mFont.print("%s", mText.c_str());
-    cpr::Mat::pop();
+    mFont.printAt(mBounds.getX0(), mBounds.getY1() - mFont.getSize(), mText.c_str());
 }
 
 void Text::wrapToWidth()

@@ -22,6 +22,17 @@ void ValueTracker::trackValue(T& variable)
 
 void ValueTracker::trackNewValue() {}
 
+void ValueTracker::printLabel(float x, float y) const
+{
+    if (mEnabled) {
+        mFont.printAt(x, y, mText.c_str());
+        return;
+    }
+    Font greyed = mFont;
+    greyed.setColor(0.0f, 0.0f, 0.0f, 0.5f);
+    greyed.printAt(x, y, mText.c_str());
+}
+
 template void ValueTracker::trackValue<float>(float&);
 template void ValueTracker::trackValue<int>(int&);
 template void ValueTracker::trackValue<unsigned int>(unsigned int&);

@@ -57,6 +57,10 @@ public:
     const SmartReference<TypedConverterBase>& getConverter() const { return mConverter; }
 
 protected:
+    // The label with the pen at (x, y): in the control's font, or black at
+    // half alpha while disabled.
+    void printLabel(float x, float y) const;
+
     SmartReference<TypedConverterBase> mConverter;
     // What a tracker is bound to until its owner binds something else.
     float mOwnValue = 0.0f;

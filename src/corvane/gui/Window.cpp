@@ -20,16 +20,6 @@ SmartReference<TextureResource> optionalSkin(const char* name)
     return GUIDraw::isSkinMissing(texture.get()) ? SmartReference<TextureResource>() : texture;
 }
 
-float textureWidth(const SmartReference<TextureResource>& texture)
-{
-    return static_cast<float>(texture->getTexture().getDesc().width);
-}
-
-float textureHeight(const SmartReference<TextureResource>& texture)
-{
-    return static_cast<float>(texture->getTexture().getDesc().height);
-}
-
 } // namespace
 
 Window::Window(const char* title)
@@ -47,7 +37,7 @@ Window::~Window() = default;
 
 float Window::getTitleBarHeight() const
 {
-    return mTitleBarTexture ? textureHeight(mTitleBarTexture) : 0.0f;
+    return mTitleBarTexture ? GUIDraw::skinHeight(*mTitleBarTexture) : 0.0f;
 }
 
 void Window::animateSelf()
@@ -62,9 +52,7 @@ void Window::animateSelf()
 
 void Window::drawSelf() const
 {
-    GUIDraw::begin(&mFrameTexture->getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::stretchedFrameRect(mBounds, textureWidth(mFrameTexture), textureHeight(mFrameTexture), true);
-    GUIDraw::end();
+    GUIDraw::skinFrame(*mFrameTexture, mBounds);
     if (mShadowTexture)
         drawShadow();
     if (mTitleBarTexture)
@@ -77,8 +65,8 @@ void Window::drawShadow() const
     const float y0 = mBounds.getY0();
     const float x1 = mBounds.getX1();
     const float y1 = mBounds.getY1();
-    const float a = textureWidth(mShadowTexture) * 0.5f;
-    const float b = textureHeight(mShadowTexture) * 0.5f;
+    const float a = GUIDraw::skinWidth(*mShadowTexture) * 0.5f;
+    const float b = GUIDraw::skinHeight(*mShadowTexture) * 0.5f;
     // Below the bottom edge and right of the right edge: the shadow's
     // corners and its stretched middle texels.
     const struct {
@@ -101,10 +89,10 @@ void Window::drawShadow() const
 
 void Window::drawTitleBar() const
 {
-    const float titleHeight = textureHeight(mTitleBarTexture);
+    const float titleHeight = GUIDraw::skinHeight(*mTitleBarTexture);
     const GUIRect bar(mBounds.getX0(), mBounds.getY1() - titleHeight, mBounds.getX1(), mBounds.getY1());
     GUIDraw::begin(&mTitleBarTexture->getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::stretchedFrameRect(bar, textureWidth(mTitleBarTexture), titleHeight, true);
+    GUIDraw::stretchedFrameRect(bar, GUIDraw::skinWidth(*mTitleBarTexture), titleHeight, true);
     GUIDraw::end();
     // The first line's bottom sits on the title bar's bottom.
     cpr::Mat::push();

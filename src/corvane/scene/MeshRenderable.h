@@ -6,6 +6,7 @@
 #include "corvane/platform/core/AxisBounds.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/matrix.h"
+#include "corvane/scene/MeshBuffer.h"
 
 namespace vesk {
 
@@ -23,6 +24,7 @@ struct MeshRenderable
     // -1 keeps the file's tangent frame, 0 to 3 choose a generator.
     int32_t mTangentMethod = 0;
     SmartReference<MaterialResource> mMaterial;
+    SmartReference<MeshBuffer> mMeshBuffer;
 };
 
 } // namespace vesk

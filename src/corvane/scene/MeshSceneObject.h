@@ -1,18 +1,46 @@
 #pragma once
 
+#include "corvane/scene/Mesh.h"
+#include "corvane/scene/MeshRenderable.h"
 #include "corvane/scene/TransformSceneObject.h"
 
 namespace vesk {
 
-// A mesh placed in the scene.
+// A mesh placed in the scene. Its renderable is in the scene's list exactly
+// while the object is not hidden and has both a material and a buffer.
 class MeshSceneObject : public TransformSceneObject
 {
 public:
     static constexpr uint32_t sType = fourCC("MSHO");
 
-    using TransformSceneObject::TransformSceneObject;
+    explicit MeshSceneObject(Scene* scene);
+    ~MeshSceneObject() override;
 
     uint32_t getType() const override { return sType; }
+
+    // Takes the mesh with the material (the shared default for null) and
+    // builds its buffer; a null mesh leaves the object without buffer and
+    // material, and so does a buffer that cannot be made (logged).
+    void setMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
+                 int32_t tangentMethod);
+    // Only the material: the buffer's layouts do not depend on it.
+    void setMaterial(const SmartReference<MaterialResource>& material) { mRenderable.mMaterial = material; }
+    const SmartReference<MaterialResource>& getMaterial() const { return mRenderable.mMaterial; }
+    const MeshRenderable* getRenderable() const { return &mRenderable; }
+
+    void transformChanged() override;
+    void hideChanged() override;
+    const AxisBounds* getBounds() const override { return &mRenderable.mWorldBounds; }
+    bool rayIntersect(const vect& origin, const vect& direction, float& distance, bool guidesHidden) const override;
+    bool write(Serializer& out) const override;
+    void read(Serializer& in) override;
+
+    SmartReference<Mesh> mMesh;
+    MeshRenderable mRenderable;
+
+private:
+    // Registers the renderable when it can be drawn and the object is shown.
+    void updateRegistration();
 };
 
 } // namespace vesk

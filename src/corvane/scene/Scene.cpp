@@ -1,6 +1,7 @@
 #include "corvane/scene/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "corvane/material/Light.h"
 #include "corvane/material/MaterialResource.h"
@@ -103,6 +104,7 @@ void Scene::reset()
 
 void Scene::clear()
 {
+    mTransformHandle.detach();
     setRoot(nullptr);
     mActiveSky = nullptr;
     mRenderables.clear();
@@ -215,14 +217,24 @@ void Scene::findOptimalZPlanes(View& view) const
         farthest = std::max(farthest, high);
         nearest = std::min(nearest, low);
     }
-    // Lights in front of the eye count with their positions.
-    for (const Light* light : mLights) {
-        const float along = forward.dot(light->mWorldMatrix.getColumn(3));
+    // Lights and the other cameras in front of the eye count with their
+    // positions.
+    auto widen = [&](const matrix& placed) {
+        const float along = forward.dot(placed.getColumn(3));
         if (along + offset > 0.0f) {
             farthest = std::max(farthest, along);
             nearest = std::min(nearest, along);
         }
-    }
+    };
+    for (const Light* light : mLights)
+        widen(light->mWorldMatrix);
+    // A camera's view mirrors its world transform; the one being rendered
+    // from is the camera whose transform is the view's.
+    forObjects<CameraSceneObject>([&](CameraSceneObject* camera) {
+        const matrix placed = camera->getWorldTransform();
+        if (std::memcmp(placed.m, view.mTransform.m, sizeof(placed.m)) != 0)
+            widen(placed);
+    });
     nearest += offset;
     farthest += offset;
     if (farthest > 0.0f)

@@ -10,6 +10,7 @@
 #include "corvane/platform/core/View.h"
 #include "corvane/scene/SceneObject.h"
 #include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/TransformHandle.h"
 
 namespace vesk {
 
@@ -99,6 +100,7 @@ public:
     std::vector<const Light*> mLights;
     std::vector<const MeshRenderable*> mSelectedRenderables;
     double mSelectionTime = 0.0;
+    TransformHandle mTransformHandle;
     uint64_t mLastID = 0;
 
 private:

@@ -3,6 +3,7 @@
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Texture.h"
 
 namespace cpr {
 
@@ -34,8 +35,8 @@ bool FrameBuffer::create(const FrameBufferDesc& desc)
     }
     // A combination GL cannot render into, such as a depth image in a colour
     // slot, shows only here.
-    const GLenum status = mDelegate.onFinish();
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    uint32_t status = 0;
+    if (!mDelegate.onFinish(status)) {
         CPR_REPORT_ARGS("create", "frame buffer is incomplete (GL status 0x%04X)", status);
         destroy();
         return false;
@@ -56,14 +57,16 @@ bool FrameBuffer::create(const Texture* color, const RenderBuffer* depth)
 
 bool FrameBuffer::attach(const FrameBufferAttachment& attachment, uint32_t slot)
 {
-    if (attachment.texture) {
-        if (mDelegate.onAttachTexture(*attachment.texture, slot, attachment.mipLevel, attachment.cubeFace,
-                                      attachment.slice))
+    if (const Texture* texture = attachment.texture) {
+        const TextureDesc& size = texture->getDesc();
+        if (mDelegate.onAttachTexture(texture->getDelegate(), size.width, size.height, slot, attachment.mipLevel,
+                                      attachment.cubeFace, attachment.slice))
             return true;
         CPR_REPORT_ARGS("create", "delegate failed to attach texture at slot %u", slot);
         return false;
     }
-    if (mDelegate.onAttachBuffer(*attachment.renderBuffer, slot))
+    const RenderBuffer& buffer = *attachment.renderBuffer;
+    if (mDelegate.onAttachBuffer(buffer.getDelegate(), buffer.getDesc().width, buffer.getDesc().height, slot))
         return true;
     CPR_REPORT_ARGS("create", "delegate failed to attach render buffer at slot %u", slot);
     return false;

@@ -1,8 +1,8 @@
 #include "cpr/src/FrameBufferAttachment.h"
 
+#include "cpr/src/Capabilities.h"
 #include "cpr/src/CubeTextureData.h"
 #include "cpr/src/ErrorCallback.h"
-#include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
 #include "cpr/src/Texture.h"
 
@@ -40,7 +40,7 @@ bool FrameBufferAttachment::valid(bool report) const
         return CPR_REFUSE(report, "invalid render buffer");
     if (isCompressedFormat(getFormat()))
         return CPR_REFUSE(report, "compressed formats cannot be attached to frame buffers");
-    if (isSRGB() && !Render::getContext()->sRGBFrameBuffers)
+    if (isSRGB() && !Capabilities::get().sRGBFrameBuffers)
         return CPR_REFUSE(report, "sRGB in use on attachment, but isn't supported on this device");
     return true;
 }

@@ -1,7 +1,7 @@
 #include "cpr/src/FrameBufferDesc.h"
 
+#include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
-#include "cpr/src/Render.h"
 #include "cpr/src/Texture.h"
 
 namespace cpr {
@@ -49,7 +49,7 @@ bool FrameBufferDesc::valid(bool report) const
                                   "multisample count");
     if (!sameTextureType(*this))
         return CPR_REFUSE(report, "all attached textures must be of the same type");
-    const Context& context = *Render::getContext();
+    const Context& context = Capabilities::get();
     if (colorCount == 0 && !context.depthOnlyFrameBuffers)
         return CPR_REFUSE(report, "frame buffer only has depth/stencil attachments - this is not supported on this "
                                   "system");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "cpr/src/Capabilities.h"
 #include "cpr/src/ConstInit.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/RenderImpl.h"
@@ -16,7 +17,6 @@ namespace {
 // it runs at exit, after the GL context is gone.
 alignas(RenderImpl) unsigned char sMemory[sizeof(RenderImpl)];
 CPR_CONSTINIT bool sInitialized = false;
-CPR_CONSTINIT Context sContext;
 
 RenderImpl& impl()
 {
@@ -41,7 +41,7 @@ void bindFrameBuffer(RenderImpl& device)
 {
     const FrameBuffer& frameBuffer = *device.mFrameBuffer;
     device.mFrameBufferRect = {0, 0, frameBuffer.getWidth(), frameBuffer.getHeight()};
-    frameBuffer.getDelegate().onBind(frameBuffer.getSRGBCount(), sContext.sRGBFrameBuffers);
+    frameBuffer.getDelegate().onBind(frameBuffer.getSRGBCount(), Capabilities::get().sRGBFrameBuffers);
     device.mViewRect = device.mFrameBufferRect;
 }
 
@@ -84,7 +84,7 @@ bool Render::create(const RenderDesc& desc)
     }
     sInitialized = true;
     RenderImpl& device = *new (sMemory) RenderImpl();
-    sContext.init();
+    Capabilities::get().init();
     device.mBlendStack.init();
     GLBlendState::onSetBlendColor(device.mBlendColor);
     device.mRasterStack.init();
@@ -120,7 +120,7 @@ bool Render::resize(const RenderDesc::DisplayDesc& display)
 
 Context* Render::getContext()
 {
-    return &sContext;
+    return &Capabilities::get();
 }
 
 void Render::setBlendState(const BlendState* state)
@@ -319,7 +319,7 @@ void Render::setParam4f(int16_t index, const float* value)
 void Render::setParam4f(int16_t index, const float* values, uint32_t count)
 {
     if (const GLShaderParam* param = currentParam(index))
-        param->set4f(values, GLsizei(count));
+        param->set4f(values, int32_t(count));
 }
 
 void Render::setParam44f(int16_t index, const float matrix[16])

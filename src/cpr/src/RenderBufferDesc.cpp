@@ -1,7 +1,7 @@
 #include "cpr/src/RenderBufferDesc.h"
 
+#include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
-#include "cpr/src/Render.h"
 
 namespace cpr {
 
@@ -18,7 +18,7 @@ bool RenderBufferDesc::valid(bool report) const
         return CPR_REFUSE(report, "zero-sized dimensions");
     if (width > kMaxSize || height > kMaxSize)
         return CPR_REFUSE(report, "dimensions %ix%i exceed %i", width, height, kMaxSize);
-    const Context& context = *Render::getContext();
+    const Context& context = Capabilities::get();
     if (samples == 0 || samples > kMaxSamples)
         return CPR_REFUSE(report, "sample count of %i is invalid, must be > 1 and < %i", samples, kMaxSamples);
     // GL's own limit may be lower, and storage beyond it fails.

@@ -79,7 +79,7 @@ bool Shader::create(const ShaderCode* const* codes, uint32_t count)
     }
     uint32_t attached = 0;
     for (; codes && attached < count && codes[attached]; ++attached) {
-        if (!mDelegate.addCode(*codes[attached]))
+        if (!mDelegate.addCode(codes[attached]->getDelegate()))
             return fail("cannot attach code object");
     }
     if (attached == 0)
@@ -137,7 +137,7 @@ int16_t Shader::lookUp(const char* name)
     if (!reserve(mCount + 1u))
         return -1;
     ShaderParam& entry = mParams[mCount];
-    if (!mDelegate.attach(entry, name) || !entry.setName(name)) {
+    if (!mDelegate.attach(entry.gl, entry.info, name) || !entry.setName(name)) {
         entry.info = ShaderParamInfo();
         entry.gl = GLShaderParam();
         return -1;
@@ -171,7 +171,7 @@ void Shader::reattachParameters()
 {
     for (uint16_t index = 0; index < mCount; ++index) {
         ShaderParam& entry = mParams[index];
-        if (!mDelegate.attach(entry, entry.getName()))
+        if (!mDelegate.attach(entry.gl, entry.info, entry.getName()))
             CPR_REPORT_ARGS("create", "cannot re-attach parameter %s; may have been removed from shader",
                             entry.getName());
     }

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/LibraryBlock.h"
-#include "cpr/src/Render.h"
 
 namespace cpr {
 
@@ -252,7 +252,7 @@ const char* stageBlock(uint16_t type)
 // Whether the device can compile the stage; reports when it cannot.
 bool stageSupported(uint16_t type)
 {
-    const Context& context = *Render::getContext();
+    const Context& context = Capabilities::get();
     if (type == SHADER_GEOMETRY && !context.geometryShaders) {
         CPR_REPORT("create", "geometry shader not supported");
         return false;
@@ -329,7 +329,7 @@ bool ShaderCode::create(const char* text, uint16_t type)
 
 char* ShaderCode::prepareSource(const char* text, uint16_t type)
 {
-    const Context& context = *Render::getContext();
+    const Context& context = Capabilities::get();
     const char* parts[] = {
         sPrefix,
         sPlatform,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
-#include "cpr/src/Render.h"
 #include "cpr/src/TextureData.h"
 
 namespace cpr {
@@ -19,7 +19,7 @@ bool multipleOf4(uint32_t size)
 
 bool TextureDesc::valid(bool report) const
 {
-    const Context& context = *Render::getContext();
+    const Context& context = Capabilities::get();
     const bool is3D = type == TEXTURE_3D;
     if (width == 0 || height == 0 || (is3D && depth == 0))
         return CPR_REFUSE(report, "texture has zero area, dimensions must be nonzero");

@@ -94,7 +94,10 @@ bool VertexLayout::create(const VertexLayoutDesc& desc, const Shader* shader, co
         return false;
     VertexLayoutDesc copy = desc;
     copy.computeStrides();
-    if (!mDelegate.onCreate(copy, indexBuffer, vertexBuffers)) {
+    uint32_t names[sMaxBuffers] = {};
+    for (uint32_t index = 0; index < count; ++index)
+        names[index] = vertexBuffers[index]->getDelegate().getBuffer();
+    if (!mDelegate.onCreate(copy, indexBuffer ? indexBuffer->getDelegate().getBuffer() : 0, names)) {
         CPR_REPORT("create", "delegate creation failed");
         return false;
     }

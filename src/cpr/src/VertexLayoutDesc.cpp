@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
-#include "cpr/src/Render.h"
 
 namespace cpr {
 
@@ -59,7 +59,7 @@ bool VertexLayoutDesc::valid(bool report) const
                           int(sMaxAttribs), attribCount);
     if (indexFormat >= INDEX_FORMAT_COUNT)
         return CPR_REFUSE(report, "invalid index format");
-    const bool packedFormat = Render::getContext()->vertexFormat1010102;
+    const bool packedFormat = Capabilities::get().vertexFormat1010102;
     for (int index = 0; index < attribCount; ++index) {
         const Attrib& attrib = attribs[index];
         if (attrib.designator >= sMaxAttribs)

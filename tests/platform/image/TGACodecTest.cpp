@@ -279,9 +279,14 @@ TEST(TGACodec, HugeSizesNeedTheDataToFillThem)
 
 TEST(TGACodec, ReadsRunLengthFilesOfAnIndependentEncoder)
 {
-    // Runs and literals: a few flat stretches in a varied picture.
-    for (int components : {3, 4}) {
-        const int width = 37, height = 5;
+    // Runs and literals: a few flat stretches in a varied picture; the
+    // larger one's packets straddle the reader's window over the file.
+    struct Case
+    {
+        int width, height, components;
+    };
+    for (const Case c : {Case{37, 5, 3}, Case{37, 5, 4}, Case{181, 131, 3}, Case{181, 131, 4}}) {
+        const int width = c.width, height = c.height, components = c.components;
         std::vector<uint8_t> pixels(size_t(width) * height * components);
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = (i / components) % 7 < 3 ? 200 : uint8_t(i * 13);

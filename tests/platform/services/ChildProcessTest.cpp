@@ -101,8 +101,11 @@ TEST(ChildProcess, MissingProgramIsLoggedAndNotStarted)
 TEST(ChildProcess, DetachedLaunchRunsWithoutBeingWaitedFor)
 {
     FakePrograms programs;
+    // The list is renamed into place, so the wait never sees it half written.
+    const std::string args = "'" + programs.folder() + "/opener.args";
     programs.add("opener", "/bin/sleep 0.3\n"
-                           "printf '%s\\0' \"$@\" > '" + programs.folder() + "/opener.args'");
+                           "printf '%s\\0' \"$@\" > " + args + ".part'\n"
+                           "/bin/mv " + args + ".part' " + args + "'");
     ASSERT_TRUE(ChildProcess::launchDetached({"opener", "-x", "/a b"}));
     ASSERT_TRUE(programs.waitForRun("opener"));
     EXPECT_EQ(programs.arguments("opener"), (std::vector<std::string>{"-x", "/a b"}));

@@ -44,6 +44,12 @@ const Serializer::FieldHeader* ReadBlock::findField(FieldLabel label) const
     return nullptr;
 }
 
+int64_t ReadBlock::getFieldSize(FieldLabel label) const
+{
+    const Serializer::FieldHeader* field = findField(label);
+    return field ? int64_t{field->size} : -1;
+}
+
 bool ReadBlock::readPlain(FieldLabel label, void* destination, uint64_t requestedSize, bool asBools)
 {
     const Serializer::FieldHeader* field = findField(label);

@@ -1,6 +1,7 @@
 #include "corvane/platform/image/TGACodec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -66,17 +67,22 @@ void expandInPlace(uint8_t* data, uint64_t count)
     }
 }
 
-// Run-length packets from in to out until out holds `pixels` pixels or the
-// input ends; a packet cut short by the end of the input adds only its
-// whole pixels. Returns the pixels written.
+// Run-length packets from in to out, from pixel `done` on, until out holds
+// `pixels` pixels or the input ends; returns the bytes used. Unless this is
+// the last of the input, a packet cut by its end is left for the next call;
+// in the last, a cut packet adds only its whole pixels.
 template <Layout L>
-uint64_t decodeRuns(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pixels)
+uint64_t decodeRuns(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pixels, uint64_t& done, bool last)
 {
     constexpr uint32_t N = sLayoutBytes[L];
+    const uint8_t* const start = in;
     const uint8_t* end = in + size;
-    uint64_t done = 0;
     while (done < pixels && in < end) {
-        const uint32_t header = *in++;
+        const uint32_t header = *in;
+        const uint64_t whole = header & 0x80 ? 1 + N : 1 + uint64_t(header + 1) * N;
+        if (!last && uint64_t(end - in) < whole)
+            break;
+        ++in;
         const uint64_t available = uint64_t(end - in) / N;
         if (header & 0x80) {
             if (available == 0)
@@ -99,13 +105,14 @@ uint64_t decodeRuns(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pix
         if (present <= header)
             break;
     }
-    return done;
+    return uint64_t(in - start);
 }
 
 struct PixelDecoder
 {
     void (*expandInPlace)(uint8_t* data, uint64_t count);
-    uint64_t (*decodeRuns)(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pixels);
+    uint64_t (*decodeRuns)(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pixels, uint64_t& done,
+                           bool last);
 };
 
 constexpr PixelDecoder sDecoders[LAYOUT_COUNT] = {
@@ -191,18 +198,30 @@ uint64_t readUncompressed(Stream& stream, Layout layout, uint8_t* out, uint64_t 
 
 uint64_t readRunLength(Stream& stream, Layout layout, uint8_t* out, uint64_t pixels)
 {
-    // The whole rest of the file at once; no image needs more than a packet
-    // header and one pixel for each of its pixels.
-    const uint32_t bytesPerPixel = sLayoutBytes[layout];
-    const int64_t left = stream.length() - stream.getPosition();
-    const uint64_t size = std::min<uint64_t>(left > 0 ? uint64_t(left) : 0, pixels * (bytesPerPixel + 1));
-    std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[size]);
-    if (!packed) {
-        Log::error("cannot allocate %llu bytes for a run-length TGA file", static_cast<unsigned long long>(size));
+    // Packets are decoded from a small window that slides over the stream,
+    // so a picture never holds the file's bytes in memory beside its own; a
+    // packet cut by the window's end waits at its start for the rest.
+    constexpr uint64_t kWindow = 64 * 1024;
+    constexpr uint64_t kLongestPacket = 1 + 128 * 4;
+    std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[kWindow + kLongestPacket]);
+    if (!window) {
+        Log::error("cannot allocate %llu bytes for a run-length TGA file",
+                   static_cast<unsigned long long>(kWindow + kLongestPacket));
         return 0;
     }
-    const uint64_t got = CodecBytes::readOrZero(stream, packed.get(), size);
-    return sDecoders[layout].decodeRuns(packed.get(), got, out, pixels);
+    uint64_t held = 0;
+    uint64_t done = 0;
+    while (done < pixels) {
+        const int64_t got = stream.read(window.get() + held, int64_t(kWindow));
+        const bool last = got <= 0;
+        held += last ? 0 : uint64_t(got);
+        const uint64_t used = sDecoders[layout].decodeRuns(window.get(), held, out, pixels, done, last);
+        if (last)
+            break;
+        std::memmove(window.get(), window.get() + used, held - used);
+        held -= used;
+    }
+    return done;
 }
 
 bool isRunLength(uint8_t type)

@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLBuffer.h"
 
+#include <epoxy/gl.h>
+
 #include "cpr/src/BufferDesc.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/opengl/GLErrorFlags.h"
@@ -8,6 +10,8 @@
 namespace cpr {
 
 namespace {
+
+static_assert(GLBuffer::sArrayBuffer == GL_ARRAY_BUFFER, "the default target is GL_ARRAY_BUFFER");
 
 // Uploads into the bound buffer; false when GL has no memory for it.
 bool upload(GLenum target, const BufferDesc& desc)
@@ -45,7 +49,7 @@ void GLBuffer::onDestroy()
     if (mName != 0)
         glDeleteBuffers(1, &mName);
     mName = 0;
-    mTarget = GL_ARRAY_BUFFER;
+    mTarget = sArrayBuffer;
 }
 
 } // namespace cpr

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <cstdint>
 
 namespace cpr {
 
@@ -15,12 +15,16 @@ public:
     bool onCreate(const BufferDesc& desc);
     void onDestroy();
 
-    GLuint getBuffer() const { return mName; }
-    GLenum getTarget() const { return mTarget; }
+    // GL_ARRAY_BUFFER, the target until an index buffer is made (GL's value,
+    // checked where GL is included).
+    static constexpr uint32_t sArrayBuffer = 0x8892;
+
+    uint32_t getBuffer() const { return mName; }
+    uint32_t getTarget() const { return mTarget; }
 
 private:
-    GLuint mName = 0;
-    GLenum mTarget = GL_ARRAY_BUFFER;
+    uint32_t mName = 0;
+    uint32_t mTarget = sArrayBuffer;
 };
 
 } // namespace cpr

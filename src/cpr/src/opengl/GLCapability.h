@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <cstdint>
 
 namespace cpr {
 
@@ -8,13 +8,7 @@ namespace cpr {
 class GLCapability
 {
 public:
-    static void set(GLenum capability, bool on)
-    {
-        if (on)
-            glEnable(capability);
-        else
-            glDisable(capability);
-    }
+    static void set(uint32_t capability, bool on);
 };
 
 } // namespace cpr

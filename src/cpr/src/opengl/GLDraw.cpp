@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLDraw.h"
 
+#include <epoxy/gl.h>
+
 #include "cpr/src/Rect.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/VertexLayoutDesc.h"
@@ -9,6 +11,9 @@
 namespace cpr {
 
 namespace {
+
+static_assert(GLDraw::sTriangles == GL_TRIANGLES && GLDraw::sUnsignedShort == GL_UNSIGNED_SHORT,
+              "the defaults are GL_TRIANGLES and GL_UNSIGNED_SHORT");
 
 constexpr GLenum kPrimitives[PRIMITIVE_TYPE_COUNT] = {
     GL_TRIANGLES,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 
 #include "cpr/src/PrimitiveType.h"
@@ -15,6 +13,11 @@ struct Rect;
 class GLDraw
 {
 public:
+    // GL_TRIANGLES and GL_UNSIGNED_SHORT until told otherwise (GL's values,
+    // checked where GL is included).
+    static constexpr uint32_t sTriangles = 0x0004;
+    static constexpr uint32_t sUnsignedShort = 0x1403;
+
     static void setClearColor(float r, float g, float b, float a);
     // Clears the whole frame buffer on every colour channel (flags as
     // Render::clear), then restores the write mask and scissor switch in force.
@@ -23,18 +26,18 @@ public:
     static void setViewRect(const Rect& rect);
 
     void setPrimitiveType(PrimitiveType type);
-    GLenum getPrimitive() const { return mPrimitive; }
+    uint32_t getPrimitive() const { return mPrimitive; }
     // The index type of an IndexFormat; INDEX_FORMAT_NONE keeps 16 bits.
     void setIndexFormat(uint8_t format);
-    GLenum getIndexType() const { return mIndexType; }
+    uint32_t getIndexType() const { return mIndexType; }
 
     // From the start of the bound vertex array (and its index buffer).
     void draw(uint32_t vertexCount) const;
     void drawIndexed(uint32_t indexCount) const;
 
 private:
-    GLenum mPrimitive = GL_TRIANGLES;
-    GLenum mIndexType = GL_UNSIGNED_SHORT;
+    uint32_t mPrimitive = sTriangles;
+    uint32_t mIndexType = sUnsignedShort;
 };
 
 } // namespace cpr

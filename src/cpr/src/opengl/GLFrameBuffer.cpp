@@ -1,12 +1,14 @@
 #include "cpr/src/opengl/GLFrameBuffer.h"
 
+#include <epoxy/gl.h>
+
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Rect.h"
-#include "cpr/src/RenderBuffer.h"
-#include "cpr/src/Texture.h"
 #include "cpr/src/opengl/GLCapability.h"
 #include "cpr/src/opengl/GLErrorFlags.h"
 #include "cpr/src/opengl/GLPixelFormat.h"
+#include "cpr/src/opengl/GLRenderBuffer.h"
+#include "cpr/src/opengl/GLTexture.h"
 
 namespace cpr {
 
@@ -26,10 +28,9 @@ bool GLFrameBuffer::onCreate()
     return mName != 0;
 }
 
-bool GLFrameBuffer::onAttachTexture(const Texture& texture, uint32_t slot, uint8_t mipLevel, uint8_t cubeFace,
-                                    uint16_t slice)
+bool GLFrameBuffer::onAttachTexture(const GLTexture& delegate, uint16_t width, uint16_t height, uint32_t slot,
+                                    uint8_t mipLevel, uint8_t cubeFace, uint16_t slice)
 {
-    const GLTexture& delegate = texture.getDelegate();
     const GLenum target =
         delegate.getTarget() == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + cubeFace : delegate.getTarget();
     const GLuint previous = bindSelf();
@@ -38,12 +39,12 @@ bool GLFrameBuffer::onAttachTexture(const Texture& texture, uint32_t slot, uint8
     else
         glFramebufferTexture2D(GL_FRAMEBUFFER, attachmentPoint(slot), target, delegate.getName(), mipLevel);
     glBindFramebuffer(GL_FRAMEBUFFER, previous);
-    return recordAttachment(slot, texture.getDesc().width, texture.getDesc().height, "attaching a texture");
+    return recordAttachment(slot, width, height, "attaching a texture");
 }
 
-bool GLFrameBuffer::onAttachBuffer(const RenderBuffer& buffer, uint32_t slot)
+bool GLFrameBuffer::onAttachBuffer(const GLRenderBuffer& buffer, uint16_t width, uint16_t height, uint32_t slot)
 {
-    const GLuint bufferName = buffer.getDelegate().getName();
+    const GLuint bufferName = buffer.getName();
     if (bufferName == 0) {
         deleteName();
     } else {
@@ -51,19 +52,20 @@ bool GLFrameBuffer::onAttachBuffer(const RenderBuffer& buffer, uint32_t slot)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachmentPoint(slot), GL_RENDERBUFFER, bufferName);
         glBindFramebuffer(GL_FRAMEBUFFER, previous);
     }
-    return recordAttachment(slot, buffer.getDesc().width, buffer.getDesc().height, "attaching a render buffer");
+    return recordAttachment(slot, width, height, "attaching a render buffer");
 }
 
-GLenum GLFrameBuffer::onFinish() const
+bool GLFrameBuffer::onFinish(uint32_t& status) const
 {
+    status = GL_FRAMEBUFFER_COMPLETE;
     if (mName == 0)
-        return GL_FRAMEBUFFER_COMPLETE;
+        return true;
     const GLuint previous = bindSelf();
     issueDrawBuffers();
     glReadBuffer(ownReadBuffer());
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, previous);
-    return status;
+    return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void GLFrameBuffer::onBind(uint32_t sRGBCount, bool sRGBSupported) const

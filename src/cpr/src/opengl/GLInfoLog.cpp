@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLInfoLog.h"
 
+#include <epoxy/gl.h>
+
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/LibraryBlock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <cstdint>
 
 namespace cpr {
 
@@ -9,13 +9,13 @@ namespace cpr {
 class GLInfoLog
 {
 public:
-    using GetParameter = void (*)(GLuint, GLenum, GLint*);
-    using GetLog = void (*)(GLuint, GLsizei, GLsizei*, GLchar*);
+    using GetParameter = void (*)(uint32_t, uint32_t, int32_t*);
+    using GetLog = void (*)(uint32_t, int32_t, int32_t*, char*);
 
     // Reports the log of object as one message with the given function
     // name; getParameter and getLog are the shader or the program queries.
     // False, reporting nothing, when the log is empty.
-    static bool report(GLuint object, GetParameter getParameter, GetLog getLog, const char* function);
+    static bool report(uint32_t object, GetParameter getParameter, GetLog getLog, const char* function);
 };
 
 } // namespace cpr

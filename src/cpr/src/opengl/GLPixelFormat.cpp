@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLPixelFormat.h"
 
+#include <epoxy/gl.h>
+
 namespace cpr {
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <cstdint>
 
 #include "cpr/src/PixelFormat.h"
 
@@ -12,10 +12,10 @@ namespace cpr {
 // uploads and read-back (0 for compressed formats).
 struct GLPixelFormat
 {
-    GLenum internalFormat;
-    GLenum sRGBInternalFormat;
-    GLenum format;
-    GLenum type;
+    uint32_t internalFormat;
+    uint32_t sRGBInternalFormat;
+    uint32_t format;
+    uint32_t type;
 
     static const GLPixelFormat& get(PixelFormat format);
 };

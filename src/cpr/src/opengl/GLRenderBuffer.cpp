@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLRenderBuffer.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 
 #include "cpr/src/RenderBufferDesc.h"

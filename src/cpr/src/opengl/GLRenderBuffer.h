@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <cstdint>
 
 namespace cpr {
 
@@ -16,10 +16,10 @@ public:
     void onCreateForDisplay(RenderBufferDesc& desc);
     void onDestroy();
 
-    GLuint getName() const { return mName; }
+    uint32_t getName() const { return mName; }
 
 private:
-    GLuint mName = 0;
+    uint32_t mName = 0;
 };
 
 } // namespace cpr

@@ -1,11 +1,13 @@
 #include "cpr/src/opengl/GLShader.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdio>
 
 #include "cpr/src/ErrorCallback.h"
-#include "cpr/src/ShaderCode.h"
-#include "cpr/src/ShaderParam.h"
 #include "cpr/src/opengl/GLInfoLog.h"
+#include "cpr/src/opengl/GLShaderCode.h"
+#include "cpr/src/opengl/GLShaderParam.h"
 
 namespace cpr {
 
@@ -25,11 +27,11 @@ bool GLShader::onCreate()
     return true;
 }
 
-bool GLShader::addCode(const ShaderCode& code)
+bool GLShader::addCode(const GLShaderCode& code)
 {
-    if (mProgram == 0 || !code.isCreated())
+    if (mProgram == 0 || code.getName() == 0)
         return false;
-    glAttachShader(mProgram, code.getDelegate().getName());
+    glAttachShader(mProgram, code.getName());
     return true;
 }
 
@@ -49,9 +51,9 @@ bool GLShader::finalize()
     return false;
 }
 
-bool GLShader::attach(ShaderParam& entry, const char* name)
+bool GLShader::attach(GLShaderParam& param, ShaderParamInfo& info, const char* name)
 {
-    return entry.gl.attach(mProgram, name, entry.info, mNextUnit);
+    return param.attach(mProgram, name, info, mNextUnit);
 }
 
 void GLShader::onBind() const

@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLShaderCode.h"
 
+#include <epoxy/gl.h>
+
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/ShaderCode.h"
 #include "cpr/src/opengl/GLInfoLog.h"

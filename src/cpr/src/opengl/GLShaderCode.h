@@ -1,7 +1,5 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 
 namespace cpr {
@@ -16,13 +14,13 @@ public:
     bool onCreate(const char* text, uint16_t type);
     void onDestroy();
 
-    GLuint getName() const { return mName; }
+    uint32_t getName() const { return mName; }
 
 private:
     bool createObject(uint16_t type);
     void printCompileError(const char* text) const;
 
-    GLuint mName = 0;
+    uint32_t mName = 0;
 };
 
 } // namespace cpr

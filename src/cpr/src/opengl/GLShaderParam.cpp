@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLShaderParam.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -114,6 +116,31 @@ bool GLShaderParam::attach(GLuint program, const char* name, ShaderParamInfo& in
     info.paramClass = row->paramClass;
     info.size = uint16_t(row->elementBytes * arraySize);
     return true;
+}
+
+void GLShaderParam::set1f(float value) const
+{
+    glUniform1f(location, value);
+}
+
+void GLShaderParam::set2f(const float* value) const
+{
+    glUniform2fv(location, 1, value);
+}
+
+void GLShaderParam::set3f(const float* value) const
+{
+    glUniform3fv(location, 1, value);
+}
+
+void GLShaderParam::set4f(const float* values, int32_t count) const
+{
+    glUniform4fv(location, count, values);
+}
+
+void GLShaderParam::set44f(const float* matrix) const
+{
+    glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
 }
 
 } // namespace cpr

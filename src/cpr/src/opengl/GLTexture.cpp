@@ -1,5 +1,7 @@
 #include "cpr/src/opengl/GLTexture.h"
 
+#include <epoxy/gl.h>
+
 #include "cpr/src/ConstInit.h"
 #include "cpr/src/CubeTextureData.h"
 #include "cpr/src/TextureDesc.h"
@@ -10,6 +12,8 @@
 namespace cpr {
 
 namespace {
+
+static_assert(GLTexture::sTexture2D == GL_TEXTURE_2D, "the default target is GL_TEXTURE_2D");
 
 struct TargetRow
 {

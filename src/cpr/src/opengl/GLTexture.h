@@ -1,7 +1,5 @@
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 
 namespace cpr {
@@ -17,6 +15,9 @@ struct TextureDesc;
 class GLTexture
 {
 public:
+    // GL_TEXTURE_2D, the target until the texture is made (GL's value,
+    // checked where GL is included).
+    static constexpr uint32_t sTexture2D = 0x0DE1;
     // GL 3.2 gives fragment shaders at least 16 texture units.
     static constexpr uint32_t sUnitCount = 16;
 
@@ -34,22 +35,22 @@ public:
     // Forgets the unit's texture in the record; GL is not told.
     static void onBindNone(uint32_t unit);
     // The GL texture recorded for a unit (0: none).
-    static GLuint getBoundName(uint32_t unit);
+    static uint32_t getBoundName(uint32_t unit);
     bool valid() const { return mName != 0; }
     void onDestroy();
 
-    GLenum getTarget() const { return mTarget; }
-    GLuint getName() const { return mName; }
+    uint32_t getTarget() const { return mTarget; }
+    uint32_t getName() const { return mName; }
 
 private:
     void uploadLevel(const TextureDesc& desc, const TextureData& data, uint32_t face, uint32_t level) const;
 
-    GLenum mTarget = GL_TEXTURE_2D;
-    GLuint mName = 0;
+    uint32_t mTarget = sTexture2D;
+    uint32_t mName = 0;
     bool mHasMipLevels = false;
     bool mDepthFormat = false;
 
-    static GLuint sTexturesBound[sUnitCount];
+    static uint32_t sTexturesBound[sUnitCount];
 };
 
 } // namespace cpr

@@ -1,8 +1,9 @@
 #include "cpr/src/opengl/GLVertexLayout.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdint>
 
-#include "cpr/src/Buffer.h"
 #include "cpr/src/ConstInit.h"
 #include "cpr/src/VertexLayoutDesc.h"
 
@@ -38,20 +39,19 @@ constexpr GLVertexFormat kFormats[VERTEX_FORMAT_COUNT] = {
 
 CPR_CONSTINIT GLuint GLVertexLayout::sCurrent = 0;
 
-bool GLVertexLayout::onCreate(const VertexLayoutDesc& desc, const Buffer* indexBuffer,
-                              const Buffer* const* vertexBuffers)
+bool GLVertexLayout::onCreate(const VertexLayoutDesc& desc, uint32_t indexBuffer, const uint32_t* vertexBuffers)
 {
     glGenVertexArrays(1, &mName);
     if (mName == 0)
         return false;
     glBindVertexArray(mName);
     // The vertex array records the index buffer bound while it is.
-    if (indexBuffer)
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->getDelegate().getBuffer());
+    if (indexBuffer != 0)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     for (int index = 0; index < desc.attribCount; ++index) {
         const VertexLayoutDesc::Attrib& attrib = desc.attribs[index];
         const GLVertexFormat& format = kFormats[attrib.format];
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[attrib.stream]->getDelegate().getBuffer());
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[attrib.stream]);
         glEnableVertexAttribArray(attrib.designator);
         glVertexAttribPointer(attrib.designator, format.components, format.type, format.normalized,
                               desc.strides[attrib.stream], reinterpret_cast<const void*>(uintptr_t(attrib.offset)));

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <cstdint>
 
 namespace cpr {
 
-class Buffer;
 struct VertexLayoutDesc;
 
 // The GL vertex array behind a VertexLayout. It also keeps which vertex
@@ -13,20 +12,21 @@ struct VertexLayoutDesc;
 class GLVertexLayout
 {
 public:
-    // Records the buffers and attributes (with computed strides) in a new
-    // vertex array; the bound vertex array stays as it was.
-    bool onCreate(const VertexLayoutDesc& desc, const Buffer* indexBuffer, const Buffer* const* vertexBuffers);
+    // Records the buffers (GL names: the index buffer, 0 for none, and the
+    // vertex buffer of each stream) and attributes (with computed strides) in
+    // a new vertex array; the bound vertex array stays as it was.
+    bool onCreate(const VertexLayoutDesc& desc, uint32_t indexBuffer, const uint32_t* vertexBuffers);
     void onBind() const;
     static void onBindNone();
     void onDestroy();
 
-    GLuint getName() const { return mName; }
+    uint32_t getName() const { return mName; }
     // The vertex array bound now, 0 for none.
-    static GLuint getCurrent() { return sCurrent; }
+    static uint32_t getCurrent() { return sCurrent; }
 
 private:
-    static GLuint sCurrent;
-    GLuint mName = 0;
+    static uint32_t sCurrent;
+    uint32_t mName = 0;
 };
 
 } // namespace cpr

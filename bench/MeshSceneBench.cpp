@@ -1,0 +1,210 @@
+// Scenes of big meshes to and from scene files: about 200 MB (three meshes
+// of 800,000 vertices with positions, normals, tangents, bitangents and two
+// texture sets) written with Scene::write and read back, each beside the
+// plain copy of the same bytes in the same run (see BenchCompare.h):
+// writing to memory (a stream given its final capacity) beside memcpy into
+// a fresh buffer, writing to a file beside fwrite; reading the mesh blocks
+// alone beside memcpy, and the whole Scene::read with its GPU buffers from
+// memory beside memcpy and from a file beside fread. The counter "ratio" is
+// ours over the copy; the goal for writing and for reading the mesh blocks
+// is at most 1.5. Weld and explode at 1M and 4M triangles are timed by
+// TangentGeneratorBench (MikkWeld, MikkExplode).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchCompare.h"
+#include "BenchDevice.h"
+#include "BenchScratch.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/scene/MeshSceneObject.h"
+#include "corvane/scene/ModelLoader.h"
+#include "corvane/scene/Scene.h"
+
+namespace {
+
+using corvane_bench::compareWithRatio;
+using corvane_bench::scratch;
+using vesk::Mesh;
+using vesk::SmartReference;
+
+constexpr uint32_t sVertices = 800000;
+constexpr unsigned sMeshes = 3;
+
+// A strip of triangles over the vertices, every channel filled.
+SmartReference<Mesh> makeMesh(unsigned seed)
+{
+    vesk::MeshDesc desc;
+    desc.vertexCount = sVertices;
+    desc.indexCount = 3 * (sVertices - 2);
+    desc.wireframeIndexCount = 2 * (sVertices - 1);
+    SmartReference<Mesh> mesh(new Mesh(desc));
+    const struct {
+        unsigned channel;
+        uint8_t components;
+    } channels[] = {{Mesh::ATTRIB_POSITION, 3}, {Mesh::ATTRIB_TANGENT, 3}, {Mesh::ATTRIB_BITANGENT, 3},
+                    {Mesh::ATTRIB_NORMAL, 3},   {Mesh::ATTRIB_TEXCOORD0, 2}, {Mesh::ATTRIB_TEXCOORD1, 2}};
+    for (const auto& c : channels) {
+        float* values = mesh->allocAttrib(c.channel, c.components);
+        for (size_t i = 0; i < size_t(sVertices) * c.components; ++i)
+            values[i] = float((i * 2654435761u + seed) % 1000) / 1000.0f;
+    }
+    for (uint32_t t = 0; t + 2 < sVertices; ++t)
+        for (uint32_t k = 0; k < 3; ++k)
+            mesh->mIndices[3 * t + k] = t + k;
+    for (uint32_t s = 0; s + 1 < sVertices; ++s) {
+        mesh->mWireframeIndices[2 * s] = s;
+        mesh->mWireframeIndices[2 * s + 1] = s + 1;
+    }
+    return mesh;
+}
+
+struct Fixture
+{
+    SmartReference<vesk::Scene> scene;
+    // The scene file, and the mesh blocks of each mesh alone.
+    std::string bytes;
+    std::vector<std::string> meshBlocks;
+    std::string path;
+};
+
+std::string written(const std::function<void(vesk::Serializer&)>& write)
+{
+    vesk::MemoryWriteStream stream(1 << 20, 1 << 20);
+    vesk::Serializer out(stream);
+    write(out);
+    return std::string(reinterpret_cast<const char*>(stream.getData()), size_t(stream.length()));
+}
+
+const Fixture& fixture()
+{
+    static const std::unique_ptr<Fixture> sFixture = [] {
+        auto f = std::make_unique<Fixture>();
+        if (!corvane_bench::haveDevice())
+            std::abort();
+        f->scene = new vesk::Scene();
+        for (unsigned i = 0; i < sMeshes; ++i) {
+            vesk::MeshSceneObject* object = new vesk::MeshSceneObject(f->scene.get());
+            f->scene->addObject(object);
+            const SmartReference<Mesh> mesh = makeMesh(i);
+            object->setMesh(mesh, SmartReference<vesk::MaterialResource>(), 0);
+            f->meshBlocks.push_back(written([&mesh](vesk::Serializer& out) { vesk::ModelLoader::writeMesh(out, mesh); }));
+        }
+        f->bytes = written([&f](vesk::Serializer& out) { f->scene->write(out); });
+        f->path = scratch().file("meshes.cvscene");
+        vesk::FileStream file(f->path.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+        file.write(f->bytes.data(), int64_t(f->bytes.size()));
+        std::printf("scene file of %.1f MB\n", double(f->bytes.size()) / 1e6);
+        return f;
+    }();
+    return *sFixture;
+}
+
+// A copy of the bytes into a buffer just allocated, as a reader's would be.
+void copyFresh(const std::string& bytes)
+{
+    std::unique_ptr<char[]> copy(new char[bytes.size()]);
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.get());
+}
+
+void WriteToMemory(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    compareWithRatio(
+        state, int64_t(f.bytes.size()), 1,
+        [&f] {
+            vesk::MemoryWriteStream stream(int64_t(f.bytes.size()), 1 << 20);
+            vesk::Serializer out(stream);
+            f.scene->write(out);
+        },
+        [&f] { copyFresh(f.bytes); });
+}
+
+void WriteToFile(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    const std::string ours = scratch().file("written.cvscene"), copy = scratch().file("copy.bin");
+    compareWithRatio(
+        state, int64_t(f.bytes.size()), 1,
+        [&f, &ours] {
+            vesk::FileStream file(ours.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+            vesk::Serializer out(file);
+            f.scene->write(out);
+        },
+        [&f, &copy] {
+            FILE* file = std::fopen(copy.c_str(), "wb");
+            std::fwrite(f.bytes.data(), 1, f.bytes.size(), file);
+            std::fclose(file);
+        });
+}
+
+void ReadMeshBlocks(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    int64_t total = 0;
+    for (const std::string& blocks : f.meshBlocks)
+        total += int64_t(blocks.size());
+    compareWithRatio(
+        state, total, sMeshes,
+        [&f] {
+            for (const std::string& blocks : f.meshBlocks) {
+                vesk::MemoryReadStream stream(blocks.data(), int64_t(blocks.size()));
+                vesk::Serializer in(stream);
+                benchmark::DoNotOptimize(vesk::ModelLoader::readMesh(in).get());
+            }
+        },
+        [&f] {
+            for (const std::string& blocks : f.meshBlocks)
+                copyFresh(blocks);
+        });
+}
+
+void ReadSceneFromMemory(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    const SmartReference<vesk::Scene> scene = new vesk::Scene();
+    compareWithRatio(
+        state, int64_t(f.bytes.size()), 1,
+        [&f, &scene] {
+            vesk::MemoryReadStream stream(f.bytes.data(), int64_t(f.bytes.size()));
+            vesk::Serializer in(stream);
+            scene->read(in);
+        },
+        [&f] { copyFresh(f.bytes); });
+}
+
+void ReadSceneFromFile(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    const SmartReference<vesk::Scene> scene = new vesk::Scene();
+    compareWithRatio(
+        state, int64_t(f.bytes.size()), 1,
+        [&f, &scene] {
+            vesk::FileStream file(f.path.c_str(), vesk::FileStream::OPEN_MODE_READ);
+            vesk::Serializer in(file);
+            scene->read(in);
+        },
+        [&f] {
+            std::unique_ptr<char[]> copy(new char[f.bytes.size()]);
+            FILE* file = std::fopen(f.path.c_str(), "rb");
+            benchmark::DoNotOptimize(std::fread(copy.get(), 1, f.bytes.size(), file));
+            std::fclose(file);
+        });
+}
+
+} // namespace
+
+BENCHMARK(WriteToMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WriteToFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ReadMeshBlocks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ReadSceneFromMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadSceneFromFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

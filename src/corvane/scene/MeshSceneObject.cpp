@@ -1,0 +1,123 @@
+#include "corvane/scene/MeshSceneObject.h"
+
+#include <string>
+
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/core/WriteBlock.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/scene/MeshEditor.h"
+#include "corvane/scene/ModelLoader.h"
+#include "corvane/scene/Scene.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr Serializer::FieldLabel sMeshObjectBlock = Serializer::makeLabel("MeshSO");
+constexpr Serializer::FieldLabel sTangentField = Serializer::makeLabel("tan");
+constexpr Serializer::FieldLabel sCullField = Serializer::makeLabel("bcull");
+constexpr Serializer::FieldLabel sShadowField = Serializer::makeLabel("shad");
+constexpr Serializer::FieldLabel sHasMeshField = Serializer::makeLabel("hasMesh");
+constexpr Serializer::FieldLabel sMaterialField = Serializer::makeLabel("matName");
+
+} // namespace
+
+MeshSceneObject::MeshSceneObject(Scene* scene) : TransformSceneObject(scene) {}
+
+MeshSceneObject::~MeshSceneObject()
+{
+    mScene->removeMeshRenderable(&mRenderable);
+}
+
+void MeshSceneObject::setMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
+                              int32_t tangentMethod)
+{
+    mScene->removeMeshRenderable(&mRenderable);
+    mRenderable.mMeshBuffer = nullptr;
+    mRenderable.mMaterial = nullptr;
+    mRenderable.mTangentMethod = tangentMethod;
+    mMesh = mesh;
+    if (!mesh)
+        return;
+    const SmartReference<MaterialResource> used = material ? material : MaterialResource::create(nullptr, nullptr);
+    SmartReference<MeshBuffer> buffer = MeshBuffer::create(mesh, used);
+    if (!buffer) {
+        Log::error("could not create MeshBuffer!");
+        return;
+    }
+    mRenderable.mMeshBuffer = buffer;
+    MeshEditor::computeBounds(mesh, mRenderable.mLocalBounds.min, mRenderable.mLocalBounds.max);
+    mRenderable.mMaterial = used;
+    updateRegistration();
+    transformChanged();
+}
+
+void MeshSceneObject::updateRegistration()
+{
+    if (!mHidden && mRenderable.mMaterial && mRenderable.mMeshBuffer)
+        mScene->addMeshRenderable(&mRenderable);
+}
+
+void MeshSceneObject::transformChanged()
+{
+    TransformSceneObject::transformChanged();
+    mRenderable.mWorldMatrix = getWorldTransform();
+    mRenderable.mWorldBounds = mRenderable.mWorldMatrix * mRenderable.mLocalBounds;
+}
+
+void MeshSceneObject::hideChanged()
+{
+    if (mHidden)
+        mScene->removeMeshRenderable(&mRenderable);
+    else
+        updateRegistration();
+}
+
+bool MeshSceneObject::rayIntersect(const vect& origin, const vect& direction, float& distance, bool) const
+{
+    return MeshEditor::rayIntersect(mMesh, origin, direction, distance);
+}
+
+bool MeshSceneObject::write(Serializer& out) const
+{
+    bool written = TransformSceneObject::write(out);
+    WriteBlock block(sMeshObjectBlock, out);
+    const bool hasMesh = bool(mMesh);
+    block.write(sTangentField, &mRenderable.mTangentMethod, 1);
+    block.write(sCullField, &mRenderable.mCullBackFaces, 1);
+    block.write(sShadowField, &mRenderable.mCastShadows, 1);
+    block.write(sHasMeshField, &hasMesh, 1);
+    if (const char* key = Resource::findKey(mRenderable.mMaterial.get()))
+        block.write(sMaterialField, &key, 1);
+    written = block.commit() && written;
+    return hasMesh ? ModelLoader::writeMesh(out, mMesh) && written : written;
+}
+
+void MeshSceneObject::read(Serializer& in)
+{
+    TransformSceneObject::read(in);
+    int32_t tangentMethod = mRenderable.mTangentMethod;
+    bool hasMesh = false;
+    std::string materialName;
+    {
+        ReadBlock block(sMeshObjectBlock, in);
+        block.read(sTangentField, &tangentMethod, 1);
+        block.read(sCullField, &mRenderable.mCullBackFaces, 1);
+        block.read(sShadowField, &mRenderable.mCastShadows, 1);
+        block.read(sHasMeshField, &hasMesh, 1);
+        block.read(sMaterialField, &materialName, 1);
+    }
+    mRenderable.mTangentMethod = tangentMethod;
+    if (!hasMesh)
+        return;
+    const SmartReference<Mesh> mesh = ModelLoader::readMesh(in);
+    if (!mesh)
+        return;
+    // A name that the material list did not bring gives the default material.
+    SmartReference<MaterialResource> material =
+        static_cast<MaterialResource*>(Resource::get(materialName.c_str(), MaterialResource::sType));
+    setMesh(mesh, material, tangentMethod);
+}
+
+} // namespace vesk

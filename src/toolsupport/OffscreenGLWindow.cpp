@@ -1,0 +1,51 @@
+#include "toolsupport/OffscreenGLWindow.h"
+
+#include <SDL.h>
+
+#include "corvane/platform/shell/GLContextAttributes.h"
+
+namespace vesk {
+
+OffscreenGLWindow::~OffscreenGLWindow()
+{
+    close();
+}
+
+bool OffscreenGLWindow::open(int width, int height)
+{
+    close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail("cannot start SDL video");
+    mVideo = true;
+    GLContextAttributes::request();
+    mWindow = SDL_CreateWindow("Corvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!mWindow)
+        return fail("cannot open a window");
+    mContext = SDL_GL_CreateContext(mWindow);
+    if (!mContext)
+        return fail("cannot create an OpenGL 3.2 core context");
+    return true;
+}
+
+bool OffscreenGLWindow::fail(const char* what)
+{
+    mError = std::string(what) + ": " + SDL_GetError();
+    close();
+    return false;
+}
+
+void OffscreenGLWindow::close()
+{
+    if (mContext)
+        SDL_GL_DeleteContext(mContext);
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    if (mVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    mContext = nullptr;
+    mWindow = nullptr;
+    mVideo = false;
+}
+
+} // namespace vesk

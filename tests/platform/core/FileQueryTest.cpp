@@ -1,0 +1,106 @@
+#include "corvane/platform/core/FileQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/FakePrograms.h"
+#include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
+
+using corvane_test::LogRecorder;
+using corvane_test::TempFolder;
+using corvane_test::WorkingFolder;
+using corvane_test::writeWholeFile;
+using vesk::FileQuery;
+using vesk::FileType;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+} // namespace
+
+TEST(FileQuery, CreateFolderMakesParentsAndReportsAnEarlierOne)
+{
+    TempFolder temp;
+    LogRecorder log;
+    const std::string nested = temp.file("a/b c/d");
+    bool existed = true;
+    EXPECT_TRUE(FileQuery::createFolder(nested.c_str(), &existed));
+    EXPECT_FALSE(existed);
+    struct stat info;
+    ASSERT_EQ(stat(nested.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    // Every start creates the per-user folders again: an existing one is success.
+    EXPECT_TRUE(FileQuery::createFolder(nested.c_str(), &existed));
+    EXPECT_TRUE(existed);
+    EXPECT_TRUE(FileQuery::createFolder((nested + "/e/").c_str(), nullptr));
+    EXPECT_TRUE(log.lines().empty());
+
+    writeWholeFile(temp.file("file"), "x");
+    existed = true;
+    EXPECT_FALSE(FileQuery::createFolder(temp.file("file").c_str(), &existed));
+    EXPECT_FALSE(existed);
+    EXPECT_FALSE(FileQuery::createFolder(temp.file("file/sub").c_str(), nullptr));
+    EXPECT_EQ(log.lines().size(), 2u);
+    existed = true;
+    EXPECT_FALSE(FileQuery::createFolder(nullptr, &existed));
+    EXPECT_FALSE(existed);
+}
+
+TEST(FileQuery, ModificationTimeInMilliseconds)
+{
+    TempFolder temp;
+    const std::string path = temp.file("t.png");
+    writeWholeFile(path, "x");
+    const struct { time_t seconds; long nanoseconds; int64_t milliseconds; } cases[] = {
+        {1700000000, 123456789, 1700000000123}, {0, 999999, 0}, {86400, 1000000, 86400001}};
+    for (const auto& c : cases) {
+        const timespec times[2] = {{c.seconds, c.nanoseconds}, {c.seconds, c.nanoseconds}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        EXPECT_EQ(FileQuery::fileModificationTime(path.c_str()), c.milliseconds);
+    }
+    EXPECT_EQ(FileQuery::fileModificationTime(temp.file("missing").c_str()), -1);
+    EXPECT_EQ(FileQuery::fileModificationTime(nullptr), -1);
+}
+
+TEST(FileQuery, ListDirectoryFiltersAndSortsNames)
+{
+    TempFolder temp;
+    for (const char* name : {"b.png", "a.PNG", ".hidden.png", "notes.txt", "Z.tga", "noextension"})
+        writeWholeFile(temp.file(name), "x");
+    mkdir(temp.file("sub.jpg").c_str(), 0755);
+    mkdir(temp.file("plain").c_str(), 0755);
+
+    Strings listed = {"kept"};
+    ASSERT_TRUE(FileQuery::listDirectory(listed, temp.path().c_str(), FileType::IMAGE_ALL));
+    Strings expected = {"kept"};
+    for (const char* name : {".hidden.png", "Z.tga", "a.PNG", "b.png", "sub.jpg"})
+        expected.push_back(temp.file(name));
+    EXPECT_EQ(listed, expected);
+
+    listed.clear();
+    ASSERT_TRUE(FileQuery::listDirectory(listed, temp.path().c_str(), FileType::ANY));
+    EXPECT_EQ(listed.size(), 8u);
+
+    WorkingFolder inside(temp.path());
+    listed.clear();
+    ASSERT_TRUE(FileQuery::listDirectory(listed, "", FileType::TYPE_TGA));
+    EXPECT_EQ(listed, Strings{"Z.tga"});
+}
+
+TEST(FileQuery, ListDirectoryOfAMissingFolderFails)
+{
+    TempFolder temp;
+    writeWholeFile(temp.file("file.png"), "x");
+    Strings listed = {"kept"};
+    EXPECT_FALSE(FileQuery::listDirectory(listed, temp.file("missing").c_str(), FileType::ANY));
+    EXPECT_FALSE(FileQuery::listDirectory(listed, temp.file("file.png").c_str(), FileType::ANY));
+    EXPECT_FALSE(FileQuery::listDirectory(listed, nullptr, FileType::ANY));
+    EXPECT_EQ(listed, Strings{"kept"});
+}

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corvane/platform/image/ImageLoader.h"
+#include "support/ChildProcess.h"
+#include "support/ImageFiles.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using corvane_test::bytesAt;
+
+// The gallery's screenshot: the window stands on a dark backdrop with its
+// title bar above a mid-grey panel, and its skins and text are drawn.
+TEST(gui_demo, ScreenshotWritesTheGallery)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("gallery.png");
+    ASSERT_EQ(corvane_test::ChildProcess::run({std::string(CORVANE_TOOLS_DIR) + "/gui_demo", "--screenshot", path}),
+              0);
+    const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(path.c_str());
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->desc.width, 820u);
+    ASSERT_EQ(picture->desc.height, 600u);
+    const std::vector<int> backdrop = bytesAt(picture, 4, 4);
+    const std::vector<int> panel = bytesAt(picture, 24, 26);
+    EXPECT_LT(backdrop[0], 60) << "a dark backdrop";
+    EXPECT_GT(panel[0], 80) << "a mid-grey panel";
+    EXPECT_LT(panel[0], 140);
+    EXPECT_EQ(panel[3], 255);
+    // The colour picker's hue strip shows the whole hue circle: some pixel
+    // of the picture is strongly red and another strongly green.
+    bool red = false, green = false;
+    for (uint32_t y = 0; y < picture->desc.height; ++y)
+        for (uint32_t x = 0; x < picture->desc.width; x += 2) {
+            const std::vector<int> p = bytesAt(picture, x, y);
+            red = red || (p[2] > 200 && p[1] < 60 && p[0] < 60);
+            green = green || (p[1] > 200 && p[2] < 60 && p[0] < 60);
+        }
+    EXPECT_TRUE(red && green);
+}
+
+} // namespace
