@@ -5,6 +5,7 @@
 #include "corvane/material/SRAlbedoMap.h"
 #include "corvane/material/SRDiffusionLambertian.h"
 #include "corvane/material/SRDiffusionUnlit.h"
+#include "corvane/material/SRExtraSubstance.h"
 #include "corvane/material/SRMerge.h"
 
 namespace vesk {
@@ -83,6 +84,7 @@ const Constructor sConstructors[] = {
     {"SRDiffusionUnlit", make<SRDiffusionUnlit>},
     {"SRDiffusionLambertian", make<SRDiffusionLambertian>},
     {"SRMerge", make<SRMerge>},
+    {"SRExtraSubstance", make<SRExtraSubstance>},
 };
 
 bool equal(const char* a, const char* b)
