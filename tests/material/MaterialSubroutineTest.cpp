@@ -138,14 +138,30 @@ TEST(MaterialSubroutine, PassMasksOfTheBuiltClasses)
     const struct {
         const char* className;
         int desired;
-    } cases[] = {{"SRMerge", 0x31}, {"SRDiffusionUnlit", 2}, {"SRDiffusionLambertian", 6}, {"SRAlbedoMap", 0}};
+        int topology;
+    } cases[] = {{"SRMerge", 0x31, 0},
+                 {"SRDiffusionUnlit", 2, 0},
+                 {"SRDiffusionLambertian", 6, 0},
+                 {"SRDiffusionMicrofiber", 6, 0},
+                 {"SRDiffusionSkin", 6, 0},
+                 {"SRAlbedoMap", 0, 0},
+                 {"SRAlbedoVertex", 0, 0},
+                 {"SRSurfaceNormalMap", 0, 0},
+                 {"SRSurfaceParallaxMap", 0, 0},
+                 {"SRSurfaceDetailNormalMap", 0, 0},
+                 {"SRMicrosurfaceGlossMap", 0, 0},
+                 {"SRSubdivisionFlat", 0, 2},
+                 {"SRSubdivisionPN", 0, 2},
+                 {"SRDisplacementHeight", 0, 2},
+                 {"SRDisplacementVector", 0, 2}};
     for (const auto& c : cases) {
         const SmartReference<MaterialSubroutine> made =
             MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_EXTRA), c.className);
         ASSERT_TRUE(made) << c.className;
+        EXPECT_STREQ(made->getClassName(), c.className);
         EXPECT_EQ(made->getDesiredPasses(), c.desired) << c.className;
         EXPECT_EQ(made->getIgnoredPasses(), 0);
-        EXPECT_EQ(made->getDesiredTopology(), 0);
+        EXPECT_EQ(made->getDesiredTopology(), c.topology) << c.className;
     }
 }
 

@@ -46,6 +46,14 @@ TEST_F(SceneObjectTest, AddChildAppendsOnceAndMovesByIndex)
     root->addChild(b, 99);
     EXPECT_EQ(root->mChildren[3].get(), b);
     EXPECT_EQ(b->getReferenceCount(), 1);
+    // No object goes under itself or its own subtree.
+    SceneObject* inner = make(b);
+    b->addChild(b);
+    inner->addChild(b, 0);
+    inner->addChild(root);
+    EXPECT_EQ(b->mParent, root);
+    EXPECT_TRUE(inner->mChildren.empty());
+    EXPECT_EQ(root->mParent, nullptr);
     EXPECT_TRUE(root->removeChild(b));
     EXPECT_FALSE(root->removeChild(b));
 }
@@ -123,6 +131,7 @@ TEST_F(SceneObjectTest, AddedChildTakesItsNewHiddenState)
 TEST_F(SceneObjectTest, PickingTakesTheNearestAndBreaksTiesInWalkOrder)
 {
     // Each probe is a plane at its own z; the ray comes down from z = 10.
+    // Guides are hidden, or the main camera at the origin would be picked.
     SceneObject* root = mScene->mRoot.get();
     const vect origin(0.0f, 0.0f, 10.0f, 1.0f);
     const vect down(0.0f, 0.0f, -1.0f, 0.0f);
@@ -147,12 +156,12 @@ TEST_F(SceneObjectTest, PickingTakesTheNearestAndBreaksTiesInWalkOrder)
         if (c.hide)
             c.hide->setHidden(true, true);
         float distance = MathUtil::Infinityf;
-        const SmartReference<SceneObject> hit = root->select(origin, down, distance, false);
+        const SmartReference<SceneObject> hit = root->select(origin, down, distance, true);
         EXPECT_EQ(hit.get(), c.expected) << c.what;
         EXPECT_FLOAT_EQ(distance, c.distance) << c.what;
     }
     float shortRange = 1.0f;
-    EXPECT_FALSE(root->select(origin, down, shortRange, false));
+    EXPECT_FALSE(root->select(origin, down, shortRange, true));
     EXPECT_EQ(shortRange, 1.0f);
 }
 

@@ -33,6 +33,7 @@ constexpr uint32_t sFloat4PerRect = sizeof(GUIRect) / (4 * sizeof(float));
 constexpr uint32_t sVerticesPerRect = 6;
 constexpr uint32_t sVertexCount = GUIDraw::sMaxRects * sVerticesPerRect;
 static_assert(sizeof(GUIRect) == 32 * sizeof(float), "the shader reads a GUIRect as eight float4");
+static_assert(GUIDraw::sMaxRects * sFloat4PerRect == 192, "uRects of the vertex program holds one batch");
 
 // The corners of a quad's two triangles, (0, 1, 2) and (0, 2, 3).
 constexpr int sCornerOfVertex[sVerticesPerRect] = {0, 1, 2, 0, 2, 3};
@@ -117,9 +118,25 @@ struct GUIDrawImpl
 GUIDrawImpl* mMemory = nullptr;
 bool mInitialized = false;
 
-// The skin folder.
-char sTexPath[GUIDraw::sMaxTexPath + 1] = "data/gui/control";
-const char sBuiltInSkinFolder[] = "data/gui/control";
+constexpr char sBuiltInSkinFolder[] = "data/gui/control";
+
+// The skin folder's text, the built-in folder until changed; made while
+// compiling, so skins may be loaded from other statics' initialisers.
+struct SkinFolder
+{
+    char text[GUIDraw::sMaxTexPath + 1];
+};
+
+constexpr SkinFolder builtInSkinFolder()
+{
+    SkinFolder folder{};
+    for (size_t i = 0; i < sizeof(sBuiltInSkinFolder); ++i)
+        folder.text[i] = sBuiltInSkinFolder[i];
+    return folder;
+}
+
+SkinFolder sSkinFolder = builtInSkinFolder();
+char* const sTexPath = sSkinFolder.text;
 
 bool buildShaders(GUIDrawImpl& impl)
 {

@@ -79,7 +79,9 @@ void SceneObject::addChild(SceneObject* child)
 
 void SceneObject::addChild(SceneObject* child, unsigned index)
 {
-    if (!child)
+    // An object under itself would make a cycle that every walk of the tree
+    // follows for ever.
+    if (!child || child == this || isDescendantOf(child))
         return;
     // Held here too, so that leaving the old parent cannot end it.
     const SmartReference<SceneObject> keep(child);
@@ -126,6 +128,15 @@ SmartReference<SceneObject> SceneObject::findChild(const std::string& name) cons
             return child;
     }
     return nullptr;
+}
+
+bool SceneObject::isDescendantOf(const SceneObject* ancestor) const
+{
+    for (const SceneObject* up = mParent; up; up = up->mParent) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
 }
 
 bool SceneObject::ancestorHidden() const

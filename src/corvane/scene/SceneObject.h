@@ -57,7 +57,8 @@ public:
 
     void addChild(SceneObject* child);
     // Inserts before position index (counted without the child), moving a
-    // child that is already in the list; appends past the end.
+    // child that is already in the list; appends past the end. The object
+    // itself or one of its ancestors is refused.
     void addChild(SceneObject* child, unsigned index);
     // Keeps the world transform; does not add the object to the new
     // parent's list (addChild does).
@@ -92,6 +93,7 @@ public:
     bool mHidden = false;
 
 private:
+    bool isDescendantOf(const SceneObject* ancestor) const;
     bool ancestorHidden() const;
     bool hasChild(const SceneObject* child) const;
 };
