@@ -29,6 +29,8 @@ public:
     // The path relative to the project folder, quoted when a bare token
     // would not read back as the path; "nil" without a path.
     void writeValue(StringParse& out) const override;
+    // The archive it opens fills empty texture fields of the material.
+    bool setsOtherFields() const override { return true; }
 
     // Absolute; empty for none.
     const std::string& getPath() const { return mPath; }

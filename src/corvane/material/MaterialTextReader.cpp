@@ -57,7 +57,7 @@ void MaterialTextReader::read(const char* text)
         text = lineEnd + (lineEnd < end ? 1 : 0);
     }
     mOpen = nullptr;
-    restatePlainValues();
+    mStated.clear();
 }
 
 void MaterialTextReader::restatePlainValues()
@@ -66,7 +66,6 @@ void MaterialTextReader::restatePlainValues()
         StringParse value(stated.value);
         stated.field->readValue(value);
     }
-    mStated.clear();
 }
 
 void MaterialTextReader::readLine(const std::string& line)
@@ -123,6 +122,8 @@ void MaterialTextReader::readField(const std::string& line)
         Log::error("bad value for \"%s\" in material subroutine block %s", name.c_str(), mOpen->getClassName());
     else if (field->hasPlainValue())
         mStated.push_back({mOpen, field, text});
+    else if (field->setsOtherFields())
+        restatePlainValues();
 }
 
 } // namespace vesk

@@ -14,9 +14,9 @@ class MaterialResource;
 // run to "@End", to the next "@Sub" line (which closes the open block), or
 // to the end of the text. Each field reads the rest of its own line, so a
 // bad value or an unknown name costs that line only. Values the text states
-// win over what reading a later line sets as a side effect: the Substance
-// archive of the last slot fills texture fields whose handlers reset
-// values, so the plain values read are stated again after the text.
+// win over what a later line of another block sets as a side effect: the
+// Substance archive of the last slot fills texture fields whose handlers
+// reset values, so the plain values read before it are stated again.
 class MaterialTextReader
 {
 public:

@@ -24,9 +24,12 @@ void SRExtraSubstance::setSubstance(const SmartReference<SubstanceResource>& sub
 {
     mSubstance = substance;
     truncateFields(1);
+    // An input whose identifier already names a field gets none: its text
+    // line would reach the other field.
     if (mSubstance)
         for (SubstanceInput* input : mSubstance->getInputs())
-            addField(new MatFieldSubstanceInput(mSubstance, *input), true, false);
+            if (!getField(input->getDesc().identifier.c_str()))
+                addField(new MatFieldSubstanceInput(mSubstance, *input), true, false);
     applyToParentResource(true);
 }
 

@@ -20,7 +20,8 @@ public:
     void link(MaterialPass pass, cpr::Shader* shader) override;
 
     // Attaches an archive (null detaches): the input fields become the
-    // archive's, and empty texture fields of the material take its textures.
+    // archive's (one per identifier), and empty texture fields of the
+    // material take its textures.
     void setSubstance(const SmartReference<SubstanceResource>& substance);
     const SmartReference<SubstanceResource>& getSubstance() const { return mSubstance; }
     // Puts the channel textures into the material's texture fields of the
