@@ -27,8 +27,9 @@ namespace {
 
 constexpr uint32_t sWidth = 4096, sHeight = 2048;
 
-// A flat (not run-length encoded) Radiance file of a sky-like panorama: a
-// gradient with a bright sun, the same on every run.
+// A Radiance file of a sky-like panorama (a gradient with a bright sun, the
+// same on every run) in the run-length form, each channel of a row as
+// literal runs of at most 128 bytes.
 std::string writePanorama()
 {
     const std::string path = corvane_bench::scratch().file("panorama.hdr");
@@ -48,7 +49,17 @@ std::string writePanorama()
                 row[x * 4 + c] = static_cast<unsigned char>(rgb[c] * scale);
             row[x * 4 + 3] = static_cast<unsigned char>(exponent + 128);
         }
-        std::fwrite(row.data(), 1, row.size(), file);
+        const unsigned char start[4] = {2, 2, static_cast<unsigned char>(sWidth >> 8),
+                                        static_cast<unsigned char>(sWidth & 255)};
+        std::fwrite(start, 1, sizeof(start), file);
+        for (int c = 0; c < 4; ++c) {
+            for (uint32_t x = 0; x < sWidth; x += 128) {
+                const unsigned char count = 128;
+                std::fputc(count, file);
+                for (uint32_t i = x; i < x + count; ++i)
+                    std::fputc(row[i * 4 + c], file);
+            }
+        }
     }
     std::fclose(file);
     return path;

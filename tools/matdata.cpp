@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -56,53 +57,105 @@ SmartReference<Image> flatNormal()
     return solid(4, up);
 }
 
-// Random rotations for kernels that must not repeat from pixel to pixel:
-// (cos, sin) of an angle in red and green as c / 2 + 1/2. A fixed linear
-// congruential sequence keeps the bytes the same on every run.
-SmartReference<Image> rotationNoise()
+// A fixed linear congruential sequence: the same bytes on every run.
+struct Sequence
 {
-    constexpr uint32_t size = 64;
-    SmartReference<Image> image = Image::create(ImageDesc(size, size, cpr::PIXEL_FORMAT_BGRA8));
+    uint32_t state;
+
+    // 0..1, 24 bits.
+    double next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    }
+};
+
+// An 8-bit image whose texels make calls with their B, G, R, A bytes.
+template <typename Texel>
+SmartReference<Image> fill(uint32_t width, uint32_t height, Texel texel)
+{
+    SmartReference<Image> image = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
     if (!image)
         return nullptr;
-    uint32_t state = 12345u;
-    for (uint64_t texel = 0; texel < uint64_t(size) * size; ++texel) {
-        state = state * 1664525u + 1013904223u;
-        const double angle = double(state >> 8) / double(1u << 24) * 6.283185307179586;
-        uint8_t* p = image->planes[0].data + texel * 4;
-        p[0] = 128;
-        p[1] = uint8_t(std::lround((std::sin(angle) * 0.5 + 0.5) * 255.0));
-        p[2] = uint8_t(std::lround((std::cos(angle) * 0.5 + 0.5) * 255.0));
-        p[3] = 255;
-    }
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            texel(x, y, image->planes[0].data + (uint64_t(y) * width + x) * 4);
     return image;
+}
+
+uint8_t unitByte(double c)
+{
+    return uint8_t(std::lround(c * 255.0));
+}
+
+// Random rotations for kernels that must not repeat from pixel to pixel:
+// (cos, sin) of an angle in red and green as c / 2 + 1/2.
+SmartReference<Image> rotationNoise()
+{
+    Sequence sequence{12345u};
+    return fill(64, 64, [&](uint32_t, uint32_t, uint8_t* p) {
+        const double angle = sequence.next() * 6.283185307179586;
+        p[0] = 128;
+        p[1] = unitByte(std::sin(angle) * 0.5 + 0.5);
+        p[2] = unitByte(std::cos(angle) * 0.5 + 0.5);
+        p[3] = 255;
+    });
+}
+
+// Uniform random values in every channel, point-sampled: the jitter of
+// glossy screen-space reflections.
+SmartReference<Image> phongNoise()
+{
+    Sequence sequence{777u};
+    return fill(64, 64, [&](uint32_t, uint32_t, uint8_t* p) {
+        for (int c = 0; c < 4; ++c)
+            p[c] = unitByte(sequence.next());
+    });
+}
+
+// The direction fallback of anisotropic reflection: (0, 0) after scale and
+// bias, so only the constant direction counts.
+SmartReference<Image> gray()
+{
+    const uint8_t middle[4] = {128, 128, 128, 255};
+    return solid(4, middle);
+}
+
+// Thin-film interference colours, sRGB, over the reference thickness of
+// 390 nm left to right: a film of index 1.33 reflects each wavelength by
+// sin^2 of its phase, 2 pi x 2 n d / lambda (red 650, green 532, blue 450 nm).
+SmartReference<Image> interference()
+{
+    const double wavelengths[3] = {650.0, 532.0, 450.0};
+    return fill(256, 4, [&](uint32_t x, uint32_t, uint8_t* p) {
+        const double thickness = (x + 0.5) / 256.0 * 390.0;
+        for (int c = 0; c < 3; ++c) {
+            const double s = std::sin(6.283185307179586 * 2.0 * 1.33 * thickness / wavelengths[c]);
+            const float linear[3] = {float(s * s), 0.0f, 0.0f};
+            float encoded[3];
+            vesk::ColorSpace::linearTosRGB(encoded, linear);
+            p[2 - c] = unitByte(encoded[0]);
+        }
+        p[3] = 255;
+    });
 }
 
 // A tangent-space normal map of ridges running along v, twelve across u,
 // with their height in alpha: on the test sphere they cross every latitude.
 SmartReference<Image> bumps()
 {
-    constexpr uint32_t width = 128;
-    constexpr uint32_t height = 32;
     constexpr double ridges = 12.0;
     constexpr double steepness = 0.8;
-    SmartReference<Image> image = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
-    if (!image)
-        return nullptr;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const double phase = (x + 0.5) / width * ridges * 6.283185307179586;
-            const double slope = std::cos(phase) * steepness;
-            const double length = std::sqrt(slope * slope + 1.0);
-            const double n[3] = {-slope / length, 0.0, 1.0 / length};
-            uint8_t* p = image->planes[0].data + (uint64_t(y) * width + x) * 4;
-            p[0] = uint8_t(std::lround((n[2] * 0.5 + 0.5) * 255.0));
-            p[1] = uint8_t(std::lround((n[1] * 0.5 + 0.5) * 255.0));
-            p[2] = uint8_t(std::lround((n[0] * 0.5 + 0.5) * 255.0));
-            p[3] = uint8_t(std::lround((std::sin(phase) * 0.5 + 0.5) * 255.0));
-        }
-    }
-    return image;
+    constexpr uint32_t width = 128;
+    return fill(width, 32, [&](uint32_t x, uint32_t, uint8_t* p) {
+        const double phase = (x + 0.5) / width * ridges * 6.283185307179586;
+        const double slope = std::cos(phase) * steepness;
+        const double length = std::sqrt(slope * slope + 1.0);
+        p[0] = unitByte(0.5 / length + 0.5);
+        p[1] = unitByte(0.5);
+        p[2] = unitByte(-slope / length * 0.5 + 0.5);
+        p[3] = unitByte(std::sin(phase) * 0.5 + 0.5);
+    });
 }
 
 // Aperture shapes: white where light passes, on black, with an edge a few
@@ -176,6 +229,9 @@ const DataTexture sTextures[] = {
     {"black.tga", black, FOLDER_DATA},
     {"flatnormal.tga", flatNormal, FOLDER_DATA},
     {"rotationNoise.tga", rotationNoise, FOLDER_DATA},
+    {"gray.tga", gray, FOLDER_DATA},
+    {"phongPDFNoise.tga", phongNoise, FOLDER_DATA},
+    {"spectruminterference.tga", interference, FOLDER_DATA},
     {"bumps.tga", bumps, FOLDER_FIXTURES},
     {"aperture/Circle.dds", circle, FOLDER_DATA},
     {"aperture/Pentagon.dds", pentagon, FOLDER_DATA},

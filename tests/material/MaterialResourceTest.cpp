@@ -267,15 +267,20 @@ TEST_F(MaterialResourceGL, CreateCachesByNameAndDefaultsToTheDefaultMaterial)
     ASSERT_TRUE(shared);
     EXPECT_EQ(MaterialResource::create(nullptr, "@Sub SRMerge = SRMerge\n@End\n"), shared);
     EXPECT_EQ(vesk::Resource::findKey(shared.get()), std::string("Default"));
-    // The default text's classes that exist: normal map, gloss map, albedo
-    // map, Lambertian, merge.
+    // The seven blocks with every default value.
     EXPECT_EQ(shared->toString(), "@Sub SRSurface = SRSurfaceNormalMap\n    Normal Map = nil\n    Scale & Bias = 1\n"
                                   "    Flip X = 0\n    Flip Y = 0\n    Flip Z = 0\n    Object Space = 0\n@End\n\n"
                                   "@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n    Gloss Map = nil\n    Channel = 0\n"
                                   "    Gloss = 0.7\n    Horizon Smoothing = 0.5\n    Invert = 0\n@End\n\n"
                                   "@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = nil\n    Color = 1 1 1\n@End\n\n"
                                   "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n\n"
+                                  "@Sub SRReflectivity = SRReflectivitySpecularMap\n    Specular Map = nil\n"
+                                  "    Intensity = 0.2\n    Color = 1 1 1\n    Fresnel = 1\n    Fresnel Color = 1 1 1\n"
+                                  "    Conserve Energy = 1\n@End\n\n"
+                                  "@Sub SRReflection = SRReflectionBlinnPhong\n    Horizon Occlusion = 1\n@End\n\n"
                                   "@Sub SRMerge = SRMerge\n@End\n\n");
+    EXPECT_EQ(passesWithShaders(*shared), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(shared->getTopology(), 1);
     const SmartReference<MaterialResource> named = MaterialResource::create("Red", sLambertian);
     EXPECT_NE(named, shared);
     EXPECT_EQ(MaterialResource::create("Red", ""), named);
@@ -288,22 +293,33 @@ TEST_F(MaterialResourceGL, EveryClassCompilesInEveryPassItTakesPartIn)
         const char* slot;
         const char* className;
     } classes[] = {
-        {"SRSubdivision", "SRSubdivisionFlat"},     {"SRSubdivision", "SRSubdivisionPN"},
-        {"SRDisplacement", "SRDisplacementHeight"}, {"SRDisplacement", "SRDisplacementVector"},
-        {"SRSurface", "SRSurfaceNormalMap"},        {"SRSurface", "SRSurfaceParallaxMap"},
-        {"SRSurface", "SRSurfaceDetailNormalMap"},  {"SRMicrosurface", "SRMicrosurfaceGlossMap"},
-        {"SRAlbedo", "SRAlbedoVertex"},             {"SRDiffusion", "SRDiffusionMicrofiber"},
-        {"SRDiffusion", "SRDiffusionSkin"},
+        {"SRSubdivision", "SRSubdivisionFlat"},          {"SRSubdivision", "SRSubdivisionPN"},
+        {"SRDisplacement", "SRDisplacementHeight"},      {"SRDisplacement", "SRDisplacementVector"},
+        {"SRSurface", "SRSurfaceNormalMap"},             {"SRSurface", "SRSurfaceParallaxMap"},
+        {"SRSurface", "SRSurfaceDetailNormalMap"},       {"SRMicrosurface", "SRMicrosurfaceGlossMap"},
+        {"SRAlbedo", "SRAlbedoVertex"},                  {"SRDiffusion", "SRDiffusionMicrofiber"},
+        {"SRDiffusion", "SRDiffusionSkin"},              {"SRReflectivity", "SRReflectivitySpecularMap"},
+        {"SRReflectivity", "SRReflectivityMetalnessMap"}, {"SRReflectivity", "SRReflectivityIOR"},
+        {"SRReflection", "SRReflectionMirror"},          {"SRReflection", "SRReflectionBlinnPhong"},
+        {"SRReflection", "SRReflectionAnisotropic"},     {"SRReflection2", "SRReflectionMirror"},
+        {"SRReflection2", "SRReflectionBlinnPhong"},     {"SRReflection2", "SRReflectionAnisotropic"},
+        {"SRReflection2", "SRReflectionNewtonsRings"},
     };
     for (const auto& c : classes) {
-        // Beside the albedo map, Lambertian and merge, unless it takes their slot.
-        std::string text = "@Sub SRAlbedo = SRAlbedoMap\n@End\n@Sub SRDiffusion = SRDiffusionLambertian\n@End\n";
-        text += "@Sub " + std::string(c.slot) + " = " + c.className + "\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+        // Beside the default material's classes, in place of the one whose
+        // slot it takes.
+        std::string text = MaterialResource::sDefaultText;
+        text += "@Sub " + std::string(c.slot) + " = " + c.className + "\n@End\n";
         MaterialResource material;
         ASSERT_TRUE(material.read(text.c_str()));
+        MaterialResource::PassPlan plans[vesk::PASS_COUNT];
+        material.planPasses(1 << vesk::PASS_EXPORT, false, plans);
         material.build(1 << vesk::PASS_EXPORT);
-        EXPECT_EQ(passesWithShaders(material), (std::vector<int>{0, 1, 2, 4, 5, 6})) << c.className;
-        for (int pass : passesWithShaders(material))
-            EXPECT_LE(samplerCount(shaderOf(material, MaterialPass(pass))), 16) << c.className << pass;
+        for (int pass = 0; pass < vesk::PASS_COUNT; ++pass) {
+            ASSERT_EQ(material.usesPass(MaterialPass(pass)), plans[pass].drawn) << c.slot << " " << c.className << pass;
+            if (plans[pass].drawn) {
+                EXPECT_LE(samplerCount(shaderOf(material, MaterialPass(pass))), 16) << c.className << pass;
+            }
+        }
     }
 }

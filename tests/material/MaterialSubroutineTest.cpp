@@ -98,8 +98,13 @@ TEST(MaterialSubroutine, AllocationByClassOrDisplayName)
         {vesk::SLOT_DIFFUSION, "Lambertian", true, "SRDiffusionLambertian"},
         {vesk::SLOT_DIFFUSION, "Unlit", false, "SRDiffusionUnlit"},
         {vesk::SLOT_DIFFUSION, "SRDiffusionUnlit", true, nullptr},
+        {vesk::SLOT_REFLECTION, "Blinn-Phong", false, "SRReflectionBlinnPhong"},
+        {vesk::SLOT_REFLECTION, "SRReflectionBlinnPhong", false, "SRReflectionBlinnPhong"},
+        {vesk::SLOT_REFLECTION, "blinn-phong", false, nullptr},
+        {vesk::SLOT_REFLECTION, "Newton's Rings", true, nullptr},
+        {vesk::SLOT_REFLECTION2, "Newton's Rings", true, "SRReflectionNewtonsRings"},
         // A class of the tables that is not built yet allocates as unknown.
-        {vesk::SLOT_REFLECTION, "Blinn-Phong", false, nullptr},
+        {vesk::SLOT_EXTRA, "SRExtraSubstance", false, nullptr},
         {vesk::SLOT_DIFFUSION, "Nothing", false, nullptr},
         {vesk::SLOT_DIFFUSION, nullptr, false, nullptr},
     };
@@ -153,7 +158,14 @@ TEST(MaterialSubroutine, PassMasksOfTheBuiltClasses)
                  {"SRSubdivisionFlat", 0, 2},
                  {"SRSubdivisionPN", 0, 2},
                  {"SRDisplacementHeight", 0, 2},
-                 {"SRDisplacementVector", 0, 2}};
+                 {"SRDisplacementVector", 0, 2},
+                 {"SRReflectivitySpecularMap", 0, 0},
+                 {"SRReflectivityMetalnessMap", 0, 0},
+                 {"SRReflectivityIOR", 0, 0},
+                 {"SRReflectionMirror", 0x0e, 0},
+                 {"SRReflectionBlinnPhong", 0x0e, 0},
+                 {"SRReflectionAnisotropic", 0x0e, 0},
+                 {"SRReflectionNewtonsRings", 0x06, 0}};
     for (const auto& c : cases) {
         const SmartReference<MaterialSubroutine> made =
             MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_EXTRA), c.className);
@@ -172,6 +184,9 @@ TEST(MaterialSubroutine, DisplayNameOfTheClass)
         MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_DIFFUSION), "Lambertian");
     EXPECT_STREQ(lambert->getClassDisplayName(), "Lambertian");
     EXPECT_STREQ(FieldHolder().getClassDisplayName(), "");
+    for (MaterialSubroutineSlot slot : {vesk::SLOT_REFLECTION, vesk::SLOT_REFLECTION2})
+        EXPECT_STREQ(MaterialSubroutine::allocByName(initFor(material, slot), "SRReflectionMirror")->getClassDisplayName(),
+                     "Mirror");
 }
 
 TEST(MaterialSubroutine, FieldsAreFoundByTheirFullName)

@@ -354,6 +354,30 @@ void GUIDraw::stretchedFrameRect(const GUIRect& frame, float textureWidth, float
     }
 }
 
+float GUIDraw::skinWidth(const TextureResource& skin)
+{
+    return static_cast<float>(skin.getTexture().getDesc().width);
+}
+
+float GUIDraw::skinHeight(const TextureResource& skin)
+{
+    return static_cast<float>(skin.getTexture().getDesc().height);
+}
+
+void GUIDraw::skinFrame(const TextureResource& skin, const GUIRect& rect)
+{
+    begin(&skin.getTexture(), FILL_TEXTURE);
+    stretchedFrameRect(rect, skinWidth(skin), skinHeight(skin), true);
+    end();
+}
+
+void GUIDraw::skinRect(const TextureResource& skin, const GUIRect& rect)
+{
+    begin(&skin.getTexture(), FILL_TEXTURE);
+    GUIDraw::rect(rect);
+    end();
+}
+
 cpr::TextureDesc GUIDraw::defaultTextureDesc()
 {
     cpr::TextureDesc desc;

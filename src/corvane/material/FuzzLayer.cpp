@@ -5,6 +5,7 @@
 #include "corvane/material/MatFieldFloat.h"
 #include "corvane/material/MaterialSubroutine.h"
 #include "corvane/material/MaterialTextures.h"
+#include "corvane/material/SubroutineValues.h"
 
 namespace vesk {
 
@@ -22,8 +23,7 @@ void FuzzLayer::addFields(MaterialSubroutine& subroutine, MatFieldTexture::Handl
 
 void FuzzLayer::getColor(float out[3]) const
 {
-    for (int c = 0; c < 3; ++c)
-        out[c] = mColor[c] * mFuzz;
+    SubroutineValues::scaled(mColor, mFuzz, out);
 }
 
 } // namespace vesk

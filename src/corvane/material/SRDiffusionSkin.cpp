@@ -129,9 +129,8 @@ void SRDiffusionSkin::bindScatter(MaterialPass pass) const
     cpr::Render::setParam1f(mTranslucencyScatterHandle[pass], mTranslucencyScatter * reach);
     cpr::Render::setParam1f(mFresnelScatter[pass], mFuzz.mScatter * reach);
     cpr::Render::setParam1f(mFresnelOcc[pass], mFuzz.mOcclusion);
-    const float strength = mTranslucency * (direct ? 1.0f : mSkyTranslucency);
-    const float translucency[3] = {mTranslucencyColor[0] * strength, mTranslucencyColor[1] * strength,
-                                   mTranslucencyColor[2] * strength};
+    float translucency[3];
+    SubroutineValues::scaled(mTranslucencyColor, mTranslucency * (direct ? 1.0f : mSkyTranslucency), translucency);
     cpr::Render::setParam3f(mTranslucencyColorHandle[pass], translucency);
 }
 

@@ -1,7 +1,5 @@
 #include "corvane/material/SRMicrosurfaceGlossMap.h"
 
-#include <algorithm>
-
 #include "corvane/material/MatFieldBool.h"
 #include "corvane/material/MatFieldEnum.h"
 #include "corvane/material/MatFieldFloat.h"
@@ -42,8 +40,8 @@ void SRMicrosurfaceGlossMap::link(MaterialPass pass, cpr::Shader* shader)
 void SRMicrosurfaceGlossMap::bind(MaterialPass pass, const SceneRenderState&) const
 {
     cpr::Render::setParamTex(mGlossMapHandle[pass], MaterialTextures::choose(mGlossMap, mWhite));
-    const float g = std::min(std::max(mGloss, 0.0f), 1.0f);
-    const float scaleBias[2] = {mInvert ? -g : g, mInvert ? 1.0f : 0.0f};
+    float scaleBias[2];
+    SubroutineValues::scaleBias(mGloss, mInvert, scaleBias);
     cpr::Render::setParam2f(mScaleBias[pass], scaleBias);
     float swizzle[4];
     SubroutineValues::oneHot(mChannel, swizzle);

@@ -13,6 +13,13 @@
 #include "corvane/material/SRExtraSubstance.h"
 #include "corvane/material/SRMerge.h"
 #include "corvane/material/SRMicrosurfaceGlossMap.h"
+#include "corvane/material/SRReflectionAnisotropic.h"
+#include "corvane/material/SRReflectionBlinnPhong.h"
+#include "corvane/material/SRReflectionMirror.h"
+#include "corvane/material/SRReflectionNewtonsRings.h"
+#include "corvane/material/SRReflectivityIOR.h"
+#include "corvane/material/SRReflectivityMetalnessMap.h"
+#include "corvane/material/SRReflectivitySpecularMap.h"
 #include "corvane/material/SRSubdivisionFlat.h"
 #include "corvane/material/SRSubdivisionPN.h"
 #include "corvane/material/SRSurfaceDetailNormalMap.h"
@@ -105,6 +112,13 @@ const Constructor sConstructors[] = {
     {"SRDiffusionLambertian", make<SRDiffusionLambertian>},
     {"SRDiffusionMicrofiber", make<SRDiffusionMicrofiber>},
     {"SRDiffusionSkin", make<SRDiffusionSkin>},
+    {"SRReflectivitySpecularMap", make<SRReflectivitySpecularMap>},
+    {"SRReflectivityMetalnessMap", make<SRReflectivityMetalnessMap>},
+    {"SRReflectivityIOR", make<SRReflectivityIOR>},
+    {"SRReflectionMirror", make<SRReflectionMirror>},
+    {"SRReflectionBlinnPhong", make<SRReflectionBlinnPhong>},
+    {"SRReflectionAnisotropic", make<SRReflectionAnisotropic>},
+    {"SRReflectionNewtonsRings", make<SRReflectionNewtonsRings>},
     {"SRMerge", make<SRMerge>},
     {"SRExtraSubstance", make<SRExtraSubstance>},
 };

@@ -17,6 +17,19 @@ void SubroutineValues::oneHot(int channel, float out[4])
     out[std::min(std::max(channel, 0), 3)] = 1.0f;
 }
 
+void SubroutineValues::scaleBias(float value, bool invert, float out[2])
+{
+    const float v = std::min(std::max(value, 0.0f), 1.0f);
+    out[0] = invert ? -v : v;
+    out[1] = invert ? 1.0f : 0.0f;
+}
+
+void SubroutineValues::scaled(const float color[3], float strength, float out[3])
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = color[c] * strength;
+}
+
 void SubroutineValues::signedTriple(float v, const bool flips[3], float out[3])
 {
     for (int axis = 0; axis < 3; ++axis)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "corvane/material/SphereEncoding.h"
@@ -72,7 +73,7 @@ public:
 class Camera
 {
 public:
-    explicit Camera(const Look& look)
+    explicit Camera(const Look& look, bool farPlane = true)
     {
         for (int i = 0; i < 3; ++i) {
             mForward[i] = look.forward[i];
@@ -88,7 +89,10 @@ public:
         }
         view[15] = 1.0f;
         cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
-        cpr::Mat::loadPerspective(90.0f, 1.0f, 0.1f, 100.0f, 0.0f);
+        if (farPlane)
+            cpr::Mat::loadPerspective(90.0f, 1.0f, 0.1f, 100.0f, 0.0f);
+        else
+            cpr::Mat::loadPerspectiveInfinite(90.0f, 1.0f, 0.1f, 0.0f);
         cpr::Mat::setMode(cpr::Mat::MODE_VIEW);
         cpr::Mat::load(view);
     }
@@ -126,6 +130,22 @@ SkyRenderSettings mode(int value, float blur = 0.0f)
     settings.mMode = value;
     settings.mBlur = blur;
     return settings;
+}
+
+// The backdrop of a direction cube at brightness 1.5 shows, at each probe,
+// the direction of the ray through it.
+void expectDirections(SkyBoxResource& sky, const Camera& camera, const std::string& view)
+{
+    const DepthTarget target(sTargetSize);
+    sky.drawBackground(mode(SkyRenderSettings::BACKDROP_SKY));
+    for (const auto& probe : sProbes) {
+        float ray[3];
+        camera.ray(probe[0], probe[1], ray);
+        const std::vector<float> pixel = readPixelFloat(probe[0], probe[1]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pixel[i], 1.5f * (0.5f + 0.5f * ray[i]), 0.06f)
+                << view << " at " << probe[0] << ", " << probe[1] << " channel " << i;
+    }
 }
 
 class SkyDrawGL : public SkyGLTest
@@ -168,17 +188,9 @@ TEST_F(SkyDrawGL, EveryViewShowsTheDirectionItLooksAlong)
         EXPECT_EQ(sky->mBackgroundTexture->getTexture().getDesc().format,
                   available ? cpr::PIXEL_FORMAT_R11G11B10F : cpr::PIXEL_FORMAT_RGBAF16);
         for (const Look& look : sLooks) {
-            const DepthTarget target(sTargetSize);
-            const Camera camera(look);
-            sky->drawBackground(mode(SkyRenderSettings::BACKDROP_SKY));
-            for (const auto& probe : sProbes) {
-                float ray[3];
-                camera.ray(probe[0], probe[1], ray);
-                const std::vector<float> pixel = readPixelFloat(probe[0], probe[1]);
-                for (int i = 0; i < 3; ++i)
-                    EXPECT_NEAR(pixel[i], 1.5f * (0.5f + 0.5f * ray[i]), 0.06f)
-                        << look.name << " at " << probe[0] << ", " << probe[1] << " channel " << i;
-            }
+            // A projection without a far plane sees the same sky.
+            expectDirections(*sky, Camera(look, true), look.name);
+            expectDirections(*sky, Camera(look, false), std::string(look.name) + " without a far plane");
         }
     }
     packed = hadPacked;
