@@ -14,6 +14,35 @@ namespace {
 const char sDescriptionSuffix[] = ".xml";
 constexpr size_t sChunkBytes = 64 * 1024;
 
+// The 7-Zip signature header: six signature bytes, the version, the CRC of
+// the start header, and the start header itself: where the archive's header
+// lies after the signature header and how long it is.
+const uint8_t sSignature[] = {'7', 'z', 0xbc, 0xaf, 0x27, 0x1c};
+constexpr size_t sSignatureHeaderBytes = 32;
+constexpr size_t sHeaderOffsetAt = 12;
+constexpr size_t sHeaderSizeAt = 20;
+
+uint64_t readLittleEndian64(const uint8_t* bytes)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The archive's header must lie inside the bytes: the container reader
+// trusts the sizes inside a header it takes for that long, and would ask
+// for memory by them.
+bool headerFits(const uint8_t* data, size_t size)
+{
+    if (size < sSignatureHeaderBytes || std::memcmp(data, sSignature, sizeof(sSignature)) != 0)
+        return false;
+    const uint64_t offset = readLittleEndian64(data + sHeaderOffsetAt);
+    const uint64_t length = readLittleEndian64(data + sHeaderSizeAt);
+    const uint64_t room = size - sSignatureHeaderBytes;
+    return offset <= room && length <= room - offset;
+}
+
 struct ArchiveCloser
 {
     void operator()(archive* reader) const { archive_read_free(reader); }
@@ -53,7 +82,7 @@ bool readEntry(archive* reader, uint64_t& total, uint64_t limit, std::string* ke
 
 bool SubstanceArchiveReader::readDescription(const uint8_t* data, size_t size, std::string& description)
 {
-    if (!data || size > sMaxFileBytes)
+    if (!data || size > sMaxFileBytes || !headerFits(data, size))
         return false;
     const std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
     if (!reader || archive_read_support_format_7zip(reader.get()) != ARCHIVE_OK ||
