@@ -228,16 +228,22 @@ TEST_F(SRExtraSubstanceGL, ValuesTheTextStatesWinOverTheFillsHandlers)
 {
     FakeSubstanceBackend::Scope fake;
     giveResults();
+    FakeSubstanceBackend::record().results["Metallic"] =
+        FakeSubstanceBackend::result(2, 2, 0x0c, 0, std::vector<uint8_t>(4, 250));
     const std::string stated = "@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n    Gloss Map = nil\n    Gloss = 0.5\n"
-                               "@End\n@Sub SRMerge = SRMerge\n@End\n" +
+                               "@End\n@Sub SRReflectivity = SRReflectivityMetalnessMap\n    Metalness = 0.3\n@End\n"
+                               "@Sub SRMerge = SRMerge\n@End\n" +
                                std::string(sSubstanceBlock);
     MaterialResource saved;
     ASSERT_TRUE(saved.fromString(stated.c_str()));
     EXPECT_EQ(fieldValue(saved, vesk::SLOT_MICROSURFACE, "Gloss"), "0.5");
+    EXPECT_EQ(fieldValue(saved, vesk::SLOT_REFLECTIVITY, "Metalness"), "0.3");
     EXPECT_TRUE(textureField(saved, vesk::SLOT_MICROSURFACE, "Gloss Map").getTexture());
+    EXPECT_TRUE(textureField(saved, vesk::SLOT_REFLECTIVITY, "Metalness Map").getTexture());
     MaterialResource reread;
     ASSERT_TRUE(reread.fromString(saved.toString().c_str()));
     EXPECT_EQ(fieldValue(reread, vesk::SLOT_MICROSURFACE, "Gloss"), "0.5");
+    EXPECT_EQ(fieldValue(reread, vesk::SLOT_REFLECTIVITY, "Metalness"), "0.3");
 
     // A text that states no gloss keeps what the handler set.
     MaterialResource factory;

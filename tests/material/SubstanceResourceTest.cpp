@@ -130,6 +130,20 @@ TEST_F(SubstanceResourceGL, RefusesAFilePastTheSizeCapWithoutReadingIt)
     EXPECT_TRUE(log.contains("cannot load substance archive " + path + ", invalid package"));
 }
 
+TEST_F(SubstanceResourceGL, RefusesAnArchiveWhoseHeaderLiesPastItsEnd)
+{
+    std::string bytes = corvane_test::readFile(mPath);
+    ASSERT_GT(bytes.size(), 32u);
+    // The header's length, eight bytes from offset 20, made larger than the file.
+    bytes[20] = char(0xff);
+    bytes[21] = char(0xff);
+    const std::string path = mFolder.file("long header.sbsar");
+    std::ofstream(path, std::ios::binary) << bytes;
+    corvane_test::LogRecorder log;
+    EXPECT_FALSE(SubstanceResource::create(path.c_str(), false));
+    EXPECT_TRUE(log.contains("cannot load substance archive " + path + ", invalid package"));
+}
+
 TEST_F(SubstanceResourceGL, TakesTheDescriptionAfterAsManyEntriesAsTheCapAllows)
 {
     std::vector<ArchiveEntry> entries(vesk::SubstanceArchiveReader::sMaxEntries - 1, ArchiveEntry{"a.png", "x"});
