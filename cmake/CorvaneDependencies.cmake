@@ -10,3 +10,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(OpenEXR 3 CONFIG REQUIRED)
+# The Substance archive: libarchive opens its 7-Zip container and tinyxml2
+# reads the description inside.
+find_package(LibArchive REQUIRED)
+find_package(tinyxml2 CONFIG REQUIRED)
