@@ -10,3 +10,6 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(OpenEXR 3 CONFIG REQUIRED)
+# Model import beside our own OBJ and mesh readers: FBX, COLLADA, DXF and
+# 3D Studio files, meshes only.
+pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
