@@ -154,7 +154,7 @@ int32_t resolve(int64_t raw, uint64_t length)
 class OBJReader::Parser
 {
 public:
-    explicit Parser(int tangentMethod) : mTangentMethod(tangentMethod)
+    Parser(int tangentMethod, bool frames) : mTangentMethod(tangentMethod), mFrames(frames)
     {
         mCurrent = group(sDefaultGroup);
     }
@@ -177,6 +177,7 @@ private:
     void settleTriangles(Mesh& mesh) const;
 
     int mTangentMethod;
+    bool mFrames;
     BlockArray<Vec3, sListBlock> mPositions;
     BlockArray<uint32_t, sListBlock> mColours;
     BlockArray<Vec3, sListBlock> mNormals;
@@ -394,7 +395,7 @@ void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
         if (group->triangles.empty())
             continue;
         SmartReference<Mesh> mesh = build(*group);
-        if (mesh)
+        if (mesh && mFrames)
             mesh = TangentGenerator::create(mTangentMethod)->generate(mesh);
         if (!mesh)
             continue;
@@ -514,9 +515,19 @@ void OBJReader::Parser::settleTriangles(Mesh& mesh) const
 
 bool OBJReader::read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out)
 {
+    return readWith(stream, tangentMethod, true, out);
+}
+
+bool OBJReader::readMeshes(Stream& stream, std::vector<NamedMesh>& out)
+{
+    return readWith(stream, TangentGenerator::TANGENT_METHOD_BUILTIN, false, out);
+}
+
+bool OBJReader::readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out)
+{
     out.clear();
     try {
-        Parser parser(tangentMethod);
+        Parser parser(tangentMethod, frames);
         parser.read(stream);
         parser.finish(out);
         return true;

@@ -23,8 +23,13 @@ public:
     // 3, any other value method 0). False with a log line only when memory
     // runs out; out is then empty.
     static bool read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out);
+    // The same meshes with their normals but without a tangent frame (for
+    // measuring the reading alone).
+    static bool readMeshes(Stream& stream, std::vector<NamedMesh>& out);
 
 private:
+    static bool readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out);
+
     class Parser;
 };
 
