@@ -9,13 +9,17 @@
 // Run from the folder that holds "data" (the build folder does).
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 
+#include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/Font.h"
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIRect.h"
+#include "corvane/gui/Text.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -446,6 +450,48 @@ void drawGallery(float width, float height, const Font& font)
     GUIDraw::endScene();
 }
 
+// The toolkit's own controls over the gallery, live in the window: a titled
+// window (it drags by its title bar and stays inside the view) whose rows
+// the auto-layout panel arranges, stretch spaces pushing labels apart.
+// In a row, null stands for a stretch space.
+void addRow(vesk::AutoWindow& panel, std::initializer_list<const char*> labels)
+{
+    for (const char* label : labels) {
+        if (label)
+            panel.addElement(new vesk::Text(label));
+        else
+            panel.addStretchSpace();
+    }
+    panel.addReturn(1);
+}
+
+void buildControls(float width, float height)
+{
+    vesk::SmartReference<vesk::Control> root = new vesk::Control;
+    root->setBounds(GUIRect(0, 0, width, height));
+    vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Auto-layout");
+    addRow(*panel, {"Left", nullptr, "Right"});
+    addRow(*panel, {nullptr, "Centred", nullptr});
+    addRow(*panel, {"Exposure", nullptr, "[3+1.5] EV"});
+    addRow(*panel, {"A", nullptr, "B", nullptr, "C"});
+    // Arranged once to learn the height the rows need, then fitted to it
+    // with the top kept.
+    const float left = 532, top = 200, panelWidth = 250;
+    panel->setBounds(GUIRect(left, 0, left + panelWidth, top));
+    float desiredWidth = 0, desiredHeight = 0;
+    bool stretchWidth = false, stretchHeight = false;
+    panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
+    panel->setBounds(GUIRect(left, top - desiredHeight, left + panelWidth, top));
+    root->add(panel);
+    vesk::GUI::setRoot(root);
+}
+
+void drawControls(float width, float height)
+{
+    vesk::GUI::getRoot()->setBounds(GUIRect(0, 0, width, height));
+    vesk::GUI::draw();
+}
+
 vesk::Font openFont()
 {
     Font font(100);
@@ -484,6 +530,10 @@ int screenshot(const char* path)
     }
     cpr::Render::setFrameBuffer(&target);
     drawGallery(sShotWidth, sShotHeight, openFont());
+    buildControls(sShotWidth, sShotHeight);
+    drawControls(sShotWidth, sShotHeight);
+    // The controls and their skins go while the device is still there.
+    vesk::GUI::reset();
     const vesk::SmartReference<vesk::Image> picture =
         vesk::Image::create(vesk::ImageDesc(sShotWidth, sShotHeight, cpr::PIXEL_FORMAT_BGRA8));
     if (!picture)
@@ -498,18 +548,22 @@ int interactive(int argc, char** argv)
     Font font(16);
     vesk::ShellHooks hooks;
     hooks.boot = [](int, char**) {};
-    hooks.init = [&](vesk::GraphicsWindow&) {
+    hooks.init = [&](vesk::GraphicsWindow& window) {
         GUIDraw::init();
         font = openFont();
+        buildControls(float(window.getWidth()), float(window.getHeight()));
     };
-    hooks.update = [](vesk::GraphicsWindow&, const vesk::Input&) {};
+    hooks.update = [](vesk::GraphicsWindow&, const vesk::Input& input) { vesk::GUI::update(input); };
     hooks.resize = [](vesk::GraphicsWindow&) {};
     hooks.draw = [&](vesk::GraphicsWindow& window) {
         GUIDraw::setPixelRatio(window.getPointToPixelMultiplier());
         drawGallery(float(window.getWidth()), float(window.getHeight()), font);
+        drawControls(float(window.getWidth()), float(window.getHeight()));
     };
     vesk::WindowShell shell(hooks);
-    return shell.run(argc, argv);
+    const int status = shell.run(argc, argv);
+    vesk::GUI::reset();
+    return status;
 }
 
 } // namespace

@@ -1,12 +1,19 @@
-// Writes the data textures that material subroutines load themselves, the
-// same bytes on every run, into a folder (data/texture by default). The
-// files are checked in; a test regenerates them and compares.
+// Writes the data textures that material subroutines and the depth of field
+// load themselves, the same bytes on every run, into a folder (data/texture
+// by default, the aperture shapes in its "aperture" folder), and the
+// pictures the material tests draw with into another
+// (tests/material/fixtures by default). The files are checked in; a test
+// regenerates them and compares.
 //
-//   matdata [FOLDER]
+//   matdata [FOLDER [FIXTURE_FOLDER]]
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
@@ -35,24 +42,212 @@ SmartReference<Image> white()
     return solid(4, opaqueWhite);
 }
 
+// What a missing displacement map moves by: nothing.
+SmartReference<Image> black()
+{
+    const uint8_t opaqueBlack[4] = {0, 0, 0, 255};
+    return solid(4, opaqueBlack);
+}
+
+// The tangent-space normal (0, 0, 1) stored as n / 2 + 1/2, with the height
+// 1 in alpha: parallax reading it shifts nothing at the default depth centre.
+SmartReference<Image> flatNormal()
+{
+    const uint8_t up[4] = {255, 128, 128, 255};
+    return solid(4, up);
+}
+
+// A fixed linear congruential sequence: the same bytes on every run.
+struct Sequence
+{
+    uint32_t state;
+
+    // 0..1, 24 bits.
+    double next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    }
+};
+
+// An 8-bit image whose texels make calls with their B, G, R, A bytes.
+template <typename Texel>
+SmartReference<Image> fill(uint32_t width, uint32_t height, Texel texel)
+{
+    SmartReference<Image> image = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
+    if (!image)
+        return nullptr;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            texel(x, y, image->planes[0].data + (uint64_t(y) * width + x) * 4);
+    return image;
+}
+
+uint8_t unitByte(double c)
+{
+    return uint8_t(std::lround(c * 255.0));
+}
+
+// Random rotations for kernels that must not repeat from pixel to pixel:
+// (cos, sin) of an angle in red and green as c / 2 + 1/2.
+SmartReference<Image> rotationNoise()
+{
+    Sequence sequence{12345u};
+    return fill(64, 64, [&](uint32_t, uint32_t, uint8_t* p) {
+        const double angle = sequence.next() * 6.283185307179586;
+        p[0] = 128;
+        p[1] = unitByte(std::sin(angle) * 0.5 + 0.5);
+        p[2] = unitByte(std::cos(angle) * 0.5 + 0.5);
+        p[3] = 255;
+    });
+}
+
+// Uniform random values in every channel, point-sampled: the jitter of
+// glossy screen-space reflections.
+SmartReference<Image> phongNoise()
+{
+    Sequence sequence{777u};
+    return fill(64, 64, [&](uint32_t, uint32_t, uint8_t* p) {
+        for (int c = 0; c < 4; ++c)
+            p[c] = unitByte(sequence.next());
+    });
+}
+
+// The direction fallback of anisotropic reflection: (0, 0) after scale and
+// bias, so only the constant direction counts.
+SmartReference<Image> gray()
+{
+    const uint8_t middle[4] = {128, 128, 128, 255};
+    return solid(4, middle);
+}
+
+// Thin-film interference colours, sRGB, over the reference thickness of
+// 390 nm left to right: a film of index 1.33 reflects each wavelength by
+// sin^2 of its phase, 2 pi x 2 n d / lambda (red 650, green 532, blue 450 nm).
+SmartReference<Image> interference()
+{
+    const double wavelengths[3] = {650.0, 532.0, 450.0};
+    return fill(256, 4, [&](uint32_t x, uint32_t, uint8_t* p) {
+        const double thickness = (x + 0.5) / 256.0 * 390.0;
+        for (int c = 0; c < 3; ++c) {
+            const double s = std::sin(6.283185307179586 * 2.0 * 1.33 * thickness / wavelengths[c]);
+            const float linear[3] = {float(s * s), 0.0f, 0.0f};
+            float encoded[3];
+            vesk::ColorSpace::linearTosRGB(encoded, linear);
+            p[2 - c] = unitByte(encoded[0]);
+        }
+        p[3] = 255;
+    });
+}
+
+// A tangent-space normal map of ridges running along v, twelve across u,
+// with their height in alpha: on the test sphere they cross every latitude.
+SmartReference<Image> bumps()
+{
+    constexpr double ridges = 12.0;
+    constexpr double steepness = 0.8;
+    constexpr uint32_t width = 128;
+    return fill(width, 32, [&](uint32_t x, uint32_t, uint8_t* p) {
+        const double phase = (x + 0.5) / width * ridges * 6.283185307179586;
+        const double slope = std::cos(phase) * steepness;
+        const double length = std::sqrt(slope * slope + 1.0);
+        p[0] = unitByte(0.5 / length + 0.5);
+        p[1] = unitByte(0.5);
+        p[2] = unitByte(-slope / length * 0.5 + 0.5);
+        p[3] = unitByte(std::sin(phase) * 0.5 + 0.5);
+    });
+}
+
+// Aperture shapes: white where light passes, on black, with an edge a few
+// texels soft so that large bokeh sprites do not alias.
+constexpr uint32_t sApertureSize = 64;
+constexpr float sApertureRadius = 0.45f * sApertureSize;
+constexpr float sApertureSoftness = 2.0f;
+constexpr float sPi = 3.14159265f;
+
+// Signed distance in texels from the shape's edge (negative inside) of a
+// point relative to the centre: a regular polygon of `sides` sides with a
+// flat edge at the bottom, or a circle for 0 sides.
+float edgeDistance(unsigned sides, float x, float y)
+{
+    if (sides == 0)
+        return std::sqrt(x * x + y * y) - sApertureRadius;
+    // The polygon's apothem, so that its corners touch the circle's radius.
+    const float apothem = sApertureRadius * std::cos(sPi / float(sides));
+    float distance = -apothem;
+    for (unsigned k = 0; k < sides; ++k) {
+        const float angle = -0.5f * sPi + 2.0f * sPi * float(k) / float(sides);
+        distance = std::max(distance, x * std::cos(angle) + y * std::sin(angle) - apothem);
+    }
+    return distance;
+}
+
+SmartReference<Image> aperture(unsigned sides)
+{
+    SmartReference<Image> image = Image::create(ImageDesc(sApertureSize, sApertureSize, cpr::PIXEL_FORMAT_BGRA8));
+    if (!image)
+        return nullptr;
+    const float centre = 0.5f * sApertureSize;
+    uint8_t* texel = image->planes[0].data;
+    for (uint32_t row = 0; row < sApertureSize; ++row) {
+        for (uint32_t column = 0; column < sApertureSize; ++column, texel += 4) {
+            const float d = edgeDistance(sides, column + 0.5f - centre, row + 0.5f - centre);
+            const float cover = std::clamp(0.5f - d / sApertureSoftness, 0.0f, 1.0f);
+            texel[0] = texel[1] = texel[2] = static_cast<uint8_t>(std::lround(cover * 255.0f));
+            texel[3] = 255;
+        }
+    }
+    return image;
+}
+
+SmartReference<Image> circle()
+{
+    return aperture(0);
+}
+
+SmartReference<Image> pentagon()
+{
+    return aperture(5);
+}
+
+SmartReference<Image> hexagon()
+{
+    return aperture(6);
+}
+
+enum Folder { FOLDER_DATA, FOLDER_FIXTURES, FOLDER_COUNT };
+
 struct DataTexture
 {
     const char* name;
     SmartReference<Image> (*make)();
+    Folder folder;
 };
 
 const DataTexture sTextures[] = {
-    {"white.tga", white},
+    {"white.tga", white, FOLDER_DATA},
+    {"black.tga", black, FOLDER_DATA},
+    {"flatnormal.tga", flatNormal, FOLDER_DATA},
+    {"rotationNoise.tga", rotationNoise, FOLDER_DATA},
+    {"gray.tga", gray, FOLDER_DATA},
+    {"phongPDFNoise.tga", phongNoise, FOLDER_DATA},
+    {"spectruminterference.tga", interference, FOLDER_DATA},
+    {"bumps.tga", bumps, FOLDER_FIXTURES},
+    {"aperture/Circle.dds", circle, FOLDER_DATA},
+    {"aperture/Pentagon.dds", pentagon, FOLDER_DATA},
+    {"aperture/Hexagon.dds", hexagon, FOLDER_DATA},
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : "data/texture";
+    const std::string folders[FOLDER_COUNT] = {argc > 1 ? argv[1] : "data/texture",
+                                               argc > 2 ? argv[2] : "tests/material/fixtures"};
     int status = 0;
+    vesk::FileQuery::createFolder((folders[FOLDER_DATA] + "/aperture").c_str());
     for (const DataTexture& texture : sTextures) {
-        const std::string path = folder + "/" + texture.name;
+        const std::string path = folders[texture.folder] + "/" + texture.name;
         if (!vesk::ImageLoader::writeFile(texture.make(), path.c_str())) {
             std::fprintf(stderr, "matdata: cannot write %s\n", path.c_str());
             status = 1;

@@ -9,6 +9,8 @@
 // (a gradient from ground to zenith with a bright sun patch) in the
 // image-light pass and by one directional light from the sun's side in the
 // direct-light pass, added on top. Occlusion and shadow inputs are white.
+// The sphere's vertex colours ramp from red at the bottom to blue at the
+// top, for materials that use them.
 // Texture paths in the material are relative to its file.
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "toolsupport/DataFolder.h"
 #include "corvane/material/Light.h"
 #include "corvane/material/MaterialResource.h"
 #include "corvane/material/MaterialTextures.h"
@@ -166,7 +169,10 @@ struct Sphere
                                     std::sin(polar) * std::cos(azimuth)};
                 Vertex vertex = {};
                 std::memcpy(vertex.position, n, sizeof(n));
-                std::memset(vertex.color, 255, sizeof(vertex.color));
+                vertex.color[0] = uint8_t(std::lround((1.0f - v) * 255.0f));
+                vertex.color[1] = 0;
+                vertex.color[2] = uint8_t(std::lround(v * 255.0f));
+                vertex.color[3] = 255;
                 vertex.normal = packUnit(n[0], n[1], n[2]);
                 // Along u, and the normal crossed with it.
                 const float t[3] = {std::cos(azimuth), 0.0f, -std::sin(azimuth)};
@@ -277,20 +283,6 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
 }
 
 // Shaders and data textures are named relative to the folder that holds
-// "data": the working folder, else the build folder above build/tools.
-bool moveToDataFolder()
-{
-    if (access("data/shader/mat/mat.vert", R_OK) == 0)
-        return true;
-    char executable[4096];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    if (length <= 0)
-        return false;
-    executable[length] = '\0';
-    const std::string build = vesk::FileSystem::getDirectoryOf(executable) + "..";
-    return chdir(build.c_str()) == 0 && access("data/shader/mat/mat.vert", R_OK) == 0;
-}
-
 bool readText(const std::string& path, std::string& text)
 {
     std::ifstream file(path, std::ios::binary);
@@ -380,7 +372,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "matview: cannot read %s\n", arguments.material.c_str());
         return 1;
     }
-    if (!moveToDataFolder()) {
+    if (!vesk::moveToDataFolder()) {
         std::fprintf(stderr, "matview: no data folder here or beside the build's tools\n");
         return 1;
     }

@@ -1,7 +1,7 @@
 // Prints what a scene file holds, for bug reports and fuzz triage: one line
 // per object indented by its depth (type, name, id, flags, hidden; for a
 // mesh object its vertex, triangle and wireframe index counts and its
-// material), the materials, and the document's settings as "label value" lines. Run it
+// material, for a camera its field of view, for a light its type), the materials, and the document's settings as "label value" lines. Run it
 // from a folder that holds "data" (the source root or the build folder):
 // reading a scene builds its materials on a hidden OpenGL window.
 // Exits 1, printing what the reader logged, when the file cannot be read.
@@ -19,7 +19,9 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "toolsupport/OffscreenGLWindow.h"
+#include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
+#include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/MeshSceneObject.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/Render.h"
@@ -72,8 +74,6 @@ std::string tagText(uint32_t tag)
 // counts and the material's key ("none" when it has no material).
 std::string meshText(const vesk::SceneObject& object)
 {
-    if (object.getType() != vesk::MeshSceneObject::sType)
-        return "";
     const auto& meshObject = static_cast<const vesk::MeshSceneObject&>(object);
     const vesk::Mesh* mesh = meshObject.mMesh.get();
     if (!mesh)
@@ -86,6 +86,44 @@ std::string meshText(const vesk::SceneObject& object)
     return text;
 }
 
+std::string cameraText(const vesk::SceneObject& object)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), " fov %g",
+                  double(static_cast<const vesk::CameraSceneObject&>(object).mView.mFieldOfView));
+    return text;
+}
+
+// Indexed by the light's type, which reading keeps within the table.
+const char* const sLightTypes[] = {"directional", "spot", "point"};
+
+std::string lightText(const vesk::SceneObject& object)
+{
+    return std::string(" light ") + sLightTypes[static_cast<const vesk::LightSceneObject&>(object).mLight->mType];
+}
+
+struct KindText
+{
+    uint32_t type;
+    std::string (*text)(const vesk::SceneObject&);
+};
+
+const KindText sKindTexts[] = {
+    {vesk::MeshSceneObject::sType, meshText},
+    {vesk::CameraSceneObject::sType, cameraText},
+    {vesk::LightSceneObject::sType, lightText},
+};
+
+// What the object's kind adds to its line; nothing for most kinds.
+std::string kindText(const vesk::SceneObject& object)
+{
+    for (const KindText& kind : sKindTexts) {
+        if (kind.type == object.getType())
+            return kind.text(object);
+    }
+    return "";
+}
+
 void printTree(const vesk::Scene& scene)
 {
     scene.forAllObjects([](vesk::SceneObject* object) {
@@ -93,7 +131,7 @@ void printTree(const vesk::Scene& scene)
             std::printf("  ");
         std::printf("%s \"%s\" id %" PRIu64 " flags 0x%x%s%s\n", tagText(object->getType()).c_str(),
                     object->mName.c_str(), object->mUID, object->mFlags, object->mHidden ? " hidden" : "",
-                    meshText(*object).c_str());
+                    kindText(*object).c_str());
     });
 }
 

@@ -228,6 +228,7 @@ TEST_F(MatTest, ChangingATopMarksExactlyItsDependants)
         {"loadIdentity", [] { Mat::loadIdentity(); }},
         {"push and pop", [] { Mat::push(); Mat::pop(); }},
         {"markDirty", [] { Mat::markDirty(); }},
+        {"translate", [] { Mat::translate(1, 2, 3); }},
         {"loadOrtho", [] { Mat::loadOrtho(0, 4, 0, 3, -1, 1, 0); }},
         {"loadPerspective", [] { Mat::loadPerspective(60, 1.5f, 0.1f, 100, 0); }},
         {"loadPerspectiveInfinite", [] { Mat::loadPerspectiveInfinite(60, 1.5f, 0.1f, 0); }},
@@ -448,6 +449,16 @@ TEST_F(MatTest, ProductsMayWriteOverTheInputsTheyAllow)
     Floats in = narrow(a);
     Mat::postmultiply(in.m, narrow(b).m);
     EXPECT_LE(maxDifference(in.m, expected), 1e-4);
+}
+
+TEST_F(MatTest, TranslateMultipliesTheTopByATranslation)
+{
+    std::mt19937 random(5);
+    const Doubles top = randomTransform(random);
+    const Doubles translation = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, -4, 5, 1};
+    Mat::load(narrow(top).m);
+    Mat::translate(3, -4, 5);
+    EXPECT_LE(maxDifference(Mat::getTop(), product(top, translation)), 1e-4);
 }
 
 TEST_F(MatTest, InversesAreAccurateOverManyRandomTransforms)

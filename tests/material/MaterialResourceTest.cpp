@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <epoxy/gl.h>
-
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "corvane/platform/core/matrix.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
+#include "MaterialGL.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
@@ -63,52 +61,9 @@ public:
     uint32_t getType() const override { return vesk::fourCC("SKYB"); }
 };
 
-class MaterialResourceGL : public corvane_test::GLTest
+class MaterialResourceGL : public corvane_test::MaterialGL
 {
-protected:
-    void TearDown() override
-    {
-        cpr::Render::setShader(nullptr);
-        cpr::Render::setViewRect(corvane_test::GLTestEnvironment::sDisplayRect);
-        for (cpr::Mat::Mode mode : {cpr::Mat::MODE_MODEL, cpr::Mat::MODE_VIEW}) {
-            cpr::Mat::setMode(mode);
-            cpr::Mat::loadIdentity();
-        }
-        vesk::Resource::cleanCache(0, INT_MAX);
-        GLTest::TearDown();
-    }
-
-    static std::vector<int> passesWithShaders(const MaterialResource& material)
-    {
-        std::vector<int> passes;
-        for (int pass = 0; pass < vesk::PASS_COUNT; ++pass)
-            if (material.usesPass(MaterialPass(pass)))
-                passes.push_back(pass);
-        return passes;
-    }
-
-    static cpr::Shader& shaderOf(const MaterialResource& material, MaterialPass pass)
-    {
-        return material.getShader(pass)->getShader();
-    }
 };
-
-// The active samplers of a program.
-int samplerCount(cpr::Shader& shader)
-{
-    const GLuint program = shader.getDelegate().getProgram();
-    GLint uniforms = 0;
-    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
-    int samplers = 0;
-    for (GLint i = 0; i < uniforms; ++i) {
-        GLint size = 0;
-        GLenum type = 0;
-        char name[128];
-        glGetActiveUniform(program, GLuint(i), sizeof(name), nullptr, &size, &type, name);
-        samplers += type == GL_SAMPLER_2D || type == GL_SAMPLER_3D || type == GL_SAMPLER_CUBE;
-    }
-    return samplers;
-}
 
 } // namespace
 
@@ -312,12 +267,59 @@ TEST_F(MaterialResourceGL, CreateCachesByNameAndDefaultsToTheDefaultMaterial)
     ASSERT_TRUE(shared);
     EXPECT_EQ(MaterialResource::create(nullptr, "@Sub SRMerge = SRMerge\n@End\n"), shared);
     EXPECT_EQ(vesk::Resource::findKey(shared.get()), std::string("Default"));
-    // The default text's classes that exist: albedo map, Lambertian, merge.
-    EXPECT_EQ(shared->toString(), "@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = nil\n    Color = 1 1 1\n@End\n\n"
+    // The seven blocks with every default value.
+    EXPECT_EQ(shared->toString(), "@Sub SRSurface = SRSurfaceNormalMap\n    Normal Map = nil\n    Scale & Bias = 1\n"
+                                  "    Flip X = 0\n    Flip Y = 0\n    Flip Z = 0\n    Object Space = 0\n@End\n\n"
+                                  "@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n    Gloss Map = nil\n    Channel = 0\n"
+                                  "    Gloss = 0.7\n    Horizon Smoothing = 0.5\n    Invert = 0\n@End\n\n"
+                                  "@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = nil\n    Color = 1 1 1\n@End\n\n"
                                   "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n\n"
+                                  "@Sub SRReflectivity = SRReflectivitySpecularMap\n    Specular Map = nil\n"
+                                  "    Intensity = 0.2\n    Color = 1 1 1\n    Fresnel = 1\n    Fresnel Color = 1 1 1\n"
+                                  "    Conserve Energy = 1\n@End\n\n"
+                                  "@Sub SRReflection = SRReflectionBlinnPhong\n    Horizon Occlusion = 1\n@End\n\n"
                                   "@Sub SRMerge = SRMerge\n@End\n\n");
+    EXPECT_EQ(passesWithShaders(*shared), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(shared->getTopology(), 1);
     const SmartReference<MaterialResource> named = MaterialResource::create("Red", sLambertian);
     EXPECT_NE(named, shared);
     EXPECT_EQ(MaterialResource::create("Red", ""), named);
     EXPECT_EQ(named->getType(), vesk::fourCC("MATL"));
+}
+
+TEST_F(MaterialResourceGL, EveryClassCompilesInEveryPassItTakesPartIn)
+{
+    const struct {
+        const char* slot;
+        const char* className;
+    } classes[] = {
+        {"SRSubdivision", "SRSubdivisionFlat"},          {"SRSubdivision", "SRSubdivisionPN"},
+        {"SRDisplacement", "SRDisplacementHeight"},      {"SRDisplacement", "SRDisplacementVector"},
+        {"SRSurface", "SRSurfaceNormalMap"},             {"SRSurface", "SRSurfaceParallaxMap"},
+        {"SRSurface", "SRSurfaceDetailNormalMap"},       {"SRMicrosurface", "SRMicrosurfaceGlossMap"},
+        {"SRAlbedo", "SRAlbedoVertex"},                  {"SRDiffusion", "SRDiffusionMicrofiber"},
+        {"SRDiffusion", "SRDiffusionSkin"},              {"SRReflectivity", "SRReflectivitySpecularMap"},
+        {"SRReflectivity", "SRReflectivityMetalnessMap"}, {"SRReflectivity", "SRReflectivityIOR"},
+        {"SRReflection", "SRReflectionMirror"},          {"SRReflection", "SRReflectionBlinnPhong"},
+        {"SRReflection", "SRReflectionAnisotropic"},     {"SRReflection2", "SRReflectionMirror"},
+        {"SRReflection2", "SRReflectionBlinnPhong"},     {"SRReflection2", "SRReflectionAnisotropic"},
+        {"SRReflection2", "SRReflectionNewtonsRings"},
+    };
+    for (const auto& c : classes) {
+        // Beside the default material's classes, in place of the one whose
+        // slot it takes.
+        std::string text = MaterialResource::sDefaultText;
+        text += "@Sub " + std::string(c.slot) + " = " + c.className + "\n@End\n";
+        MaterialResource material;
+        ASSERT_TRUE(material.read(text.c_str()));
+        MaterialResource::PassPlan plans[vesk::PASS_COUNT];
+        material.planPasses(1 << vesk::PASS_EXPORT, false, plans);
+        material.build(1 << vesk::PASS_EXPORT);
+        for (int pass = 0; pass < vesk::PASS_COUNT; ++pass) {
+            ASSERT_EQ(material.usesPass(MaterialPass(pass)), plans[pass].drawn) << c.slot << " " << c.className << pass;
+            if (plans[pass].drawn) {
+                EXPECT_LE(samplerCount(shaderOf(material, MaterialPass(pass))), 16) << c.className << pass;
+            }
+        }
+    }
 }

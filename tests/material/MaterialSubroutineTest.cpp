@@ -98,8 +98,13 @@ TEST(MaterialSubroutine, AllocationByClassOrDisplayName)
         {vesk::SLOT_DIFFUSION, "Lambertian", true, "SRDiffusionLambertian"},
         {vesk::SLOT_DIFFUSION, "Unlit", false, "SRDiffusionUnlit"},
         {vesk::SLOT_DIFFUSION, "SRDiffusionUnlit", true, nullptr},
+        {vesk::SLOT_REFLECTION, "Blinn-Phong", false, "SRReflectionBlinnPhong"},
+        {vesk::SLOT_REFLECTION, "SRReflectionBlinnPhong", false, "SRReflectionBlinnPhong"},
+        {vesk::SLOT_REFLECTION, "blinn-phong", false, nullptr},
+        {vesk::SLOT_REFLECTION, "Newton's Rings", true, nullptr},
+        {vesk::SLOT_REFLECTION2, "Newton's Rings", true, "SRReflectionNewtonsRings"},
         // A class of the tables that is not built yet allocates as unknown.
-        {vesk::SLOT_REFLECTION, "Blinn-Phong", false, nullptr},
+        {vesk::SLOT_EXTRA, "SRExtraSubstance", false, nullptr},
         {vesk::SLOT_DIFFUSION, "Nothing", false, nullptr},
         {vesk::SLOT_DIFFUSION, nullptr, false, nullptr},
     };
@@ -138,14 +143,37 @@ TEST(MaterialSubroutine, PassMasksOfTheBuiltClasses)
     const struct {
         const char* className;
         int desired;
-    } cases[] = {{"SRMerge", 0x31}, {"SRDiffusionUnlit", 2}, {"SRDiffusionLambertian", 6}, {"SRAlbedoMap", 0}};
+        int topology;
+    } cases[] = {{"SRMerge", 0x31, 0},
+                 {"SRDiffusionUnlit", 2, 0},
+                 {"SRDiffusionLambertian", 6, 0},
+                 {"SRDiffusionMicrofiber", 6, 0},
+                 {"SRDiffusionSkin", 6, 0},
+                 {"SRAlbedoMap", 0, 0},
+                 {"SRAlbedoVertex", 0, 0},
+                 {"SRSurfaceNormalMap", 0, 0},
+                 {"SRSurfaceParallaxMap", 0, 0},
+                 {"SRSurfaceDetailNormalMap", 0, 0},
+                 {"SRMicrosurfaceGlossMap", 0, 0},
+                 {"SRSubdivisionFlat", 0, 2},
+                 {"SRSubdivisionPN", 0, 2},
+                 {"SRDisplacementHeight", 0, 2},
+                 {"SRDisplacementVector", 0, 2},
+                 {"SRReflectivitySpecularMap", 0, 0},
+                 {"SRReflectivityMetalnessMap", 0, 0},
+                 {"SRReflectivityIOR", 0, 0},
+                 {"SRReflectionMirror", 0x0e, 0},
+                 {"SRReflectionBlinnPhong", 0x0e, 0},
+                 {"SRReflectionAnisotropic", 0x0e, 0},
+                 {"SRReflectionNewtonsRings", 0x06, 0}};
     for (const auto& c : cases) {
         const SmartReference<MaterialSubroutine> made =
             MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_EXTRA), c.className);
         ASSERT_TRUE(made) << c.className;
+        EXPECT_STREQ(made->getClassName(), c.className);
         EXPECT_EQ(made->getDesiredPasses(), c.desired) << c.className;
         EXPECT_EQ(made->getIgnoredPasses(), 0);
-        EXPECT_EQ(made->getDesiredTopology(), 0);
+        EXPECT_EQ(made->getDesiredTopology(), c.topology) << c.className;
     }
 }
 
@@ -156,6 +184,9 @@ TEST(MaterialSubroutine, DisplayNameOfTheClass)
         MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_DIFFUSION), "Lambertian");
     EXPECT_STREQ(lambert->getClassDisplayName(), "Lambertian");
     EXPECT_STREQ(FieldHolder().getClassDisplayName(), "");
+    for (MaterialSubroutineSlot slot : {vesk::SLOT_REFLECTION, vesk::SLOT_REFLECTION2})
+        EXPECT_STREQ(MaterialSubroutine::allocByName(initFor(material, slot), "SRReflectionMirror")->getClassDisplayName(),
+                     "Mirror");
 }
 
 TEST(MaterialSubroutine, FieldsAreFoundByTheirFullName)

@@ -24,7 +24,7 @@ std::string documentWith(const char* field, T value)
     RecordWriter file;
     file.documentStart().block("DocSO", field, value).children(2);
     file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN).children(0);
-    file.object(CameraSceneObject::sType, "Main Camera", SceneObject::FLAG_BUILTIN).children(0);
+    file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(0);
     return file.bytes();
 }
 

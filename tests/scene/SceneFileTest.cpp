@@ -61,8 +61,9 @@ TEST_F(SceneFileTest, BlocksFollowTheTreeDepthFirst)
     const Labels header = {"SHeader", "SMatList", "SMat", "SObjList"};
     const Labels document = {"SObjHdr", "SObject", "DocSO", "SChilds"};
     const Labels plain = {"SObjHdr", "SObject", "SChilds"};
+    const Labels camera = {"SObjHdr", "SObject", "CamSO", "SChilds"};
     Labels expected = header;
-    for (const Labels* object : {&document, &plain, &plain, &plain, &plain})
+    for (const Labels* object : {&document, &plain, &camera, &plain, &plain})
         expected.insert(expected.end(), object->begin(), object->end());
     EXPECT_EQ(corvane_test::blockLabels(writeScene(*mScene)), expected);
 }
@@ -229,7 +230,7 @@ std::string chainFile(unsigned groups, uint32_t skyChildren = 0)
     RecordWriter file;
     file.sceneStart().children(2);
     file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN).children(skyChildren);
-    file.object(CameraSceneObject::sType, "Main Camera", SceneObject::FLAG_BUILTIN).children(groups ? 1 : 0);
+    file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(groups ? 1 : 0);
     for (unsigned i = 0; i < groups; ++i)
         file.object(GroupSceneObject::sType, "g", 0).children(i + 1 < groups ? 1 : 0);
     return file.bytes();
@@ -258,7 +259,7 @@ TEST_F(SceneFileTest, CountsLargerThanTheFileEndAtTheFirstMissingRecord)
     file.header().materials(0).objectList();
     file.object(DocumentSceneObject::sType, "Scene", SceneObject::FLAG_BUILTIN).bare("DocSO").children(0xffffffffu);
     file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN).children(0xfffffffeu);
-    file.object(CameraSceneObject::sType, "Main Camera", SceneObject::FLAG_BUILTIN).children(0);
+    file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(0);
     ASSERT_TRUE(readScene(*mScene, file.bytes()));
     ASSERT_EQ(mScene->mRoot->mChildren.size(), 1u);
     EXPECT_EQ(mScene->mSky->mChildren.size(), 1u);
@@ -293,7 +294,7 @@ TEST_F(SceneFileTest, StoredFlagsAndIdsAreCheckedOnReading)
         RecordWriter file;
         file.sceneStart().children(3);
         file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN, 2).children(0);
-        file.object(CameraSceneObject::sType, "Main Camera", SceneObject::FLAG_BUILTIN, 3).children(0);
+        file.camera("Main Camera", SceneObject::FLAG_BUILTIN, 3).children(0);
         file.object(GroupSceneObject::sType, "g", c.flags, c.id).children(0);
         ASSERT_TRUE(readScene(*mScene, file.bytes())) << c.id;
         const SmartReference<SceneObject> group = mScene->findObjectByName("g");
@@ -325,10 +326,10 @@ TEST_F(SceneFileTest, TruncatedFilesFailCleanly)
     std::vector<size_t> offsets;
     const std::vector<std::string> labels = corvane_test::blockLabels(full, &offsets);
     // The camera's record is the last but one. Once its "SObject" (with the
-    // built-in flag) is whole the file reads: a child whose record is
-    // missing is simply not there.
-    const size_t cameraObjectEnd = offsets[labels.size() - 4];
-    ASSERT_EQ(labels[labels.size() - 4], "SChilds");
+    // built-in flag) is whole the file reads: its own fields and a child
+    // whose record is missing are simply not there.
+    const size_t cameraObjectEnd = offsets[labels.size() - 5];
+    ASSERT_EQ(labels[labels.size() - 5], "CamSO");
     for (size_t length = 0; length < full.size(); ++length) {
         const bool read = readScene(*mScene, full.substr(0, length));
         EXPECT_EQ(read, length >= cameraObjectEnd) << length;

@@ -1,5 +1,7 @@
 #include "scene/SceneFixtures.h"
 
+#include "corvane/scene/CameraSceneObject.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <cstring>
 
 #include "corvane/platform/core/WriteBlock.h"
+#include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
 #include "support/TestStreams.h"
 
@@ -112,6 +115,11 @@ RecordWriter& RecordWriter::object(uint32_t type, const char* name, uint32_t fla
         out.write(Serializer::makeLabel("uid"), &id, 1);
     EXPECT_TRUE(out.commit());
     return *this;
+}
+
+RecordWriter& RecordWriter::camera(const char* name, uint32_t flags, uint64_t id)
+{
+    return object(vesk::CameraSceneObject::sType, name, flags, id).bare("CamSO");
 }
 
 RecordWriter& RecordWriter::children(uint32_t count)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/WriteBlock.h"
 #include "corvane/scene/Scene.h"
 #include "corvane/scene/TransformSceneObject.h"
 #include "support/GLTest.h"
@@ -61,8 +64,20 @@ public:
     // "SObjHdr" and "SObject"; the id is left out when 0.
     RecordWriter& object(uint32_t type, const char* name, uint32_t flags, uint64_t id = 0);
     RecordWriter& children(uint32_t count);
+    // A camera's "SObjHdr" and "SObject", and an empty "CamSO" (the reader
+    // searches for it, so a record without it swallows the rest of the file).
+    RecordWriter& camera(const char* name, uint32_t flags, uint64_t id = 0);
     // A block without fields.
     RecordWriter& bare(const char* label);
+    // A block whose fields the function writes into the WriteBlock it gets.
+    template <typename Fill>
+    RecordWriter& fields(const char* label, Fill fill)
+    {
+        vesk::WriteBlock out(vesk::Serializer::makeLabel(label), mOut);
+        fill(out);
+        EXPECT_TRUE(out.commit());
+        return *this;
+    }
     // A block of one plain field.
     template <typename T>
     RecordWriter& block(const char* label, const char* field, const T& value, uint32_t count = 1);

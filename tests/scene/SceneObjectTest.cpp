@@ -131,6 +131,7 @@ TEST_F(SceneObjectTest, AddedChildTakesItsNewHiddenState)
 TEST_F(SceneObjectTest, PickingTakesTheNearestAndBreaksTiesInWalkOrder)
 {
     // Each probe is a plane at its own z; the ray comes down from z = 10.
+    // Guides are hidden, or the main camera at the origin would be picked.
     SceneObject* root = mScene->mRoot.get();
     const vect origin(0.0f, 0.0f, 10.0f, 1.0f);
     const vect down(0.0f, 0.0f, -1.0f, 0.0f);
@@ -155,12 +156,12 @@ TEST_F(SceneObjectTest, PickingTakesTheNearestAndBreaksTiesInWalkOrder)
         if (c.hide)
             c.hide->setHidden(true, true);
         float distance = MathUtil::Infinityf;
-        const SmartReference<SceneObject> hit = root->select(origin, down, distance, false);
+        const SmartReference<SceneObject> hit = root->select(origin, down, distance, true);
         EXPECT_EQ(hit.get(), c.expected) << c.what;
         EXPECT_FLOAT_EQ(distance, c.distance) << c.what;
     }
     float shortRange = 1.0f;
-    EXPECT_FALSE(root->select(origin, down, shortRange, false));
+    EXPECT_FALSE(root->select(origin, down, shortRange, true));
     EXPECT_EQ(shortRange, 1.0f);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
@@ -41,6 +42,8 @@ void GUITest::TearDown()
 {
     if (HasFailure() && mColor.valid(false))
         writePicture(failurePicturePath());
+    // A tree a test drew goes, with its skins, while the device is there.
+    vesk::GUI::reset();
     cpr::Render::setFrameBuffer(nullptr);
     GLTest::TearDown();
 }

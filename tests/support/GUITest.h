@@ -16,6 +16,7 @@ namespace corvane_test {
 // read back encoded, as on the display) with a projection of one point per
 // pixel, origin bottom left, cleared to sBackground. When a test fails, its
 // picture is written as a PNG beside the test log (Testing/Temporary).
+// Afterwards the GUI lets go of the tree the test drew.
 class GUITest : public GLTest
 {
 protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,4 +88,55 @@ TEST(matview, WithoutAMaterialToDrawItFails)
     EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("empty.cvmat"), folder.file("out.png")}), 0);
     EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("missing.cvmat"), folder.file("out.png")}), 0);
     EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("empty.cvmat")}), 0);
+}
+
+namespace {
+
+// Along the sphere's equator, left of the centre to right of it: the
+// brightness changes summed, less the net change. A smooth shading gradient
+// goes one way; bumps go up and down.
+int wiggle(const Image& picture)
+{
+    int total = 0;
+    int previous = brightness(at(picture, sSize / 4, sSize / 2));
+    const int first = previous;
+    for (int x = sSize / 4 + 1; x <= sSize * 3 / 4; ++x) {
+        const int b = brightness(at(picture, x, sSize / 2));
+        total += std::abs(b - previous);
+        previous = b;
+    }
+    return total - std::abs(previous - first);
+}
+
+} // namespace
+
+TEST(matview, ANormalMapOfRidgesVariesAlongALatitude)
+{
+    const corvane_test::TempFolder folder;
+    const std::string lit = "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.8 0.8 0.8\n@End\n"
+                            "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+    const SmartReference<Image> smooth = view(folder, "@Sub SRSurface = SRSurfaceNormalMap\n@End\n" + lit);
+    const SmartReference<Image> ridged =
+        view(folder, "@Sub SRSurface = SRSurfaceNormalMap\n    Normal Map = " CORVANE_SOURCE_DIR
+                     "/tests/material/fixtures/bumps.tga\n@End\n" +
+                         lit);
+    ASSERT_TRUE(smooth);
+    ASSERT_TRUE(ridged);
+    EXPECT_LE(wiggle(*smooth), 12);
+    EXPECT_GE(wiggle(*ridged), 100);
+}
+
+TEST(matview, VertexColourShowsTheSpheresRamp)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> picture = view(folder, "@Sub SRAlbedo = SRAlbedoVertex\n@End\n"
+                                                       "@Sub SRDiffusion = SRDiffusionUnlit\n@End\n"
+                                                       "@Sub SRMerge = SRMerge\n@End\n");
+    ASSERT_TRUE(picture);
+    // Red at the bottom, blue at the top.
+    const Rgb bottom = at(*picture, sSize / 2, sSize / 8);
+    const Rgb top = at(*picture, sSize / 2, sSize * 7 / 8);
+    EXPECT_GT(bottom.r, bottom.b + 50);
+    EXPECT_GT(top.b, top.r + 50);
+    EXPECT_LE(bottom.g + top.g, 10);
 }

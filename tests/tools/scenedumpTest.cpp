@@ -7,8 +7,10 @@
 
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
 #include "corvane/scene/GroupSceneObject.h"
+#include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/MeshSceneObject.h"
 #include "corvane/scene/Scene.h"
 #include "support/ChildProcess.h"
@@ -68,6 +70,14 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
         std::copy(indices + 6, indices + 14, mesh->mWireframeIndices.get());
         square->setMesh(mesh, MaterialResource::create("Red", nullptr), 0);
         scene->addObject(new MeshSceneObject(scene.get()));
+        CameraSceneObject* close = new CameraSceneObject(scene.get());
+        close->mName = "close";
+        close->setFieldOfView(30.0f);
+        scene->addObject(close);
+        LightSceneObject* spot = new LightSceneObject(scene.get());
+        spot->mName = "spot";
+        spot->mLight->mType = Light::LIGHT_SPOT;
+        scene->addObject(spot);
         scene->mDocument->mCaptureWidth = 640;
         FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
         Serializer out(file);
@@ -76,10 +86,12 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
     const std::vector<std::string> lines = dump(path, 0);
     const std::vector<std::string> tree = {
         "DOCO \"Scene\" id 1 flags 0x2",       "  SKYO \"Sky\" id 2 flags 0x2",
-        "  CAMO \"Main Camera\" id 3 flags 0x6", "  GRPO \"group\" id 4 flags 0xc hidden",
+        "  CAMO \"Main Camera\" id 3 flags 0x6 fov 45", "  GRPO \"group\" id 4 flags 0xc hidden",
         "    GRPO \"\" id 5 flags 0x4 hidden",
         "  MSHO \"square\" id 6 flags 0x4 mesh 4 vertices 2 triangles 8 wireframe material \"Red\"",
         "  MSHO \"\" id 7 flags 0x4 no mesh",
+        "  CAMO \"close\" id 8 flags 0x4 fov 30",
+        "  LITO \"spot\" id 9 flags 0x4 light spot",
         "material \"Default\"",
         "material \"Red\"",
     };

@@ -8,6 +8,13 @@
 // secondary reflection slot sees SPECULAR_SECONDARY and defines its function
 // under another name and the hook MAT_REFLECTION_SECONDARY. The pass's merge
 // snippet declares the pass's outputs and writes them in MAT_MERGE.
+//
+// A class built on another adds its snippet before its base's, so its
+// snippet stands after the base's in the text: it may call the base's
+// functions and redefine the slot's hook to wrap them. A diffusion snippet
+// may hand the direct-light merge its own shadow reading (MAT_SHADOW).
+// Subdivision and displacement snippets work only in the tessellation
+// stages (VESK_TESSELLATION) and add nothing here.
 #include "common/fragment.h"
 
 BEGIN_PARAMS

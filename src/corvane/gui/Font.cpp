@@ -122,6 +122,14 @@ void Font::print(const char* format, ...) const
     cpr::Mat::pop();
 }
 
+void Font::printAt(float x, float y, const char* text) const
+{
+    cpr::Mat::push();
+    cpr::Mat::translate(x, y, 0.0f);
+    print("%s", text);
+    cpr::Mat::pop();
+}
+
 void Font::wrap(char* text) const
 {
     if (mWrapWidth <= 0.0f || !text || !mSheet)

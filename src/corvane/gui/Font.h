@@ -48,6 +48,9 @@ public:
 
     // Draws the formatted text in its own batch.
     void print(const char* format, ...) const VESK_PRINTF_FORMAT(2, 3);
+    // The text as it is (a "%" shows as itself) with the pen moved to
+    // (x, y) of the model space.
+    void printAt(float x, float y, const char* text) const;
     // Breaks the text in place at the last space or tab before a line
     // would reach the wrap width; a longer word stays whole.
     void wrap(char* text) const;

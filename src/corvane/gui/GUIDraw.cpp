@@ -33,6 +33,7 @@ constexpr uint32_t sFloat4PerRect = sizeof(GUIRect) / (4 * sizeof(float));
 constexpr uint32_t sVerticesPerRect = 6;
 constexpr uint32_t sVertexCount = GUIDraw::sMaxRects * sVerticesPerRect;
 static_assert(sizeof(GUIRect) == 32 * sizeof(float), "the shader reads a GUIRect as eight float4");
+static_assert(GUIDraw::sMaxRects * sFloat4PerRect == 192, "uRects of the vertex program holds one batch");
 
 // The corners of a quad's two triangles, (0, 1, 2) and (0, 2, 3).
 constexpr int sCornerOfVertex[sVerticesPerRect] = {0, 1, 2, 0, 2, 3};
@@ -117,9 +118,25 @@ struct GUIDrawImpl
 GUIDrawImpl* mMemory = nullptr;
 bool mInitialized = false;
 
-// The skin folder.
-char sTexPath[GUIDraw::sMaxTexPath + 1] = "data/gui/control";
-const char sBuiltInSkinFolder[] = "data/gui/control";
+constexpr char sBuiltInSkinFolder[] = "data/gui/control";
+
+// The skin folder's text, the built-in folder until changed; made while
+// compiling, so skins may be loaded from other statics' initialisers.
+struct SkinFolder
+{
+    char text[GUIDraw::sMaxTexPath + 1];
+};
+
+constexpr SkinFolder builtInSkinFolder()
+{
+    SkinFolder folder{};
+    for (size_t i = 0; i < sizeof(sBuiltInSkinFolder); ++i)
+        folder.text[i] = sBuiltInSkinFolder[i];
+    return folder;
+}
+
+SkinFolder sSkinFolder = builtInSkinFolder();
+char* const sTexPath = sSkinFolder.text;
 
 bool buildShaders(GUIDrawImpl& impl)
 {
@@ -335,6 +352,30 @@ void GUIDraw::stretchedFrameRect(const GUIRect& frame, float textureWidth, float
         quad.setColors(frame);
         rect(quad);
     }
+}
+
+float GUIDraw::skinWidth(const TextureResource& skin)
+{
+    return static_cast<float>(skin.getTexture().getDesc().width);
+}
+
+float GUIDraw::skinHeight(const TextureResource& skin)
+{
+    return static_cast<float>(skin.getTexture().getDesc().height);
+}
+
+void GUIDraw::skinFrame(const TextureResource& skin, const GUIRect& rect)
+{
+    begin(&skin.getTexture(), FILL_TEXTURE);
+    stretchedFrameRect(rect, skinWidth(skin), skinHeight(skin), true);
+    end();
+}
+
+void GUIDraw::skinRect(const TextureResource& skin, const GUIRect& rect)
+{
+    begin(&skin.getTexture(), FILL_TEXTURE);
+    GUIDraw::rect(rect);
+    end();
 }
 
 cpr::TextureDesc GUIDraw::defaultTextureDesc()

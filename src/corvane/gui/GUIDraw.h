@@ -68,6 +68,16 @@ public:
     // texel per point; the caller has begun the batch with that texture.
     static void stretchedFrameRect(const GUIRect& rect, float textureWidth, float textureHeight, bool drawCentre);
 
+    // A skin's size in points: its texel size.
+    static float skinWidth(const TextureResource& skin);
+    static float skinHeight(const TextureResource& skin);
+    // A whole batch of one nine-slice frame of the skin over the rectangle,
+    // centre drawn, corners at the skin's own size.
+    static void skinFrame(const TextureResource& skin, const GUIRect& rect);
+    // A whole batch of one quad of the skin, the rectangle's own texture
+    // coordinates and colours.
+    static void skinRect(const TextureResource& skin, const GUIRect& rect);
+
     // Skin images: sRGB, point filtered.
     static cpr::TextureDesc defaultTextureDesc();
     // The image from the skin folder, else the built-in skin; when neither

@@ -16,14 +16,23 @@ class MaterialTextures
 public:
     // Our data textures (made by tools/matdata).
     static const char* const sWhite;
+    static const char* const sBlack;
+    // The tangent-space normal (0, 0, 1), with the height 1 in alpha.
+    static const char* const sFlatNormal;
+    // Random rotations (cos, sin) in red and green, sampled point by point.
+    static const char* const sRotationNoise;
 
     // Texture fields make mipmaps for one-level images and watch the file.
     static constexpr uint32_t sMapFlags = TextureResource::FLAG_MAKE_MIPS | TextureResource::FLAG_WATCH_FILE;
+    // Maps whose single level is meant as it is (displacement) only watch.
+    static constexpr uint32_t sWatchFlags = TextureResource::FLAG_WATCH_FILE;
 
     // sRGB, anisotropy 4: colours a person chose.
     static cpr::TextureDesc colorMap();
     // Anisotropy 4: values that are not colours.
     static cpr::TextureDesc dataMap();
+    // Point sampling: noise whose texels must not blend.
+    static cpr::TextureDesc noise();
 
     // A data texture with flags 0. One that fails to load is null: binding
     // it binds none, and where its size divides it counts as 1 x 1.
@@ -31,6 +40,9 @@ public:
     // The field's texture, else the fallback; null when both are missing.
     static const cpr::Texture* choose(const SmartReference<TextureResource>& chosen,
                                       const SmartReference<TextureResource>& fallback);
+    // The texture's width and height, 1 x 1 for a missing one, so that
+    // what divides by them stays finite.
+    static void getSize(const SmartReference<TextureResource>& texture, unsigned& width, unsigned& height);
 };
 
 } // namespace vesk

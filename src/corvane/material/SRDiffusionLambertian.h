@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/material/Light.h"
+#include "corvane/material/DiffuseLight.h"
 #include "corvane/material/MaterialSubroutine.h"
 
 namespace vesk {
@@ -18,10 +18,8 @@ public:
     void bind(MaterialPass pass, const SceneRenderState& state) const override;
 
 private:
-    Light::LightParams mLightParams;
+    DiffuseLight mDiffuseLight;
     int16_t mLambert = -1;
-    int16_t mOcclusion = -1;
-    int16_t mDiffuseLightSphere = -1;
 };
 
 } // namespace vesk

@@ -3,9 +3,27 @@
 #include <cstring>
 
 #include "corvane/material/SRAlbedoMap.h"
+#include "corvane/material/SRAlbedoVertex.h"
 #include "corvane/material/SRDiffusionLambertian.h"
+#include "corvane/material/SRDiffusionMicrofiber.h"
+#include "corvane/material/SRDiffusionSkin.h"
 #include "corvane/material/SRDiffusionUnlit.h"
+#include "corvane/material/SRDisplacementHeight.h"
+#include "corvane/material/SRDisplacementVector.h"
 #include "corvane/material/SRMerge.h"
+#include "corvane/material/SRMicrosurfaceGlossMap.h"
+#include "corvane/material/SRReflectionAnisotropic.h"
+#include "corvane/material/SRReflectionBlinnPhong.h"
+#include "corvane/material/SRReflectionMirror.h"
+#include "corvane/material/SRReflectionNewtonsRings.h"
+#include "corvane/material/SRReflectivityIOR.h"
+#include "corvane/material/SRReflectivityMetalnessMap.h"
+#include "corvane/material/SRReflectivitySpecularMap.h"
+#include "corvane/material/SRSubdivisionFlat.h"
+#include "corvane/material/SRSubdivisionPN.h"
+#include "corvane/material/SRSurfaceDetailNormalMap.h"
+#include "corvane/material/SRSurfaceNormalMap.h"
+#include "corvane/material/SRSurfaceParallaxMap.h"
 
 namespace vesk {
 
@@ -79,9 +97,27 @@ struct Constructor
 };
 
 const Constructor sConstructors[] = {
+    {"SRSubdivisionFlat", make<SRSubdivisionFlat>},
+    {"SRSubdivisionPN", make<SRSubdivisionPN>},
+    {"SRDisplacementHeight", make<SRDisplacementHeight>},
+    {"SRDisplacementVector", make<SRDisplacementVector>},
+    {"SRSurfaceNormalMap", make<SRSurfaceNormalMap>},
+    {"SRSurfaceDetailNormalMap", make<SRSurfaceDetailNormalMap>},
+    {"SRSurfaceParallaxMap", make<SRSurfaceParallaxMap>},
+    {"SRMicrosurfaceGlossMap", make<SRMicrosurfaceGlossMap>},
     {"SRAlbedoMap", make<SRAlbedoMap>},
+    {"SRAlbedoVertex", make<SRAlbedoVertex>},
     {"SRDiffusionUnlit", make<SRDiffusionUnlit>},
     {"SRDiffusionLambertian", make<SRDiffusionLambertian>},
+    {"SRDiffusionMicrofiber", make<SRDiffusionMicrofiber>},
+    {"SRDiffusionSkin", make<SRDiffusionSkin>},
+    {"SRReflectivitySpecularMap", make<SRReflectivitySpecularMap>},
+    {"SRReflectivityMetalnessMap", make<SRReflectivityMetalnessMap>},
+    {"SRReflectivityIOR", make<SRReflectivityIOR>},
+    {"SRReflectionMirror", make<SRReflectionMirror>},
+    {"SRReflectionBlinnPhong", make<SRReflectionBlinnPhong>},
+    {"SRReflectionAnisotropic", make<SRReflectionAnisotropic>},
+    {"SRReflectionNewtonsRings", make<SRReflectionNewtonsRings>},
     {"SRMerge", make<SRMerge>},
 };
 

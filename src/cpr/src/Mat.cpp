@@ -158,6 +158,15 @@ void Mat::multiply(const float* a, const float* b, float* out)
         _mm_storeu_ps(out + column, combineColumns(a0, a1, a2, a3, _mm_loadu_ps(b + column)));
 }
 
+void Mat::translate(float x, float y, float z)
+{
+    // Only the last column changes: column 3 becomes top x (x, y, z, 1).
+    float* m = getTop();
+    for (int row = 0; row < 4; ++row)
+        m[12 + row] += m[row] * x + m[4 + row] * y + m[8 + row] * z;
+    markDirty();
+}
+
 void Mat::postmultiply(float* m, const float* b)
 {
     // multiply may not write over its first input.

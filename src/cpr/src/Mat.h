@@ -64,6 +64,9 @@ public:
     // m may have any alignment.
     static CPR_MAT_INLINE void load(const float* m);
     static void loadIdentity();
+    // The active top times a translation (what was drawn in the new space
+    // lands moved by (x, y, z) in the old one); marks the dependants dirty.
+    static void translate(float x, float y, float z);
     // Writable: a caller that changes the top in place calls markDirty.
     static float* getTop() { return sActiveStack->mMatrices[sActiveStack->mTop].m; }
     static void markDirty() { sDirtyFlags |= sActiveStack->mDependants; }

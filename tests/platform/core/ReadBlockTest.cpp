@@ -241,6 +241,15 @@ TEST(ReadBlock, SizeErrors)
     EXPECT_FALSE(read.read(label("words"), more, 4));
     EXPECT_EQ(more[2], "ef");
     EXPECT_EQ(log.lines().size(), 2u);
+
+    // Through a copy, a field of the wrong size leaves the destination whole.
+    int intact[4] = {7, 7, 7, 7};
+    EXPECT_FALSE(read.readIntact(label("three"), intact, 2));
+    EXPECT_FALSE(read.readIntact(label("three"), intact, 4));
+    EXPECT_FALSE(read.readIntact(label("none"), intact, 3));
+    EXPECT_EQ(std::vector<int>(intact, intact + 4), std::vector<int>(4, 7));
+    EXPECT_TRUE(read.readIntact(label("three"), intact, 3));
+    EXPECT_EQ(std::vector<int>(intact, intact + 4), (std::vector<int>{1, 2, 3, 7}));
 }
 
 TEST(ReadBlock, HandMadeBlocksWithBadFields)

@@ -23,12 +23,17 @@ struct MatFragment
     float3 albedo;
     float alpha;
     float gloss;
+    // Reflectivity head-on, rising towards fresnel at grazing angles.
     float3 reflectivity;
+    float3 fresnel;
     // Light: diffuse light arriving (the merge multiplies it by the albedo),
     // reflected and emitted light leaving.
     float3 diffuse;
     float3 specular;
     float3 emissive;
+    // Reflection pass: the screen coordinates where the reflected view meets
+    // the scene (xy), and 1 in z when it meets it.
+    float3 reflectionHit;
 };
 
 MatFragment matFragmentBegin()
@@ -48,9 +53,11 @@ MatFragment matFragmentBegin()
     f.alpha = 1.0;
     f.gloss = 0.5;
     f.reflectivity = float3(0.04, 0.04, 0.04);
+    f.fresnel = float3(1.0, 1.0, 1.0);
     f.diffuse = float3(0.0, 0.0, 0.0);
     f.specular = float3(0.0, 0.0, 0.0);
     f.emissive = float3(0.0, 0.0, 0.0);
+    f.reflectionHit = float3(0.0, 0.0, 0.0);
     return f;
 }
 

@@ -1,13 +1,18 @@
 // One light, drawn additively: its diffuse and reflected light, darkened by
-// the light's screen-space shadow mask (white without shadow).
+// the light's screen-space shadow mask (white without shadow), or by the
+// reading a diffusion snippet gives (MAT_SHADOW).
 #include "../common/fragment.h"
+#include "../common/shadow.h"
 
 OUTPUT_COLOR0(float4)
-USE_TEXTURE2D(tShadow);
 
 void matMergeDirectLight(inout MatFragment f)
 {
+#ifdef MAT_SHADOW
+    float shadow = MAT_SHADOW(f);
+#else
     float shadow = tex2D(tShadow, f.screenCoord).r;
+#endif
     OUT_COLOR0 = float4((f.diffuse * f.albedo + f.specular) * shadow, f.alpha);
 }
 #define MAT_MERGE matMergeDirectLight

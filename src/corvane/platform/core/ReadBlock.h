@@ -32,6 +32,10 @@ public:
     // differs (the destination then holds what both sizes cover).
     template <typename T>
     bool read(FieldLabel label, T* destination, uint32_t count);
+    // As read, through a copy: a field of the wrong size leaves the
+    // destination as it was.
+    template <typename T>
+    bool readIntact(FieldLabel label, T* destination, uint32_t count);
 
     void readSizeError(uint32_t requestedSize, const Serializer::FieldHeader* field) const;
 
@@ -55,6 +59,16 @@ bool ReadBlock::read(FieldLabel label, T* destination, uint32_t count)
 {
     static_assert(std::is_trivially_copyable_v<T>, "plain values only; strings have their own form");
     return readPlain(label, destination, static_cast<uint64_t>(count) * sizeof(T), std::is_same_v<T, bool>);
+}
+
+template <typename T>
+bool ReadBlock::readIntact(FieldLabel label, T* destination, uint32_t count)
+{
+    AutoBuffer<16, T> copy;
+    if (!copy.resize(count, false) || !read(label, copy.data, count))
+        return false;
+    std::copy(copy.data, copy.data + count, destination);
+    return true;
 }
 
 template <>

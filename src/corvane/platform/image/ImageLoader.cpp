@@ -1,18 +1,9 @@
 #include "corvane/platform/image/ImageLoader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "corvane/platform/image/BMPCodec.h"
 #include "corvane/platform/image/DDSCodec.h"
 #include "corvane/platform/image/EXRReader.h"
-#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/image/HDRCodec.h"
 #include "corvane/platform/core/Log.h"
@@ -68,42 +59,6 @@ const WriterRow sWriters[] = {
     {FileType::TYPE_JPG, writeJPGFile},                {FileType::TYPE_PFM, ImageLoader::writeStreamPFM},
 };
 
-// The file a save replaces: the target of a symbolic link, so that the
-// rename leaves the link a link; the path itself when nothing is there yet.
-std::string resolveTarget(const char* path)
-{
-    char* real = ::realpath(path, nullptr);
-    if (!real)
-        return path;
-    const std::string target(real);
-    std::free(real);
-    return target;
-}
-
-// A new, empty file beside the target, made with exclusive creation so
-// that it is ours alone, and with the mode of the file it replaces (exactly,
-// the creation mask aside); false when the folder takes no new file.
-bool createTemporaryBeside(const std::string& path, std::string& temporary)
-{
-    struct stat existing;
-    const bool replaces = ::stat(path.c_str(), &existing) == 0;
-    const mode_t mode = replaces ? existing.st_mode & 07777 : 0666;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            const bool kept = !replaces || ::fchmod(fd, mode) == 0;
-            ::close(fd);
-            if (!kept)
-                std::remove(temporary.c_str());
-            return kept;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 SmartReference<Image> ImageLoader::readFile(const char* path)
@@ -136,25 +91,16 @@ bool ImageLoader::writeFile(const SmartReference<Image>& image, const char* path
         Log::error("cannot determine file type of image to be written, or incompatible (%s)", path);
         return false;
     }
-    const std::string target = resolveTarget(path);
-    std::string temporary;
-    FileStream file;
-    const bool created = createTemporaryBeside(target, temporary);
-    if (!created || !file.open(temporary.c_str(), FileStream::OPEN_MODE_WRITE)) {
-        if (created)
-            std::remove(temporary.c_str());
+    FileReplacement file;
+    if (!file.open(path)) {
         Log::error("cannot write image %s", path);
         return false;
     }
     Log::info("writing image %s", path);
-    const bool written = writer->write(image, file);
-    // A short write or a failed close means an incomplete file: the old one stays.
-    const bool complete = file.close() && written && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!complete) {
-        if (written)
-            Log::error("cannot write image %s", path);
-        std::remove(temporary.c_str());
-    }
+    const bool written = writer->write(image, file.getStream());
+    const bool complete = file.commit(written);
+    if (written && !complete)
+        Log::error("cannot write image %s", path);
     return complete;
 }
 

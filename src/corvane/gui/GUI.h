@@ -1,0 +1,46 @@
+#pragma once
+
+#include "corvane/platform/core/SmartReference.h"
+
+namespace vesk {
+
+class Control;
+class Input;
+
+// The GUI's frame service: once per frame it dispatches the frame's input
+// into the control tree (presses with capture, releases, hover and drag
+// hand-over, wheel, keys and text to the focus, Tab cycling, file drops,
+// shortcuts, animation), and once per redraw it draws the tree. It holds the
+// root, the focus, the control under the mouse and the three captures
+// counted, so a control removed from the tree keeps getting the events of
+// those roles until they move on.
+class GUI
+{
+public:
+    // Replaces the root and clears the focus.
+    static void setRoot(SmartReference<Control> root);
+    static SmartReference<Control> getRoot();
+    // Null clears the focus; the focus again gets setFocused(true) again.
+    static void setFocus(SmartReference<Control> control);
+    static SmartReference<Control> getFocus();
+    static SmartReference<Control> getMouseOver();
+    // One frame of dispatch, after the shell has finalised the input.
+    static void update(const Input& input);
+    // The tree from the root, between the renderer's scene brackets.
+    static void draw();
+    // Lets go of the root, focus, mouse-over control and captures without
+    // telling them, so that no control outlives the program's last frame (or
+    // a test) and none is freed by static destructors after the device.
+    static void reset();
+
+private:
+    static void press(const Input& input, float x, float y);
+    static void release(const Input& input, float x, float y);
+    static void move(const Input& input, float x, float y, float dx, float dy);
+    static void wheel(const Input& input);
+    static void keyboard(const Input& input);
+    static void cycleTabFocus(const Input& input);
+    static void drop(const Input& input);
+};
+
+} // namespace vesk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "corvane/platform/core/AxisBounds.h"
+
+namespace vesk {
+
+// Values several subroutine classes derive from their fields and the mesh
+// the same way.
+class SubroutineValues
+{
+public:
+    // The items of every "Channel" choice, null-terminated.
+    static const char* const sChannelNames[5];
+
+    // E, the largest extent of the mesh's local bounds: what sizes relative
+    // to the object (displacement, tessellation, skin scattering) scale by.
+    static float meshExtent(const AxisBounds& bounds);
+    // (0, 0, 0, 0) with 1 at the channel, clamped to 0..3 (values read from
+    // a text may lie outside).
+    static void oneHot(int channel, float out[4]);
+    // A map value's scale and bias: (v, 0), or (-v, 1) to invert the map;
+    // v clamped to 0..1.
+    static void scaleBias(float value, bool invert, float out[2]);
+    // A colour times a strength.
+    static void scaled(const float color[3], float strength, float out[3]);
+    // (v, v, v) with the components whose flip is set negated.
+    static void signedTriple(float v, const bool flips[3], float out[3]);
+};
+
+} // namespace vesk

@@ -1,0 +1,164 @@
+// Sky files: what they keep, how a damaged one reads, and how one is saved.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/image/ImageSampler.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/scene/SkyBoxResource.h"
+#include "scene/sky/SkyFixtures.h"
+#include "support/FakePrograms.h"
+#include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+#include "support/TestStreams.h"
+
+namespace corvane_test {
+
+namespace {
+
+using vesk::Image;
+using vesk::SkyBoxResource;
+using vesk::SmartReference;
+
+// A small sky with a separate background: a 4 x 4 reflection cube and a
+// 2 x 2 background cube of other colours.
+SmartReference<SkyBoxResource> makeSmallSky()
+{
+    SmartReference<SkyBoxResource> sky = new SkyBoxResource();
+    sky->setImages(makeCube(4, directionColor), makeCube(2, [](const float*, float* rgba) {
+                       rgba[0] = 0.25f;
+                       rgba[1] = 2.0f;
+                       rgba[2] = 0.0f;
+                       rgba[3] = 1.0f;
+                   }));
+    sky->computeSphereEncodings();
+    sky->mBrightness = 1.5f;
+    sky->mBackgroundBrightness = 0.25f;
+    return sky;
+}
+
+bool samePixels(const SmartReference<Image>& a, const SmartReference<Image>& b)
+{
+    if (!a || !b || a->desc.faces != b->desc.faces || a->desc.mipLevels != b->desc.mipLevels ||
+        a->desc.format != b->desc.format)
+        return false;
+    for (unsigned p = 0; p < unsigned(a->desc.faces) * a->desc.mipLevels; ++p)
+        if (a->planes[p].size != b->planes[p].size ||
+            std::memcmp(a->planes[p].data, b->planes[p].data, a->planes[p].size) != 0)
+            return false;
+    return true;
+}
+
+class SkyFileGL : public SkyGLTest
+{
+};
+
+TEST_F(SkyFileGL, ASkyReadsBackAsItWasWritten)
+{
+    const SmartReference<SkyBoxResource> sky = makeSmallSky();
+    const SmartReference<SkyBoxResource> read = readSky(writeSky(*sky));
+    EXPECT_EQ(read->mBrightness, 1.5f);
+    EXPECT_EQ(read->mBackgroundBrightness, 0.25f);
+    EXPECT_EQ(std::memcmp(read->mSphereEncoding.mCoefficients, sky->mSphereEncoding.mCoefficients,
+                          sizeof(sky->mSphereEncoding.mCoefficients)),
+              0);
+    EXPECT_FLOAT_EQ(read->mDiffuseEncoding.mCoefficients[3][0], sky->mDiffuseEncoding.mCoefficients[3][0]);
+    EXPECT_TRUE(samePixels(read->mReflectionImage, sky->mReflectionImage));
+    EXPECT_TRUE(samePixels(read->mBackgroundImage, sky->mBackgroundImage));
+    EXPECT_TRUE(read->mBackgroundTexture);
+    EXPECT_NE(read->mBackgroundTexture, read->mReflectionTexture);
+}
+
+TEST_F(SkyFileGL, SkiesOpenedByPathAreShared)
+{
+    const TempFolder folder;
+    const std::string path = folder.file("small.cvsky");
+    ASSERT_TRUE(makeSmallSky()->write(path.c_str()));
+    LogRecorder log;
+    const SmartReference<SkyBoxResource> first = SkyBoxResource::create(path.c_str());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(log.contains("opening sky " + path + "..."));
+    EXPECT_EQ(SkyBoxResource::create(path.c_str()), first);
+    EXPECT_TRUE(vesk::Resource::remove(first.get()));
+
+    log.clear();
+    const std::string missing = folder.file("missing.cvsky");
+    EXPECT_FALSE(SkyBoxResource::create(missing.c_str()));
+    EXPECT_TRUE(log.contains("cannot open sky " + missing));
+}
+
+TEST_F(SkyFileGL, AnyCutOfASkyFileReadsWithoutHarm)
+{
+    const std::string bytes = writeSky(*makeSmallSky());
+    for (size_t length = 0; length < bytes.size(); length += 7) {
+        const SmartReference<SkyBoxResource> sky = readSky(bytes.substr(0, length));
+        ASSERT_TRUE(sky) << length;
+        if (sky->mReflectionImage) {
+            EXPECT_EQ(sky->mReflectionImage->desc.faces, 6) << length;
+        }
+    }
+}
+
+TEST_F(SkyFileGL, AnImageThatClaimsTooMuchLeavesTheNextBlockReadable)
+{
+    std::string bytes = writeSky(*makeSmallSky());
+    // The reflection's DDS header says 64 x 64: its reader must stop at its
+    // own block, and the background after it must still be found.
+    const size_t dds = bytes.find("DDS ", bytes.find("ReflImg"));
+    ASSERT_NE(dds, std::string::npos);
+    const uint32_t large = 64;
+    std::memcpy(&bytes[dds + 12], &large, 4);
+    std::memcpy(&bytes[dds + 16], &large, 4);
+    const SmartReference<SkyBoxResource> sky = readSky(bytes);
+    ASSERT_TRUE(sky->mBackgroundImage);
+    EXPECT_EQ(sky->mBackgroundImage->desc.width, 2u);
+    float rgba[4];
+    vesk::ImageSampler(sky->mBackgroundImage, false, 0, 3).read(1, 1, rgba);
+    EXPECT_EQ(rgba[1], 2.0f);
+}
+
+TEST_F(SkyFileGL, AFlatImageInASkyFileIsDropped)
+{
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    SmartReference<SkyBoxResource> flat = new SkyBoxResource();
+    flat->setImages(makeFlat(4, 4, cpr::PIXEL_FORMAT_RGBAF16, grey), nullptr);
+    const std::string bytes = writeSky(*flat);
+    LogRecorder log;
+    const SmartReference<SkyBoxResource> sky = readSky(bytes);
+    EXPECT_FALSE(sky->mReflectionImage);
+    EXPECT_FALSE(sky->mBackgroundTexture);
+    EXPECT_TRUE(log.contains("sky image is not a cube map"));
+}
+
+TEST_F(SkyFileGL, AFailedSaveKeepsTheOldFile)
+{
+    SmartReference<SkyBoxResource> sky = makeSmallSky();
+    // A full disk: the result says so.
+    LimitedWriteStream full(300);
+    vesk::Serializer out(full);
+    EXPECT_FALSE(sky->write(out));
+
+    const TempFolder folder;
+    const std::string path = folder.file("sky.cvsky");
+    ASSERT_TRUE(sky->write(path.c_str()));
+    EXPECT_EQ(readWholeFile(path), writeSky(*sky));
+    EXPECT_FALSE(sky->write(folder.file("no folder/sky.cvsky").c_str()));
+    // A background that cannot be stored fails the save half way through.
+    const std::string saved = readWholeFile(path);
+    sky->mBackgroundImage = Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_DEPTH24, 1, 6));
+    EXPECT_FALSE(sky->write(path.c_str()));
+    EXPECT_EQ(readWholeFile(path), saved);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        static_cast<void>(entry);
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+} // namespace
+
+} // namespace corvane_test

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/shell/EventTranslator.h"
+
+namespace corvane_test {
+
+// Plays frames into the GUI the way the window shell does: synthetic SDL
+// events go through the platform's EventTranslator into an Input record,
+// which frame() finalises, then the clock ticks (a fake time source, 1/60 s
+// per frame), GUI::update runs and the record is prepared for the next
+// frame. Positions are in window points, y up, like everything the GUI sees.
+class GUIFrameDriver
+{
+public:
+    static constexpr int sWindowWidth = 500;
+    static constexpr int sWindowHeight = 400;
+    static constexpr double sFrameSeconds = 1.0 / 60.0;
+
+    // Installs the fake time source and starts the clock; the destructor
+    // puts the real clock back.
+    GUIFrameDriver();
+    ~GUIFrameDriver();
+    GUIFrameDriver(const GUIFrameDriver&) = delete;
+    GUIFrameDriver& operator=(const GUIFrameDriver&) = delete;
+
+    void moveTo(int x, int y);
+    // 0 left, 1 middle, 2 right (Control::MouseButton).
+    void press(uint32_t button, int x, int y);
+    void release(uint32_t button, int x, int y);
+    // One frame per point: the pointer goes to the first, then (a frame
+    // later) the button goes down there, then the pointer moves through the others and comes up at the
+    // last (one point: a click).
+    void stroke(uint32_t button, std::initializer_list<std::array<int, 2>> points);
+    // Wheel clicks away from the user (the record counts tenths).
+    void wheel(float clicks);
+    // A key down or up with the modifiers held (SDL's KMOD_ bits); holding
+    // a modifier is a key event of its own, so later keys carry it.
+    void keyDown(SDL_Keycode key);
+    void keyUp(SDL_Keycode key);
+    void holdModifiers(uint16_t modifiers);
+    void type(const char* text);
+    // A file dropped on the window at (x, y), or handed over by the desktop
+    // without a window (it arrives at (-1, -1)).
+    void drop(const char* path, int x, int y);
+    void dropFromDesktop(const char* path);
+
+    // Ends the frame: finalise, tick, GUI::update, prepare.
+    void frame();
+
+    const vesk::Input& input() const { return mInput; }
+
+private:
+    void sendButton(uint32_t type, uint32_t button, int x, int y);
+    void sendKey(uint32_t type, SDL_Keycode key);
+    void translate(const SDL_Event& event);
+    static uint32_t globalPointer(int* x, int* y);
+    static int sdlY(int y) { return sWindowHeight - 1 - y; }
+    static double fakeNow();
+
+    vesk::Input mInput;
+    vesk::EventTranslator mTranslator;
+    vesk::EventTranslator::Frame mFrame;
+    uint16_t mModifiers = 0;
+
+    static double sNow;
+    static int sPointerX;
+    static int sPointerY;
+};
+
+} // namespace corvane_test
