@@ -15,6 +15,7 @@
 #include <assimp/scene.h>
 #include <tiny_obj_loader.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,12 +36,11 @@ std::string besideProgram(const char* name)
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Rows of quads, each row written whole, until at least minimumBytes are
-// written (or the grid's side is reached).
-std::string writeGrid(const char* name, unsigned side, uint64_t minimumBytes = 0)
+// A square grid of side x side quads; the file is kept between runs.
+std::string writeGrid(const char* name, unsigned side)
 {
     const std::string path = besideProgram(name);
-    if (std::filesystem::exists(path) && minimumBytes == 0)
+    if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0)
         return path;
     std::ofstream out(path, std::ios::binary);
     const unsigned points = side + 1;
@@ -55,8 +55,6 @@ std::string writeGrid(const char* name, unsigned side, uint64_t minimumBytes = 0
             out << "f " << a << "/" << a << "/" << a << " " << b << "/" << b << "/" << b << " " << c << "/" << c
                 << "/" << c << " " << d << "/" << d << "/" << d << "\n";
         }
-        if (minimumBytes && uint64_t(out.tellp()) >= minimumBytes)
-            break;
     }
     return path;
 }
@@ -146,7 +144,9 @@ BENCHMARK(BM_OBJGridTangents)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 void compareWithGrid(benchmark::State& state, const std::string& path)
 {
     const uint64_t bytes = fileBytes(path);
-    const std::string grid = writeGrid("gridsame.obj", 4000, bytes);
+    // A grid quad takes about 130 bytes with its vertex.
+    const unsigned side = unsigned(std::sqrt(double(bytes) / 130.0)) + 1;
+    const std::string grid = writeGrid(("grid" + std::to_string(side) + ".obj").c_str(), side);
     const std::vector<double> totals = compareSides(state, {[&] { ours(path); }, [&] { ours(grid); }});
     state.SetBytesProcessed(state.iterations() * int64_t(bytes));
     state.counters["ratio"] = (totals[0] / double(bytes)) / (totals[1] / double(fileBytes(grid)));

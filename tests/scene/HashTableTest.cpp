@@ -15,7 +15,7 @@ struct Key
 
 TEST(HashTable, FindsEveryKeyAsTheTableGrows)
 {
-    HashTable<uint32_t, Key, 4, 8> table;
+    HashTable<uint32_t, Key, 4> table;
     EXPECT_EQ(table.get(Key{0, 0, 0}), nullptr);
     for (uint32_t i = 0; i < 1000; ++i)
         table.add(i, Key{int32_t(i % 7), int32_t(i), -1});
@@ -30,7 +30,7 @@ TEST(HashTable, FindsEveryKeyAsTheTableGrows)
 
 TEST(HashTable, AnEqualKeyAddedAgainLeavesTheFirstValue)
 {
-    HashTable<uint32_t, HashTableKeyInt, 2, 2> table;
+    HashTable<uint32_t, HashTableKeyInt, 2> table;
     for (uint32_t i = 0; i < 10; ++i)
         table.add(i, HashTableKeyInt{42});
     ASSERT_NE(table.get(HashTableKeyInt{42}), nullptr);
@@ -44,7 +44,7 @@ TEST(HashTable, EveryFieldSpreadsTheKeys)
     const uint64_t buckets = 1024;
     std::set<uint64_t> used;
     for (int32_t n = 0; n < 1024; ++n)
-        used.insert(HashTable<uint32_t, Key, buckets, 32>::hashOf(Key{5, -1, n}) & (buckets - 1));
+        used.insert(HashTable<uint32_t, Key, buckets>::hashOf(Key{5, -1, n}) & (buckets - 1));
     EXPECT_GT(used.size(), 500u);
 }
 

@@ -293,7 +293,7 @@ private:
     std::vector<uint32_t> mIndices;
     std::vector<uint32_t> mWireframe;
     std::vector<uint32_t> mCorners;
-    HashTable<uint32_t, HashTableKeyInt, 16384, 64> mTable;
+    HashTable<uint32_t, HashTableKeyInt, 16384> mTable;
     unsigned mSets = 0;
     bool mNormals = false, mTangents = false, mBinormals = false, mColours = false;
 };

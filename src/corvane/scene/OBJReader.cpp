@@ -24,7 +24,6 @@ constexpr size_t sListBlock = 1048576;
 // of groups with a face or two each.
 constexpr size_t sGroupListBlock = 1024;
 constexpr size_t sTableBuckets = 64;
-constexpr size_t sTableBlock = 32;
 // The fourth corner of a polygon, whose first two triangles may swap
 // their diagonal once positions are known.
 constexpr uint32_t sMark = 0x80000000u;
@@ -73,8 +72,8 @@ struct ObjGroup
     std::string name;
     BlockArray<uint32_t, sGroupListBlock> triangles;
     BlockArray<uint32_t, sGroupListBlock> wireframe;
-    HashTable<uint32_t, ObjIndex, sTableBuckets, sTableBlock> vertices;
-    HashTable<Zilch, WireEdge, sTableBuckets, sTableBlock> edges;
+    HashTable<uint32_t, ObjIndex, sTableBuckets> vertices;
+    HashTable<Zilch, WireEdge, sTableBuckets> edges;
     uint32_t vertexCount = 0;
 };
 
