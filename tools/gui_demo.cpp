@@ -7,6 +7,7 @@
 //   gui_demo --screenshot OUT.png  renders one frame off screen to a PNG
 //
 // Run from the folder that holds "data" (the build folder does).
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -14,11 +15,18 @@
 #include <string>
 
 #include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/Button.h"
+#include "corvane/gui/CheckBox.h"
 #include "corvane/gui/Font.h"
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIRect.h"
+#include "corvane/gui/ImageBox.h"
+#include "corvane/gui/KeyShortcut.h"
+#include "corvane/gui/Menu.h"
+#include "corvane/gui/MenuBar.h"
+#include "corvane/gui/Slider.h"
 #include "corvane/gui/Text.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
@@ -113,26 +121,6 @@ void text(const Font& font, float x, float y, const char* format, Arguments... a
     font.print(format, arguments...);
 }
 
-void textCentred(const Font& font, const GUIRect& rect, const char* label)
-{
-    const float x = std::floor(rect.getCenterX() - 0.5f * font.getStringWidth(label, Font::sNoLimit));
-    const float y = std::floor(rect.getCenterY() - 0.5f * font.getSize());
-    text(font, x, y, "%s", label);
-}
-
-void button(const Font& font, const GUIRect& rect, const char* label, bool pressed)
-{
-    frame(pressed ? "buttonpressed.tga" : "button.tga", rect);
-    textCentred(font, rect, label);
-}
-
-void iconButton(const GUIRect& rect, const char* icon)
-{
-    frame("button.tga", rect);
-    image(icon, std::floor(rect.getCenterX() - skinWidth(icon) * 0.5f),
-          std::floor(rect.getCenterY() - skinHeight(icon) * 0.5f));
-}
-
 // Window frame, drop shadow and title bar, as a titled window draws them.
 void window(const Font& font, const GUIRect& bounds, const char* title)
 {
@@ -154,95 +142,6 @@ void window(const Font& font, const GUIRect& bounds, const char* title)
     const float th = skinHeight("windowtitlebar.tga");
     frame("windowtitlebar.tga", GUIRect(x0, y1 - th, x1, y1));
     text(font, x0 + 4, y1 - th, "%s", title);
-}
-
-void menuBar(const Font& font, const GUIRect& bar, const char* const* titles, int count, int open, float* openX)
-{
-    GUIDraw::begin(&skin("menubar.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::rect(bar);
-    GUIDraw::end();
-    float x = bar.getX0();
-    const float gap = font.getStringWidth("__", Font::sNoLimit);
-    for (int i = 0; i < count; ++i) {
-        const float width = font.getStringWidth(titles[i], Font::sNoLimit) + gap;
-        if (i == open) {
-            frame("menuhighlight.tga", GUIRect(x, bar.getY0(), x + width, bar.getY1()));
-            *openX = x;
-        }
-        text(font, std::floor(x + (width - font.getStringWidth(titles[i], Font::sNoLimit)) * 0.5f),
-             bar.getY0() + std::floor((bar.getHeight() - font.getSize()) * 0.5f), "%s", titles[i]);
-        x += width;
-    }
-}
-
-struct MenuLine
-{
-    const char* label;
-    const char* shortcut;
-    bool checked;
-    bool submenu;
-    bool highlighted;
-};
-
-void menu(const Font& font, float x, float top, const MenuLine* lines, int count, float width)
-{
-    const float itemHeight = font.getSize() + 2, separator = skinHeight("menuseparator.tga");
-    float height = 2;
-    for (int i = 0; i < count; ++i)
-        height += lines[i].label ? itemHeight : separator;
-    const GUIRect bounds(x, top - height, x + width, top);
-    GUIDraw::begin(&skin("menushadow.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::stretchedFrameRect(GUIRect(x, top - height - 3, x + width + 3, top), skinWidth("menushadow.tga"),
-                                skinHeight("menuframe.tga"), true);
-    GUIDraw::end();
-    frame("menuframe.tga", bounds);
-    const float indent = skinWidth("menucheckmark.tga");
-    float y = top - 1;
-    for (int i = 0; i < count; ++i) {
-        const MenuLine& line = lines[i];
-        if (!line.label) {
-            y -= separator;
-            GUIDraw::begin(&skin("menuseparator.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-            GUIDraw::rect(quad(x, y, x + width, y + separator));
-            GUIDraw::end();
-            continue;
-        }
-        y -= itemHeight;
-        Origin origin(x, y);
-        if (line.highlighted) {
-            GUIDraw::begin(&skin("menuhighlight.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-            GUIDraw::stretchedFrameRect(GUIRect(1, 0, width - 1, itemHeight), skinWidth("menuhighlight.tga") - 2,
-                                        skinHeight("menuhighlight.tga"), true);
-            GUIDraw::end();
-        }
-        if (line.checked)
-            image("menucheckmark.tga", 0, 0);
-        text(font, indent, 1, " %s", line.label);
-        if (line.shortcut)
-            text(font, width - font.getStringWidth(line.shortcut, Font::sNoLimit) - font.getStringWidth(" ", Font::sNoLimit),
-                 1, "%s", line.shortcut);
-        if (line.submenu)
-            image("menusubmenuicon.tga", width - skinWidth("menusubmenuicon.tga"), 0);
-    }
-}
-
-void checkBox(const Font& font, float x, float y, const char* label, bool checked)
-{
-    const char* name = checked ? "checkboxchecked.tga" : "checkbox.tga";
-    const float g = (font.getSize() - skinHeight(name)) * 0.5f;
-    image(name, x, y + g);
-    text(font, x + std::floor(0.15f * font.getSize()) + skinWidth(name), y, "%s", label);
-}
-
-void slider(const Font& font, const GUIRect& bounds, const char* label, float value)
-{
-    frame("sliderframe.tga", bounds);
-    textCentred(font, bounds, label);
-    const float kw = 0.5f * bounds.getHeight();
-    const float left = std::floor((bounds.getWidth() - kw) * value);
-    GUIDraw::begin(&skin("sliderknob.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::rect(quad(bounds.getX0() + left, bounds.getY0(), bounds.getX0() + left + kw, bounds.getY0() + 2 * kw));
-    GUIDraw::end();
 }
 
 void textBox(const Font& font, const GUIRect& bounds, const char* value, int selectFrom, int selectTo)
@@ -356,6 +255,35 @@ void well(const GUIRect& rect, const char* name, float r, float g, float b)
     frame(name, rect);
 }
 
+// Where the gallery's columns lie, shared by the drawn skins and the
+// widgets laid over them.
+struct Layout {
+    GUIRect bounds;
+    // The menu bar's top edge, and the top of the first row below it.
+    float top, y;
+    float left, middle, right;
+    // The texture box row of the right column.
+    float tb;
+};
+
+Layout layoutFor(float width, float height)
+{
+    Layout layout;
+    layout.bounds = GUIRect(16, 20, width - 20, height - 16);
+    layout.top = layout.bounds.getY1() - skinHeight("windowtitlebar.tga");
+    layout.y = layout.top - skinHeight("menubar.tga") - 16;
+    layout.left = layout.bounds.getX0() + 16;
+    layout.middle = layout.left + 250;
+    layout.right = layout.middle + 250;
+    layout.tb = layout.y - 190;
+    return layout;
+}
+
+GUIRect picture(const Layout& layout)
+{
+    return GUIRect(layout.right, layout.tb - 110, layout.right + 220, layout.tb - 10);
+}
+
 void drawGallery(float width, float height, const Font& font)
 {
     float backdrop[3] = {0.14f, 0.145f, 0.155f};
@@ -370,23 +298,12 @@ void drawGallery(float width, float height, const Font& font)
     cpr::Mat::loadIdentity();
 
     GUIDraw::beginScene();
-    const GUIRect bounds(16, 20, width - 20, height - 16);
+    const Layout layout = layoutFor(width, height);
+    const GUIRect& bounds = layout.bounds;
+    const float y = layout.y, left = layout.left, middle = layout.middle, right = layout.right, tb = layout.tb;
     window(font, bounds, "GUI gallery");
-    const float top = bounds.getY1() - skinHeight("windowtitlebar.tga");
-    const char* const menus[] = {"File", "Edit", "Scene", "Render", "Camera", "View"};
-    float openX = 0;
-    menuBar(font, GUIRect(bounds.getX0() + 1, top - skinHeight("menubar.tga"), bounds.getX1() - 1, top), menus, 6, 5,
-            &openX);
-    const float y = top - skinHeight("menubar.tga") - 16;
 
-    // Left column: buttons, check boxes, slider, text box, list boxes, tabs.
-    const float left = bounds.getX0() + 16;
-    button(font, GUIRect(left, y - 24, left + 80, y), "Render", false);
-    button(font, GUIRect(left + 88, y - 24, left + 168, y), "Pressed", true);
-    button(font, GUIRect(left + 176, y - 21, left + 226, y - 3), "Small", false);
-    checkBox(font, left, y - 52, "Shadows", true);
-    checkBox(font, left + 100, y - 52, "Wireframe", false);
-    slider(font, GUIRect(left, y - 90, left + 226, y - 70), "Roughness", 0.85f);
+    // Left column: text box, list boxes, tabs, below the widgets.
     textBox(font, GUIRect(left, y - 120, left + 226, y - 100), "Brushed steel", 8, 13);
     listBox(font, left + 226, y - 152, "Tone mapping", "listboxarrow.tga", false);
     listBox(font, left + 96, y - 152, nullptr, "listboxmenu.tga", false);
@@ -404,17 +321,8 @@ void drawGallery(float width, float height, const Font& font)
     text(wrapped, left, ty - 60,
          "Wrapped text breaks at the last space before the line would reach the wrap width; a longword stays whole.");
 
-    // Middle column: the open menu, drawers, a scroll box.
-    const MenuLine lines[] = {
-        {"Wireframe", "Ctrl+W", true, false, false}, {"Grid", "G", false, false, true},
-        {"Safe frame", nullptr, true, false, false}, {nullptr, nullptr, false, false, false},
-        {"Stereo", nullptr, false, true, false},     {"Full screen", "F11", false, false, false},
-    };
-    menu(font, openX, top - skinHeight("menubar.tga"), lines, 6, 150);
-    const float middle = left + 250;
+    // Middle column: drawers, a scroll box.
     drawer(font, GUIRect(middle, y - 260, middle + 230, y - 150), "Material", true, false);
-    slider(font, GUIRect(middle + 8, y - 196, middle + 222, y - 176), "Gloss", 0.7f);
-    checkBox(font, middle + 8, y - 222, "Two-sided", false);
     well(GUIRect(middle + 182, y - 246, middle + 222, y - 228), "colorpickerwell.tga", 0.9f, 0.75f, 0.4f);
     text(font, middle + 8, y - 246, "Albedo color");
     drawer(font, GUIRect(middle, y - 300, middle + 230, y - 283), "Lights", false, true);
@@ -422,8 +330,7 @@ void drawGallery(float width, float height, const Font& font)
               "A scroll box clips its content to the frame: this text is cut off at the frame's edges, top and "
               "bottom, by the scissor stack. Lines further down are hidden until the content scrolls.");
 
-    // Right column: colour picker, wells, image box, texture box.
-    const float right = middle + 250;
+    // Right column: colour picker, wells, texture box.
     colorPicker(GUIRect(right, y - 128, right + 128, y), 210);
     well(GUIRect(right + 164, y - 20, right + 204, y), "colorpickerwell.tga", 0.8f, 0.35f, 0.1f);
     well(GUIRect(right + 164, y - 44, right + 184, y - 24), "colorpickerwell.tga", 0.1f, 0.4f, 0.8f);
@@ -431,22 +338,20 @@ void drawGallery(float width, float height, const Font& font)
         for (int r = 0; r < 3; ++r)
             well(GUIRect(right + 164 + 15 * c, y - 80 - 15 * r, right + 178 + 15 * c, y - 66 - 15 * r),
                  "colorpickerwell.tga", 0.15f + 0.2f * c, 0.3f + 0.15f * r, 0.6f - 0.1f * c);
-    const float tb = y - 190;
     image("textureboxempty.tga", right, tb);
     text(font, right + 38, tb + 20, "Albedo: ");
     Font name = font;
     name.setAlpha(0.7f);
     text(name, right + 38 + font.getStringWidth("Albedo: ", Font::sNoLimit), tb + 20, "none");
-    button(font, GUIRect(right + 38, tb, right + 90, tb + 18), "Options", false);
-    const char* const icons[] = {"textureboxpreview.tga", "textureboxedit.tga", "textureboxreload.tga",
-                                 "textureboxclear.tga"};
-    for (int i = 0; i < 4; ++i)
-        iconButton(GUIRect(right + 89 + 19 * i, tb, right + 109 + 19 * i, tb + 18), icons[i]);
-    const GUIRect picture(right, tb - 110, right + 220, tb - 10);
-    const float sky[4] = {0.05f, 0.12f, 0.3f, 1};
-    fill(picture, sky);
-    frame("imageboxframe.tga", picture);
-    listBox(font, picture.getX1() - 4, picture.getY1() - 24, "Overlay", "listboxarrowlegible.tga", true);
+    GUIDraw::endScene();
+}
+
+// What lies over the widgets: the list box over the image box.
+void drawOverControls(float width, float height, const Font& font)
+{
+    const GUIRect shown = picture(layoutFor(width, height));
+    GUIDraw::beginScene();
+    listBox(font, shown.getX1() - 4, shown.getY1() - 24, "Overlay", "listboxarrowlegible.tga", true);
     GUIDraw::endScene();
 }
 
@@ -465,10 +370,108 @@ void addRow(vesk::AutoWindow& panel, std::initializer_list<const char*> labels)
     panel.addReturn(1);
 }
 
+template <typename Widget>
+Widget* place(vesk::Control& parent, Widget* widget, const GUIRect& bounds)
+{
+    widget->setBounds(bounds);
+    parent.add(vesk::SmartReference<vesk::Control>(widget));
+    return widget;
+}
+
+// A dusk sky with a warm band at the horizon, for the image box.
+vesk::SmartReference<vesk::TextureResource> skyPicture()
+{
+    constexpr int w = 64, h = 32;
+    vesk::SmartReference<vesk::Image> sky = vesk::Image::create(vesk::ImageDesc(w, h, cpr::PIXEL_FORMAT_BGRA8));
+    if (!sky)
+        return vesk::SmartReference<vesk::TextureResource>();
+    uint8_t* texel = sky->getPlane(0, 0)->data;
+    for (int row = 0; row < h; ++row) {
+        // Rows bottom first: warm below, deep blue above.
+        const float t = float(row) / float(h - 1);
+        const float glow = std::pow(1 - t, 3.0f);
+        for (int column = 0; column < w; ++column, texel += 4) {
+            texel[0] = uint8_t(255 * (0.30f + 0.35f * t) * (1 - 0.6f * glow));
+            texel[1] = uint8_t(255 * (0.12f + 0.10f * t + 0.45f * glow));
+            texel[2] = uint8_t(255 * (0.05f + 0.85f * glow));
+            texel[3] = 255;
+        }
+    }
+    cpr::TextureDesc desc;
+    desc.sRGB = true;
+    return vesk::TextureResource::create(desc, sky, 0);
+}
+
+void menuItem(vesk::Menu& menu, const char* text, uint16_t mask, uint32_t key, bool checked)
+{
+    const int index = menu.addItem(text, vesk::ControlCallback(), vesk::KeyShortcut{mask, key}, true);
+    if (checked)
+        menu.checkItem(index);
+}
+
+// The menu bar with its last menu open: check marks, a separator, a
+// submenu's arrow, shortcut texts and the item under the pointer.
+void buildMenuBar(vesk::Control& root, const Layout& layout)
+{
+    const float barHeight = skinHeight("menubar.tga");
+    vesk::MenuBar* bar = place(root, new vesk::MenuBar,
+                               GUIRect(layout.bounds.getX0() + 1, layout.top - barHeight, layout.bounds.getX1() - 1,
+                                       layout.top));
+    for (const char* name : {"File", "Edit", "Scene", "Render", "Camera"})
+        bar->addMenu(name);
+    vesk::SmartReference<vesk::Menu> view = bar->addMenu("View");
+    constexpr uint16_t ctrl = vesk::KeyShortcut::KEY_SHORTCUT_CTRL, none = vesk::KeyShortcut::KEY_SHORTCUT_NONE;
+    menuItem(*view, "Wireframe", ctrl, vesk::Input::KEY_W, true);
+    menuItem(*view, "Grid", none, vesk::Input::KEY_G, false);
+    menuItem(*view, "Safe frame", 0, 0, true);
+    view->addSeparator();
+    vesk::SmartReference<vesk::Menu> stereo = view->addSubmenu("Stereo");
+    stereo->addItem("Side by side", vesk::ControlCallback(), vesk::KeyShortcut(), false);
+    menuItem(*view, "Save view", ctrl, vesk::Input::KEY_S, false);
+    menuItem(*view, "Full screen", none, vesk::Input::KEY_F11, false);
+    bar->openMenu(*bar->getMenuRef(bar->getMenuCount() - 1));
+    view->highlightItem(1);
+}
+
+// The widgets of the gallery, over the skins drawn for the rest; their
+// values live as long as the program.
+void buildWidgets(vesk::Control& root, const Layout& layout)
+{
+    static bool shadows = true, wireframe = false, twoSided = false;
+    static float roughness = 0.85f, gloss = 0.6f;
+    const float y = layout.y, left = layout.left, middle = layout.middle, right = layout.right, tb = layout.tb;
+    place(root, new vesk::Button("Render"), GUIRect(left, y - 24, left + 80, y));
+    place(root, new vesk::Button("Disabled"), GUIRect(left + 88, y - 24, left + 168, y))->setEnabled(false);
+    place(root, new vesk::Button("Small"), GUIRect(left + 176, y - 21, left + 226, y - 3))->setSmall(true);
+    place(root, new vesk::CheckBox("Shadows"), GUIRect(left, y - 52, left + 90, y - 52 + 16))->trackValue(shadows);
+    place(root, new vesk::CheckBox("Wireframe"), GUIRect(left + 100, y - 52, left + 200, y - 52 + 16))
+        ->trackValue(wireframe);
+    place(root, new vesk::Slider("Roughness"), GUIRect(left, y - 90, left + 226, y - 70))->trackValue(roughness);
+    // A power curve: more travel for the small values.
+    vesk::Slider* glossSlider = place(root, new vesk::Slider("Gloss"), GUIRect(middle + 8, y - 196, middle + 222, y - 176));
+    glossSlider->setLogScale(2);
+    glossSlider->trackValue(gloss);
+    place(root, new vesk::CheckBox("Two-sided"), GUIRect(middle + 8, y - 222, middle + 100, y - 206))
+        ->trackValue(twoSided);
+
+    place(root, new vesk::Button("Options"), GUIRect(right + 38, tb, right + 90, tb + 18))->setSmall(true);
+    const char* const icons[] = {"textureboxpreview.tga", "textureboxedit.tga", "textureboxreload.tga",
+                                 "textureboxclear.tga"};
+    for (int i = 0; i < 4; ++i)
+        place(root, new vesk::Button(nullptr), GUIRect(right + 89 + 19 * i, tb, right + 109 + 19 * i, tb + 18))
+            ->setIcon(GUIDraw::createTexture(icons[i], GUIDraw::defaultTextureDesc()));
+    // The bounds' texture coordinates choose the part of the image shown.
+    GUIRect shown = picture(layout);
+    shown.setTexCoord(0, 0, 1, 1);
+    place(root, new vesk::ImageBox(false), shown)->setImage(skyPicture());
+}
+
 void buildControls(float width, float height)
 {
     vesk::SmartReference<vesk::Control> root = new vesk::Control;
     root->setBounds(GUIRect(0, 0, width, height));
+    const Layout layout = layoutFor(width, height);
+    buildWidgets(*root, layout);
     vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Auto-layout");
     addRow(*panel, {"Left", nullptr, "Right"});
     addRow(*panel, {nullptr, "Centred", nullptr});
@@ -483,6 +486,8 @@ void buildControls(float width, float height)
     panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
     panel->setBounds(GUIRect(left, top - desiredHeight, left + panelWidth, top));
     root->add(panel);
+    // Last, so that its open menu lies over everything.
+    buildMenuBar(*root, layout);
     vesk::GUI::setRoot(root);
 }
 
@@ -532,6 +537,7 @@ int screenshot(const char* path)
     drawGallery(sShotWidth, sShotHeight, openFont());
     buildControls(sShotWidth, sShotHeight);
     drawControls(sShotWidth, sShotHeight);
+    drawOverControls(sShotWidth, sShotHeight, openFont());
     // The controls and their skins go while the device is still there.
     vesk::GUI::reset();
     const vesk::SmartReference<vesk::Image> picture =
@@ -559,6 +565,7 @@ int interactive(int argc, char** argv)
         GUIDraw::setPixelRatio(window.getPointToPixelMultiplier());
         drawGallery(float(window.getWidth()), float(window.getHeight()), font);
         drawControls(float(window.getWidth()), float(window.getHeight()));
+        drawOverControls(float(window.getWidth()), float(window.getHeight()), font);
     };
     vesk::WindowShell shell(hooks);
     const int status = shell.run(argc, argv);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvane/gui/GUI.h"
+#include "corvane/platform/core/AppClock.h"
 #include "support/GUIFrameTest.h"
 
 using corvane_test::GUIFrameDriver;
@@ -513,4 +514,18 @@ TEST_F(GUIDispatchTest, HandlersMayRemoveTheirControlItsParentOrTheRootDuringAny
             ASSERT_EQ(RecordingControl::sLive, 0) << trigger.event << " removing " << removal.name;
         }
     }
+}
+
+// Animating widgets read the frame's clock step; the driver ticks the clock
+// by one frame before each update.
+TEST_F(GUIDispatchTest, AnimationSeesTheClockStepOfItsFrame)
+{
+    Tree tree = makeTree(mLog);
+    float step = -1.0f;
+    tree.inner->mAction = [&step](const std::string& event) {
+        if (event == "animateSelf")
+            step = vesk::AppClock::Step;
+    };
+    mDriver.frame();
+    EXPECT_NEAR(step, GUIFrameDriver::sFrameSeconds, 1e-6);
 }

@@ -73,12 +73,8 @@ protected:
     // The middle of a title, in window points.
     std::array<int, 2> title(int index) const
     {
-        SmartReference<Menu> menu = mBar->getMenu(index);
-        float x = 0;
-        for (int i = 0; i < index; ++i)
-            x += mBar->getFont().getStringWidth(mBar->getMenu(i)->getText(), vesk::Font::sNoLimit) +
-                 mBar->getFont().getStringWidth("__", vesk::Font::sNoLimit);
-        return {int(x) + 8, 390};
+        const MenuBar::MenuRef& ref = *mBar->getMenuRef(index);
+        return {int(ref.x + ref.width * 0.5f), 390};
     }
 
     // The middle of an item of an open menu.
@@ -144,6 +140,17 @@ TEST_F(MenuBarTest, AClickOpensTheMenuAndALaterClickChooses)
 
 TEST_F(MenuBarTest, TitlesOpenCloseAndSwitchMenus)
 {
+    const vesk::Font& font = mBar->getFont();
+    EXPECT_EQ(mBar->getMenuRef(0)->width,
+              font.getStringWidth("File", vesk::Font::sNoLimit) + font.getStringWidth("__", vesk::Font::sNoLimit));
+    EXPECT_EQ(mBar->getMenuRef(1)->x, mBar->getMenuRef(0)->width);
+    EXPECT_EQ(mBar->getMenuRef(2), nullptr);
+    float width = 0, height = 0;
+    bool stretchWidth = false, stretchHeight = true;
+    mBar->getDesiredSize(width, height, stretchWidth, stretchHeight);
+    EXPECT_EQ(height, 20.0f) << "the bar skin's height";
+    EXPECT_TRUE(stretchWidth);
+
     mDriver.stroke(LEFT, {title(0)});
     ASSERT_TRUE(isOpen(mFile));
     mDriver.moveTo(title(1)[0], title(1)[1]);

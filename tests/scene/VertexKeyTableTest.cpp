@@ -34,8 +34,9 @@ TEST(VertexKeyTable, EqualBytesShareTheFirstNumberWhateverTheHash)
         for (int i = 0; i < 300; ++i) {
             const float key[2] = {float(i), -float(i)};
             numbers.push_back(table.findOrAdd(key));
-            if (i % 3 == 0)
+            if (i % 3 == 0) {
                 EXPECT_EQ(table.findOrAdd(key), numbers.back());
+            }
         }
         EXPECT_EQ(table.getCount(), 300u);
         for (uint32_t i = 0; i < 300; ++i) {
@@ -45,4 +46,13 @@ TEST(VertexKeyTable, EqualBytesShareTheFirstNumberWhateverTheHash)
             EXPECT_EQ(key[0], float(i));
         }
     }
+}
+
+TEST(VertexKeyTable, KeysOfNoBytesAreOneVertex)
+{
+    // Vertices of a mesh without channels: every key is the same nothing.
+    VertexKeyTable table(0);
+    EXPECT_EQ(table.findOrAdd(nullptr), 0u);
+    EXPECT_EQ(table.findOrAdd(nullptr), 0u);
+    EXPECT_EQ(table.getCount(), 1u);
 }

@@ -33,11 +33,9 @@ void MenuBar::clearMenus()
     mMenus.clear();
 }
 
-SmartReference<Menu> MenuBar::getMenu(int index) const
+const MenuBar::MenuRef* MenuBar::getMenuRef(int index) const
 {
-    if (index < 0 || index >= getMenuCount())
-        return SmartReference<Menu>();
-    return mMenus[index].menu;
+    return index >= 0 && index < getMenuCount() ? &mMenus[index] : nullptr;
 }
 
 void MenuBar::getDesiredSize(float& width, float& height, bool& stretchWidth, bool& stretchHeight) const

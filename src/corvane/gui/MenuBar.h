@@ -41,7 +41,7 @@ public:
     void clearMenus();
     int getMenuCount() const { return static_cast<int>(mMenus.size()); }
     // Null out of range.
-    SmartReference<Menu> getMenu(int index) const;
+    const MenuRef* getMenuRef(int index) const;
     // (x, y) in window points. Over a title: toggle closes it when open and
     // opens it otherwise; without toggle it opens. Elsewhere on the bar,
     // toggle closes whatever is open.

@@ -50,7 +50,9 @@ size_t VertexKeyTable::findSlot(const uint8_t* key, uint64_t hash) const
     size_t slot = homeSlot(hash, mask);
     while (mSlots[slot] != sEmpty) {
         const uint32_t number = mSlots[slot];
-        if (mHashes[number] == hash && std::memcmp(getKey(number), key, mKeySize) == 0)
+        // Keys of no bytes (vertices without channels) are all equal, and
+        // their storage may be null, which memcmp must not see.
+        if (mHashes[number] == hash && (mKeySize == 0 || std::memcmp(getKey(number), key, mKeySize) == 0))
             return slot;
         slot = (slot + 1) & mask;
     }
