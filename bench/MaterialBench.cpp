@@ -1,7 +1,10 @@
 // Costs of a material: printing and reading its text (no build), building
 // its pass shaders cold (Mesa's shader cache off, nothing cached) and warm
 // (every shader from the resource cache), and binding it for the image-light
-// pass next to a raw-GL baseline that makes the same uniform calls.
+// pass next to a raw-GL baseline that makes the same uniform calls; and
+// binding the default material for the image-light and direct-light passes,
+// each next to a raw-GL baseline that sets every active uniform and sampler
+// of the pass shader.
 //
 // Goals: print under 50 us and read under 500 us for the richest material;
 // a warm build at most 1 % of a cold one; bind at most twice the baseline.
@@ -195,5 +198,89 @@ void RawGLBaseline(benchmark::State& state)
     glUseProgram(0);
 }
 BENCHMARK(RawGLBaseline)->Unit(benchmark::kNanosecond);
+
+// The default material under a sky and a light.
+struct DefaultFixture
+{
+    DefaultFixture()
+    {
+        material.fromString(MaterialResource::sDefaultText);
+        state.mSkyLight = new BenchSky();
+        state.mLight = &light;
+    }
+
+    MaterialResource material;
+    vesk::Light light;
+    vesk::SceneRenderState state{};
+};
+
+void BindDefault(benchmark::State& state)
+{
+    if (!haveDevice())
+        return state.SkipWithError("no GL device");
+    DefaultFixture fixture;
+    const vesk::MaterialPass pass = vesk::MaterialPass(state.range(0));
+    for (auto _ : state) {
+        fixture.material.bind(pass, fixture.state);
+        fixture.material.unbind(pass);
+    }
+}
+BENCHMARK(BindDefault)->Arg(vesk::PASS_IMAGE_LIGHT)->Arg(vesk::PASS_DIRECT_LIGHT)->Unit(benchmark::kNanosecond);
+
+// One active uniform of a program, as GL reports it.
+struct ActiveUniform
+{
+    GLint location;
+    GLint size;
+    GLenum type;
+};
+
+// The program, every active uniform set from the same values, and a texture
+// on the unit of every sampler: what any bind of the pass amounts to in GL.
+void RawGLDefault(benchmark::State& state)
+{
+    if (!haveDevice())
+        return state.SkipWithError("no GL device");
+    DefaultFixture fixture;
+    const vesk::MaterialPass pass = vesk::MaterialPass(state.range(0));
+    const GLuint program = fixture.material.getShader(pass)->getShader().getDelegate().getProgram();
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    std::vector<ActiveUniform> uniforms;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        ActiveUniform uniform{};
+        glGetActiveUniform(program, GLuint(i), sizeof(name), nullptr, &uniform.size, &uniform.type, name);
+        uniform.location = glGetUniformLocation(program, name);
+        uniforms.push_back(uniform);
+    }
+    std::vector<float> values(512, 0.5f);
+    // A name keeps the kind it is first bound as: one of each.
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    for (auto _ : state) {
+        glUseProgram(program);
+        GLenum unit = GL_TEXTURE0;
+        for (const ActiveUniform& uniform : uniforms) {
+            switch (uniform.type) {
+            case GL_FLOAT: glUniform1fv(uniform.location, uniform.size, values.data()); break;
+            case GL_FLOAT_VEC2: glUniform2fv(uniform.location, uniform.size, values.data()); break;
+            case GL_FLOAT_VEC3: glUniform3fv(uniform.location, uniform.size, values.data()); break;
+            case GL_FLOAT_VEC4: glUniform4fv(uniform.location, uniform.size, values.data()); break;
+            case GL_FLOAT_MAT4: glUniformMatrix4fv(uniform.location, uniform.size, GL_FALSE, values.data()); break;
+            default:
+                glActiveTexture(unit++);
+                if (uniform.type == GL_SAMPLER_CUBE)
+                    glBindTexture(GL_TEXTURE_CUBE_MAP, textures[1]);
+                else
+                    glBindTexture(GL_TEXTURE_2D, textures[0]);
+                break;
+            }
+        }
+    }
+    glDeleteTextures(2, textures);
+    glUseProgram(0);
+}
+BENCHMARK(RawGLDefault)->Arg(vesk::PASS_IMAGE_LIGHT)->Arg(vesk::PASS_DIRECT_LIGHT)->Unit(benchmark::kNanosecond);
 
 } // namespace

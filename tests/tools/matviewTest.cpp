@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -139,4 +140,79 @@ TEST(matview, VertexColourShowsTheSpheresRamp)
     EXPECT_GT(bottom.r, bottom.b + 50);
     EXPECT_GT(top.b, top.r + 50);
     EXPECT_LE(bottom.g + top.g, 10);
+}
+
+namespace {
+
+// The brightest pixel on the sphere, by the sum of its channels.
+struct Brightest
+{
+    int x = 0, y = 0;
+    Rgb color{0, 0, 0};
+};
+
+Brightest brightest(const Image& picture)
+{
+    Brightest found;
+    // The sphere covers a disc of about 0.85 x sSize / 2 about the centre.
+    const int radius = sSize * 2 / 5;
+    for (int y = 0; y < sSize; ++y) {
+        for (int x = 0; x < sSize; ++x) {
+            const int dx = x - sSize / 2, dy = y - sSize / 2;
+            if (dx * dx + dy * dy > radius * radius)
+                continue;
+            const Rgb c = at(picture, x, y);
+            if (brightness(c) > brightness(found.color))
+                found = {x, y, c};
+        }
+    }
+    return found;
+}
+
+const char sGlossyDefault[] = "@Sub SRSurface = SRSurfaceNormalMap\n@End\n"
+                              "@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n    Gloss = 0.9\n@End\n"
+                              "@Sub SRAlbedo = SRAlbedoMap\n    Color = %s\n@End\n"
+                              "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n"
+                              "@Sub SRReflectivity = %s\n@End\n"
+                              "@Sub SRReflection = SRReflectionBlinnPhong\n@End\n"
+                              "@Sub SRMerge = SRMerge\n@End\n";
+
+std::string glossy(const char* color, const char* reflectivity)
+{
+    char text[1024];
+    std::snprintf(text, sizeof(text), sGlossyDefault, color, reflectivity);
+    return text;
+}
+
+} // namespace
+
+TEST(matview, TheDefaultMaterialShowsTheLightAndTheSunUpAndRight)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> picture = view(folder, glossy("1 1 1", "SRReflectivitySpecularMap"));
+    ASSERT_TRUE(picture);
+    // The light and the sun patch are up, right and in front: their
+    // reflection sits in the sphere's upper right, white.
+    const Brightest highlight = brightest(*picture);
+    EXPECT_GT(highlight.x, sSize / 2 + 4);
+    EXPECT_GT(highlight.y, sSize / 2 + 4);
+    EXPECT_LT(highlight.x, sSize * 7 / 8);
+    EXPECT_GE(highlight.color.r, 250);
+    EXPECT_GE(highlight.color.g, 250);
+    EXPECT_GE(highlight.color.b, 250);
+    // Away from it the sphere is its diffuse white, not blown out.
+    EXPECT_LT(brightness(at(*picture, sSize * 3 / 8, sSize / 3)), 3 * 240);
+}
+
+TEST(matview, MetalTintsItsReflectionWithTheAlbedo)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> picture = view(folder, glossy("1 0 0", "SRReflectivityMetalnessMap"));
+    ASSERT_TRUE(picture);
+    const Brightest highlight = brightest(*picture);
+    EXPECT_GT(highlight.x, sSize / 2);
+    EXPECT_GT(highlight.y, sSize / 2);
+    EXPECT_GE(highlight.color.r, 200);
+    EXPECT_LT(highlight.color.g, highlight.color.r / 4);
+    EXPECT_LT(highlight.color.b, highlight.color.r / 4);
 }
