@@ -10,8 +10,11 @@
 #include "corvane/material/SRDiffusionUnlit.h"
 #include "corvane/material/SRDisplacementHeight.h"
 #include "corvane/material/SRDisplacementVector.h"
+#include "corvane/material/SREmissiveHeat.h"
+#include "corvane/material/SREmissiveMap.h"
 #include "corvane/material/SRMerge.h"
 #include "corvane/material/SRMicrosurfaceGlossMap.h"
+#include "corvane/material/SROcclusionMap.h"
 #include "corvane/material/SRReflectionAnisotropic.h"
 #include "corvane/material/SRReflectionBlinnPhong.h"
 #include "corvane/material/SRReflectionMirror.h"
@@ -24,6 +27,9 @@
 #include "corvane/material/SRSurfaceDetailNormalMap.h"
 #include "corvane/material/SRSurfaceNormalMap.h"
 #include "corvane/material/SRSurfaceParallaxMap.h"
+#include "corvane/material/SRTransparencyAdd.h"
+#include "corvane/material/SRTransparencyAlphaTest.h"
+#include "corvane/material/SRTransparencyDither.h"
 
 namespace vesk {
 
@@ -118,6 +124,12 @@ const Constructor sConstructors[] = {
     {"SRReflectionBlinnPhong", make<SRReflectionBlinnPhong>},
     {"SRReflectionAnisotropic", make<SRReflectionAnisotropic>},
     {"SRReflectionNewtonsRings", make<SRReflectionNewtonsRings>},
+    {"SROcclusionMap", make<SROcclusionMap>},
+    {"SREmissiveMap", make<SREmissiveMap>},
+    {"SREmissiveHeat", make<SREmissiveHeat>},
+    {"SRTransparencyAlphaTest", make<SRTransparencyAlphaTest>},
+    {"SRTransparencyDither", make<SRTransparencyDither>},
+    {"SRTransparencyAdd", make<SRTransparencyAdd>},
     {"SRMerge", make<SRMerge>},
 };
 
