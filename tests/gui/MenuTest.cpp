@@ -201,7 +201,8 @@ TEST_F(MenuTest, OnlyTheFirstApplyingShortcutIsChosen)
     EXPECT_FALSE(menu->getParent());
 }
 
-// Mended: a handler may clear or drop the menu it was chosen from.
+// Mended: a handler may clear or drop the menu it was chosen from, also
+// when its caller holds the menu only through the tree.
 TEST_F(MenuTest, AHandlerMayClearItsMenu)
 {
     SmartReference<Menu> menu = new Menu(false);
@@ -214,9 +215,18 @@ TEST_F(MenuTest, AHandlerMayClearItsMenu)
         held->clearItems();
         root->clear();
     };
+    const std::array<int, 2> rebuild = itemPoint(*held, 0);
     menu = nullptr;
-    mDriver.stroke(Control::MOUSE_BUTTON_LEFT, {itemPoint(*held, 0)});
+    mDriver.stroke(Control::MOUSE_BUTTON_LEFT, {rebuild});
     EXPECT_EQ(chosen.count, 1);
+
+    menu = new Menu(false);
+    menu->addItem("Rebuild", listening(chosen), sCtrlS, false);
+    root->add(menu);
+    held = menu.get();
+    menu = nullptr;
+    EXPECT_TRUE(held->selectItem(0));
+    EXPECT_EQ(chosen.count, 2);
 }
 
 class MenuDrawTest : public corvane_test::GUITest

@@ -12,6 +12,7 @@
 #include "corvane/material/SRDisplacementVector.h"
 #include "corvane/material/SREmissiveHeat.h"
 #include "corvane/material/SREmissiveMap.h"
+#include "corvane/material/SRExtraSubstance.h"
 #include "corvane/material/SRMerge.h"
 #include "corvane/material/SRMicrosurfaceGlossMap.h"
 #include "corvane/material/SROcclusionMap.h"
@@ -131,6 +132,7 @@ const Constructor sConstructors[] = {
     {"SRTransparencyDither", make<SRTransparencyDither>},
     {"SRTransparencyAdd", make<SRTransparencyAdd>},
     {"SRMerge", make<SRMerge>},
+    {"SRExtraSubstance", make<SRExtraSubstance>},
 };
 
 bool equal(const char* a, const char* b)
