@@ -10,3 +10,10 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(OpenEXR 3 CONFIG REQUIRED)
+# The Substance archive: libarchive opens its 7-Zip container and tinyxml2
+# reads the description inside.
+find_package(LibArchive REQUIRED)
+find_package(tinyxml2 CONFIG REQUIRED)
+# Model import beside our own OBJ and mesh readers: FBX, COLLADA, DXF and
+# 3D Studio files, meshes only.
+pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)

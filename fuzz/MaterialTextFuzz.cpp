@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "corvane/material/MaterialResource.h"
+#include "MaterialRoundTrip.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/Render.h"
@@ -39,12 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!sReady)
         std::abort();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    vesk::MaterialResource first;
-    first.read(text.c_str());
-    const std::string printed = first.toString();
-    vesk::MaterialResource second;
-    second.read(printed.c_str());
-    if (second.toString() != printed)
-        std::abort();
+    corvane_fuzz::checkMaterialRoundTrip(text.c_str());
     return 0;
 }

@@ -103,8 +103,9 @@ TEST(MaterialSubroutine, AllocationByClassOrDisplayName)
         {vesk::SLOT_REFLECTION, "blinn-phong", false, nullptr},
         {vesk::SLOT_REFLECTION, "Newton's Rings", true, nullptr},
         {vesk::SLOT_REFLECTION2, "Newton's Rings", true, "SRReflectionNewtonsRings"},
-        // A class of the tables that is not built yet allocates as unknown.
-        {vesk::SLOT_EXTRA, "SRExtraSubstance", false, nullptr},
+        // The trade-mark sign is part of the display name.
+        {vesk::SLOT_EXTRA, "Substance\x99", true, "SRExtraSubstance"},
+        {vesk::SLOT_EXTRA, "Substance", true, nullptr},
         {vesk::SLOT_DIFFUSION, "Nothing", false, nullptr},
         {vesk::SLOT_DIFFUSION, nullptr, false, nullptr},
     };

@@ -99,8 +99,6 @@ TEST_F(MaterialTextReaderGL, ReportsWhatItCannotUseAndReadsOn)
          {"unknown token 'SRNowhere' found in Material file"}},
         {"unknown class", std::string("@Sub SRAlbedo = SRNothing\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
          {"unknown token 'SRNothing' found in Material file"}},
-        {"a class not built yet", "@Sub SRExtra = SRExtraSubstance\n@End\n", "",
-         {"unknown token 'SRExtraSubstance' found in Material file"}},
         {"header without =", std::string("@Sub SRAlbedo SRAlbedoMap\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
          {"unknown token 'SRAlbedo SRAlbedoMap' found in Material file"}},
         // Each of these used to lose the rest of the text or read the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,22 @@ TEST(gui_demo, ScreenshotWritesTheGallery)
             green = green || (p[1] > 200 && p[2] < 60 && p[0] < 60);
         }
     EXPECT_TRUE(red && green);
+
+    // The live auto-layout window at the bottom right, its top at y 200: a
+    // title bar lighter than the panel above it, and a row of labels under
+    // it, "Centred" pushed to the middle by two stretch spaces.
+    const std::vector<int> titleBar = bytesAt(picture, 650, 195);
+    const std::vector<int> above = bytesAt(picture, 650, 215);
+    EXPECT_GT(titleBar[1], above[1] + 8);
+    uint32_t left = 820, right = 0;
+    for (uint32_t x = 540; x < 780; ++x)
+        for (uint32_t y = 142; y < 158; ++y)
+            if (bytesAt(picture, x, y)[1] < 70) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right) << "no label in the second row";
+    EXPECT_NEAR((left + right) / 2.0, 532 + 250 / 2.0, 6.0);
 }
 
 } // namespace

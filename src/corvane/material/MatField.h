@@ -27,6 +27,12 @@ public:
     // value parses; false tells the caller it did not.
     virtual bool readValue(StringParse& in) = 0;
     virtual void writeValue(StringParse& out) const = 0;
+    // Reading sets this value and nothing else (numbers, colours, switches,
+    // choices), so the material reader may state it again.
+    virtual bool hasPlainValue() const { return false; }
+    // Reading may set fields of other subroutines, through the handlers of
+    // texture fields it fills, after the text has stated their values.
+    virtual bool setsOtherFields() const { return false; }
 
     // The name up to its first ';': the suffix tells apart fields that show
     // the same label.

@@ -18,6 +18,7 @@ public:
     // One integer, 0 or 1; anything else keeps the value.
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
+    bool hasPlainValue() const override { return true; }
 
 private:
     bool& mValue;

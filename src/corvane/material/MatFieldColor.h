@@ -19,6 +19,7 @@ public:
     // Three numbers; fewer, or one that is no number, keep the colour.
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
+    bool hasPlainValue() const override { return true; }
 
 private:
     float* mValue;

@@ -22,6 +22,7 @@ public:
     void copyFrom(const MatField* other) override;
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
+    bool hasPlainValue() const override { return true; }
 
     const std::vector<std::string>& getItems() const { return mItems; }
 

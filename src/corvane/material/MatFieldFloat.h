@@ -24,6 +24,7 @@ public:
     void setEnabled(bool enabled) override { mEnabled = enabled; }
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
+    bool hasPlainValue() const override { return true; }
 
     float getMinimum() const { return mMinimum; }
     float getMaximum() const { return mMaximum; }

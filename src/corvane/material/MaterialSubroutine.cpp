@@ -100,10 +100,22 @@ SmartReference<MatField> MaterialSubroutine::getField(const char* name) const
 
 void MaterialSubroutine::copyFields(const MaterialSubroutine& other)
 {
-    for (const SmartReference<MatField>& own : mFields)
-        for (const SmartReference<MatField>& theirs : other.mFields)
-            if (own->getType() == theirs->getType() && own->mName == theirs->mName)
-                own->copyFrom(theirs.get());
+    // By index, holding each field: a copy may change the field list (the
+    // archive field adds one field per input of the archive it takes).
+    for (size_t index = 0; index < mFields.size(); ++index) {
+        const SmartReference<MatField> own = mFields[index];
+        for (size_t theirs = 0; theirs < other.mFields.size(); ++theirs) {
+            const SmartReference<MatField> field = other.mFields[theirs];
+            if (own->getType() == field->getType() && own->mName == field->mName)
+                own->copyFrom(field.get());
+        }
+    }
+}
+
+void MaterialSubroutine::truncateFields(size_t count)
+{
+    if (count < mFields.size())
+        mFields.erase(mFields.begin() + std::ptrdiff_t(count), mFields.end());
 }
 
 void MaterialSubroutine::addSnippet(ShaderResourceDesc& desc, const char* name)

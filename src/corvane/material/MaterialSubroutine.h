@@ -75,6 +75,8 @@ public:
 protected:
     // Appends one snippet without defines of its own.
     static void addSnippet(ShaderResourceDesc& desc, const char* name);
+    // Keeps the first count fields.
+    void truncateFields(size_t count);
 
     int16_t mDesiredPasses = 0;
     int16_t mIgnoredPasses = 0;

@@ -57,6 +57,15 @@ void MaterialTextReader::read(const char* text)
         text = lineEnd + (lineEnd < end ? 1 : 0);
     }
     mOpen = nullptr;
+    mStated.clear();
+}
+
+void MaterialTextReader::restatePlainValues()
+{
+    for (const Stated& stated : mStated) {
+        StringParse value(stated.value);
+        stated.field->readValue(value);
+    }
 }
 
 void MaterialTextReader::readLine(const std::string& line)
@@ -107,9 +116,14 @@ void MaterialTextReader::readField(const std::string& line)
         Log::error("unidentified token \"%s\" in material subroutine block %s", name.c_str(), mOpen->getClassName());
         return;
     }
-    StringParse value(equals == std::string::npos ? std::string() : line.substr(equals + 1));
+    const std::string text = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+    StringParse value(text);
     if (!field->readValue(value))
         Log::error("bad value for \"%s\" in material subroutine block %s", name.c_str(), mOpen->getClassName());
+    else if (field->hasPlainValue())
+        mStated.push_back({mOpen, field, text});
+    else if (field->setsOtherFields())
+        restatePlainValues();
 }
 
 } // namespace vesk

@@ -10,6 +10,7 @@
 #include "corvane/material/SRDiffusionUnlit.h"
 #include "corvane/material/SRDisplacementHeight.h"
 #include "corvane/material/SRDisplacementVector.h"
+#include "corvane/material/SRExtraSubstance.h"
 #include "corvane/material/SRMerge.h"
 #include "corvane/material/SRMicrosurfaceGlossMap.h"
 #include "corvane/material/SRReflectionAnisotropic.h"
@@ -119,6 +120,7 @@ const Constructor sConstructors[] = {
     {"SRReflectionAnisotropic", make<SRReflectionAnisotropic>},
     {"SRReflectionNewtonsRings", make<SRReflectionNewtonsRings>},
     {"SRMerge", make<SRMerge>},
+    {"SRExtraSubstance", make<SRExtraSubstance>},
 };
 
 bool equal(const char* a, const char* b)

@@ -1,0 +1,71 @@
+#include "corvane/material/MatFieldSubstanceInput.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+namespace {
+
+const char sRandomSeed[] = "$randomseed";
+
+std::string makeLabel(const std::string& identifier)
+{
+    if (identifier == sRandomSeed)
+        return "Random Seed";
+    std::string label = identifier;
+    std::replace(label.begin(), label.end(), '_', ' ');
+    return label;
+}
+
+} // namespace
+
+MatFieldSubstanceInput::MatFieldSubstanceInput(const SmartReference<SubstanceResource>& archive,
+                                               SubstanceInput& input)
+    : MatField(input.getDesc().identifier.c_str()), mLabel(makeLabel(input.getDesc().identifier)),
+      mArchive(archive), mInput(input)
+{
+    getValue();
+}
+
+bool MatFieldSubstanceInput::readValue(StringParse& in)
+{
+    float floats[4];
+    int32_t ints[4];
+    for (float& value : floats)
+        if (!readToken(in, value))
+            return false;
+    for (int32_t& value : ints)
+        if (!readToken(in, value))
+            return false;
+    std::copy(floats, floats + 4, mFloats);
+    std::copy(ints, ints + 4, mInts);
+    setValue();
+    return true;
+}
+
+void MatFieldSubstanceInput::writeValue(StringParse& out) const
+{
+    for (float value : mFloats)
+        out << value << ' ';
+    out << mInts[0] << ' ' << mInts[1] << ' ' << mInts[2] << ' ' << mInts[3];
+}
+
+void MatFieldSubstanceInput::getValue()
+{
+    std::copy(mInput.getFloats(), mInput.getFloats() + 4, mFloats);
+    std::copy(mInput.getInts(), mInput.getInts() + 4, mInts);
+}
+
+void MatFieldSubstanceInput::setValue()
+{
+    mInput.setValue(mFloats, mInts);
+}
+
+void MatFieldSubstanceInput::onValueChanged(Control*, void* field)
+{
+    MatFieldSubstanceInput& input = *static_cast<MatFieldSubstanceInput*>(field);
+    input.setValue();
+    input.mArchive->compute();
+}
+
+} // namespace vesk

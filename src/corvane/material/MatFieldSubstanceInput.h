@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "corvane/material/MatField.h"
+#include "corvane/material/SubstanceInput.h"
+#include "corvane/material/SubstanceResource.h"
+#include "corvane/platform/core/FourCC.h"
+#include "corvane/platform/core/SmartReference.h"
+
+namespace vesk {
+
+class Control;
+
+// One editable input of a Substance archive, named by its identifier. The
+// value lives in the archive's input; the field keeps the archive alive and
+// a copy of the value as four floats and four integers, of which the
+// input's type uses some.
+class MatFieldSubstanceInput : public MatField
+{
+public:
+    static constexpr uint32_t sType = fourCC("DSUB");
+
+    MatFieldSubstanceInput(const SmartReference<SubstanceResource>& archive, SubstanceInput& input);
+
+    uint32_t getType() const override { return sType; }
+    // Four floats and four integers; the input takes them when all eight read.
+    bool readValue(StringParse& in) override;
+    // The four floats, then the four integers.
+    void writeValue(StringParse& out) const override;
+
+    // The input's value into the copy.
+    void getValue();
+    // The copy into the input.
+    void setValue();
+    // A control changed the copy: the input takes it and the archive renders.
+    static void onValueChanged(Control* sender, void* field);
+
+    // The identifier with blanks for '_'; "Random Seed" for the seed.
+    const std::string& getLabel() const { return mLabel; }
+    const SubstanceInput& getInput() const { return mInput; }
+
+    float mFloats[4] = {};
+    int32_t mInts[4] = {};
+
+private:
+    std::string mLabel;
+    SmartReference<SubstanceResource> mArchive;
+    SubstanceInput& mInput;
+};
+
+} // namespace vesk
