@@ -22,8 +22,8 @@ namespace {
 constexpr size_t sListBlock = 1048576;
 // A group's own lists and tables start small: a file may name thousands
 // of groups with a face or two each.
-constexpr size_t sGroupListBlock = 1024;
-constexpr size_t sTableBuckets = 64;
+constexpr size_t sGroupListBlock = 256;
+constexpr size_t sTableBuckets = 16;
 // The fourth corner of a polygon, whose first two triangles may swap
 // their diagonal once positions are known.
 constexpr uint32_t sMark = 0x80000000u;
