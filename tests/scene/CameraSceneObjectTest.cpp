@@ -583,6 +583,23 @@ TEST_F(CameraPanelTest, LensControlsKeepTheFieldOfViewInRangeAndTheFocusPlaced)
         EXPECT_EQ(mCamera->mView.mFieldOfView, end.degrees) << end.across;
         EXPECT_EQ(mCamera->mFocalLength, mCamera->mView.getFocalLength()) << end.across;
     }
+    // Typed lens values stay in range as well; a focal length sets the field
+    // of view.
+    View lens;
+    lens.setFocalLength(50.0f);
+    enter(after("mm:"), "50");
+    EXPECT_NEAR(mCamera->mView.mFieldOfView, lens.mFieldOfView, 1e-4f);
+    const struct
+    {
+        const char* text;
+        float degrees;
+    } typed[] = {{"0", CameraSceneObject::sMinFieldOfView}, {"-20", CameraSceneObject::sMinFieldOfView},
+                 {"400", CameraSceneObject::sMaxFieldOfView}, {"60", 60.0f}};
+    for (const auto& t : typed) {
+        enter(after("Field of View (\xBA)"), t.text);
+        EXPECT_EQ(mCamera->mView.mFieldOfView, t.degrees) << t.text;
+        EXPECT_EQ(mCamera->mFocalLength, mCamera->mView.getFocalLength()) << t.text;
+    }
 
     // Sticky focus places the focus point at the focus distance ahead, and
     // the focus slider moves it along.

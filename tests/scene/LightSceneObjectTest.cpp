@@ -7,13 +7,16 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/resource/TextureResource.h"
 #include "corvane/scene/GroupSceneObject.h"
 #include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/TextureDesc.h"
 #include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
+#include "support/FakePrograms.h"
 #include "support/MathExpect.h"
+#include "support/TempFolder.h"
 #include "support/TestStreams.h"
 
 namespace vesk {
@@ -258,6 +261,30 @@ TEST_F(LightPanelTest, ControlsEditTheLightRecord)
         click(find(slider.label), slider.across);
         EXPECT_EQ(slider.value, slider.expected) << slider.label;
     }
+    enter(after("Attenuation"), "0.25");
+    EXPECT_EQ(light.mAttenuation, 0.25f);
+}
+
+TEST_F(LightPanelTest, GelDroppedOnItsBoxLoadsAsAnSRGBImageWatchedForChanges)
+{
+    SmartReference<LightSceneObject> object = new LightSceneObject(mScene.get());
+    mScene->mRoot->addChild(object.get());
+    showPanel(*object);
+    const SmartReference<Control> box = find("Image");
+    ASSERT_TRUE(box);
+    float x = 0.5f * box->getBounds().getWidth(), y = 0.5f * box->getBounds().getHeight();
+    box->makeWorldSpace(x, y);
+    ASSERT_LT(y, static_cast<float>(corvane_test::GUIFrameDriver::sWindowHeight));
+    // A file of its own: the cache hands out an image loaded before as it was.
+    corvane_test::TempFolder temp;
+    const std::string path = temp.file("Gel.dds");
+    corvane_test::writeWholeFile(path, corvane_test::readWholeFile("data/texture/aperture/Hexagon.dds"));
+    mDriver.drop(path.c_str(), static_cast<int>(x), static_cast<int>(y));
+    mDriver.frame();
+    const SmartReference<TextureResource>& gel = object->mLight->mGel;
+    ASSERT_TRUE(gel);
+    EXPECT_TRUE(gel->getTexture().getDesc().sRGB);
+    EXPECT_EQ(gel->getFlags(), uint32_t(TextureResource::FLAG_MAKE_MIPS | TextureResource::FLAG_WATCH_FILE));
 }
 
 } // namespace

@@ -60,6 +60,34 @@ SmartReference<Control> ScenePanelTest::find(const std::string& label, unsigned 
     return found;
 }
 
+SmartReference<Control> ScenePanelTest::after(const std::string& label, unsigned nth) const
+{
+    const SmartReference<Control> labelled = find(label, nth);
+    if (!labelled)
+        return SmartReference<Control>();
+    const SmartReference<Control> parent = labelled->getParent();
+    for (uint32_t i = 0; i + 1 < parent->getChildCount(); ++i)
+        if (parent->getChild(i).get() == labelled.get())
+            return parent->getChild(i + 1);
+    return SmartReference<Control>();
+}
+
+void ScenePanelTest::enter(const SmartReference<Control>& box, const char* text)
+{
+    // Focusing a box selects all it shows; text arrives after a key press.
+    click(box);
+    vesk::GUI::setFocus(box);
+    mDriver.keyDown(SDLK_a);
+    mDriver.type(text);
+    mDriver.frame();
+    mDriver.keyUp(SDLK_a);
+    mDriver.frame();
+    mDriver.keyDown(SDLK_RETURN);
+    mDriver.frame();
+    mDriver.keyUp(SDLK_RETURN);
+    mDriver.frame();
+}
+
 void ScenePanelTest::click(const SmartReference<Control>& control, float across)
 {
     ASSERT_TRUE(control);

@@ -22,6 +22,11 @@ protected:
     // The control of the panel with that label (depth first; the nth of
     // several), or null.
     vesk::SmartReference<vesk::Control> find(const std::string& label, unsigned nth = 0) const;
+    // The control laid out right after the labelled one (the unlabelled box
+    // of a slider or a text), or null.
+    vesk::SmartReference<vesk::Control> after(const std::string& label, unsigned nth = 0) const;
+    // The text typed into a box over all it held, then Return.
+    void enter(const vesk::SmartReference<vesk::Control>& box, const char* text);
     // A left click at the fraction of the control's width, half-way up;
     // the panel moves first, when needed, so the point lies in the window.
     void click(const vesk::SmartReference<vesk::Control>& control, float across = 0.5f);

@@ -86,6 +86,15 @@ TEST_F(TransformPanelTest, RotationSlidersTurnTheObjectAboutTheirAxis)
     expected.rotate(360.0f, 0);
     for (unsigned i = 0; i < 12; ++i)
         EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
+
+    // Typed values: a position, and an angle in the box beside its slider.
+    enter(after("Y"), "-2.5");
+    EXPECT_EQ(object->mLocalMatrix[13], -2.5f);
+    EXPECT_EQ(object->mLocalMatrix[12], 4.0f);
+    enter(after("Z Rotation"), "90");
+    expected.rotate(90.0f, 2);
+    for (unsigned i = 0; i < 12; ++i)
+        EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
 }
 
 } // namespace

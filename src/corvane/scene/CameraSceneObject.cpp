@@ -138,13 +138,20 @@ void placeControlDrawer(Camera& camera, AutoWindow& panel)
     PropertyRows rows(&camera);
     rows.text("(W,A,S,D + Q,E)", 0.6f);
     rows.gap();
+    rows.text("Move Speed:");
+    rows.valueBox(camera.mMoveSpeed);
     rows.checkBox("Auto", camera.mAutoMoveSpeed, Camera::onChangeAutoSpeedCalc);
     rows.newRow();
     rows.text("(Alt + Middle)", 0.6f);
     rows.gap();
+    rows.text("Pan Speed:");
+    rows.valueBox(camera.mPanSpeed);
     rows.checkBox("Auto", camera.mAutoPanSpeed, Camera::onChangeAutoSpeedCalc);
     rows.newRow();
     rows.checkBox("Orbit Style", camera.mOrbitStyle);
+    rows.gap();
+    rows.text("Orbit Distance:");
+    rows.valueBox(camera.mOrbitRadius);
     rows.addDrawerTo(panel, "Control");
 }
 
@@ -156,6 +163,8 @@ void placeLensDrawer(Camera& camera, AutoWindow& panel)
     // of view may: at 0 the projection would break.
     rows.slider("Field of View (\xBA)", Camera::sMinFieldOfView, Camera::sMaxFieldOfView, 2.0f,
                 camera.mView.mFieldOfView, Camera::onChangeFOV);
+    rows.text("mm:");
+    rows.valueBox(camera.mFocalLength, Camera::onChangeFocalLength);
     rows.newRow();
     rows.checkBox("Depth of Field", dof.mEnabled);
     rows.gap();
@@ -187,23 +196,33 @@ void placeLensDrawer(Camera& camera, AutoWindow& panel)
     rows.addDrawerTo(panel, "Lens");
 }
 
-// One slider of a post drawer over [0, maximum].
+// One slider row of a post drawer over [0, maximum]; the fourth component
+// of a colour setting is its strength, with a well on the colour itself.
 struct PostSlider
 {
     const char* label;
     float maximum;
     float exponent;
     float& value;
+    float* colour = nullptr;
 };
+
+template <size_t N>
+void placePostSliders(PropertyRows& rows, const PostSlider (&sliders)[N])
+{
+    for (const PostSlider& row : sliders) {
+        rows.slider(row.label, 0.0f, row.maximum, row.exponent, row.value);
+        if (row.colour)
+            rows.colorWell(row.colour);
+        rows.newRow();
+    }
+}
 
 template <size_t N>
 void placePostDrawer(Camera& camera, AutoWindow& panel, const char* title, const PostSlider (&sliders)[N])
 {
     PropertyRows rows(&camera);
-    for (const PostSlider& row : sliders) {
-        rows.slider(row.label, 0.0f, row.maximum, row.exponent, row.value);
-        rows.newRow();
-    }
+    placePostSliders(rows, sliders);
     rows.addDrawerTo(panel, title, true, true);
 }
 
@@ -216,21 +235,23 @@ void placePostEffectDrawer(Camera& camera, AutoWindow& panel)
     PostEffect& post = camera.mPostEffect;
     PropertyRows colour(&camera);
     colour.slider("Exposure", 0.0f, 100.0f, 4.0f, post.mBrightness.w);
+    colour.colorWell(&post.mBrightness.x);
     colour.newRow();
     // Contrast below 1 flattens, above 1 steepens: the knob's middle is 1.
     colour.slider("Contrast", 0.0f, 2.0f, 3.0f, post.mContrast.w)->setLogScaleCenter(1.0f);
+    colour.colorWell(&post.mContrast.x);
     colour.newRow();
-    colour.slider("Contrast Center", 0.0f, 1.0f, 1.0f, post.mBias.w);
-    colour.newRow();
-    colour.slider("Saturation", 0.0f, 4.0f, 3.0f, post.mSaturation.w);
-    colour.newRow();
+    placePostSliders(colour, {{"Contrast Center", 1.0f, 1.0f, post.mBias.w, &post.mBias.x},
+                              {"Saturation", 4.0f, 3.0f, post.mSaturation.w, &post.mSaturation.x}});
     colour.addDrawerTo(rows.getRows(), "Color", true, true);
     placePostDrawer(camera, rows.getRows(), "Sharpness",
                     {{"Strength", 10.0f, 3.0f, post.mSharpen}, {"Limit", 1.0f, 1.0f, post.mSharpenLimit}});
     placePostDrawer(camera, rows.getRows(), "Bloom",
-                    {{"Brightness", 10.0f, 5.0f, post.mBloomColor.w}, {"Size", 0.5f, 1.0f, post.mBloomSize}});
+                    {{"Brightness", 10.0f, 5.0f, post.mBloomColor.w, &post.mBloomColor.x},
+                     {"Size", 0.5f, 1.0f, post.mBloomSize}});
     placePostDrawer(camera, rows.getRows(), "Vignette",
-                    {{"Strength", 2.0f, 2.0f, post.mVignette.w}, {"Softness", 1.0f, 0.5f, post.mVignetteCurve}});
+                    {{"Strength", 2.0f, 2.0f, post.mVignette.w, &post.mVignette.x},
+                     {"Softness", 1.0f, 0.5f, post.mVignetteCurve}});
     placePostDrawer(camera, rows.getRows(), "Grain",
                     {{"Strength", 1.0f, 1.5f, post.mGrain}, {"Sharpness", 1.0f, 1.0f, post.mGrainSharpness}});
     rows.addDrawerTo(panel, "Post Effect");

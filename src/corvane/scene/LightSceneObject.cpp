@@ -105,8 +105,10 @@ void LightSceneObject::placeGUI(AutoWindow* panel)
     rows.gap();
     rows.checkBox("Contact Refinement", light.mContactRefinement);
     rows.newRow();
-    placeSliders(rows, {{"Brightness", 0.0f, 128.0f, 5.0f, light.mBrightness},
-                        {"Radius", 0.0f, 1000.0f, 4.0f, light.mRadius},
+    rows.slider("Brightness", 0.0f, 128.0f, 5.0f, light.mBrightness);
+    rows.colorWell(light.mColor);
+    rows.newRow();
+    placeSliders(rows, {{"Radius", 0.0f, 1000.0f, 4.0f, light.mRadius},
                         {"Attenuation", 0.0f, 1.0f, 1.0f, light.mAttenuation},
                         {"Size / Softness", 0.0f, 20.0f, 5.0f, light.mSize}});
     rows.addDrawerTo(*panel, "Light");
@@ -114,6 +116,10 @@ void LightSceneObject::placeGUI(AutoWindow* panel)
                         {"Spot Sharpness", 1.0f, 100.0f, 2.0f, light.mSpotSharpness},
                         {"Spot Vignette", 0.0f, 1.0f, 1.0f, light.mSpotVignette}});
     rows.addDrawerTo(*panel, "Spot");
+    cpr::TextureDesc gelDesc;
+    gelDesc.sRGB = true;
+    rows.textureBox("Image", light.mGel, gelDesc, TextureResource::FLAG_MAKE_MIPS | TextureResource::FLAG_WATCH_FILE);
+    rows.newRow();
     placeSliders(rows, {{"Gel Tiling", 0.0f, 10.0f, 2.0f, light.mGelTiling}});
     rows.addDrawerTo(*panel, "Gel");
 }

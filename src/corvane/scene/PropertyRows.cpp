@@ -21,6 +21,34 @@ SmartReference<Slider> PropertyRows::slider(const char* label, float minimum, fl
     control->trackValue(value);
     control->mCallback = callback(handler);
     mRows->addElement(control);
+    valueBox(value, handler);
+    return control;
+}
+
+SmartReference<TextBox> PropertyRows::valueBox(float& value, ControlCallback::Handler handler, bool stretchable)
+{
+    SmartReference<TextBox> control = new TextBox("");
+    control->setStretchable(stretchable);
+    control->trackValue(value);
+    control->mCallback = callback(handler);
+    mRows->addElement(control);
+    return control;
+}
+
+SmartReference<ColorPicker> PropertyRows::colorWell(float* rgb)
+{
+    SmartReference<ColorPicker> control = new ColorPicker(nullptr);
+    control->trackColor(rgb);
+    mRows->addElement(control);
+    return control;
+}
+
+SmartReference<TextureBox> PropertyRows::textureBox(const char* label, SmartReference<TextureResource>& texture,
+                                                    const cpr::TextureDesc& desc, uint32_t flags)
+{
+    SmartReference<TextureBox> control = new TextureBox(label);
+    control->trackValue(texture, desc, flags);
+    mRows->addElement(control);
     return control;
 }
 

@@ -3,10 +3,13 @@
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/Button.h"
 #include "corvane/gui/CheckBox.h"
+#include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/ControlCallback.h"
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/Text.h"
+#include "corvane/gui/TextBox.h"
+#include "corvane/gui/TextureBox.h"
 #include "corvane/platform/core/SmartReference.h"
 
 namespace vesk {
@@ -21,9 +24,15 @@ public:
     explicit PropertyRows(void* owner);
 
     // A slider over [minimum, maximum] with the knob-to-value exponent
-    // (1: linear), bound to the value.
+    // (1: linear), bound to the value, and an unlabelled box on the same
+    // value and handler for typing it.
     SmartReference<Slider> slider(const char* label, float minimum, float maximum, float exponent, float& value,
                                   ControlCallback::Handler handler = nullptr);
+    SmartReference<TextBox> valueBox(float& value, ControlCallback::Handler handler = nullptr, bool stretchable = false);
+    // An unlabelled colour well on a linear RGB colour.
+    SmartReference<ColorPicker> colorWell(float* rgb);
+    SmartReference<TextureBox> textureBox(const char* label, SmartReference<TextureResource>& texture,
+                                          const cpr::TextureDesc& desc, uint32_t flags);
     SmartReference<CheckBox> checkBox(const char* label, bool& value, ControlCallback::Handler handler = nullptr);
     // A label whose font is drawn at the alpha.
     SmartReference<Text> text(const char* label, float alpha = 1.0f);

@@ -8,6 +8,7 @@ namespace vesk {
 namespace {
 
 constexpr float sFullTurn = 6.2831855f;
+const char* const sPositionLabels[3] = {"Position: X", "Y", "Z"};
 const char* const sRotationLabels[3] = {"X Rotation", "Y Rotation", "Z Rotation"};
 
 // An angle in radians as the panel shows it: degrees in [0, 360).
@@ -47,6 +48,11 @@ void TransformSceneObject::placeGUI(AutoWindow* panel)
     updateGUIValues();
     SceneObject::placeGUI(panel);
     PropertyRows rows(this);
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        rows.text(sPositionLabels[axis]);
+        rows.valueBox(mGUIPosition[axis], onEdit, true);
+    }
+    rows.newRow();
     for (unsigned axis = 0; axis < 3; ++axis) {
         rows.slider(sRotationLabels[axis], 0.0f, 360.0f, 1.0f, mGUIRotation[axis], onEdit);
         rows.newRow();

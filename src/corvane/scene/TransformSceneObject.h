@@ -15,8 +15,8 @@ public:
     explicit TransformSceneObject(Scene* scene);
 
     void transformChanged() override;
-    // The "Transform" drawer: the local rotation as three angles, each edit
-    // rebuilding the matrix.
+    // The "Transform" drawer: the local position and the rotation as three
+    // angles, each edit rebuilding the matrix.
     void placeGUI(AutoWindow* panel) override;
 
     // mGUIRotation and mGUIPosition from the local matrix.
