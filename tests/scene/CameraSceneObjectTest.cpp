@@ -646,5 +646,44 @@ TEST_F(CameraPanelTest, PostEffectControlsEditTheCamerasEffect)
     EXPECT_EQ(mCamera->mDOF.mAperturePath, shape);
 }
 
+TEST_F(CameraPanelTest, ListsChooseApertureAndPresetAndTheChoiceShows)
+{
+    CameraSceneObject::listPresets();
+    mCamera->selectAperture(1);
+    showPanel(*mCamera);
+    const SmartReference<ListBox> apertures = static_cast<ListBox*>(find("Aperture").get());
+    ASSERT_TRUE(apertures);
+    EXPECT_EQ(apertures.get(), mCamera->mApertureList.get());
+    EXPECT_EQ(apertures->getSelectedItem(), 1) << "the camera's shape is marked";
+    ASSERT_TRUE(apertures->selectItem(2));
+    EXPECT_EQ(mCamera->mDOF.mAperturePath, CameraSceneObject::sPresetApertures[2]);
+
+    // A shape of the user's own leaves the list without a choice.
+    TempFolder temp;
+    const std::string shape = temp.file("Star.dds");
+    corvane_test::writeWholeFile(shape, readWholeFile("data/texture/aperture/Hexagon.dds"));
+    {
+        FakePrograms programs;
+        programs.addRecorder("zenity", 0, shape + "\n");
+        click(find("Load..."));
+    }
+    EXPECT_EQ(apertures->getSelectedItem(), -1);
+
+    // The preset list acts as a menu: the choice applies, nothing stays marked.
+    const SmartReference<ListBox> presets = static_cast<ListBox*>(find("Presets").get());
+    ASSERT_TRUE(presets);
+    PostEffect preset;
+    ASSERT_TRUE(preset.fromFile(CameraSceneObject::sPresetPostFiles[0].c_str()));
+    std::string expected, text;
+    preset.toString(expected);
+    ASSERT_TRUE(presets->selectItem(2));
+    mCamera->mPostEffect.toString(text);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(presets->getSelectedItem(), -1);
+    ASSERT_TRUE(presets->selectItem(0));
+    EXPECT_EQ(mCamera->mPostEffect.mToneMap, PostEffect().mToneMap) << "Default resets";
+    EXPECT_EQ(presets->getSelectedItem(), -1);
+}
+
 } // namespace
 } // namespace vesk

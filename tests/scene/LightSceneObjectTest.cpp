@@ -8,6 +8,7 @@
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/resource/TextureResource.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/scene/GroupSceneObject.h"
 #include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/Scene.h"
@@ -263,6 +264,11 @@ TEST_F(LightPanelTest, ControlsEditTheLightRecord)
     }
     enter(after("Attenuation"), "0.25");
     EXPECT_EQ(light.mAttenuation, 0.25f);
+    const SmartReference<ListBox> type = static_cast<ListBox*>(find("Type").get());
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->getSelectedItem(), Light::LIGHT_POINT);
+    ASSERT_TRUE(type->selectItem(Light::LIGHT_SPOT));
+    EXPECT_EQ(light.mType, Light::LIGHT_SPOT);
 }
 
 TEST_F(LightPanelTest, GelDroppedOnItsBoxLoadsAsAnSRGBImageWatchedForChanges)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "corvane/platform/resource/Resource.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/scene/ModelLoader.h"
 #include "corvane/scene/TangentGenerator.h"
 #include "scene/MeshFixtures.h"
@@ -305,6 +306,13 @@ TEST_F(MeshPanelTest, CheckBoxesSetTheRenderFlagsAndInfoShowsTheCounts)
     EXPECT_FALSE(object->mRenderable.mCastShadows);
     EXPECT_TRUE(find("Info"));
     EXPECT_TRUE(find("Vertices:\t4\nTriangles:\t2"));
+
+    const SmartReference<ListBox> tangents = static_cast<ListBox*>(find("Tangent Space").get());
+    ASSERT_TRUE(tangents);
+    const SmartReference<MeshBuffer> before = object->mRenderable.mMeshBuffer;
+    ASSERT_TRUE(tangents->selectItem(TangentGenerator::TANGENT_METHOD_MIKK));
+    EXPECT_EQ(object->mRenderable.mTangentMethod, TangentGenerator::TANGENT_METHOD_MIKK);
+    EXPECT_NE(object->mRenderable.mMeshBuffer.get(), before.get()) << "the frame and its buffer made again";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/ReadBlock.h"
@@ -132,6 +133,13 @@ bool chooseFile(std::string& path, const FileType::TypeList& types)
     return true;
 }
 
+// One item per preset file, named without its folder and extension.
+void addPresetItems(ListBox& list, const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        list.addItem(FilePath::removeFileExtension(FilePath::removeDirectory(path.c_str()).c_str()).c_str());
+}
+
 // The navigation settings the viewport flies, pans and orbits with.
 void placeControlDrawer(Camera& camera, AutoWindow& panel)
 {
@@ -188,6 +196,14 @@ void placeLensDrawer(Camera& camera, AutoWindow& panel)
         rows.slider(row.label, 0.0f, row.maximum, row.exponent, row.value);
         rows.newRow();
     }
+    camera.mApertureList = rows.listBox("Aperture", {}, nullptr);
+    addPresetItems(*camera.mApertureList, Camera::sPresetApertures);
+    // Marked before the handler is set: building shows the aperture, it
+    // does not load it again.
+    const int entry = camera.findApertureEntry();
+    if (entry >= 0)
+        camera.mApertureList->selectItem(entry);
+    camera.mApertureList->mCallback.handler = Camera::onChangeApertureShape;
     rows.gap();
     rows.smallButton("Load...", Camera::onCustomApertureShape);
     rows.newRow();
@@ -231,9 +247,16 @@ void placePostEffectDrawer(Camera& camera, AutoWindow& panel)
     PropertyRows rows(&camera);
     rows.smallButton("Load...", Camera::onLoadPost);
     rows.smallButton("Save...", Camera::onSavePost);
+    rows.gap();
+    // A menu more than a choice: it always shows no selection.
+    SmartReference<ListBox> presets = rows.listBox("Presets", {"Default", ""}, nullptr, Camera::onPresetPost);
+    presets->setIconMode(ListBox::ICON_MODE_MENU);
+    addPresetItems(*presets, Camera::sPresetPostFiles);
     rows.newRow();
     PostEffect& post = camera.mPostEffect;
     PropertyRows colour(&camera);
+    colour.listBox("Tone Mapping", {"Linear", "Reinhard"}, &post.mToneMap);
+    colour.newRow();
     colour.slider("Exposure", 0.0f, 100.0f, 4.0f, post.mBrightness.w);
     colour.colorWell(&post.mBrightness.x);
     colour.newRow();
@@ -474,11 +497,28 @@ void CameraSceneObject::onChangeFocalDist(Control* sender, void* camera)
     onToggleAutoFocus(sender, camera);
 }
 
+void CameraSceneObject::onChangeApertureShape(Control* sender, void* camera)
+{
+    static_cast<Camera*>(camera)->selectAperture(static_cast<ListBox*>(sender)->getSelectedItem());
+}
+
 void CameraSceneObject::onCustomApertureShape(Control*, void* camera)
 {
+    Camera* self = static_cast<Camera*>(camera);
     std::string path;
-    if (chooseFile(path, FileType::IMAGE_ALL))
-        static_cast<Camera*>(camera)->mDOF.importAperture(path.c_str());
+    if (!chooseFile(path, FileType::IMAGE_ALL))
+        return;
+    self->mDOF.importAperture(path.c_str());
+    // A file of the user's own is none of the listed shapes.
+    if (self->mApertureList)
+        self->mApertureList->selectNone();
+}
+
+void CameraSceneObject::onPresetPost(Control* sender, void* camera)
+{
+    ListBox* presets = static_cast<ListBox*>(sender);
+    static_cast<Camera*>(camera)->selectPostPreset(presets->getSelectedItem());
+    presets->selectNone();
 }
 
 void CameraSceneObject::onLoadPost(Control*, void* camera)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/gui/ListBox.h"
 #include "corvane/platform/core/View.h"
 #include "corvane/scene/DepthOfField.h"
 #include "corvane/scene/PostEffect.h"
@@ -76,6 +77,9 @@ public:
     static void onChangeFocalLength(Control* sender, void* camera);
     static void onToggleAutoFocus(Control* sender, void* camera);
     static void onChangeFocalDist(Control* sender, void* camera);
+    // The aperture list's and the preset list's choices.
+    static void onChangeApertureShape(Control* sender, void* camera);
+    static void onPresetPost(Control* sender, void* camera);
     // File panels: an image as the aperture, a post effect read or saved.
     static void onCustomApertureShape(Control* sender, void* camera);
     static void onLoadPost(Control* sender, void* camera);
@@ -114,6 +118,10 @@ public:
     vect mFocusPoint = vect(0.0f, 0.0f, 0.0f, 0.0f);
     // Millimetres for a 24 mm frame, in step with the field of view.
     float mFocalLength;
+    // The panel's aperture chooser, cleared when the user loads a shape of
+    // their own. Counted, so a camera outliving its panel never reaches a
+    // freed list box.
+    SmartReference<ListBox> mApertureList;
 
 private:
     // The point at the focus distance straight ahead becomes the focus point.

@@ -101,6 +101,8 @@ void LightSceneObject::placeGUI(AutoWindow* panel)
     TransformSceneObject::placeGUI(panel);
     Light& light = *mLight;
     PropertyRows rows(this);
+    rows.listBox("Type", {"Directional", "Spot", "Point"}, &light.mType);
+    rows.newRow();
     rows.checkBox("Cast Shadows", light.mCastShadows);
     rows.gap();
     rows.checkBox("Contact Refinement", light.mContactRefinement);

@@ -99,6 +99,11 @@ void MeshSceneObject::placeGUI(AutoWindow* panel)
     rows.gap();
     rows.checkBox("Cull Back Faces", mRenderable.mCullBackFaces);
     rows.newRow();
+    rows.listBox("Tangent Space",
+                 {TangentGenerator::getMethodName(0), TangentGenerator::getMethodName(1),
+                  TangentGenerator::getMethodName(2), TangentGenerator::getMethodName(3)},
+                 &mRenderable.mTangentMethod, onChangeTangentSpace);
+    rows.newRow();
     if (mMesh && mRenderable.mMeshBuffer)
         placeInfoDrawer(rows.getRows());
     rows.addDrawerTo(*panel, "Mesh");

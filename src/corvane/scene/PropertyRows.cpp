@@ -52,6 +52,19 @@ SmartReference<TextureBox> PropertyRows::textureBox(const char* label, SmartRefe
     return control;
 }
 
+SmartReference<ListBox> PropertyRows::listBox(const char* label, std::initializer_list<const char*> items,
+                                              int32_t* index, ControlCallback::Handler handler)
+{
+    SmartReference<ListBox> control = new ListBox(label);
+    for (const char* item : items)
+        control->addItem(item);
+    if (index)
+        control->trackValue(*index);
+    control->mCallback = callback(handler);
+    mRows->addElement(control);
+    return control;
+}
+
 SmartReference<CheckBox> PropertyRows::checkBox(const char* label, bool& value, ControlCallback::Handler handler)
 {
     SmartReference<CheckBox> control = new CheckBox(label);

@@ -6,6 +6,7 @@
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/ControlCallback.h"
 #include "corvane/gui/Drawer.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/Text.h"
 #include "corvane/gui/TextBox.h"
@@ -33,6 +34,9 @@ public:
     SmartReference<ColorPicker> colorWell(float* rgb);
     SmartReference<TextureBox> textureBox(const char* label, SmartReference<TextureResource>& texture,
                                           const cpr::TextureDesc& desc, uint32_t flags);
+    // A list box of the items, bound to the item index when one is given.
+    SmartReference<ListBox> listBox(const char* label, std::initializer_list<const char*> items, int32_t* index,
+                                    ControlCallback::Handler handler = nullptr);
     SmartReference<CheckBox> checkBox(const char* label, bool& value, ControlCallback::Handler handler = nullptr);
     // A label whose font is drawn at the alpha.
     SmartReference<Text> text(const char* label, float alpha = 1.0f);
