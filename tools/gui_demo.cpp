@@ -5,6 +5,8 @@
 //
 //   gui_demo                       opens a window
 //   gui_demo --screenshot OUT.png  renders one frame off screen to a PNG
+//   gui_demo --camera-panel OUT.png  renders a new scene's main camera's
+//                                  property panel off screen to a PNG
 //
 // Run from the folder that holds "data" (the build folder does).
 #include <cmath>
@@ -40,6 +42,8 @@
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/platform/shell/WindowShell.h"
+#include "corvane/scene/CameraSceneObject.h"
+#include "corvane/scene/Scene.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -212,7 +216,8 @@ GUIRect picture(const Layout& layout)
     return GUIRect(layout.right, layout.tb - 110, layout.right + 220, layout.tb - 10);
 }
 
-void drawGallery(float width, float height, const Font& font)
+// The backdrop cleared and one point per pixel, origin bottom left.
+void beginPicture(float width, float height)
 {
     float backdrop[3] = {0.14f, 0.145f, 0.155f};
     vesk::ColorSpace::sRGBToLinear(backdrop, backdrop);
@@ -224,6 +229,11 @@ void drawGallery(float width, float height, const Font& font)
     cpr::Mat::loadIdentity();
     cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
     cpr::Mat::loadIdentity();
+}
+
+void drawGallery(float width, float height, const Font& font)
+{
+    beginPicture(width, height);
 
     GUIDraw::beginScene();
     const Layout layout = layoutFor(width, height);
@@ -545,7 +555,31 @@ vesk::Font openFont()
     return font;
 }
 
-int screenshot(const char* path)
+// The main camera's panel as the properties panel shows it, at the top
+// left. The scene stays while the panel's controls are bound to it.
+vesk::SmartReference<vesk::Scene> sPanelScene;
+
+void buildCameraPanel(float width, float height)
+{
+    sPanelScene = new vesk::Scene();
+    vesk::SmartReference<vesk::Control> root = new vesk::Control;
+    root->setBounds(GUIRect(0, 0, width, height));
+    vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Properties");
+    sPanelScene->mMainCamera->placeGUI(panel.get());
+    const float panelWidth = 300;
+    panel->setBounds(GUIRect(0, 0, panelWidth, height));
+    float desiredWidth = 0, desiredHeight = 0;
+    bool stretchWidth = false, stretchHeight = false;
+    panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
+    panel->setBounds(GUIRect(10, height - 10 - desiredHeight, 10 + panelWidth, height - 10));
+    root->add(panel);
+    vesk::GUI::setRoot(root);
+}
+
+// The gallery behind the controls, or only the camera panel.
+enum Shot { SHOT_GALLERY, SHOT_CAMERA_PANEL };
+
+int screenshot(const char* path, Shot shot)
 {
     // Kept until the process exits: tearing the context down makes
     // LeakSanitizer report the driver's own memory.
@@ -573,11 +607,17 @@ int screenshot(const char* path)
         return 1;
     }
     cpr::Render::setFrameBuffer(&target);
-    drawGallery(sShotWidth, sShotHeight, openFont());
-    buildControls(sShotWidth, sShotHeight);
+    if (shot == SHOT_GALLERY) {
+        drawGallery(sShotWidth, sShotHeight, openFont());
+        buildControls(sShotWidth, sShotHeight);
+    } else {
+        beginPicture(sShotWidth, sShotHeight);
+        buildCameraPanel(sShotWidth, sShotHeight);
+    }
     drawControls(sShotWidth, sShotHeight);
-    // The controls and their skins go while the device is still there.
+    // The controls, their skins and the scene go while the device is still there.
     vesk::GUI::reset();
+    sPanelScene = nullptr;
     const vesk::SmartReference<vesk::Image> picture =
         vesk::Image::create(vesk::ImageDesc(sShotWidth, sShotHeight, cpr::PIXEL_FORMAT_BGRA8));
     if (!picture)
@@ -615,9 +655,11 @@ int interactive(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
-        return screenshot(argv[2]);
+        return screenshot(argv[2], SHOT_GALLERY);
+    if (argc == 3 && std::strcmp(argv[1], "--camera-panel") == 0)
+        return screenshot(argv[2], SHOT_CAMERA_PANEL);
     if (argc != 1) {
-        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png]\n");
+        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png | --camera-panel OUT.png]\n");
         return 2;
     }
     return interactive(argc, argv);
