@@ -201,6 +201,13 @@ TextureBoxPreview::TextureBoxPreview() : AutoWindow("Texture Preview")
     holder->add(checker);
     addElement(holder);
     setBounds(GUIRect(0, 0, 524, 568));
+    // Under a title bar the rows need a little more than that: the window
+    // grows to hold the whole square.
+    float width = 0.0f, height = 0.0f;
+    bool stretchWidth = false, stretchHeight = false;
+    getDesiredSize(width, height, stretchWidth, stretchHeight);
+    if (height > mBounds.getHeight())
+        setBounds(GUIRect(0, 0, width, height));
     setHidden(true);
 }
 
