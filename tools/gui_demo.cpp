@@ -482,6 +482,10 @@ void buildControls(float width, float height)
     panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
     panel->setBounds(GUIRect(left, top - desiredHeight, left + panelWidth, top));
     root->add(panel);
+    // One frame's animation, so that bound fields show their values in the
+    // screenshot too (before the menu opens: a frame without the pointer
+    // on it would close it).
+    root->animate();
     // Last, so that its open menu lies over everything.
     buildMenuBar(*root, layout);
     vesk::GUI::setRoot(root);

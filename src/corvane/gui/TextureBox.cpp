@@ -7,6 +7,7 @@
 #include "corvane/gui/CheckBox.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/Slider.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -178,6 +179,10 @@ TextureBoxPreview::TextureBoxPreview() : AutoWindow("Texture Preview")
     bias->trackValue(mMipBias);
     bias->autoSize();
     addElement(bias);
+    SmartReference<TextBox> biasEntry = new TextBox(nullptr);
+    biasEntry->trackValue(mMipBias);
+    biasEntry->autoSize();
+    addElement(biasEntry);
     addStretchSpace();
     addElement(nullptr);
     for (int i = 0; i < 4; ++i)
