@@ -69,8 +69,9 @@ TEST(gui_demo, CameraPanelShotShowsTheMainCamerasPanel)
               0);
     const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(path.c_str());
     ASSERT_TRUE(picture);
-    EXPECT_LT(bytesAt(picture, 600, 300)[0], 60) << "a dark backdrop beside the panel";
-    const std::vector<int> panel = bytesAt(picture, 150, 8);
+    const uint32_t middle = picture->desc.height / 2;
+    EXPECT_LT(bytesAt(picture, 600, middle)[0], 60) << "a dark backdrop beside the panel";
+    const std::vector<int> panel = bytesAt(picture, 150, middle);
     EXPECT_GT(panel[0], 80) << "the panel at the top left";
     bool white = false;
     for (uint32_t y = 0; y < picture->desc.height; ++y)
