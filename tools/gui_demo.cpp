@@ -93,25 +93,10 @@ public:
     ~Origin() { cpr::Mat::pop(); }
 };
 
-// A rectangle showing the whole texture once.
-GUIRect quad(float x0, float y0, float x1, float y1)
-{
-    GUIRect rect(x0, y0, x1, y1);
-    rect.setTexCoord(0, 0, 1, 1);
-    return rect;
-}
-
 void frame(const char* name, const GUIRect& rect, bool centre = true)
 {
     GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
     GUIDraw::stretchedFrameRect(rect, skinWidth(name), skinHeight(name), centre);
-    GUIDraw::end();
-}
-
-void image(const char* name, float x, float y)
-{
-    GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::rect(quad(x, y, x + skinWidth(name), y + skinHeight(name)));
     GUIDraw::end();
 }
 
@@ -143,8 +128,6 @@ void window(const Font& font, const GUIRect& bounds, const char* title)
     const float th = skinHeight("windowtitlebar.tga");
     frame("windowtitlebar.tga", GUIRect(x0, y1 - th, x1, y1));
     text(font, x0 + 4, y1 - th, "%s", title);
-}
-
 }
 
 // Where the gallery's columns lie, shared by the drawn skins and the
@@ -195,7 +178,7 @@ void drawGallery(float width, float height, const Font& font)
     GUIDraw::beginScene();
     const Layout layout = layoutFor(width, height);
     const GUIRect& bounds = layout.bounds;
-    const float y = layout.y, left = layout.left, middle = layout.middle, right = layout.right, tb = layout.tb;
+    const float y = layout.y, left = layout.left, middle = layout.middle;
     window(font, bounds, "GUI gallery");
 
     // Text: colour codes, the degree sign, tabs, hidden text, wrapping.
@@ -208,6 +191,7 @@ void drawGallery(float width, float height, const Font& font)
     text(wrapped, left, ty - 60,
          "Wrapped text breaks at the last space before the line would reach the wrap width; a longword stays whole.");
 
+    // Middle column: the label of the albedo well in the open drawer.
     text(font, middle + 8, y - 246, "Albedo color");
 
     GUIDraw::endScene();
@@ -367,7 +351,7 @@ void buildWidgets(vesk::Control& root, const Layout& layout)
 {
     static bool shadows = true, wireframe = false;
     static float roughness = 0.85f;
-    const float y = layout.y, left = layout.left, right = layout.right, tb = layout.tb;
+    const float y = layout.y, left = layout.left;
     place(root, new vesk::Button("Render"), GUIRect(left, y - 24, left + 80, y));
     place(root, new vesk::Button("Disabled"), GUIRect(left + 88, y - 24, left + 168, y))->setEnabled(false);
     place(root, new vesk::Button("Small"), GUIRect(left + 176, y - 21, left + 226, y - 3))->setSmall(true);
@@ -420,7 +404,7 @@ void buildEditors(vesk::Control& root, const Layout& layout)
 // scroll box over a long panel, scrolled a little.
 void buildMaterialDrawers(vesk::Control& root, const Layout& layout)
 {
-    static bool twoSided = false, shadows[12] = {true, false, true, true, false, true};
+    static bool twoSided = false, shadows[40] = {true, false, true, true, false, true};
     static float gloss = 0.6f;
     const float y = layout.y, middle = layout.middle;
     vesk::SmartReference<vesk::Control> content = new vesk::Control;
@@ -438,7 +422,7 @@ void buildMaterialDrawers(vesk::Control& root, const Layout& layout)
 
     vesk::SmartReference<vesk::AutoWindow> listing = new vesk::AutoWindow(nullptr);
     char label[32];
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 40; ++i) {
         std::snprintf(label, sizeof(label), "Light %d casts shadows", i + 1);
         vesk::CheckBox* box = new vesk::CheckBox(label);
         box->autoSize();
