@@ -17,6 +17,7 @@
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/Button.h"
 #include "corvane/gui/CheckBox.h"
+#include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Font.h"
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
@@ -28,6 +29,7 @@
 #include "corvane/gui/MenuBar.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/Text.h"
+#include "corvane/gui/TextureBox.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -45,8 +47,10 @@ using vesk::Font;
 using vesk::GUIDraw;
 using vesk::GUIRect;
 
-constexpr int sShotWidth = 820;
-constexpr int sShotHeight = 600;
+// Wide and tall enough for the colour picker and texture preview windows
+// right of the gallery's three columns.
+constexpr int sShotWidth = 1380;
+constexpr int sShotHeight = 1000;
 
 // The gallery's skins, loaded once through the skin folder.
 const vesk::TextureResource& skin(const char* name)
@@ -102,15 +106,6 @@ void image(const char* name, float x, float y)
 {
     GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
     GUIDraw::rect(quad(x, y, x + skinWidth(name), y + skinHeight(name)));
-    GUIDraw::end();
-}
-
-void fill(const GUIRect& rect, const float color[4])
-{
-    GUIRect quad = rect;
-    quad.setColor(color);
-    GUIDraw::begin(nullptr, GUIDraw::FILL_TEXTURE);
-    GUIDraw::rect(quad);
     GUIDraw::end();
 }
 
@@ -222,39 +217,6 @@ void scrollBox(const Font& font, const GUIRect& bounds, const char* content)
     GUIDraw::popScissor();
 }
 
-void colorPicker(const GUIRect& square, float hue)
-{
-    float hsv[3] = {hue, 1, 1}, rgb[3];
-    vesk::ColorSpace::HSVToRGB(rgb, hsv);
-    vesk::SmartReference<vesk::TextureResource> gamma =
-        vesk::TextureResource::create("data/gui/control/colorpickergamma.tga", cpr::TextureDesc(), 0);
-    GUIRect satVal = square;
-    satVal.setTexCoord(0, 0, 1, 1);
-    satVal.setColorCorner(GUIRect::CORNER_TOP_RIGHT, rgb[0], rgb[1], rgb[2], 1);
-    satVal.setColorCorner(GUIRect::CORNER_BOTTOM_RIGHT, rgb[0], rgb[1], rgb[2], 1);
-    GUIDraw::begin(gamma ? &gamma->getTexture() : nullptr, GUIDraw::FILL_TEXTURE_GAMMA);
-    GUIDraw::rect(satVal);
-    GUIDraw::end();
-    const float cw = skinWidth("colorpickercursor.tga");
-    image("colorpickercursor.tga", std::floor(square.getX0() + 0.7f * square.getWidth() - 0.5f * cw),
-          std::floor(square.getY0() + 0.8f * square.getHeight() - 0.5f * cw));
-    const GUIRect strip(square.getX1() + 10, square.getY0(), square.getX1() + 26, square.getY1());
-    GUIDraw::begin(&skin("colorpickerhue.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIRect hueStrip = strip;
-    hueStrip.setTexCoord(0, 0, 1, 1);
-    GUIDraw::rect(hueStrip);
-    GUIDraw::end();
-    image("colorpickerslidercursor.tga", std::floor(strip.getX0() + 8 - 0.5f * skinWidth("colorpickerslidercursor.tga")),
-          std::floor(strip.getY0() + hue / 360.0f * strip.getHeight() - 0.5f * skinHeight("colorpickerslidercursor.tga")));
-}
-
-void well(const GUIRect& rect, const char* name, float r, float g, float b)
-{
-    const float color[4] = {r, g, b, 1};
-    fill(rect, color);
-    frame(name, rect);
-}
-
 // Where the gallery's columns lie, shared by the drawn skins and the
 // widgets laid over them.
 struct Layout {
@@ -264,6 +226,8 @@ struct Layout {
     float left, middle, right;
     // The texture box row of the right column.
     float tb;
+    // The left edge of the shared windows, right of the columns.
+    float windows;
 };
 
 Layout layoutFor(float width, float height)
@@ -276,6 +240,7 @@ Layout layoutFor(float width, float height)
     layout.middle = layout.left + 250;
     layout.right = layout.middle + 250;
     layout.tb = layout.y - 190;
+    layout.windows = layout.right + 280;
     return layout;
 }
 
@@ -323,26 +288,12 @@ void drawGallery(float width, float height, const Font& font)
 
     // Middle column: drawers, a scroll box.
     drawer(font, GUIRect(middle, y - 260, middle + 230, y - 150), "Material", true, false);
-    well(GUIRect(middle + 182, y - 246, middle + 222, y - 228), "colorpickerwell.tga", 0.9f, 0.75f, 0.4f);
     text(font, middle + 8, y - 246, "Albedo color");
     drawer(font, GUIRect(middle, y - 300, middle + 230, y - 283), "Lights", false, true);
     scrollBox(font, GUIRect(middle, bounds.getY0() + 16, middle + 230, y - 318),
               "A scroll box clips its content to the frame: this text is cut off at the frame's edges, top and "
               "bottom, by the scissor stack. Lines further down are hidden until the content scrolls.");
 
-    // Right column: colour picker, wells, texture box.
-    colorPicker(GUIRect(right, y - 128, right + 128, y), 210);
-    well(GUIRect(right + 164, y - 20, right + 204, y), "colorpickerwell.tga", 0.8f, 0.35f, 0.1f);
-    well(GUIRect(right + 164, y - 44, right + 184, y - 24), "colorpickerwell.tga", 0.1f, 0.4f, 0.8f);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 3; ++r)
-            well(GUIRect(right + 164 + 15 * c, y - 80 - 15 * r, right + 178 + 15 * c, y - 66 - 15 * r),
-                 "colorpickerwell.tga", 0.15f + 0.2f * c, 0.3f + 0.15f * r, 0.6f - 0.1f * c);
-    image("textureboxempty.tga", right, tb);
-    text(font, right + 38, tb + 20, "Albedo: ");
-    Font name = font;
-    name.setAlpha(0.7f);
-    text(name, right + 38 + font.getStringWidth("Albedo: ", Font::sNoLimit), tb + 20, "none");
     GUIDraw::endScene();
 }
 
@@ -433,6 +384,55 @@ void buildMenuBar(vesk::Control& root, const Layout& layout)
     view->highlightItem(1);
 }
 
+// Colour wells, labelled and not, and the picker window open on the first,
+// right of the columns; the colours live as long as the program.
+void buildColorWells(vesk::Control& root, const Layout& layout)
+{
+    static float light[3] = {0.8f, 0.35f, 0.1f}, fog[3] = {0.1f, 0.4f, 0.8f}, albedo[3] = {0.9f, 0.75f, 0.4f};
+    const float y = layout.y, middle = layout.middle, right = layout.right;
+    vesk::ColorPicker* lightWell = place(root, new vesk::ColorPicker("Light color"), GUIRect());
+    lightWell->autoSize();
+    lightWell->getBounds().shiftTo(right, y - lightWell->getBounds().getHeight());
+    lightWell->trackColor(light);
+    vesk::ColorPicker* fogWell = place(root, new vesk::ColorPicker(nullptr), GUIRect());
+    fogWell->autoSize();
+    fogWell->getBounds().shiftTo(right + 120, y - fogWell->getBounds().getHeight());
+    fogWell->trackColor(fog);
+    vesk::ColorPicker* albedoWell = place(root, new vesk::ColorPicker(nullptr), GUIRect());
+    albedoWell->autoSize();
+    albedoWell->getBounds().shiftTo(middle + 200, y - 246);
+    albedoWell->trackColor(albedo);
+
+    vesk::SmartReference<vesk::Window> picker = vesk::ColorPicker::allocPickerWindow();
+    picker->getBounds().shiftTo(layout.windows, y - picker->getBounds().getHeight());
+    root.add(picker);
+    vesk::ColorPicker::pickerShow(lightWell);
+}
+
+// The texture the gallery's texture box is bound to.
+vesk::SmartReference<vesk::TextureResource> sBoxTexture;
+
+// A texture box holding a texture, with its options and preview windows
+// open on it.
+void buildTextureBox(vesk::Control& root, const Layout& layout)
+{
+    cpr::TextureDesc desc;
+    desc.sRGB = true;
+    sBoxTexture = vesk::TextureResource::create("data/texture/spectruminterference.tga", desc, 0);
+    vesk::TextureBox* box = place(root, new vesk::TextureBox("Albedo"), GUIRect());
+    box->trackValue(sBoxTexture, desc, 0);
+    box->getBounds().shiftTo(layout.right, layout.tb);
+
+    vesk::SmartReference<vesk::AutoWindow> options = vesk::TextureBox::allocOptionsWindow();
+    root.add(options);
+    vesk::TextureBox::onOptions(nullptr, box);
+    options->getBounds().shiftTo(layout.right + 30, layout.tb - 310);
+    vesk::SmartReference<vesk::AutoWindow> preview = vesk::TextureBox::allocPreviewWindow();
+    preview->getBounds().shiftTo(layout.windows, layout.bounds.getY0() + 8);
+    root.add(preview);
+    vesk::TextureBox::onPreview(nullptr, box);
+}
+
 // The widgets of the gallery, over the skins drawn for the rest; their
 // values live as long as the program.
 void buildWidgets(vesk::Control& root, const Layout& layout)
@@ -454,12 +454,8 @@ void buildWidgets(vesk::Control& root, const Layout& layout)
     place(root, new vesk::CheckBox("Two-sided"), GUIRect(middle + 8, y - 222, middle + 100, y - 206))
         ->trackValue(twoSided);
 
-    place(root, new vesk::Button("Options"), GUIRect(right + 38, tb, right + 90, tb + 18))->setSmall(true);
-    const char* const icons[] = {"textureboxpreview.tga", "textureboxedit.tga", "textureboxreload.tga",
-                                 "textureboxclear.tga"};
-    for (int i = 0; i < 4; ++i)
-        place(root, new vesk::Button(nullptr), GUIRect(right + 89 + 19 * i, tb, right + 109 + 19 * i, tb + 18))
-            ->setIcon(GUIDraw::createTexture(icons[i], GUIDraw::defaultTextureDesc()));
+    buildColorWells(root, layout);
+    buildTextureBox(root, layout);
     // The bounds' texture coordinates choose the part of the image shown.
     GUIRect shown = picture(layout);
     shown.setTexCoord(0, 0, 1, 1);
@@ -486,9 +482,23 @@ void buildControls(float width, float height)
     panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
     panel->setBounds(GUIRect(left, top - desiredHeight, left + panelWidth, top));
     root->add(panel);
+    // One frame's animation, so that bound fields show their values in the
+    // screenshot too (before the menu opens: a frame without the pointer
+    // on it would close it).
+    root->animate();
     // Last, so that its open menu lies over everything.
     buildMenuBar(*root, layout);
     vesk::GUI::setRoot(root);
+}
+
+// The controls, the shared windows and their textures go while the device
+// is still there.
+void releaseControls()
+{
+    vesk::GUI::reset();
+    vesk::ColorPicker::freePickerWindow();
+    vesk::TextureBox::freeWindows();
+    sBoxTexture = nullptr;
 }
 
 void drawControls(float width, float height)
@@ -538,8 +548,7 @@ int screenshot(const char* path)
     buildControls(sShotWidth, sShotHeight);
     drawControls(sShotWidth, sShotHeight);
     drawOverControls(sShotWidth, sShotHeight, openFont());
-    // The controls and their skins go while the device is still there.
-    vesk::GUI::reset();
+    releaseControls();
     const vesk::SmartReference<vesk::Image> picture =
         vesk::Image::create(vesk::ImageDesc(sShotWidth, sShotHeight, cpr::PIXEL_FORMAT_BGRA8));
     if (!picture)
@@ -569,7 +578,7 @@ int interactive(int argc, char** argv)
     };
     vesk::WindowShell shell(hooks);
     const int status = shell.run(argc, argv);
-    vesk::GUI::reset();
+    releaseControls();
     return status;
 }
 
