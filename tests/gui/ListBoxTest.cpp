@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
+#include "cpr/src/Render.h"
 #include "support/CallbackCounter.h"
 #include "support/GUIFrameTest.h"
+#include "support/GUITest.h"
 
 using corvane_test::CallbackCounter;
 using vesk::Control;
@@ -263,4 +268,67 @@ TEST_F(ListBoxTest, ItWantsTheIconAndTheLabelAndIconModesKeepTheSize)
     bool stretchWidth = true, stretchHeight = true;
     bare->getDesiredSize(width, height, stretchWidth, stretchHeight);
     EXPECT_EQ(width, 20.0f) << "no label, no gap";
+}
+
+class ListBoxDrawTest : public corvane_test::GUITest
+{
+protected:
+    // Each picture on a fresh background: the skins blend over what lies there.
+    static void redraw()
+    {
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+        vesk::GUI::draw();
+    }
+
+    // The pixels of a rectangle that differ between two draws.
+    static int countChanged(const std::vector<std::array<uint8_t, 4>>& before, int x0, int y0, int x1, int y1)
+    {
+        int changed = 0;
+        size_t i = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                changed += pixel(x, y) != before[i++];
+        return changed;
+    }
+
+    static std::vector<std::array<uint8_t, 4>> grab(int x0, int y0, int x1, int y1)
+    {
+        std::vector<std::array<uint8_t, 4>> pixels;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                pixels.push_back(pixel(x, y));
+        return pixels;
+    }
+};
+
+// Mode 1 shows the menu icon, any unknown mode the arrow of mode 0, and
+// mode 2 draws the label light over a shadow instead of black.
+TEST_F(ListBoxDrawTest, IconModesChooseTheIconAndTheLabelsLook)
+{
+    SmartReference<Control> root = new Control;
+    root->setBounds(GUIRect(0, 0, 96, 64));
+    SmartReference<ListBox> box = new ListBox("WW");
+    box->setBounds(GUIRect(0, 30, 96, 50));
+    root->add(box);
+    vesk::GUI::setRoot(root);
+    // The icon covers 76..96, the label ends a gap before it.
+    auto brightestLabelPixel = []() {
+        int brightest = 0;
+        for (int y = 30; y < 50; ++y)
+            for (int x = 30; x < 74; ++x)
+                brightest = std::max(brightest, int(pixel(x, y)[1]));
+        return brightest;
+    };
+    redraw();
+    const auto arrow = grab(76, 30, 96, 50);
+    EXPECT_LT(brightestLabelPixel(), 80) << "a black label";
+    box->setIconMode(ListBox::ICON_MODE_MENU);
+    redraw();
+    EXPECT_GT(countChanged(arrow, 76, 30, 96, 50), 10) << "the menu icon";
+    box->setIconMode(7);
+    redraw();
+    EXPECT_EQ(countChanged(arrow, 76, 30, 96, 50), 0) << "an unknown mode is the arrow";
+    box->setIconMode(ListBox::ICON_MODE_LEGIBLE);
+    redraw();
+    EXPECT_GT(brightestLabelPixel(), 120) << "a light label";
 }
