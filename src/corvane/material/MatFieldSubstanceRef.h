@@ -34,6 +34,9 @@ public:
 
     // Absolute; empty for none.
     const std::string& getPath() const { return mPath; }
+    // A path as the text holds it: quoted when a bare token would not read
+    // back as the path.
+    static std::string toToken(const std::string& path);
 
 private:
     SRExtraSubstance& mOwner;

@@ -1,10 +1,16 @@
 #include "corvane/material/MaterialResource.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "corvane/material/MatFieldSubstanceRef.h"
 #include "corvane/material/MaterialTextReader.h"
+#include "corvane/material/SubstanceResource.h"
+#include "corvane/material/ValveMaterial.h"
 #include "corvane/material/SubroutineRegistry.h"
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/StringParse.h"
+#include "corvane/platform/services/FileSystem.h"
 #include "cpr/src/Render.h"
 
 namespace vesk {
@@ -17,6 +23,24 @@ const char sVertexPath[] = "data/shader/mat/mat.vert";
 const char sHullPath[] = "data/shader/mat/mat.hull";
 const char sDomainPath[] = "data/shader/mat/mat.dom";
 const char sFragmentPath[] = "data/shader/mat/mat.frag";
+
+// The channel of the "Metalness Map" field.
+constexpr int sMetalnessChannel = 6;
+const char sSpecularClass[] = "SRReflectivitySpecularMap";
+const char sMetalnessClass[] = "SRReflectivityMetalnessMap";
+
+bool readWholeFile(const char* path, std::string& text)
+{
+    FileStream stream(path, FileStream::OPEN_MODE_READ);
+    // The size comes from the file system; one past what a string may hold
+    // is refused like a file that does not open.
+    if (!stream.valid() || stream.length() < 0 || uint64_t(stream.length()) >= text.max_size())
+        return false;
+    text.resize(size_t(stream.length()));
+    const int64_t read = stream.read(&text[0], stream.length());
+    text.resize(size_t(std::max<int64_t>(read, 0)));
+    return true;
+}
 
 enum Stage { STAGE_VERTEX = 0, STAGE_HULL = 1, STAGE_DOMAIN = 2, STAGE_FRAGMENT = 4 };
 
@@ -39,9 +63,40 @@ SmartReference<MaterialResource> MaterialResource::create(const char* name, cons
     const char* key = name ? name : sDefaultName;
     if (Resource* cached = Resource::get(key, sType))
         return static_cast<MaterialResource*>(cached);
+    return makeStored(key, text ? text : sDefaultText);
+}
+
+SmartReference<MaterialResource> MaterialResource::createFromSubstance(const char* name, const char* archivePath)
+{
+    bool metalness = false;
+    {
+        const SmartReference<SubstanceResource> archive = SubstanceResource::create(archivePath, false);
+        if (!archive)
+            return nullptr;
+        metalness = archive->willComputeChannel(sMetalnessChannel);
+    }
+    std::string text = sDefaultText;
+    if (metalness)
+        text.replace(text.find(sSpecularClass), std::strlen(sSpecularClass), sMetalnessClass);
+    text += "\n@Sub SRExtra = SRExtraSubstance\nSubstanceFile = " + MatFieldSubstanceRef::toToken(archivePath) +
+            "\n@End\n";
+    return makeStored(name, text.c_str());
+}
+
+SmartReference<MaterialResource> MaterialResource::createFromValve(const char* name, const char* vmtPath)
+{
+    std::string text;
+    if (!readWholeFile(vmtPath, text))
+        return nullptr;
+    const std::string folder = FileSystem::getDirectoryOf(vmtPath);
+    return makeStored(name, ValveMaterial::translateValve(text.c_str(), folder.c_str()).c_str());
+}
+
+SmartReference<MaterialResource> MaterialResource::makeStored(const char* name, const char* text)
+{
     const SmartReference<MaterialResource> material(new MaterialResource());
-    material->fromString(text ? text : sDefaultText);
-    Resource::store(material.get(), key);
+    material->fromString(text);
+    Resource::store(material.get(), name);
     return material;
 }
 

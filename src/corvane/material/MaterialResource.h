@@ -48,6 +48,15 @@ public:
     // The material cached under the name ("Default" for null), else a new
     // one read from the text (the default text for null), built and cached.
     static SmartReference<MaterialResource> create(const char* name, const char* text);
+    // A material of the default blocks whose Extra slot links the archive,
+    // with metalness reflectivity when the archive has a metalness output;
+    // cached under the name. Null, after the archive's own log line, when
+    // the archive cannot be opened.
+    static SmartReference<MaterialResource> createFromSubstance(const char* name, const char* archivePath);
+    // A material translated from a Valve material file, stored under the
+    // name (a name already taken keeps its material; the new one is then
+    // returned uncached). Null when the file cannot be read.
+    static SmartReference<MaterialResource> createFromValve(const char* name, const char* vmtPath);
 
     uint32_t getType() const override { return sType; }
 
@@ -82,6 +91,9 @@ public:
     void setSubroutine(MaterialSubroutineSlot slot, const SmartReference<MaterialSubroutine>& subroutine);
 
 private:
+    // A new material read from the text and stored under the name.
+    static SmartReference<MaterialResource> makeStored(const char* name, const char* text);
+
     SmartReference<ShaderResource> mShaders[PASS_COUNT];
     SmartReference<MaterialSubroutine> mSubroutines[SLOT_COUNT];
     int mTopology = 0;
