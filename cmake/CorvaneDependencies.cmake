@@ -14,3 +14,6 @@ find_package(OpenEXR 3 CONFIG REQUIRED)
 # reads the description inside.
 find_package(LibArchive REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
+# Model import beside our own OBJ and mesh readers: FBX, COLLADA, DXF and
+# 3D Studio files, meshes only.
+pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/scene/MeshLimits.h"
@@ -18,6 +19,22 @@ inline void setFuzzLimits()
 {
     vesk::ImageLimits::setMaxBytes(sMaxImageBytes);
     vesk::MeshLimits::setMaxBytes(sMaxMeshBytes);
+}
+
+// For readers that log a line per broken input: those lines would flood
+// the fuzzer's output.
+inline void setQuietFuzzLimits()
+{
+    FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    static_cast<void>(quiet);
+    setFuzzLimits();
+}
+
+// The model readers' targets take their tangent method (-1 to 3) from the
+// input's first byte and read the rest.
+inline int tangentMethodOf(uint8_t byte)
+{
+    return int(byte % 5) - 1;
 }
 
 } // namespace corvane_fuzz

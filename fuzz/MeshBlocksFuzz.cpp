@@ -4,7 +4,6 @@
 // weld and the vertex packing; and written out again, it must read back
 // with the same counts. No OpenGL is needed.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -38,10 +37,7 @@ void exercise(const vesk::SmartReference<vesk::Mesh>& mesh)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The reader's messages about broken blocks would flood the fuzzer's output.
-    FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    static_cast<void>(quiet);
-    corvane_fuzz::setFuzzLimits();
+    corvane_fuzz::setQuietFuzzLimits();
     return 0;
 }
 

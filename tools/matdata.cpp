@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileQuery.h"
@@ -215,6 +216,66 @@ SmartReference<Image> hexagon()
     return aperture(6);
 }
 
+// What a missing Dota mask or detail map adds: nothing, with no coverage.
+SmartReference<Image> blackTransparent()
+{
+    const uint8_t none[4] = {0, 0, 0, 0};
+    return solid(4, none);
+}
+
+// Dither thresholds for a sub-pixel grid of n samples a side: every value
+// (rank + 1/2) / count once, in a fixed random order, on 8n x 8n texels.
+SmartReference<Image> alphaNoise(uint32_t n)
+{
+    const uint32_t size = 8 * n;
+    std::vector<uint32_t> ranks(size * size);
+    for (uint32_t i = 0; i < ranks.size(); ++i)
+        ranks[i] = i;
+    Sequence sequence{n * 7919u};
+    for (uint32_t i = uint32_t(ranks.size()) - 1; i > 0; --i)
+        std::swap(ranks[i], ranks[uint32_t(sequence.next() * (i + 1)) % (i + 1)]);
+    return fill(size, size, [&](uint32_t x, uint32_t y, uint8_t* p) {
+        const uint8_t threshold = unitByte((ranks[y * size + x] + 0.5) / double(ranks.size()));
+        p[0] = p[1] = p[2] = threshold;
+        p[3] = 255;
+    });
+}
+
+template <uint32_t N>
+SmartReference<Image> alphaNoiseOf()
+{
+    return alphaNoise(N);
+}
+
+// The colour of a black body, sRGB, over mireds (1e6 / kelvin) from 0 to
+// 1000 left to right, as the heat snippet reads it. Colours follow the
+// usual fit of the Planckian locus by kelvin / 100.
+SmartReference<Image> planckianLocus()
+{
+    return fill(256, 4, [](uint32_t x, uint32_t, uint8_t* p) {
+        const double mireds = (x + 0.5) / 256.0 * 1000.0;
+        const double t = std::min(1e6 / mireds, 40000.0) / 100.0;
+        const double red = t <= 66.0 ? 255.0 : 329.698727446 * std::pow(t - 60.0, -0.1332047592);
+        const double green = t <= 66.0 ? 99.4708025861 * std::log(t) - 161.1195681661
+                                       : 288.1221695283 * std::pow(t - 60.0, -0.0755148492);
+        const double blue = t >= 66.0 ? 255.0 : t <= 19.0 ? 0.0 : 138.5177312231 * std::log(t - 10.0) - 305.0447927307;
+        const double rgb[3] = {red, green, blue};
+        for (int c = 0; c < 3; ++c)
+            p[2 - c] = uint8_t(std::lround(std::min(std::max(rgb[c], 0.0), 255.0)));
+        p[3] = 255;
+    });
+}
+
+// White with opaque and clear stripes eight texels wide across u: a
+// cutout albedo for the pictures.
+SmartReference<Image> stripes()
+{
+    return fill(64, 16, [](uint32_t x, uint32_t, uint8_t* p) {
+        p[0] = p[1] = p[2] = 255;
+        p[3] = (x / 8) % 2 ? 0 : 255;
+    });
+}
+
 enum Folder { FOLDER_DATA, FOLDER_FIXTURES, FOLDER_COUNT };
 
 struct DataTexture
@@ -232,7 +293,15 @@ const DataTexture sTextures[] = {
     {"gray.tga", gray, FOLDER_DATA},
     {"phongPDFNoise.tga", phongNoise, FOLDER_DATA},
     {"spectruminterference.tga", interference, FOLDER_DATA},
+    {"blackTransparent.tga", blackTransparent, FOLDER_DATA},
+    {"alphaNoise1.dds", alphaNoiseOf<1>, FOLDER_DATA},
+    {"alphaNoise2.dds", alphaNoiseOf<2>, FOLDER_DATA},
+    {"alphaNoise3.dds", alphaNoiseOf<3>, FOLDER_DATA},
+    {"alphaNoise4.dds", alphaNoiseOf<4>, FOLDER_DATA},
+    {"alphaNoise5.dds", alphaNoiseOf<5>, FOLDER_DATA},
+    {"planckian_locus_mireds.tga", planckianLocus, FOLDER_DATA},
     {"bumps.tga", bumps, FOLDER_FIXTURES},
+    {"stripes.tga", stripes, FOLDER_FIXTURES},
     {"aperture/Circle.dds", circle, FOLDER_DATA},
     {"aperture/Pentagon.dds", pentagon, FOLDER_DATA},
     {"aperture/Hexagon.dds", hexagon, FOLDER_DATA},

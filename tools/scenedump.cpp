@@ -24,6 +24,7 @@
 #include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/MeshSceneObject.h"
 #include "corvane/scene/Scene.h"
+#include "corvane/scene/SkyBoxSceneObject.h"
 #include "cpr/src/Render.h"
 
 namespace {
@@ -102,6 +103,20 @@ std::string lightText(const vesk::SceneObject& object)
     return std::string(" light ") + sLightTypes[static_cast<const vesk::LightSceneObject&>(object).mLight->mType];
 }
 
+// Where the sky comes from (its path, "inline" for one stored in the
+// scene, "none"), and how many sky lights it holds.
+std::string skyText(const vesk::SceneObject& object)
+{
+    const auto& sky = static_cast<const vesk::SkyBoxSceneObject&>(object);
+    const char* key = sky.mSkyBox ? vesk::Resource::findKey(sky.mSkyBox.get()) : nullptr;
+    unsigned lights = 0;
+    for (const vesk::LightSceneObject* light = sky.iterateLightChildren(nullptr); light;
+         light = sky.iterateLightChildren(light))
+        ++lights;
+    const std::string source = key ? "\"" + std::string(key) + "\"" : sky.mSkyBox ? "inline" : "none";
+    return " sky " + source + " sky lights " + std::to_string(lights);
+}
+
 struct KindText
 {
     uint32_t type;
@@ -112,6 +127,7 @@ const KindText sKindTexts[] = {
     {vesk::MeshSceneObject::sType, meshText},
     {vesk::CameraSceneObject::sType, cameraText},
     {vesk::LightSceneObject::sType, lightText},
+    {vesk::SkyBoxSceneObject::sType, skyText},
 };
 
 // What the object's kind adds to its line; nothing for most kinds.

@@ -14,7 +14,7 @@
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageSampler.h"
-#include "toolsupport/OffscreenGLWindow.h"
+#include "toolsupport/ToolDevice.h"
 #include "corvane/scene/SkyBoxResource.h"
 #include "cpr/src/Render.h"
 
@@ -246,20 +246,6 @@ SmartReference<vesk::SkyBoxResource> makeProcedural(const std::string& name)
     return {};
 }
 
-bool openDevice()
-{
-    // Kept until the process exits: tearing the context down makes
-    // LeakSanitizer report memory of the driver's own.
-    static vesk::OffscreenGLWindow& window = *new vesk::OffscreenGLWindow();
-    if (!window.open(64, 64)) {
-        std::fprintf(stderr, "skymake: %s\n", window.getError().c_str());
-        return false;
-    }
-    cpr::RenderDesc desc{};
-    desc.api = cpr::API_OPENGL;
-    return cpr::Render::create(desc);
-}
-
 int usage()
 {
     std::fprintf(stderr, "usage: skymake IN OUT.cvsky | skymake --procedural garage|preview|blank OUT.cvsky\n");
@@ -278,7 +264,7 @@ int main(int argc, char** argv)
     // Paths as given, before the tool moves to the folder with the shaders.
     const std::string in = procedural ? argv[2] : std::filesystem::absolute(argv[1]).string();
     const std::string out = std::filesystem::absolute(argv[argc - 1]).string();
-    if (!vesk::moveToDataFolder() || !openDevice()) {
+    if (!vesk::moveToDataFolder() || !vesk::openToolDevice("skymake")) {
         std::fprintf(stderr, "skymake: no data folder or render device\n");
         return 1;
     }

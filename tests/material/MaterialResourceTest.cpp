@@ -310,7 +310,10 @@ TEST_F(MaterialResourceGL, EveryClassCompilesInEveryPassItTakesPartIn)
         {"SRReflection", "SRReflectionMirror"},          {"SRReflection", "SRReflectionBlinnPhong"},
         {"SRReflection", "SRReflectionAnisotropic"},     {"SRReflection2", "SRReflectionMirror"},
         {"SRReflection2", "SRReflectionBlinnPhong"},     {"SRReflection2", "SRReflectionAnisotropic"},
-        {"SRReflection2", "SRReflectionNewtonsRings"},
+        {"SRReflection2", "SRReflectionNewtonsRings"},     {"SROcclusion", "SROcclusionMap"},
+        {"SREmissive", "SREmissiveMap"},                 {"SREmissive", "SREmissiveHeat"},
+        {"SRTransparency", "SRTransparencyAlphaTest"},   {"SRTransparency", "SRTransparencyDither"},
+        {"SRTransparency", "SRTransparencyAdd"},
     };
     for (const auto& c : classes) {
         // Beside the default material's classes, in place of the one whose

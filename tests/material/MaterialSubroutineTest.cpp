@@ -166,14 +166,22 @@ TEST(MaterialSubroutine, PassMasksOfTheBuiltClasses)
                  {"SRReflectionMirror", 0x0e, 0},
                  {"SRReflectionBlinnPhong", 0x0e, 0},
                  {"SRReflectionAnisotropic", 0x0e, 0},
-                 {"SRReflectionNewtonsRings", 0x06, 0}};
+                 {"SRReflectionNewtonsRings", 0x06, 0},
+                 {"SROcclusionMap", 0, 0},
+                 {"SREmissiveMap", 2, 0},
+                 {"SREmissiveHeat", 2, 0},
+                 {"SRTransparencyAlphaTest", 0, 0},
+                 {"SRTransparencyDither", 0, 0},
+                 {"SRTransparencyAdd", 0, 0}};
     for (const auto& c : cases) {
         const SmartReference<MaterialSubroutine> made =
             MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_EXTRA), c.className);
         ASSERT_TRUE(made) << c.className;
         EXPECT_STREQ(made->getClassName(), c.className);
         EXPECT_EQ(made->getDesiredPasses(), c.desired) << c.className;
-        EXPECT_EQ(made->getIgnoredPasses(), 0);
+        // Only additive transparency keeps its material out of passes.
+        const bool add = std::string(c.className) == "SRTransparencyAdd";
+        EXPECT_EQ(made->getIgnoredPasses(), add ? 0x21 : 0) << c.className;
         EXPECT_EQ(made->getDesiredTopology(), c.topology) << c.className;
     }
 }

@@ -5,7 +5,6 @@
 #include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
 #include "corvane/scene/Scene.h"
-#include "corvane/scene/SkyBoxSceneObject.h"
 #include "scene/SceneFixtures.h"
 #include "support/TestStreams.h"
 
@@ -23,7 +22,7 @@ std::string documentWith(const char* field, T value)
 {
     RecordWriter file;
     file.documentStart().block("DocSO", field, value).children(2);
-    file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN).children(0);
+    file.sky("Sky", SceneObject::FLAG_BUILTIN).children(0);
     file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(0);
     return file.bytes();
 }

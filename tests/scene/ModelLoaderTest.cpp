@@ -2,12 +2,17 @@
 
 #include "corvane/scene/ModelLoader.h"
 
+#include <fstream>
 #include <vector>
 
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/platform/core/WriteRawBlock.h"
 #include "corvane/scene/MeshLimits.h"
+#include "corvane/scene/MeshSceneObject.h"
+#include "corvane/scene/Scene.h"
+#include "scene/SceneFixtures.h"
+#include "support/TempFolder.h"
 #include "scene/MeshFixtures.h"
 #include "support/LogRecorder.h"
 #include "support/TestStreams.h"
@@ -250,6 +255,92 @@ TEST(ModelLoader, TheLimitCountsListsChannelsAndVertices)
     EXPECT_FALSE(readMesh(triangle));
     MeshLimits::setMaxBytes(MeshLimits::sDefaultMaxBytes);
     EXPECT_TRUE(readMesh(triangle));
+}
+
+class ModelLoaderGL : public corvane_test::SceneGLTest
+{
+protected:
+    std::string writeFile(const char* name, const std::string& text)
+    {
+        const std::string path = mFolder.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // The group's mesh objects as "name vertices/indices method" lines.
+    static std::vector<std::string> childrenOf(const SmartReference<SceneObject>& group)
+    {
+        std::vector<std::string> lines;
+        for (const SmartReference<SceneObject>& child : group->mChildren) {
+            EXPECT_EQ(child->getType(), MeshSceneObject::sType);
+            const MeshSceneObject& object = static_cast<const MeshSceneObject&>(*child);
+            lines.push_back(object.mName + " " + std::to_string(object.mMesh->mVertexCount) + "/" +
+                            std::to_string(object.mMesh->mIndexCount) + " " +
+                            std::to_string(object.mRenderable.mTangentMethod));
+        }
+        return lines;
+    }
+
+    corvane_test::TempFolder mFolder;
+};
+
+TEST_F(ModelLoaderGL, DispatchLogsAndRefusals)
+{
+    const std::string missing = mFolder.file("missing.obj");
+    const std::string unknown = writeFile("notes.txt", "v 0 0 0\n");
+    struct Case
+    {
+        std::string path;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {missing, {"cannot open model file " + missing}},
+        {unknown, {"opening model " + unknown, "cannot determine file type of model " + unknown}},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        EXPECT_FALSE(ModelLoader::readFile(c.path.c_str(), mScene.get(), 0)) << c.path;
+        EXPECT_EQ(log.lines(), c.lines);
+    }
+    EXPECT_FALSE(ModelLoader::readFile(nullptr, mScene.get(), 0));
+}
+
+TEST_F(ModelLoaderGL, EachTypeGivesAGroupNamedAfterTheFile)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nlayer\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n"
+                            "31\n0\n12\n0\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nENDSEC\n0\nEOF\n";
+    struct Case
+    {
+        std::string path;
+        const char* group;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"data/mesh/sphere.mesh", "sphere", {"sphere 2145/12288 -1"}},
+        {writeFile("crate.final.obj", "g lid\n" + triangle), "crate", {"lid 3/3 2"}},
+        {writeFile("plate.OBJ", triangle), "plate", {"mesh 3/3 2"}},
+        // The import library hangs a DXF file's meshes on its root node.
+        {writeFile("crate.final.dxf", dxf), "crate", {"<DXF_ROOT> 3/3 2"}},
+    };
+    for (const Case& c : cases) {
+        const SmartReference<SceneObject> group = ModelLoader::readFile(c.path.c_str(), mScene.get(), 2);
+        ASSERT_TRUE(group) << c.path;
+        EXPECT_EQ(group->mName, c.group);
+        EXPECT_EQ(group->mParent, nullptr) << "the caller attaches the group";
+        EXPECT_EQ(childrenOf(group), c.children) << c.path;
+        for (const SmartReference<SceneObject>& child : group->mChildren)
+            EXPECT_NE(static_cast<const MeshSceneObject&>(*child).getRenderable()->mMeshBuffer.get(), nullptr);
+    }
+}
+
+TEST_F(ModelLoaderGL, BrokenFilesGiveNothingButAnOBJWithoutFacesGivesAnEmptyGroup)
+{
+    LogRecorder log;
+    EXPECT_FALSE(ModelLoader::readFile(writeFile("bad.mesh", std::string("\1\0\0\0", 4)).c_str(), mScene.get(), 0));
+    EXPECT_FALSE(ModelLoader::readFile(writeFile("bad.fbx", "no model").c_str(), mScene.get(), 0));
+    EXPECT_FALSE(ModelLoader::readFile(writeFile("bad.3ds", "no model").c_str(), mScene.get(), 0));
+    const SmartReference<SceneObject> empty =
+        ModelLoader::readFile(writeFile("comments.obj", "# nothing\n").c_str(), mScene.get(), 0);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->mChildren.empty());
 }
 
 } // namespace

@@ -61,9 +61,10 @@ TEST_F(SceneFileTest, BlocksFollowTheTreeDepthFirst)
     const Labels header = {"SHeader", "SMatList", "SMat", "SObjList"};
     const Labels document = {"SObjHdr", "SObject", "DocSO", "SChilds"};
     const Labels plain = {"SObjHdr", "SObject", "SChilds"};
+    const Labels sky = {"SObjHdr", "SObject", "SkySO", "SChilds"};
     const Labels camera = {"SObjHdr", "SObject", "CamSO", "SChilds"};
     Labels expected = header;
-    for (const Labels* object : {&document, &plain, &camera, &plain, &plain})
+    for (const Labels* object : {&document, &sky, &camera, &plain, &plain})
         expected.insert(expected.end(), object->begin(), object->end());
     EXPECT_EQ(corvane_test::blockLabels(writeScene(*mScene)), expected);
 }
@@ -229,7 +230,7 @@ std::string chainFile(unsigned groups, uint32_t skyChildren = 0)
 {
     RecordWriter file;
     file.sceneStart().children(2);
-    file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN).children(skyChildren);
+    file.sky("Sky", SceneObject::FLAG_BUILTIN).children(skyChildren);
     file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(groups ? 1 : 0);
     for (unsigned i = 0; i < groups; ++i)
         file.object(GroupSceneObject::sType, "g", 0).children(i + 1 < groups ? 1 : 0);
@@ -258,7 +259,7 @@ TEST_F(SceneFileTest, CountsLargerThanTheFileEndAtTheFirstMissingRecord)
     RecordWriter file;
     file.header().materials(0).objectList();
     file.object(DocumentSceneObject::sType, "Scene", SceneObject::FLAG_BUILTIN).bare("DocSO").children(0xffffffffu);
-    file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN).children(0xfffffffeu);
+    file.sky("Sky", SceneObject::FLAG_BUILTIN).children(0xfffffffeu);
     file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(0);
     ASSERT_TRUE(readScene(*mScene, file.bytes()));
     ASSERT_EQ(mScene->mRoot->mChildren.size(), 1u);
@@ -293,7 +294,7 @@ TEST_F(SceneFileTest, StoredFlagsAndIdsAreCheckedOnReading)
     for (const Case& c : cases) {
         RecordWriter file;
         file.sceneStart().children(3);
-        file.object(SkyBoxSceneObject::sType, "Sky", SceneObject::FLAG_BUILTIN, 2).children(0);
+        file.sky("Sky", SceneObject::FLAG_BUILTIN, 2).children(0);
         file.camera("Main Camera", SceneObject::FLAG_BUILTIN, 3).children(0);
         file.object(GroupSceneObject::sType, "g", c.flags, c.id).children(0);
         ASSERT_TRUE(readScene(*mScene, file.bytes())) << c.id;

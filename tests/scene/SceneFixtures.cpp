@@ -11,6 +11,7 @@
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
+#include "corvane/scene/SkyBoxSceneObject.h"
 #include "support/TestStreams.h"
 
 namespace corvane_test {
@@ -120,6 +121,11 @@ RecordWriter& RecordWriter::object(uint32_t type, const char* name, uint32_t fla
 RecordWriter& RecordWriter::camera(const char* name, uint32_t flags, uint64_t id)
 {
     return object(vesk::CameraSceneObject::sType, name, flags, id).bare("CamSO");
+}
+
+RecordWriter& RecordWriter::sky(const char* name, uint32_t flags, uint64_t id)
+{
+    return object(vesk::SkyBoxSceneObject::sType, name, flags, id).bare("SkySO");
 }
 
 RecordWriter& RecordWriter::children(uint32_t count)

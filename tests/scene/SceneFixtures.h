@@ -67,6 +67,9 @@ public:
     // A camera's "SObjHdr" and "SObject", and an empty "CamSO" (the reader
     // searches for it, so a record without it swallows the rest of the file).
     RecordWriter& camera(const char* name, uint32_t flags, uint64_t id = 0);
+    // The sky's "SObjHdr" and "SObject", and an empty "SkySO" (searched
+    // for like "CamSO"): it keeps the sky the object is built with.
+    RecordWriter& sky(const char* name, uint32_t flags, uint64_t id = 0);
     // A block without fields.
     RecordWriter& bare(const char* label);
     // A block whose fields the function writes into the WriteBlock it gets.

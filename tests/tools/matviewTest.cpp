@@ -216,3 +216,61 @@ TEST(matview, MetalTintsItsReflectionWithTheAlbedo)
     EXPECT_LT(highlight.color.g, highlight.color.r / 4);
     EXPECT_LT(highlight.color.b, highlight.color.r / 4);
 }
+
+namespace {
+
+const std::string sLitTail = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+
+bool isBackground(const Rgb& c)
+{
+    return std::abs(c.r - 128) <= 3 && c.r == c.g && c.g == c.b;
+}
+
+} // namespace
+
+TEST(matview, CutoutShowsTheBackgroundThroughTheStripes)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> picture =
+        view(folder, "@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = " CORVANE_SOURCE_DIR
+                     "/tests/material/fixtures/stripes.tga\n    Color = 0.8 0.2 0.2\n@End\n"
+                     "@Sub SRTransparency = SRTransparencyAlphaTest\n@End\n" +
+                         sLitTail);
+    ASSERT_TRUE(picture);
+    // The stripes are an eighth of a turn wide, starting opaque at the
+    // front: clear just left of the middle, opaque just right of it.
+    EXPECT_TRUE(isBackground(at(*picture, sSize / 2 - 12, sSize / 2)));
+    const Rgb opaque = at(*picture, sSize / 2 + 12, sSize / 2);
+    EXPECT_GT(opaque.r, opaque.g + 40);
+}
+
+TEST(matview, GlowLightsTheDarkSide)
+{
+    const corvane_test::TempFolder folder;
+    const std::string albedo = "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.5 0.5 0.5\n@End\n";
+    const SmartReference<Image> plain = view(folder, albedo + sLitTail);
+    const SmartReference<Image> glowing =
+        view(folder, albedo + "@Sub SREmissive = SREmissiveMap\n    Glow = 0.3 0.1 0\n@End\n" + sLitTail);
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(glowing);
+    const Rgb dark = at(*plain, sSize * 3 / 8, sSize / 5);
+    const Rgb lit = at(*glowing, sSize * 3 / 8, sSize / 5);
+    EXPECT_GT(lit.r, dark.r + 60);
+    EXPECT_GT(lit.r, lit.b + 40);
+}
+
+TEST(matview, AddLetsTheBackgroundShowThroughBrightened)
+{
+    const corvane_test::TempFolder folder;
+    const SmartReference<Image> picture =
+        view(folder, "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.3 0.3 1\n@End\n"
+                     "@Sub SRTransparency = SRTransparencyAdd\n    Include Diffuse = 1\n    Alpha = 0.8\n@End\n" +
+                         sLitTail);
+    ASSERT_TRUE(picture);
+    const Rgb centre = at(*picture, sSize / 2, sSize / 2);
+    // Grey behind, blue light added: brighter than the background in every
+    // channel, most in blue.
+    EXPECT_GT(centre.r, 135);
+    EXPECT_GT(centre.b, centre.r + 20);
+    EXPECT_TRUE(isBackground(at(*picture, 1, 1)));
+}

@@ -7,12 +7,14 @@
 
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/DocumentSceneObject.h"
 #include "corvane/scene/GroupSceneObject.h"
 #include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/MeshSceneObject.h"
 #include "corvane/scene/Scene.h"
+#include "corvane/scene/SkyBoxSceneObject.h"
 #include "support/ChildProcess.h"
 #include "support/GLTest.h"
 #include "support/TempFolder.h"
@@ -78,6 +80,10 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
         spot->mName = "spot";
         spot->mLight->mType = Light::LIGHT_SPOT;
         scene->addObject(spot);
+        LightSceneObject* skyLight = new LightSceneObject(scene.get());
+        skyLight->mName = "Sky Light 1";
+        skyLight->mLight->mType = Light::LIGHT_DIRECTIONAL;
+        scene->mSky->addChild(skyLight);
         scene->mDocument->mCaptureWidth = 640;
         FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
         Serializer out(file);
@@ -85,7 +91,9 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
     }
     const std::vector<std::string> lines = dump(path, 0);
     const std::vector<std::string> tree = {
-        "DOCO \"Scene\" id 1 flags 0x2",       "  SKYO \"Sky\" id 2 flags 0x2",
+        "DOCO \"Scene\" id 1 flags 0x2",
+        "  SKYO \"Sky\" id 2 flags 0x2 sky \"data/sky/Garage.cvsky\" sky lights 1",
+        "    LITO \"Sky Light 1\" id 10 flags 0x4 light directional",
         "  CAMO \"Main Camera\" id 3 flags 0x6 fov 45", "  GRPO \"group\" id 4 flags 0xc hidden",
         "    GRPO \"\" id 5 flags 0x4 hidden",
         "  MSHO \"square\" id 6 flags 0x4 mesh 4 vertices 2 triangles 8 wireframe material \"Red\"",
@@ -102,6 +110,24 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
     EXPECT_EQ(settings.front(), "bgcolor 0.05818 0.06772 0.07805 1");
     EXPECT_EQ(settings[16], "sshotw 640");
     EXPECT_EQ(settings.back(), "vpcam 0");
+}
+
+TEST_F(scenedump, ASkyStoredInTheSceneIsInline)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("inline.cvscene");
+    {
+        SmartReference<Scene> scene = new Scene();
+        // A sky the cache does not know has no path to be stored by.
+        scene->mSky->setSkyBox(SkyBoxResource::create("data/sky/other/blank.cvsky"));
+        Resource::remove(scene->mSky->mSkyBox.get());
+        FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
+        Serializer out(file);
+        ASSERT_TRUE(scene->write(out));
+    }
+    const std::vector<std::string> lines = dump(path, 0);
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines[1], "  SKYO \"Sky\" id 2 flags 0x2 sky inline sky lights 0");
 }
 
 TEST_F(scenedump, FilesThatCannotBeReadExitWithTheLogLine)

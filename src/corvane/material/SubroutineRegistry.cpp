@@ -10,9 +10,12 @@
 #include "corvane/material/SRDiffusionUnlit.h"
 #include "corvane/material/SRDisplacementHeight.h"
 #include "corvane/material/SRDisplacementVector.h"
+#include "corvane/material/SREmissiveHeat.h"
+#include "corvane/material/SREmissiveMap.h"
 #include "corvane/material/SRExtraSubstance.h"
 #include "corvane/material/SRMerge.h"
 #include "corvane/material/SRMicrosurfaceGlossMap.h"
+#include "corvane/material/SROcclusionMap.h"
 #include "corvane/material/SRReflectionAnisotropic.h"
 #include "corvane/material/SRReflectionBlinnPhong.h"
 #include "corvane/material/SRReflectionMirror.h"
@@ -25,6 +28,9 @@
 #include "corvane/material/SRSurfaceDetailNormalMap.h"
 #include "corvane/material/SRSurfaceNormalMap.h"
 #include "corvane/material/SRSurfaceParallaxMap.h"
+#include "corvane/material/SRTransparencyAdd.h"
+#include "corvane/material/SRTransparencyAlphaTest.h"
+#include "corvane/material/SRTransparencyDither.h"
 
 namespace vesk {
 
@@ -119,6 +125,12 @@ const Constructor sConstructors[] = {
     {"SRReflectionBlinnPhong", make<SRReflectionBlinnPhong>},
     {"SRReflectionAnisotropic", make<SRReflectionAnisotropic>},
     {"SRReflectionNewtonsRings", make<SRReflectionNewtonsRings>},
+    {"SROcclusionMap", make<SROcclusionMap>},
+    {"SREmissiveMap", make<SREmissiveMap>},
+    {"SREmissiveHeat", make<SREmissiveHeat>},
+    {"SRTransparencyAlphaTest", make<SRTransparencyAlphaTest>},
+    {"SRTransparencyDither", make<SRTransparencyDither>},
+    {"SRTransparencyAdd", make<SRTransparencyAdd>},
     {"SRMerge", make<SRMerge>},
     {"SRExtraSubstance", make<SRExtraSubstance>},
 };

@@ -1,13 +1,21 @@
 #include "corvane/scene/ModelLoader.h"
 
+#include <cstring>
 #include <functional>
 
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/core/ReadRawBlock.h"
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/platform/core/WriteRawBlock.h"
+#include "corvane/scene/FBXReader.h"
+#include "corvane/scene/GroupSceneObject.h"
+#include "corvane/scene/MeshFileReader.h"
 #include "corvane/scene/MeshLimits.h"
+#include "corvane/scene/MeshSceneObject.h"
+#include "corvane/scene/OBJReader.h"
 
 namespace vesk {
 
@@ -192,6 +200,94 @@ SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
         !readIndices(in, sWireframeBlock, wireframe, [&m] { return m.wireframeIndicesInRange(); }))
         return {};
     return mesh;
+}
+
+namespace {
+
+using ReadStream = SmartReference<SceneObject> (*)(Stream&, const char*, Scene*, int);
+
+struct ModelReader
+{
+    FileType::Type type;
+    ReadStream read;
+};
+
+SmartReference<SceneObject> readMESH(Stream& stream, const char* path, Scene* scene, int)
+{
+    return ModelLoader::readStreamMESH(stream, path, scene);
+}
+
+const ModelReader sReaders[] = {
+    {FileType::TYPE_MESH, readMESH},
+    {FileType::TYPE_OBJ, ModelLoader::readStreamOBJ},
+    {FileType::TYPE_FBX, ModelLoader::readStreamFBX},
+    {FileType::TYPE_DAE, ModelLoader::readStreamFBX},
+    {FileType::TYPE_DXF, ModelLoader::readStreamFBX},
+    {FileType::TYPE_3DS, ModelLoader::readStreamFBX},
+};
+
+} // namespace
+
+SmartReference<SceneObject> ModelLoader::readFile(const char* path, Scene* scene, int tangentMethod)
+{
+    if (!path)
+        return SmartReference<SceneObject>();
+    FileStream stream(path);
+    if (!stream.valid()) {
+        Log::error("cannot open model file %s", path);
+        return SmartReference<SceneObject>();
+    }
+    Log::info("opening model %s", path);
+    for (const ModelReader& reader : sReaders)
+        if (FileType::fileIsOfType(path, reader.type))
+            return reader.read(stream, path, scene, tangentMethod);
+    Log::error("cannot determine file type of model %s", path);
+    return SmartReference<SceneObject>();
+}
+
+SmartReference<SceneObject> ModelLoader::readStreamMESH(Stream& stream, const char* path, Scene* scene)
+{
+    std::vector<NamedMesh> meshes;
+    return MeshFileReader::read(stream, meshes) ? makeGroup(path, scene, meshes) : SmartReference<SceneObject>();
+}
+
+SmartReference<SceneObject> ModelLoader::readStreamOBJ(Stream& stream, const char* path, Scene* scene,
+                                                       int tangentMethod)
+{
+    std::vector<NamedMesh> meshes;
+    OBJReader::read(stream, tangentMethod, meshes);
+    return makeGroup(path, scene, meshes);
+}
+
+SmartReference<SceneObject> ModelLoader::readStreamFBX(Stream& stream, const char* path, Scene* scene,
+                                                       int tangentMethod)
+{
+    std::vector<NamedMesh> meshes;
+    return FBXReader::read(stream, path, tangentMethod, meshes) ? makeGroup(path, scene, meshes)
+                                                                 : SmartReference<SceneObject>();
+}
+
+std::string ModelLoader::groupName(const char* path)
+{
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    const std::string name = slash ? slash + 1 : (path ? path : "");
+    return name.substr(0, name.find('.'));
+}
+
+SmartReference<SceneObject> ModelLoader::makeGroup(const char* path, Scene* scene,
+                                                   const std::vector<NamedMesh>& meshes)
+{
+    SmartReference<SceneObject> group = new GroupSceneObject(scene);
+    group->mName = groupName(path);
+    for (const NamedMesh& named : meshes) {
+        SmartReference<MeshSceneObject> object = new MeshSceneObject(scene);
+        object->mName = named.name;
+        object->mLocalMatrix = named.transform;
+        object->setMesh(named.mesh, SmartReference<MaterialResource>(), named.tangentMethod);
+        group->addChild(object.get());
+        object->checkChildTransforms();
+    }
+    return group;
 }
 
 } // namespace vesk

@@ -31,6 +31,9 @@ struct MatFragment
     float3 diffuse;
     float3 specular;
     float3 emissive;
+    // How much of the diffuse light (x) and of the reflected and emitted
+    // light (y) the lit passes write: less for additive transparency.
+    float2 lightWeights;
     // Reflection pass: the screen coordinates where the reflected view meets
     // the scene (xy), and 1 in z when it meets it.
     float3 reflectionHit;
@@ -57,6 +60,7 @@ MatFragment matFragmentBegin()
     f.diffuse = float3(0.0, 0.0, 0.0);
     f.specular = float3(0.0, 0.0, 0.0);
     f.emissive = float3(0.0, 0.0, 0.0);
+    f.lightWeights = float2(1.0, 1.0);
     f.reflectionHit = float3(0.0, 0.0, 0.0);
     return f;
 }

@@ -13,6 +13,7 @@ void matMergeDirectLight(inout MatFragment f)
 #else
     float shadow = tex2D(tShadow, f.screenCoord).r;
 #endif
-    OUT_COLOR0 = float4((f.diffuse * f.albedo + f.specular) * shadow, f.alpha);
+    float3 light = f.diffuse * f.albedo * f.lightWeights.x + f.specular * f.lightWeights.y;
+    OUT_COLOR0 = float4(light * shadow, f.alpha);
 }
 #define MAT_MERGE matMergeDirectLight

@@ -5,6 +5,7 @@ OUTPUT_COLOR0(float4)
 
 void matMergeImageLight(inout MatFragment f)
 {
-    OUT_COLOR0 = float4(f.diffuse * f.albedo + f.specular + f.emissive, f.alpha);
+    float3 light = f.diffuse * f.albedo * f.lightWeights.x + (f.specular + f.emissive) * f.lightWeights.y;
+    OUT_COLOR0 = float4(light, f.alpha);
 }
 #define MAT_MERGE matMergeImageLight

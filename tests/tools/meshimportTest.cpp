@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using corvane_test::ChildProcess;
+
+const std::string sTools = std::string(CORVANE_TOOLS_DIR) + "/";
+
+std::vector<std::string> run(const std::vector<std::string>& arguments, int expectedStatus)
+{
+    ChildProcess child(arguments);
+    std::vector<std::string> lines;
+    for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
+        lines.push_back(line);
+    EXPECT_EQ(child.wait(), expectedStatus) << arguments[1];
+    return lines;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// The tools run where the test build links "data".
+class meshimport : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0); }
+
+    corvane_test::TempFolder mFolder;
+};
+
+TEST_F(meshimport, AnOBJBecomesAGroupOfMeshObjectsInASavedScene)
+{
+    const std::string model = mFolder.file("crate.final.obj");
+    std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng lid\nf 1 2 3 4\n";
+    const std::string scene = mFolder.file("crate.cvscene");
+    run({sTools + "meshimport", model, scene, "--tangents", "1"}, 0);
+    const std::vector<std::string> dump = run({sTools + "scenedump", scene}, 0);
+    EXPECT_TRUE(hasLine(dump, "  GRPO \"crate\"")) << dump.size();
+    EXPECT_TRUE(hasLine(dump, "    MSHO \"lid\" ")) << dump.size();
+    EXPECT_TRUE(hasLine(dump, "mesh 4 vertices 2 triangles 8 wireframe material \"Default\"")) << dump.size();
+}
+
+TEST_F(meshimport, AModelThatCannotBeReadExitsWithTheLogLine)
+{
+    const std::string missing = mFolder.file("missing.obj");
+    const std::vector<std::string> lines = run({sTools + "meshimport", missing, mFolder.file("out.cvscene")}, 1);
+    EXPECT_TRUE(hasLine(lines, "cannot open model file " + missing));
+    std::ifstream saved(mFolder.file("out.cvscene"));
+    EXPECT_FALSE(saved.good()) << "nothing is saved";
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Writes the material palette's swatch sphere as a "mesh" file:
+// meshgen OUT.mesh. A UV sphere of radius 1 with normals, one texture set
+// (u around, v from pole to pole) and its tangent frame (tangent along u,
+// bitangent along v), so the reader keeps the file's frame. The result is
+// checked in as data/mesh/sphere.mesh.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned sRings = 32;
+constexpr unsigned sSegments = 64;
+constexpr double sPi = 3.14159265358979323846;
+
+struct Sphere
+{
+    std::vector<float> positions, normals, texCoords, tangents, bitangents;
+    std::vector<uint32_t> indices;
+};
+
+Sphere makeSphere()
+{
+    Sphere s;
+    for (unsigned r = 0; r <= sRings; ++r) {
+        const double v = double(r) / sRings, theta = v * sPi;
+        for (unsigned g = 0; g <= sSegments; ++g) {
+            const double u = double(g) / sSegments, phi = u * 2.0 * sPi;
+            const float n[3] = {float(std::sin(theta) * std::cos(phi)), float(std::cos(theta)),
+                                float(-std::sin(theta) * std::sin(phi))};
+            s.positions.insert(s.positions.end(), n, n + 3);
+            s.normals.insert(s.normals.end(), n, n + 3);
+            s.texCoords.insert(s.texCoords.end(), {float(u), float(v)});
+            s.tangents.insert(s.tangents.end(), {float(-std::sin(phi)), 0.0f, float(-std::cos(phi))});
+            s.bitangents.insert(s.bitangents.end(), {float(std::cos(theta) * std::cos(phi)), float(-std::sin(theta)),
+                                                     float(-std::cos(theta) * std::sin(phi))});
+        }
+    }
+    for (unsigned r = 0; r < sRings; ++r)
+        for (unsigned g = 0; g < sSegments; ++g) {
+            const uint32_t a = r * (sSegments + 1) + g, b = a + 1, c = a + sSegments + 1, d = c + 1;
+            s.indices.insert(s.indices.end(), {a, c, b, b, c, d});
+        }
+    return s;
+}
+
+template <typename T>
+void put(std::ofstream& out, T value)
+{
+    out.write(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+template <typename T>
+void putAll(std::ofstream& out, const std::vector<T>& values)
+{
+    out.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * sizeof(T)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: meshgen OUT.mesh\n");
+        return 1;
+    }
+    const Sphere s = makeSphere();
+    std::ofstream out(argv[1], std::ios::binary);
+    put<uint32_t>(out, 0);
+    put<uint32_t>(out, 1);
+    out.write("sphere", 7);
+    put<uint32_t>(out, uint32_t(s.positions.size() / 3));
+    put<uint16_t>(out, 1);
+    putAll(out, s.positions);
+    put<uint16_t>(out, 1);
+    putAll(out, s.normals);
+    put<uint16_t>(out, 0);
+    put<uint16_t>(out, 1);
+    put<uint16_t>(out, 2);
+    putAll(out, s.texCoords);
+    put<uint16_t>(out, 3);
+    putAll(out, s.tangents);
+    put<uint16_t>(out, 3);
+    putAll(out, s.bitangents);
+    put<uint32_t>(out, 0);
+    put<uint32_t>(out, uint32_t(s.indices.size()));
+    putAll(out, s.indices);
+    if (!out.flush()) {
+        std::fprintf(stderr, "meshgen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

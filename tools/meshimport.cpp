@@ -1,0 +1,62 @@
+// Imports a model of any type the editor imports ("mesh", OBJ, FBX,
+// COLLADA, DXF, 3DS) into a new scene and saves it:
+// meshimport IN OUT.cvscene [--tangents N] (tangent method 0 to 3, default
+// 0). Mesh objects need the render device for their buffers, so it runs on
+// a hidden OpenGL window. Exits 1 on failure; the reader's log line is on
+// standard output.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "corvane/platform/core/FileReplacement.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/scene/ModelLoader.h"
+#include "corvane/scene/Scene.h"
+#include "toolsupport/DataFolder.h"
+#include "toolsupport/ToolDevice.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: meshimport IN OUT.cvscene [--tangents N]\n");
+    return 2;
+}
+
+bool save(const vesk::Scene& scene, const std::string& path)
+{
+    vesk::FileReplacement file;
+    if (!file.open(path.c_str()))
+        return false;
+    vesk::Serializer out(file.getStream());
+    return file.commit(scene.write(out));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool tangentsGiven = argc == 5 && std::strcmp(argv[3], "--tangents") == 0;
+    if (argc != 3 && !tangentsGiven)
+        return usage();
+    const int method = tangentsGiven ? std::atoi(argv[4]) : 0;
+    // Absolute before the working folder moves to the data.
+    const std::string in = std::filesystem::absolute(argv[1]).string();
+    const std::string out = std::filesystem::absolute(argv[2]).string();
+    if (!vesk::moveToDataFolder() || !vesk::openToolDevice("meshimport")) {
+        std::fprintf(stderr, "meshimport: no data folder or render device\n");
+        return 1;
+    }
+    vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
+    const vesk::SmartReference<vesk::SceneObject> group = vesk::ModelLoader::readFile(in.c_str(), scene.get(), method);
+    if (!group)
+        return 1;
+    scene->addObject(group);
+    if (!save(*scene, out)) {
+        std::printf("cannot save scene file %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
