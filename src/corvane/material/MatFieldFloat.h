@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/gui/Slider.h"
 #include "corvane/material/MatField.h"
 #include "corvane/platform/core/FourCC.h"
 
@@ -21,7 +22,11 @@ public:
     uint32_t getType() const override { return sType; }
     void copyFrom(const MatField* other) override;
     // Subroutines grey out a number that another setting overrides.
-    void setEnabled(bool enabled) override { mEnabled = enabled; }
+    // Greys the slider.
+    void setEnabled(bool enabled) override;
+    // A slider with the label over the field's range and curve, bound to
+    // the value; the row ends only after a line break.
+    void placeGUI(AutoWindow* window) override;
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
     bool hasPlainValue() const override { return true; }
@@ -37,6 +42,7 @@ private:
     float mMaximum;
     float mLogScale;
     bool mEnabled = true;
+    SmartReference<Slider> mSlider;
 };
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "corvane/gui/ColorPicker.h"
 #include "corvane/material/MatFieldSubstanceRef.h"
 #include "corvane/material/MaterialTextReader.h"
 #include "corvane/material/SubstanceResource.h"
@@ -18,6 +19,7 @@ namespace vesk {
 namespace {
 
 constexpr int sTopologyTriangles = 1;
+constexpr float sDrawerTitleAlpha = 0.9f;
 
 const char sVertexPath[] = "data/shader/mat/mat.vert";
 const char sHullPath[] = "data/shader/mat/mat.hull";
@@ -228,6 +230,67 @@ void MaterialResource::setSubroutine(MaterialSubroutineSlot slot, const SmartRef
 {
     if (slot >= 0 && slot < SLOT_COUNT)
         mSubroutines[slot] = subroutine;
+}
+
+void MaterialResource::placeGUI(AutoWindow* window)
+{
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        if (slot == SLOT_MERGE)
+            continue;
+        SlotGUI& gui = mSlotGUI[slot];
+        const SmartReference<Drawer> drawer(
+            new Drawer((std::string(SubroutineRegistry::sSlotDisplayNames[slot]) + ":").c_str()));
+        drawer->getFont().setAlpha(sDrawerTitleAlpha);
+        const SmartReference<AutoWindow> body(new AutoWindow(nullptr));
+        drawer->setContainedControl(body);
+        gui = SlotGUI{this, slot, gui.drawerOpen, body, drawer};
+        if (mSubroutines[slot]) {
+            mSubroutines[slot]->placeGUI(body.get());
+            drawer->setOpen(gui.drawerOpen);
+        } else {
+            drawer->setOpen(false);
+        }
+        // Only the user's opening and closing is stored, not the closing
+        // of an empty slot above.
+        drawer->mCallback = ControlCallback{onOpenCloseDrawer, &gui.drawerOpen};
+        body->arrangeElements();
+        window->addElement(drawer);
+        window->addReturn(1);
+    }
+}
+
+void MaterialResource::onOpenCloseDrawer(Control* sender, void* userData)
+{
+    *static_cast<bool*>(userData) = static_cast<Drawer*>(sender)->getOpen();
+}
+
+void MaterialResource::switchSubroutine(SlotGUI& gui, const char* displayName)
+{
+    const MaterialSubroutineSlot slot = MaterialSubroutineSlot(gui.slot);
+    // Held until its controls have left the panel, so none is bound to a
+    // freed value meanwhile.
+    const SmartReference<MaterialSubroutine> old = getSubroutine(slot);
+    if (old && std::strcmp(old->getClassDisplayName(), displayName) == 0)
+        return;
+    const SmartReference<MaterialSubroutine> chosen =
+        MaterialSubroutine::allocByDisplayName(MaterialSubroutine::Init{this, slot}, displayName);
+    if (!old && !chosen)
+        return;
+    // The picker may be editing a colour of the subroutine that goes.
+    ColorPicker::pickerHide();
+    if (old && chosen)
+        chosen->copyFields(*old);
+    setSubroutine(slot, chosen);
+    build(0);
+    gui.window->clearElements();
+    if (chosen) {
+        chosen->placeGUI(gui.window.get());
+        if (!old)
+            gui.drawer->setOpen(true);
+    } else {
+        gui.drawer->setOpen(false);
+    }
+    gui.window->checkResize();
 }
 
 } // namespace vesk

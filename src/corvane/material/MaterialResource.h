@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/Drawer.h"
 #include "corvane/material/MaterialPass.h"
 #include "corvane/material/MaterialSubroutine.h"
 #include "corvane/material/MaterialSubroutineSlot.h"
@@ -41,6 +43,21 @@ public:
         bool drawn = false;
         const char* paths[ShaderText::sStageCount] = {};
         ShaderResourceDesc desc;
+    };
+
+    // A slot's part of the material panel: kept by the material, so a
+    // drawer's open state survives panel rebuilds and selection changes.
+    struct SlotGUI
+    {
+        MaterialResource* owner = nullptr;
+        // SLOT_COUNT until the panel is first placed.
+        int slot = SLOT_COUNT;
+        // True at first, so a slot's drawer opens the first time it shows
+        // a subroutine.
+        bool drawerOpen = true;
+        // The drawer's body, which holds the subroutine's field controls.
+        SmartReference<AutoWindow> window;
+        SmartReference<Drawer> drawer;
     };
 
     MaterialResource();
@@ -90,6 +107,18 @@ public:
     // Puts a subroutine into its slot (null empties it).
     void setSubroutine(MaterialSubroutineSlot slot, const SmartReference<MaterialSubroutine>& subroutine);
 
+    // Appends one drawer per slot but the merge slot, each with a row
+    // break; the caller clears the window before and arranges it after.
+    void placeGUI(AutoWindow* window);
+    // The drawer callback: user data is the slot's drawerOpen.
+    static void onOpenCloseDrawer(Control* sender, void* userData);
+    // Puts the class of the slot's row with that display name into the
+    // slot ("None" empties it), carrying like-named field values over,
+    // rebuilding and replacing the drawer's controls. The class already
+    // there changes nothing.
+    void switchSubroutine(SlotGUI& gui, const char* displayName);
+    const SlotGUI& getSlotGUI(int slot) const { return mSlotGUI[slot]; }
+
 private:
     // A new material read from the text and stored under the name.
     static SmartReference<MaterialResource> makeStored(const char* name, const char* text);
@@ -97,6 +126,7 @@ private:
     SmartReference<ShaderResource> mShaders[PASS_COUNT];
     SmartReference<MaterialSubroutine> mSubroutines[SLOT_COUNT];
     int mTopology = 0;
+    SlotGUI mSlotGUI[SLOT_COUNT];
 };
 
 } // namespace vesk

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/Drawer.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/Slider.h"
+#include "corvane/material/MaterialResource.h"
+#include "corvane/material/SubroutineRegistry.h"
+#include "support/GUIFrameTest.h"
+
+using vesk::AutoWindow;
+using vesk::ColorPicker;
+using vesk::Control;
+using vesk::Drawer;
+using vesk::MaterialResource;
+using vesk::MaterialSubroutine;
+using vesk::SmartReference;
+using vesk::StringParse;
+
+namespace {
+
+std::string valueOf(const MaterialSubroutine& subroutine, const char* field)
+{
+    StringParse out;
+    subroutine.getField(field)->writeValue(out);
+    return out.str();
+}
+
+void setValue(MaterialSubroutine& subroutine, const char* field, const char* value)
+{
+    StringParse in(value);
+    ASSERT_TRUE(subroutine.getField(field)->readValue(in));
+}
+
+// The controls a laid-out window shows, in order.
+std::vector<SmartReference<Control>> shown(AutoWindow& window)
+{
+    window.arrangeElements();
+    std::vector<SmartReference<Control>> controls;
+    for (uint32_t i = 0; i < window.getChildCount(); ++i)
+        controls.push_back(window.getChild(i));
+    return controls;
+}
+
+} // namespace
+
+class MaterialPanelTest : public corvane_test::GUIFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIFrameTest::SetUp();
+        mMaterial = MaterialResource::create(nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        mMaterial = nullptr;
+        ColorPicker::freePickerWindow();
+        vesk::Resource::cleanCache(0, INT_MAX);
+        GUIFrameTest::TearDown();
+    }
+
+    // The material's panel in a fresh window.
+    SmartReference<AutoWindow> place(MaterialResource& material)
+    {
+        SmartReference<AutoWindow> panel(new AutoWindow("Material"));
+        material.placeGUI(panel.get());
+        panel->arrangeElements();
+        return panel;
+    }
+
+    MaterialResource::SlotGUI& slotGUI(int slot)
+    {
+        return const_cast<MaterialResource::SlotGUI&>(mMaterial->getSlotGUI(slot));
+    }
+
+    SmartReference<MaterialResource> mMaterial;
+};
+
+TEST_F(MaterialPanelTest, TheDefaultMaterialShowsThirteenDrawersWithTheFilledSlotsOpen)
+{
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    const std::vector<SmartReference<Control>> drawers = shown(*panel);
+    ASSERT_EQ(drawers.size(), 13u);
+    size_t index = 0;
+    for (int slot = 0; slot < vesk::SLOT_COUNT; ++slot) {
+        if (slot == vesk::SLOT_MERGE)
+            continue;
+        SCOPED_TRACE(slot);
+        const Drawer& drawer = static_cast<const Drawer&>(*drawers[index++]);
+        const MaterialResource::SlotGUI& gui = mMaterial->getSlotGUI(slot);
+        EXPECT_EQ(gui.drawer.get(), &drawer);
+        EXPECT_EQ(gui.owner, mMaterial.get());
+        EXPECT_EQ(gui.slot, slot);
+        EXPECT_EQ(std::string(drawer.getText()), std::string(vesk::SubroutineRegistry::sSlotDisplayNames[slot]) + ":");
+        EXPECT_FLOAT_EQ(drawer.getFont().getColor()[3], 0.9f);
+        const bool filled = slot >= vesk::SLOT_SURFACE && slot <= vesk::SLOT_REFLECTION;
+        EXPECT_EQ(drawer.getOpen(), filled);
+        // A filled slot's body holds its fields' controls.
+        EXPECT_EQ(!shown(*gui.window).empty(), filled && slot != vesk::SLOT_DIFFUSION);
+    }
+}
+
+TEST_F(MaterialPanelTest, RecordsKeepTheirInitialValuesUntilThePanelIsPlaced)
+{
+    MaterialResource material;
+    for (int slot = 0; slot < vesk::SLOT_COUNT; ++slot) {
+        const MaterialResource::SlotGUI& gui = material.getSlotGUI(slot);
+        EXPECT_EQ(gui.owner, nullptr);
+        EXPECT_EQ(gui.slot, vesk::SLOT_COUNT);
+        EXPECT_TRUE(gui.drawerOpen);
+        EXPECT_FALSE(gui.drawer);
+    }
+}
+
+TEST_F(MaterialPanelTest, NoneEmptiesTheSlotAndAClassFillsItAgain)
+{
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    MaterialResource::SlotGUI& gui = slotGUI(vesk::SLOT_ALBEDO);
+    const vesk::ShaderResource* before = mMaterial->getShader(vesk::MaterialPass(0)).get();
+    mMaterial->switchSubroutine(gui, "None");
+    EXPECT_FALSE(mMaterial->getSubroutine(vesk::SLOT_ALBEDO));
+    EXPECT_FALSE(gui.drawer->getOpen());
+    EXPECT_TRUE(shown(*gui.window).empty());
+    EXPECT_NE(mMaterial->getShader(vesk::MaterialPass(0)).get(), before);
+
+    mMaterial->switchSubroutine(gui, "Vertex Color");
+    ASSERT_TRUE(mMaterial->getSubroutine(vesk::SLOT_ALBEDO));
+    EXPECT_STREQ(mMaterial->getSubroutine(vesk::SLOT_ALBEDO)->getClassName(), "SRAlbedoVertex");
+    EXPECT_TRUE(gui.drawer->getOpen());
+    // The colour it shares with the albedo map, then its three check boxes.
+    std::vector<std::string> labels;
+    for (const SmartReference<Control>& control : shown(*gui.window))
+        if (*control->getText())
+            labels.push_back(control->getText());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Color", "Vertex Color", "sRGB Color", "Vertex Alpha"}));
+}
+
+TEST_F(MaterialPanelTest, LikeNamedValuesCarryOverAndTheSameClassChangesNothing)
+{
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    MaterialResource::SlotGUI& gui = slotGUI(vesk::SLOT_REFLECTION);
+    setValue(*mMaterial->getSubroutine(vesk::SLOT_REFLECTION), "Horizon Occlusion", "0.25");
+    const SmartReference<MaterialSubroutine> blinnPhong = mMaterial->getSubroutine(vesk::SLOT_REFLECTION);
+    const vesk::ShaderResource* shader = mMaterial->getShader(vesk::MaterialPass(0)).get();
+    const std::vector<SmartReference<Control>> controls = shown(*gui.window);
+    mMaterial->switchSubroutine(gui, "Blinn-Phong");
+    EXPECT_EQ(mMaterial->getSubroutine(vesk::SLOT_REFLECTION), blinnPhong);
+    EXPECT_EQ(mMaterial->getShader(vesk::MaterialPass(0)).get(), shader);
+    EXPECT_EQ(shown(*gui.window), controls);
+
+    mMaterial->switchSubroutine(gui, "Mirror");
+    EXPECT_STREQ(mMaterial->getSubroutine(vesk::SLOT_REFLECTION)->getClassName(), "SRReflectionMirror");
+    EXPECT_EQ(valueOf(*mMaterial->getSubroutine(vesk::SLOT_REFLECTION), "Horizon Occlusion"), "0.25");
+    // The new class's slider is bound to the new value.
+    const std::vector<SmartReference<Control>> mirror = shown(*gui.window);
+    ASSERT_FALSE(mirror.empty());
+    vesk::Slider& slider = static_cast<vesk::Slider&>(*mirror[0]);
+    slider.setValue(0.5f);
+    EXPECT_EQ(valueOf(*mMaterial->getSubroutine(vesk::SLOT_REFLECTION), "Horizon Occlusion"), "0.5");
+    // A disabled float field greys its slider.
+    mMaterial->getSubroutine(vesk::SLOT_REFLECTION)->getField("Horizon Occlusion")->setEnabled(false);
+    EXPECT_FALSE(slider.getEnabled());
+
+    MaterialResource::SlotGUI& albedo = slotGUI(vesk::SLOT_ALBEDO);
+    setValue(*mMaterial->getSubroutine(vesk::SLOT_ALBEDO), "Color", "0.5 0.25 0.125");
+    mMaterial->switchSubroutine(albedo, "Vertex Color");
+    EXPECT_EQ(valueOf(*mMaterial->getSubroutine(vesk::SLOT_ALBEDO), "Color"), "0.5 0.25 0.125");
+}
+
+TEST_F(MaterialPanelTest, ADrawerClosedByTheUserStaysClosedWhenThePanelReturns)
+{
+    place(*mMaterial);
+    slotGUI(vesk::SLOT_SURFACE).drawer->setOpen(false);
+    EXPECT_FALSE(mMaterial->getSlotGUI(vesk::SLOT_SURFACE).drawerOpen);
+    const SmartReference<MaterialResource> other = MaterialResource::create("Other", nullptr);
+    place(*other);
+    const SmartReference<AutoWindow> again = place(*mMaterial);
+    EXPECT_FALSE(mMaterial->getSlotGUI(vesk::SLOT_SURFACE).drawer->getOpen());
+    EXPECT_TRUE(mMaterial->getSlotGUI(vesk::SLOT_ALBEDO).drawer->getOpen());
+    EXPECT_TRUE(other->getSlotGUI(vesk::SLOT_SURFACE).drawer->getOpen());
+}
+
+TEST_F(MaterialPanelTest, ColourFieldsShowTheirLabelUnlessItIsHidden)
+{
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    const struct
+    {
+        int slot;
+        const char* field;
+        bool labelled;
+    } cases[] = {{vesk::SLOT_ALBEDO, "Color", true}, {vesk::SLOT_REFLECTIVITY, "Fresnel Color", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::vector<SmartReference<Control>> controls = shown(*slotGUI(c.slot).window);
+        const ColorPicker* well = nullptr;
+        for (const SmartReference<Control>& control : controls)
+            if (const auto* picker = dynamic_cast<const ColorPicker*>(control.get()))
+                well = picker;
+        ASSERT_NE(well, nullptr);
+        EXPECT_EQ(*well->getText() != 0, c.labelled);
+    }
+}
+
+TEST_F(MaterialPanelTest, ASwitchLetsThePickerGoBeforeTheColourItEditsIsFreed)
+{
+    const SmartReference<Control> root(new Control);
+    root->setBounds(vesk::GUIRect(0, 0, 500, 400));
+    root->add(ColorPicker::allocPickerWindow());
+    vesk::GUI::setRoot(root);
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    MaterialResource::SlotGUI& gui = slotGUI(vesk::SLOT_ALBEDO);
+    ColorPicker* well = nullptr;
+    for (const SmartReference<Control>& control : shown(*gui.window))
+        if (auto* picker = dynamic_cast<ColorPicker*>(control.get()))
+            well = picker;
+    ASSERT_NE(well, nullptr);
+    ColorPicker::pickerShow(well);
+    ASSERT_EQ(ColorPicker::getActivePicker(), well);
+
+    mMaterial->switchSubroutine(gui, "Vertex Color");
+    EXPECT_EQ(ColorPicker::getActivePicker(), nullptr);
+    // An entry typed now writes nowhere (the sanitizers see any stale write).
+    ColorPicker::pickerEntries().hex.value = 0x102030;
+    ColorPicker::pickerHexTextEntryChanged(nullptr, nullptr);
+}
