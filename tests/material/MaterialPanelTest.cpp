@@ -11,7 +11,12 @@
 #include "corvane/gui/Slider.h"
 #include "corvane/material/MaterialResource.h"
 #include "corvane/material/SubroutineRegistry.h"
+#include "corvane/material/SRExtraSubstance.h"
+#include "support/FakePrograms.h"
+#include "support/FakeSubstanceBackend.h"
 #include "support/GUIFrameTest.h"
+#include "support/SubstanceArchives.h"
+#include "support/TempFolder.h"
 
 using vesk::AutoWindow;
 using vesk::ColorPicker;
@@ -45,6 +50,27 @@ std::vector<SmartReference<Control>> shown(AutoWindow& window)
     for (uint32_t i = 0; i < window.getChildCount(); ++i)
         controls.push_back(window.getChild(i));
     return controls;
+}
+
+// Inputs of every kind of control: a slider, a colour, a switch, a number
+// typed in, and a two-float slider, which has no control.
+const char sInputKinds[] =
+    "<package><graph>"
+    "<input identifier=\"wear_level\" type=\"0\" default=\"0.5\">"
+    "<inputgui widget=\"slider\"><guislider min=\"0\" max=\"2\"/></inputgui></input>"
+    "<input identifier=\"tint\" type=\"2\" default=\"1 0.5 0.25\"><inputgui widget=\"color\"/></input>"
+    "<input identifier=\"worn\" type=\"4\" default=\"1\"><inputgui widget=\"togglebutton\"/></input>"
+    "<input identifier=\"offset\" type=\"1\"><inputgui widget=\"slider\"/></input>"
+    "<output identifier=\"rough\"><outputgui label=\"R\"><channel names=\"roughness\"/></outputgui></output>"
+    "</graph></package>";
+
+std::vector<std::string> texts(const std::vector<SmartReference<Control>>& controls)
+{
+    std::vector<std::string> all;
+    for (const SmartReference<Control>& control : controls)
+        if (*control->getText())
+            all.push_back(control->getText());
+    return all;
 }
 
 } // namespace
@@ -229,4 +255,76 @@ TEST_F(MaterialPanelTest, ASwitchLetsThePickerGoBeforeTheColourItEditsIsFreed)
     // An entry typed now writes nowhere (the sanitizers see any stale write).
     ColorPicker::pickerEntries().hex.value = 0x102030;
     ColorPicker::pickerHexTextEntryChanged(nullptr, nullptr);
+}
+
+TEST_F(MaterialPanelTest, TheSubstanceDrawerShowsTheArchivesButtonsAndItsInputs)
+{
+    corvane_test::FakeSubstanceBackend::Scope fake;
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("kinds.sbsar");
+    ASSERT_TRUE(corvane_test::writeSubstanceArchive(path, sInputKinds));
+    mMaterial = MaterialResource::createFromSubstance("Kinds", path.c_str());
+    ASSERT_TRUE(mMaterial);
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    const MaterialResource::SlotGUI& gui = mMaterial->getSlotGUI(vesk::SLOT_EXTRA);
+    ASSERT_TRUE(gui.drawer->getOpen());
+    const std::vector<SmartReference<Control>> controls = shown(*gui.window);
+    const std::vector<std::string> labels = texts(controls);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 4),
+              (std::vector<std::string>{"Open...", "Place Textures", "?", "Settings"}));
+
+    auto& extra = static_cast<vesk::SRExtraSubstance&>(*mMaterial->getSubroutine(vesk::SLOT_EXTRA));
+    AutoWindow& settings = static_cast<AutoWindow&>(*extra.getSettingsDrawer()->getChild(0));
+    const std::vector<SmartReference<Control>> inputs = shown(settings);
+    EXPECT_EQ(texts(inputs), (std::vector<std::string>{"wear level", "tint", "worn"}));
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_NE(dynamic_cast<vesk::Slider*>(inputs[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<ColorPicker*>(inputs[1].get()), nullptr);
+
+    // Each slider step renders the archive once, with the new value.
+    vesk::Slider& wear = static_cast<vesk::Slider&>(*inputs[0]);
+    EXPECT_FLOAT_EQ(wear.getMax(), 2.0f);
+    auto& record = corvane_test::FakeSubstanceBackend::record();
+    for (const float step : {1.0f, 1.5f}) {
+        const int runs = record.runs;
+        wear.setValue(step);
+        EXPECT_EQ(record.runs, runs + 1);
+        EXPECT_FLOAT_EQ(record.pushedFloats["wear_level"], step);
+    }
+    // A placed panel again shows the same controls.
+    const SmartReference<AutoWindow> again = place(*mMaterial);
+    EXPECT_EQ(shown(settings), inputs);
+}
+
+TEST_F(MaterialPanelTest, TheSubstanceButtonsGoThroughTheFilePanelAndTheBrowser)
+{
+    corvane_test::FakeSubstanceBackend::Scope fake;
+    corvane_test::TempFolder folder;
+    const std::string first = folder.file("first.sbsar");
+    const std::string second = folder.file("second archive.sbsar");
+    ASSERT_TRUE(corvane_test::writeSubstanceArchive(first, sInputKinds));
+    ASSERT_TRUE(corvane_test::writeSubstanceArchive(second, corvane_test::sTwoGraphDescription));
+    mMaterial = MaterialResource::createFromSubstance("Buttons", first.c_str());
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    auto& extra = static_cast<vesk::SRExtraSubstance&>(*mMaterial->getSubroutine(vesk::SLOT_EXTRA));
+
+    corvane_test::FakePrograms programs;
+    programs.addRecorder("zenity", 0, second + "\n");
+    programs.addRecorder("xdg-open", 0);
+    vesk::SRExtraSubstance::onLoadSubstance(nullptr, &extra);
+    ASSERT_TRUE(extra.getSubstance());
+    EXPECT_EQ(extra.getSubstance()->getPath(), second);
+    EXPECT_EQ(valueOf(extra, "SubstanceFile"), "\"" + second + "\"");
+    AutoWindow& settings = static_cast<AutoWindow&>(*extra.getSettingsDrawer()->getChild(0));
+    EXPECT_EQ(texts(shown(settings)), (std::vector<std::string>{"wear level", "tint"}));
+
+    vesk::SRExtraSubstance::onSubstanceLolWut(nullptr, &extra);
+    ASSERT_TRUE(programs.waitForRun("xdg-open"));
+    EXPECT_EQ(programs.arguments("xdg-open"), std::vector<std::string>{vesk::SRExtraSubstance::sWebPage});
+
+    // A cancelled panel changes nothing.
+    programs.addRecorder("zenity", 1);
+    vesk::SRExtraSubstance::onLoadSubstance(nullptr, &extra);
+    EXPECT_EQ(extra.getSubstance()->getPath(), second);
 }

@@ -1,5 +1,10 @@
 #include "corvane/material/MatFieldSubstanceInput.h"
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/CheckBox.h"
+#include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/Slider.h"
+
 #include <algorithm>
 
 namespace vesk {
@@ -66,6 +71,42 @@ void MatFieldSubstanceInput::onValueChanged(Control*, void* field)
     MatFieldSubstanceInput& input = *static_cast<MatFieldSubstanceInput*>(field);
     input.setValue();
     input.mArchive->compute();
+}
+
+void MatFieldSubstanceInput::placeGUI(AutoWindow* window)
+{
+    if (!mControlsMade) {
+        mControlsMade = true;
+        makeControls();
+    }
+    if (mControls.empty())
+        return;
+    for (const SmartReference<Control>& control : mControls)
+        window->addElement(control);
+    window->addReturn(1);
+}
+
+void MatFieldSubstanceInput::makeControls()
+{
+    const SubstanceInputDesc& desc = mInput.getDesc();
+    const ControlCallback changed{onValueChanged, this};
+    if (desc.widget == SubstanceInputDesc::WIDGET_TOGGLE_BUTTON) {
+        const SmartReference<CheckBox> box(new CheckBox(mLabel.c_str()));
+        box->trackValue(mInts[0]);
+        box->mCallback = changed;
+        mControls.push_back(box);
+    } else if (desc.widget == SubstanceInputDesc::WIDGET_COLOR) {
+        const SmartReference<ColorPicker> well(new ColorPicker(mLabel.c_str()));
+        well->trackColor(mFloats);
+        well->mCallback = changed;
+        mControls.push_back(well);
+    } else if (desc.widget <= SubstanceInputDesc::WIDGET_ANGLE && desc.type == SubstanceInputDesc::sTypeFloat) {
+        const SmartReference<Slider> slider(new Slider(mLabel.c_str()));
+        slider->setRange(desc.minimum, desc.maximum);
+        slider->trackValue(mFloats[0]);
+        slider->mCallback = changed;
+        mControls.push_back(slider);
+    }
 }
 
 } // namespace vesk
