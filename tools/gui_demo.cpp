@@ -5,8 +5,13 @@
 //
 //   gui_demo                       opens a window
 //   gui_demo --screenshot OUT.png  renders one frame off screen to a PNG
+//   gui_demo --material OUT.png [ARCHIVE.sbsar]
+//                                  the same for the material panel of the
+//                                  default material, or of a material made
+//                                  from a Substance archive
 //
 // Run from the folder that holds "data" (the build folder does).
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +33,7 @@
 #include "corvane/gui/MenuBar.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/Text.h"
+#include "corvane/material/MaterialResource.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -497,6 +503,31 @@ void drawControls(float width, float height)
     vesk::GUI::draw();
 }
 
+// The material of the panel page; let go before the device.
+vesk::SmartReference<vesk::MaterialResource>& panelMaterial()
+{
+    static vesk::SmartReference<vesk::MaterialResource> sMaterial;
+    return sMaterial;
+}
+
+// A material's panel as the properties window shows it, beside a column
+// of the same width with its Substance drawer's settings open.
+void buildMaterialPage(float width, float height, const char* archive)
+{
+    vesk::SmartReference<vesk::MaterialResource>& material = panelMaterial();
+    material = archive ? vesk::MaterialResource::createFromSubstance("Substance", archive)
+                       : vesk::MaterialResource::create(nullptr, nullptr);
+    vesk::SmartReference<vesk::Control> root = new vesk::Control;
+    root->setBounds(GUIRect(0, 0, width, height));
+    if (material) {
+        vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Material");
+        material->placeGUI(panel.get());
+        panel->setBounds(GUIRect(20, 20, 340, height - 20));
+        root->add(panel);
+    }
+    vesk::GUI::setRoot(root);
+}
+
 vesk::Font openFont()
 {
     Font font(100);
@@ -506,7 +537,8 @@ vesk::Font openFont()
     return font;
 }
 
-int screenshot(const char* path)
+// The gallery, or with material set the material panel page.
+int screenshot(const char* path, bool material, const char* archive)
 {
     // Kept until the process exits: tearing the context down makes
     // LeakSanitizer report the driver's own memory.
@@ -534,12 +566,23 @@ int screenshot(const char* path)
         return 1;
     }
     cpr::Render::setFrameBuffer(&target);
-    drawGallery(sShotWidth, sShotHeight, openFont());
-    buildControls(sShotWidth, sShotHeight);
-    drawControls(sShotWidth, sShotHeight);
-    drawOverControls(sShotWidth, sShotHeight, openFont());
+    if (material) {
+        cpr::Render::setClearColor(0.16f, 0.16f, 0.16f, 1.0f);
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+        cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+        cpr::Mat::loadOrtho(0, sShotWidth, 0, sShotHeight, -1, 1, 0);
+        buildMaterialPage(sShotWidth, sShotHeight, archive);
+        drawControls(sShotWidth, sShotHeight);
+    } else {
+        drawGallery(sShotWidth, sShotHeight, openFont());
+        buildControls(sShotWidth, sShotHeight);
+        drawControls(sShotWidth, sShotHeight);
+        drawOverControls(sShotWidth, sShotHeight, openFont());
+    }
     // The controls and their skins go while the device is still there.
     vesk::GUI::reset();
+    panelMaterial() = nullptr;
+    vesk::Resource::cleanCache(0, INT_MAX);
     const vesk::SmartReference<vesk::Image> picture =
         vesk::Image::create(vesk::ImageDesc(sShotWidth, sShotHeight, cpr::PIXEL_FORMAT_BGRA8));
     if (!picture)
@@ -578,9 +621,11 @@ int interactive(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
-        return screenshot(argv[2]);
+        return screenshot(argv[2], false, nullptr);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0)
+        return screenshot(argv[2], true, argc == 4 ? argv[3] : nullptr);
     if (argc != 1) {
-        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png]\n");
+        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png | --material OUT.png [ARCHIVE.sbsar]]\n");
         return 2;
     }
     return interactive(argc, argv);
