@@ -510,8 +510,7 @@ vesk::SmartReference<vesk::MaterialResource>& panelMaterial()
     return sMaterial;
 }
 
-// A material's panel as the properties window shows it, beside a column
-// of the same width with its Substance drawer's settings open.
+// A material's panel as the properties window shows it.
 void buildMaterialPage(float width, float height, const char* archive)
 {
     vesk::SmartReference<vesk::MaterialResource>& material = panelMaterial();
@@ -522,6 +521,10 @@ void buildMaterialPage(float width, float height, const char* archive)
     if (material) {
         vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Material");
         material->placeGUI(panel.get());
+        // The archive's drawer alone open, so its inputs fit the shot.
+        for (int slot = 0; archive && slot < vesk::SLOT_EXTRA; ++slot)
+            if (material->getSlotGUI(slot).drawer)
+                material->getSlotGUI(slot).drawer->setOpen(false);
         panel->setBounds(GUIRect(20, 20, 340, height - 20));
         root->add(panel);
     }

@@ -16,7 +16,7 @@ namespace vesk {
 
 namespace {
 
-const char sNoEngineNote[] = "Archives are read for their inputs here, not rendered";
+const char sNoEngineNote[] = "No engine renders archives here";
 
 SmartReference<Button> smallButton(const char* label, ControlCallback::Handler handler, void* subroutine)
 {
