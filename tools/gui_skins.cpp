@@ -415,6 +415,14 @@ std::vector<Skin> skins()
              c.fill(segment(3, 3, 9, 9, 1.5f), sGlyph);
              c.fill(segment(9, 3, 3, 9, 1.5f), sGlyph);
          }},
+        // Sky light editor: a white disc, tinted with the light's colour
+        // when drawn, in a dark rim that keeps it apart from any sky.
+        {"lighticon.tga", 16, 16,
+         [](Canvas& c) {
+             const Shape disc = roundBox(2, 2, 14, 14, 6);
+             c.fill(disc, sWhite);
+             c.fill(inner(disc, 1.5f), sGlyph);
+         }},
     };
 }
 

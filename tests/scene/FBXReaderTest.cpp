@@ -158,7 +158,7 @@ TEST_F(FBXReaderTest, CubesJoinEqualCornersInEveryFormat)
         MeshSpec spec;
         uint32_t vertices;
     } cases[] = {
-        {"fbxa", "shared.fbx", shared, 8},
+        {"fbxa", "crate.final.fbx", shared, 8},
         {"fbxa", "faces.fbx", faceNormalCube(), 24},
         {"collada", "shared.dae", shared, 8},
         {"collada", "faces.dae", faceNormalCube(), 24},

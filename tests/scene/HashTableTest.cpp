@@ -37,6 +37,21 @@ TEST(HashTable, AnEqualKeyAddedAgainLeavesTheFirstValue)
     EXPECT_EQ(*table.get(HashTableKeyInt{42}), 0u);
 }
 
+TEST(HashTable, FindOrAddAddsOnlyWhatIsMissing)
+{
+    HashTable<uint32_t, Key, 2> table;
+    bool inserted = false;
+    EXPECT_EQ(table.findOrAdd(Key{1, 2, 3}, 7, inserted), 7u);
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(table.findOrAdd(Key{1, 2, 3}, 8, inserted), 7u);
+    EXPECT_FALSE(inserted);
+    for (int32_t i = 0; i < 100; ++i)
+        table.findOrAdd(Key{i, 0, 0}, uint32_t(i), inserted);
+    EXPECT_EQ(table.size(), 101u);
+    ASSERT_NE(table.get(Key{99, 0, 0}), nullptr);
+    EXPECT_EQ(*table.get(Key{99, 0, 0}), 99u);
+}
+
 // Keys that differ only past their first field (one position with many
 // normals, one fan corner) must not share a bucket.
 TEST(HashTable, EveryFieldSpreadsTheKeys)
@@ -44,7 +59,7 @@ TEST(HashTable, EveryFieldSpreadsTheKeys)
     const uint64_t buckets = 1024;
     std::set<uint64_t> used;
     for (int32_t n = 0; n < 1024; ++n)
-        used.insert(HashTable<uint32_t, Key, buckets>::hashOf(Key{5, -1, n}) & (buckets - 1));
+        used.insert(HashTableBytes<Key>()(Key{5, -1, n}) & (buckets - 1));
     EXPECT_GT(used.size(), 500u);
 }
 

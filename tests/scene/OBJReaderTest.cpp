@@ -201,6 +201,27 @@ TEST(OBJReader, ManyGroupsEachWithAFace)
     EXPECT_EQ(out.back().name, "part2999");
 }
 
+// Shapes that once put every key into one bucket: one position with many
+// normals, and one polygon with many corners.
+TEST(OBJReader, OnePositionWithManyNormalsAndALargeFan)
+{
+    const int count = 20000;
+    std::string normals = "v 0 0 0\nv 1 0 0\nv 0 1 0\n", fan, fanFace = "f";
+    for (int i = 0; i < count; ++i) {
+        normals += "vn 0 0 1\nf 1//" + std::to_string(i + 1) + " 2//1 3//1\n";
+        fan += "v " + std::to_string(i % 100) + " " + std::to_string(i / 100) + " 0\n";
+        fanFace += " " + std::to_string(i + 1);
+    }
+    const std::vector<NamedMesh> many = readOBJ(normals);
+    ASSERT_EQ(many.size(), 1u);
+    EXPECT_EQ(many[0].mesh->mVertexCount, uint32_t(count + 2));
+    const std::vector<NamedMesh> polygon = readOBJ(fan + fanFace + "\n");
+    ASSERT_EQ(polygon.size(), 1u);
+    EXPECT_EQ(polygon[0].mesh->mVertexCount, uint32_t(count));
+    EXPECT_EQ(polygon[0].mesh->mIndexCount, uint32_t(3 * (count - 2)));
+    EXPECT_EQ(polygon[0].mesh->mWireframeIndexCount, uint32_t(2 * count));
+}
+
 TEST(OBJReader, EveryTruncationReadsCleanly)
 {
     const std::string text = "#MRGB ff00ff00\nv 0 0 0\nvt 0.5 0.5\nvn 0 0 1\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng a b\n"

@@ -302,6 +302,18 @@ void Control::makeLocalSpace(float& x, float& y) const
     y -= mBounds.getY0();
 }
 
+void Control::setMouseOverCursor(bool mouseOver, WindowSystem::MouseCursor cursor)
+{
+    const bool was = mMouseOver;
+    Control::setMouseOver(mouseOver);
+    if (mouseOver == was)
+        return;
+    if (mouseOver)
+        WindowSystem::pushMouseCursor(cursor);
+    else
+        WindowSystem::popMouseCursor();
+}
+
 void Control::applyEnabledLook(GUIRect& rect) const
 {
     if (!mEnabled)

@@ -9,6 +9,7 @@
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
+#include "corvane/platform/services/WindowSystem.h"
 #include "cpr/src/Rect.h"
 
 namespace vesk {
@@ -116,6 +117,9 @@ public:
     void makeParentSpace(float& x, float& y) const;
 
 protected:
+    // The base step, plus the cursor pushed when the pointer comes over the
+    // control and popped when it leaves.
+    void setMouseOverCursor(bool mouseOver, WindowSystem::MouseCursor cursor);
     // Greys a frame, box, knob or icon of a disabled widget: all four corner
     // colours at half.
     void applyEnabledLook(GUIRect& rect) const;

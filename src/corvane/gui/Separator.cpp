@@ -65,14 +65,7 @@ void Separator::mouseDrag(MouseButton button, float, float, float, float dy)
 
 void Separator::setMouseOver(bool mouseOver)
 {
-    const bool was = mMouseOver;
-    Control::setMouseOver(mouseOver);
-    if (mouseOver == was)
-        return;
-    if (mouseOver)
-        WindowSystem::pushMouseCursor(WindowSystem::MOUSE_CURSOR_RESIZE_UP_DOWN);
-    else
-        WindowSystem::popMouseCursor();
+    setMouseOverCursor(mouseOver, WindowSystem::MOUSE_CURSOR_RESIZE_UP_DOWN);
 }
 
 void Separator::setSeparatedControls(SmartReference<Control> above, SmartReference<Control> below, float minHeight)

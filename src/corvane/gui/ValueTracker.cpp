@@ -24,13 +24,15 @@ void ValueTracker::trackNewValue() {}
 
 void ValueTracker::printLabel(float x, float y) const
 {
-    if (mEnabled) {
-        mFont.printAt(x, y, mText.c_str());
-        return;
-    }
-    Font greyed = mFont;
-    greyed.setColor(0.0f, 0.0f, 0.0f, 0.5f);
-    greyed.printAt(x, y, mText.c_str());
+    labelFont().printAt(x, y, mText.c_str());
+}
+
+Font ValueTracker::labelFont() const
+{
+    Font font = mFont;
+    if (!mEnabled)
+        font.setColor(0.0f, 0.0f, 0.0f, 0.5f);
+    return font;
 }
 
 template void ValueTracker::trackValue<float>(float&);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "corvane/gui/Control.h"
@@ -38,7 +39,16 @@ public:
         // Whether the variable differs from the value last seen or written;
         // the current value then counts as seen.
         virtual bool detectChange() = 0;
+        // The buffer size toString needs: a bound string's own length and
+        // terminator, else sNumberTextSize.
+        virtual size_t textCapacity() const = 0;
+        // Whether the variable is a string, whose text is the user's own and
+        // is never shortened like a number's.
+        virtual bool holdsText() const = 0;
     };
+
+    // Room for the text of any number a tracker binds.
+    static constexpr size_t sNumberTextSize = 128;
 
     template <typename T>
     class TypedConverter;
@@ -57,9 +67,10 @@ public:
     const SmartReference<TypedConverterBase>& getConverter() const { return mConverter; }
 
 protected:
-    // The label with the pen at (x, y): in the control's font, or black at
-    // half alpha while disabled.
+    // The label with the pen at (x, y) in labelFont.
     void printLabel(float x, float y) const;
+    // The control's font, or black at half alpha while disabled.
+    Font labelFont() const;
 
     SmartReference<TypedConverterBase> mConverter;
     // What a tracker is bound to until its owner binds something else.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <type_traits>
+
 #include "corvane/gui/ValueTracker.h"
 #include "corvane/gui/ValueTrackerConverter.h"
 
@@ -44,6 +47,14 @@ public:
         mLastValue = *mVariable;
         return changed;
     }
+
+    size_t textCapacity() const override
+    {
+        if constexpr (std::is_same<T, std::string>::value)
+            return mVariable->size() + 1;
+        return sNumberTextSize;
+    }
+    bool holdsText() const override { return std::is_same<T, std::string>::value; }
 
 private:
     T* mVariable;

@@ -8,16 +8,47 @@
 
 namespace vesk {
 
+// The final mix of MurmurHash3: every bit of the input reaches the low
+// bits that choose a slot.
+inline uint64_t hashTableMix(uint64_t hash)
+{
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    return hash ^ (hash >> 33);
+}
+
+// The default hash: every byte of the key, 32 bits at a time where it can.
+template <typename K>
+struct HashTableBytes
+{
+    uint64_t operator()(const K& key) const
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&key);
+        uint64_t hash = 0x9e3779b97f4a7c15ull;
+        size_t i = 0;
+        for (; i + 4 <= sizeof(K); i += 4) {
+            uint32_t word;
+            std::memcpy(&word, bytes + i, 4);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+        }
+        for (; i < sizeof(K); ++i)
+            hash = (hash ^ bytes[i]) * 0xff51afd7ed558ccdull;
+        return hashTableMix(hash);
+    }
+};
+
 // Maps keys to values, without removal. Keys are plain records compared
-// byte for byte, and every byte of the key takes part in its hash: a key
-// whose first field repeats (one corner of a large fan, one position with
-// many normals) still spreads over the table. Entries sit in one array of
-// slots, found by linear probing, so a lookup mostly touches one cache
-// line. The array starts at BUCKETS slots (a power of two) at the first add
+// byte for byte, and every field of the key takes part in its hash (Hash,
+// by default every byte): a key whose first field repeats (one corner of a
+// large fan, one position with many normals) still spreads over the table.
+// Entries sit in one array of slots, found by linear probing, so a lookup
+// walks neighbouring memory. The array starts at BUCKETS slots (a power of two) at the first add
 // and doubles whenever it is half full, so a table costs nothing until it
 // is used and stays proportional to its content. Running out of memory
 // throws std::bad_alloc, which the readers catch at their entry.
-template <typename V, typename K, size_t BUCKETS>
+template <typename V, typename K, size_t BUCKETS, typename Hash = HashTableBytes<K>>
 class HashTable
 {
     static_assert(std::is_trivially_copyable<K>::value && std::has_unique_object_representations<K>::value,
@@ -33,7 +64,7 @@ public:
     {
         if (!mSlots)
             return nullptr;
-        for (uint64_t s = hashOf(key) & mMask;; s = (s + 1) & mMask) {
+        for (uint64_t s = Hash()(key) & mMask;; s = (s + 1) & mMask) {
             const Slot& slot = mSlots[s];
             if (!slot.used)
                 return nullptr;
@@ -50,6 +81,28 @@ public:
             grow();
         place(key, value);
         ++mCount;
+    }
+
+    // The value of the first entry with this key; when there is none, the
+    // entry (key, value) is added and inserted is set. One probe run for
+    // both, where get and add would walk it twice.
+    const V& findOrAdd(const K& key, const V& value, bool& inserted)
+    {
+        if (2 * (mCount + 1) > mCapacity)
+            grow();
+        uint64_t s = Hash()(key) & mMask;
+        for (; mSlots[s].used; s = (s + 1) & mMask)
+            if (std::memcmp(&mSlots[s].key, &key, sizeof(K)) == 0) {
+                inserted = false;
+                return mSlots[s].value;
+            }
+        Slot& slot = mSlots[s];
+        std::memcpy(&slot.key, &key, sizeof(K));
+        slot.value = value;
+        slot.used = true;
+        ++mCount;
+        inserted = true;
+        return slot.value;
     }
 
     // Every entry, in no particular order.
@@ -69,28 +122,6 @@ public:
         mCount = 0;
     }
 
-    // Every byte of the key, 32 bits at a time where it can, mixed so that
-    // each one moves the low bits that choose the slot.
-    static uint64_t hashOf(const K& key)
-    {
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&key);
-        uint64_t hash = 0x9e3779b97f4a7c15ull;
-        size_t i = 0;
-        for (; i + 4 <= sizeof(K); i += 4) {
-            uint32_t word;
-            std::memcpy(&word, bytes + i, 4);
-            hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-        }
-        for (; i < sizeof(K); ++i)
-            hash = (hash ^ bytes[i]) * 0xff51afd7ed558ccdull;
-        // The final mix of MurmurHash3: every input bit reaches the low bits.
-        hash ^= hash >> 33;
-        hash *= 0xc4ceb9fe1a85ec53ull;
-        hash ^= hash >> 33;
-        hash *= 0xff51afd7ed558ccdull;
-        return hash ^ (hash >> 33);
-    }
-
 private:
     struct Slot
     {
@@ -101,7 +132,7 @@ private:
 
     void place(const K& key, const V& value)
     {
-        uint64_t s = hashOf(key) & mMask;
+        uint64_t s = Hash()(key) & mMask;
         while (mSlots[s].used)
             s = (s + 1) & mMask;
         Slot& slot = mSlots[s];

@@ -22,8 +22,8 @@ namespace {
 constexpr size_t sListBlock = 1048576;
 // A group's own lists and tables start small: a file may name thousands
 // of groups with a face or two each.
-constexpr size_t sGroupListBlock = 1024;
-constexpr size_t sTableBuckets = 64;
+constexpr size_t sGroupListBlock = 256;
+constexpr size_t sTableBuckets = 16;
 // The fourth corner of a polygon, whose first two triangles may swap
 // their diagonal once positions are known.
 constexpr uint32_t sMark = 0x80000000u;
@@ -57,6 +57,33 @@ struct Zilch
 {
 };
 
+// Keys that follow each other in a file mostly differ by one in their
+// first index with the same differences to the others: those land in
+// neighbouring slots of a run of 16, so a lookup finds its neighbours' cache
+// lines already loaded. Everything else (the other 28 bits of the first
+// index, every other field) is mixed, so a fan corner or one position with
+// many normals still spreads over the table.
+constexpr unsigned sRunBits = 4;
+
+uint64_t runHash(uint32_t first, uint64_t rest)
+{
+    return hashTableMix((uint64_t(first >> sRunBits) << 32) ^ rest) << sRunBits | (first & ((1u << sRunBits) - 1));
+}
+
+struct ObjIndexHash
+{
+    uint64_t operator()(const ObjIndex& key) const
+    {
+        const uint32_t p = uint32_t(key.position);
+        return runHash(p, hashTableMix(uint64_t(uint32_t(key.texCoord) - p) << 32 | (uint32_t(key.normal) - p)));
+    }
+};
+
+struct WireEdgeHash
+{
+    uint64_t operator()(const WireEdge& key) const { return runHash(key.low, key.high - key.low); }
+};
+
 struct Vec3
 {
     float v[3];
@@ -72,8 +99,8 @@ struct ObjGroup
     std::string name;
     BlockArray<uint32_t, sGroupListBlock> triangles;
     BlockArray<uint32_t, sGroupListBlock> wireframe;
-    HashTable<uint32_t, ObjIndex, sTableBuckets> vertices;
-    HashTable<Zilch, WireEdge, sTableBuckets> edges;
+    HashTable<uint32_t, ObjIndex, sTableBuckets, ObjIndexHash> vertices;
+    HashTable<Zilch, WireEdge, sTableBuckets, WireEdgeHash> edges;
     uint32_t vertexCount = 0;
 };
 
@@ -348,20 +375,19 @@ void OBJReader::Parser::face(const char* p)
 
 uint32_t OBJReader::Parser::vertexNumber(const ObjIndex& key)
 {
-    if (const uint32_t* found = mCurrent->vertices.get(key))
-        return *found;
-    const uint32_t number = mCurrent->vertexCount++;
-    mCurrent->vertices.add(number, key);
+    bool added = false;
+    const uint32_t number = mCurrent->vertices.findOrAdd(key, mCurrent->vertexCount, added);
+    mCurrent->vertexCount += added;
     return number;
 }
 
 // Listed once per group, in walking order.
 void OBJReader::Parser::edge(uint32_t from, uint32_t to)
 {
-    const WireEdge key{std::min(from, to), std::max(from, to)};
-    if (mCurrent->edges.get(key))
+    bool added = false;
+    mCurrent->edges.findOrAdd(WireEdge{std::min(from, to), std::max(from, to)}, Zilch{}, added);
+    if (!added)
         return;
-    mCurrent->edges.add(Zilch{}, key);
     mCurrent->wireframe.push_back(from);
     mCurrent->wireframe.push_back(to);
 }

@@ -36,7 +36,7 @@ void Input::addFile(const char* path, int x, int y)
 
 void Input::addText(char c)
 {
-    if (c < 32 || c > 126)
+    if (!isTypable(c))
         return;
     const size_t length = std::strlen(text);
     if (length >= TEXT_CAPACITY - 1)

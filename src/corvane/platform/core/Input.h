@@ -69,8 +69,10 @@ public:
     // Appends a copy of path with its drop position ((-1, -1) when the
     // operating system handed the file over without a drop).
     void addFile(const char* path, int x, int y);
-    // Appends one typed character when it is printable ASCII and there is room.
+    // Appends one typed character when it is typable and there is room.
     void addText(char c);
+    // What typing can enter: printable ASCII (32-126).
+    static bool isTypable(char c) { return c >= 32 && c <= 126; }
 
     void finalize();
     void prepare();

@@ -1,0 +1,380 @@
+#include "corvane/gui/TextBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/KeyShortcut.h"
+#include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/core/StringFormat.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "cpr/src/Mat.h"
+
+namespace vesk {
+
+namespace {
+
+// The double-click window.
+constexpr float sClickSeconds = 0.33f;
+// A held key repeats this long after its press, then at the interval.
+constexpr float sRepeatDelay = 0.4f;
+constexpr float sRepeatInterval = 0.07f;
+constexpr unsigned sSignificantFigures = 4;
+
+} // namespace
+
+const TextBox::KeyAction TextBox::sKeyActions[] = {
+    {Input::KEY_TAB, &TextBox::commitAtEnd},    {Input::KEY_RETURN, &TextBox::commitOnReturn},
+    {Input::KEY_BACKSPACE, &TextBox::backspace}, {Input::KEY_DELETE, &TextBox::forwardDelete},
+    {Input::KEY_HOME, &TextBox::home},          {Input::KEY_END, &TextBox::end},
+    {Input::KEY_LEFT, &TextBox::caretLeft},     {Input::KEY_RIGHT, &TextBox::caretRight},
+};
+
+const TextBox::KeyAction TextBox::sRepeatActions[REPEAT_COUNT] = {
+    {Input::KEY_DELETE, &TextBox::forwardDelete},
+    {Input::KEY_BACKSPACE, &TextBox::backspace},
+    {Input::KEY_LEFT, &TextBox::caretLeft},
+    {Input::KEY_RIGHT, &TextBox::caretRight},
+};
+
+TextBox::TextBox(const char* text)
+{
+    mFrameTexture = GUIDraw::createTexture("textboxframe.tga", GUIDraw::defaultTextureDesc());
+    mSelectionTexture = GUIDraw::createTexture("textboxselection.tga", GUIDraw::defaultTextureDesc());
+    setText(text);
+}
+
+TextBox::~TextBox() = default;
+
+void TextBox::getDesiredSize(float& width, float& height, bool& stretchWidth, bool& stretchHeight) const
+{
+    ValueTracker::getDesiredSize(width, height, stretchWidth, stretchHeight);
+    height = std::floor(1.25f * mFont.getSize());
+    width = std::floor((mSmall ? 1.333f : 2.0f) * height);
+    stretchWidth = mStretchable;
+}
+
+void TextBox::animateSelf()
+{
+    ValueTracker::animateSelf();
+    // An outside change replaces even a text being typed.
+    if (mConverter->detectChange())
+        valueToText();
+    if (!mFocused) {
+        mScroll = 0.0f;
+        return;
+    }
+    const float step = AppClock::Step;
+    mBlinkPhase += step;
+    if (mBlinkPhase > 1.0f)
+        mBlinkPhase -= 1.0f;
+    mClickTimer -= step;
+    followCaret();
+    for (uint32_t i = 0; i < REPEAT_COUNT; ++i) {
+        float& countdown = mRepeats[i];
+        if (countdown < 0.0f)
+            continue;
+        countdown -= step;
+        if (countdown < 0.0f) {
+            const KeyAction& entry = sRepeatActions[i];
+            (this->*entry.action)();
+            countdown = sRepeatInterval;
+        }
+    }
+}
+
+// Keeps the caret inside the box, half a font size from the right edge.
+void TextBox::followCaret()
+{
+    const float cx = textWidth(mCaret);
+    const float W = mBounds.getWidth();
+    const float margin = 0.5f * mFont.getSize();
+    if (cx > W + mScroll - margin)
+        mScroll = cx - W + margin;
+    else if (mScroll > cx)
+        mScroll = cx;
+    mScroll = std::min(mScroll, std::max(0.0f, textWidth(mText.size()) - W + margin));
+}
+
+void TextBox::drawSelf() const
+{
+    GUIRect frame = mBounds;
+    applyEnabledLook(frame);
+    GUIDraw::skinFrame(*mFrameTexture, frame);
+
+    float x = 1.0f;
+    float y = 1.0f;
+    makeWorldSpace(x, y);
+    GUIDraw::pushScissor({static_cast<int>(x), static_cast<int>(y), static_cast<int>(mBounds.getWidth() - 2.0f),
+                          static_cast<int>(mBounds.getHeight() - 2.0f)},
+                         true);
+    const float fontSize = mFont.getSize();
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    cpr::Mat::push();
+    cpr::Mat::translate(mBounds.getX0() + 3.0f - mScroll, std::floor(mBounds.getCenterY() - 0.5f * fontSize), 0.0f);
+    if (mFocused && mCaret != mAnchor) {
+        GUIRect selection(textWidth(selectionStart()), 0.0f, textWidth(selectionEnd()), fontSize);
+        selection.setTexCoord(0.0f, 0.0f, 1.0f, 1.0f);
+        GUIDraw::skinRect(*mSelectionTexture, selection);
+    }
+    const Font font = labelFont();
+    font.printAt(0.0f, 0.0f, mText.c_str());
+    if (mFocused && mBlinkPhase < 0.5f)
+        font.printAt(std::floor(textWidth(mCaret) - 0.125f * fontSize), 2.0f, "|");
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    cpr::Mat::pop();
+    GUIDraw::popScissor();
+}
+
+void TextBox::mouseDown(MouseButton button, float x, float)
+{
+    if (button != MOUSE_BUTTON_LEFT)
+        return;
+    if (mClickTimer > 0.0f) {
+        selectAll();
+        return;
+    }
+    mClickTimer = sClickSeconds;
+    float y = 0.0f;
+    makeLocalSpace(x, y);
+    mCaret = mAnchor = std::min(pickCursorPosition(x), mText.size());
+    mBlinkPhase = 0.0f;
+}
+
+void TextBox::mouseUp(MouseButton, float, float) {}
+
+void TextBox::mouseDrag(MouseButton button, float x, float, float, float)
+{
+    if (button != MOUSE_BUTTON_LEFT)
+        return;
+    float y = 0.0f;
+    makeLocalSpace(x, y);
+    mAnchor = std::min(pickCursorPosition(x), mText.size());
+}
+
+bool TextBox::focusedInputKey(Input::Key key, const Input& input)
+{
+    if (!mFocused)
+        return false;
+    // Return may end in handlers that let go of this box.
+    const SmartReference<TextBox> self(this);
+    if (!mText.empty()) {
+        for (const KeyAction& entry : sKeyActions) {
+            if (entry.key == key) {
+                (this->*entry.action)();
+                break;
+            }
+        }
+    }
+    runClipboardKeys(key, input);
+    return true;
+}
+
+// Only the key being handled acts, so that a clipboard key that arrives in
+// the same frame as its modifier still acts once.
+void TextBox::runClipboardKeys(Input::Key key, const Input& input)
+{
+    if (!KeyShortcut{KeyShortcut::KEY_SHORTCUT_CMD, key}.applied(input))
+        return;
+    const std::string selected = mText.substr(selectionStart(), selectionEnd() - selectionStart());
+    if (key == Input::KEY_X) {
+        WindowSystem::copyToClipboard(selected.c_str());
+        deleteSelection();
+    } else if (key == Input::KEY_C) {
+        WindowSystem::copyToClipboard(selected.c_str());
+    } else if (key == Input::KEY_V) {
+        std::string pasted;
+        if (!WindowSystem::pasteFromClipboard(pasted))
+            return;
+        // Only what typing could enter: a line break or tab from elsewhere
+        // must not reach a one-line field and the names it commits to.
+        pasted.erase(std::remove_if(pasted.begin(), pasted.end(), [](char c) { return !Input::isTypable(c); }),
+                     pasted.end());
+        if (!pasted.empty())
+            insertText(pasted);
+    }
+}
+
+void TextBox::focusedInputText(const char* text)
+{
+    if (mFocused && text)
+        insertText(text);
+}
+
+void TextBox::checkShortcutSelf(const Input& input)
+{
+    ValueTracker::checkShortcutSelf(input);
+    for (uint32_t i = 0; i < REPEAT_COUNT; ++i) {
+        const Input::ButtonState& state = input.keys[sRepeatActions[i].key];
+        if (state.pressed)
+            mRepeats[i] = sRepeatDelay;
+        else if (!state.down)
+            mRepeats[i] = -1.0f;
+    }
+    mShiftHeld = input.keys[Input::KEY_SHIFT].down;
+}
+
+void TextBox::setFocused(bool focused)
+{
+    ValueTracker::setFocused(focused);
+    if (focused)
+        selectAll();
+    else
+        textToValue();
+}
+
+void TextBox::setMouseOver(bool mouseOver)
+{
+    setMouseOverCursor(mouseOver, WindowSystem::MOUSE_CURSOR_TEXT);
+}
+
+void TextBox::trackNewValue()
+{
+    valueToText();
+}
+
+void TextBox::selectAll()
+{
+    mCaret = 0;
+    mAnchor = mText.size();
+    mBlinkPhase = 0.0f;
+}
+
+void TextBox::valueToText()
+{
+    // Sized to the value: a long bound string must show whole, or the next
+    // commit would write the shortened text over it.
+    std::vector<char> buffer(mConverter->textCapacity(), 0);
+    mFormatFailed = buffer.empty() || !mConverter->toString(buffer.data(), static_cast<unsigned>(buffer.size()));
+    if (mFormatFailed) {
+        mText.clear();
+    } else {
+        // A string is the user's own text, however much it looks like a number.
+        if (!mConverter->holdsText())
+            StringFormat::clipSignificantFigures(buffer.data(), sSignificantFigures);
+        mText = buffer.data();
+    }
+    mCaret = mAnchor = mText.size();
+    mBlinkPhase = 0.0f;
+}
+
+void TextBox::textToValue()
+{
+    const SmartReference<TextBox> self(this);
+    if (mFormatFailed || !mConverter->fromString(mText.c_str())) {
+        valueToText();
+        return;
+    }
+    mCallback.raise(this);
+}
+
+void TextBox::deleteSelection()
+{
+    if (mText.empty() || mCaret == mAnchor)
+        return;
+    const size_t start = selectionStart();
+    mText.erase(start, selectionEnd() - start);
+    mCaret = mAnchor = start;
+    mFormatFailed = false;
+}
+
+void TextBox::backspace()
+{
+    if (mText.empty())
+        return;
+    if (mCaret != mAnchor) {
+        deleteSelection();
+    } else if (mCaret > 0) {
+        mText.erase(mCaret - 1, 1);
+        mCaret = mAnchor = mCaret - 1;
+        mFormatFailed = false;
+    }
+    mBlinkPhase = 0.0f;
+}
+
+void TextBox::forwardDelete()
+{
+    if (mText.empty())
+        return;
+    if (mCaret != mAnchor) {
+        deleteSelection();
+    } else if (mCaret < mText.size()) {
+        mText.erase(mCaret, 1);
+        mFormatFailed = false;
+    }
+    mCaret = mAnchor = std::min(mCaret, mText.size());
+    mBlinkPhase = 0.0f;
+}
+
+size_t TextBox::pickCursorPosition(float x) const
+{
+    const float f = x - 3.0f + mScroll;
+    float previous = 0.0f;
+    for (size_t i = 0; i < mText.size(); ++i) {
+        const float w = textWidth(i);
+        if (w > f)
+            return i >= 1 && (w - f) > (f - previous) ? i - 1 : i;
+        previous = w;
+    }
+    return mText.size();
+}
+
+void TextBox::insertText(const std::string& text)
+{
+    deleteSelection();
+    mCaret = std::min(mCaret, mText.size());
+    mText.insert(mCaret, text);
+    mCaret = mAnchor = std::min(mCaret + text.size(), mText.size());
+    mBlinkPhase = 0.0f;
+    mFormatFailed = false;
+}
+
+void TextBox::placeCaret(size_t caret, bool keepAnchor)
+{
+    mCaret = caret;
+    if (!keepAnchor)
+        mAnchor = caret;
+    mBlinkPhase = 0.0f;
+}
+
+void TextBox::home()
+{
+    placeCaret(0, mShiftHeld);
+}
+
+void TextBox::end()
+{
+    placeCaret(mText.size(), mShiftHeld);
+}
+
+void TextBox::caretLeft()
+{
+    placeCaret(mCaret > 0 ? mCaret - 1 : 0, mShiftHeld);
+}
+
+void TextBox::caretRight()
+{
+    placeCaret(std::min(mCaret + 1, mText.size()), mShiftHeld);
+}
+
+void TextBox::commitAtEnd()
+{
+    textToValue();
+    placeCaret(mText.size(), false);
+}
+
+void TextBox::commitOnReturn()
+{
+    commitAtEnd();
+    mReturnCallback.raise(this);
+    GUI::setFocus(SmartReference<Control>());
+}
+
+float TextBox::textWidth(size_t count) const
+{
+    return mFont.getStringWidth(mText.c_str(), static_cast<uint32_t>(std::min<size_t>(count, UINT32_MAX)));
+}
+
+} // namespace vesk

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "corvane/gui/ControlCallback.h"
+#include "corvane/gui/ValueTracker.h"
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/resource/TextureResource.h"
+
+namespace vesk {
+
+// A one-line field that shows its bound value as text (numbers shortened to
+// four significant figures) and writes the text back when the edit ends:
+// Return, Tab or loss of focus. A text that does not parse restores the
+// value and raises nothing. While focused it edits like a desktop field:
+// caret and Shift selection, Home and End, repeating Backspace, Del and
+// arrows, double click selects all, Ctrl+X, C and V through the clipboard.
+// The edit buffer is the control's own text.
+class TextBox : public ValueTracker
+{
+public:
+    // Only the first content: the bound value replaces it.
+    explicit TextBox(const char* text);
+    ~TextBox() override;
+
+    void getDesiredSize(float& width, float& height, bool& stretchWidth, bool& stretchHeight) const override;
+    void animateSelf() override;
+    void drawSelf() const override;
+    bool acceptsTabFocus() const override { return true; }
+    void mouseDown(MouseButton button, float x, float y) override;
+    void mouseUp(MouseButton button, float x, float y) override;
+    void mouseDrag(MouseButton button, float x, float y, float dx, float dy) override;
+    // Takes every key while focused, so no parent acts on one.
+    bool focusedInputKey(Input::Key key, const Input& input) override;
+    void focusedInputText(const char* text) override;
+    void checkShortcutSelf(const Input& input) override;
+    // Gaining the focus selects all; losing it commits.
+    void setFocused(bool focused) override;
+    // The I-beam cursor while the pointer is over the box.
+    void setMouseOver(bool mouseOver) override;
+    void trackNewValue() override;
+
+    void setStretchable(bool stretchable) { mStretchable = stretchable; }
+    void setSmall(bool small) { mSmall = small; }
+    void selectAll();
+
+    // Shows the bound value; caret and anchor go to the end.
+    void valueToText();
+    // Parses the text into the bound value and raises the event; a text that
+    // does not parse is replaced by the value, without an event.
+    void textToValue();
+    void backspace();
+    void forwardDelete();
+    void deleteSelection();
+    // The character boundary nearest to x (local space), ties to the right.
+    size_t pickCursorPosition(float x) const;
+
+    size_t getCaret() const { return mCaret; }
+    size_t getAnchor() const { return mAnchor; }
+    float getScroll() const { return mScroll; }
+
+    ControlCallback mCallback;
+    ControlCallback mReturnCallback;
+
+private:
+    // The repeating keys, in the order their repeats run.
+    enum RepeatKey : uint32_t { REPEAT_DELETE, REPEAT_BACKSPACE, REPEAT_LEFT, REPEAT_RIGHT, REPEAT_COUNT };
+    struct KeyAction {
+        Input::Key key;
+        void (TextBox::*action)();
+    };
+    static const KeyAction sKeyActions[];
+    static const KeyAction sRepeatActions[REPEAT_COUNT];
+
+    size_t selectionStart() const { return mCaret < mAnchor ? mCaret : mAnchor; }
+    size_t selectionEnd() const { return mCaret < mAnchor ? mAnchor : mCaret; }
+    // Replaces the selection with text, the caret after it.
+    void insertText(const std::string& text);
+    void placeCaret(size_t caret, bool keepAnchor);
+    void home();
+    void end();
+    void caretLeft();
+    void caretRight();
+    void commitAtEnd();
+    void commitOnReturn();
+    void runClipboardKeys(Input::Key key, const Input& input);
+    void followCaret();
+    float textWidth(size_t count) const;
+
+    size_t mCaret = 0;
+    size_t mAnchor = 0;
+    float mScroll = 0.0f;
+    float mBlinkPhase = 0.0f;
+    float mClickTimer = 0.0f;
+    float mRepeats[REPEAT_COUNT] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    bool mShiftHeld = false;
+    bool mStretchable = false;
+    bool mSmall = false;
+    // The value had no text (its converter has none); such a text is never
+    // committed until the user edits it.
+    bool mFormatFailed = false;
+    SmartReference<TextureResource> mFrameTexture;
+    SmartReference<TextureResource> mSelectionTexture;
+};
+
+} // namespace vesk

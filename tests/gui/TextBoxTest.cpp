@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <SDL_keyboard.h>
+
+#include <string>
+
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/TextBox.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "support/CallbackCounter.h"
+#include "support/GUIFrameTest.h"
+
+using corvane_test::CallbackCounter;
+using vesk::Control;
+using vesk::GUIRect;
+using vesk::SmartReference;
+using vesk::TextBox;
+using vesk::WindowSystem;
+
+namespace {
+
+constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+
+} // namespace
+
+// A text box at (10, 10)-(210, 30) of a root over the window, beside a
+// plain control that can take the focus away.
+class TextBoxTest : public corvane_test::GUIFrameTest
+{
+protected:
+    template <typename T>
+    SmartReference<TextBox> boxFor(T& value)
+    {
+        SmartReference<Control> root = new Control;
+        root->setBounds(GUIRect(0, 0, 500, 400));
+        mBox = new TextBox("initial");
+        mBox->setBounds(GUIRect(10, 10, 210, 30));
+        mBox->trackValue(value);
+        root->add(mBox);
+        mOther = new Control;
+        mOther->setBounds(GUIRect(300, 10, 350, 30));
+        root->add(mOther);
+        vesk::GUI::setRoot(root);
+        mCommits.listen(mBox->mCallback);
+        mReturns.listen(mBox->mReturnCallback);
+        return mBox;
+    }
+
+    void focus()
+    {
+        vesk::GUI::setFocus(SmartReference<Control>(mBox));
+        mDriver.frame();
+    }
+
+    // A key pressed and released in one frame, the modifiers held from a
+    // frame before (the box reads Shift as the last frame left it).
+    void key(SDL_Keycode code, uint16_t modifiers = 0)
+    {
+        mDriver.holdModifiers(modifiers);
+        mDriver.frame();
+        mDriver.keyDown(code);
+        mDriver.frame();
+        mDriver.keyUp(code);
+        mDriver.holdModifiers(0);
+        mDriver.frame();
+    }
+
+    // Text arrives only after a fresh key press, as on a keyboard.
+    void type(const char* text)
+    {
+        mDriver.keyDown(SDLK_a);
+        mDriver.type(text);
+        mDriver.frame();
+        mDriver.keyUp(SDLK_a);
+        mDriver.frame();
+    }
+
+    void expectEdit(const char* text, size_t caret, size_t anchor, const char* step)
+    {
+        EXPECT_STREQ(mBox->getText(), text) << step;
+        EXPECT_EQ(mBox->getCaret(), caret) << step;
+        EXPECT_EQ(mBox->getAnchor(), anchor) << step;
+    }
+
+    SmartReference<TextBox> mBox;
+    SmartReference<Control> mOther;
+    CallbackCounter mCommits;
+    CallbackCounter mReturns;
+};
+
+TEST_F(TextBoxTest, KeysMoveTheCaretExtendTheSelectionAndEdit)
+{
+    std::string name = "steel";
+    boxFor(name);
+    focus();
+    expectEdit("steel", 0, 5, "the focus selects all, caret at the start");
+    const struct {
+        const char* name;
+        SDL_Keycode key;
+        uint16_t modifiers;
+        const char* typed;
+        const char* text;
+        size_t caret, anchor;
+    } steps[] = {
+        {"typing replaces the selection", 0, 0, "brass", "brass", 5, 5},
+        {"Left", SDLK_LEFT, 0, nullptr, "brass", 4, 4},
+        {"Shift+Left extends", SDLK_LEFT, KMOD_LSHIFT, nullptr, "brass", 3, 4},
+        {"Shift+Home extends to the start", SDLK_HOME, KMOD_LSHIFT, nullptr, "brass", 0, 4},
+        {"Right collapses onto the caret", SDLK_RIGHT, 0, nullptr, "brass", 1, 1},
+        {"Shift+End", SDLK_END, KMOD_LSHIFT, nullptr, "brass", 5, 1},
+        {"Backspace erases the selection", SDLK_BACKSPACE, 0, nullptr, "b", 1, 1},
+        {"typing at the caret", 0, 0, "olt", "bolt", 4, 4},
+        {"Home", SDLK_HOME, 0, nullptr, "bolt", 0, 0},
+        {"Backspace at the start erases nothing", SDLK_BACKSPACE, 0, nullptr, "bolt", 0, 0},
+        {"Del erases forwards", SDLK_DELETE, 0, nullptr, "olt", 0, 0},
+        {"Shift+Right", SDLK_RIGHT, KMOD_LSHIFT, nullptr, "olt", 1, 0},
+        {"Shift+Right", SDLK_RIGHT, KMOD_LSHIFT, nullptr, "olt", 2, 0},
+        {"Del erases the selection", SDLK_DELETE, 0, nullptr, "t", 0, 0},
+        {"End", SDLK_END, 0, nullptr, "t", 1, 1},
+        {"Right stops at the end", SDLK_RIGHT, 0, nullptr, "t", 1, 1},
+        {"Backspace", SDLK_BACKSPACE, 0, nullptr, "", 0, 0},
+        {"an empty text ignores Left", SDLK_LEFT, 0, nullptr, "", 0, 0},
+        {"and Del", SDLK_DELETE, 0, nullptr, "", 0, 0},
+    };
+    for (const auto& step : steps) {
+        if (step.typed)
+            type(step.typed);
+        else
+            key(step.key, step.modifiers);
+        expectEdit(step.text, step.caret, step.anchor, step.name);
+    }
+    EXPECT_EQ(mCommits.count, 0) << "nothing is committed while editing";
+    EXPECT_EQ(name, "steel");
+}
+
+TEST_F(TextBoxTest, ReturnCommitsRunsBothEventsAndTheFocusLossCommitsAgain)
+{
+    float gloss = 0.5f;
+    boxFor(gloss);
+    focus();
+    type("2.5");
+    key(SDLK_RETURN);
+    EXPECT_EQ(gloss, 2.5f);
+    EXPECT_EQ(mReturns.count, 1);
+    EXPECT_EQ(mCommits.count, 2) << "Return, then the loss of focus";
+    EXPECT_FALSE(vesk::GUI::getFocus());
+    EXPECT_EQ(mCommits.sender, mBox.get());
+
+    focus();
+    type("shiny");
+    mBox->textToValue();
+    EXPECT_EQ(gloss, 2.5f);
+    EXPECT_STREQ(mBox->getText(), "2.5") << "a bad number shows the value again";
+    EXPECT_EQ(mCommits.count, 2) << "and raises nothing";
+
+    mBox->selectAll();
+    type("7");
+    vesk::GUI::setFocus(mOther);
+    EXPECT_EQ(gloss, 7.0f) << "the loss of focus commits";
+    EXPECT_EQ(mCommits.count, 3);
+    EXPECT_EQ(mReturns.count, 1);
+}
+
+TEST_F(TextBoxTest, AnOutsideChangeReplacesTheTextEvenWhileEditing)
+{
+    int count = 3;
+    boxFor(count);
+    focus();
+    type("12");
+    count = 40;
+    mDriver.frame();
+    EXPECT_STREQ(mBox->getText(), "40");
+    vesk::GUI::setFocus(mOther);
+    EXPECT_EQ(count, 40);
+}
+
+TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)
+{
+    const struct {
+        float value;
+        const char* shown;
+    } floats[] = {{0.5f, "0.5"},       {1.0f, "1.0"},      {123.456f, "123.4"}, {0.123456f, "0.123"},
+                  {-0.05f, "-0.05"},   {0.0001f, "0.0"},   {1234.5f, "1234."},  {12345.678f, "12345"}};
+    float value = 0;
+    boxFor(value);
+    for (const auto& entry : floats) {
+        value = entry.value;
+        mDriver.frame();
+        EXPECT_STREQ(mBox->getText(), entry.shown) << entry.value;
+    }
+    int number = 42;
+    mBox->trackValue(number);
+    EXPECT_STREQ(mBox->getText(), "42");
+    std::string name = "2024.0815";
+    mBox->trackValue(name);
+    EXPECT_STREQ(mBox->getText(), "2024.0815") << "a name of digits is not a number";
+    focus();
+    vesk::GUI::setFocus(mOther);
+    EXPECT_EQ(name, "2024.0815");
+}
+
+// The shown text is what a commit writes: 0.0001 goes back as 0.
+TEST_F(TextBoxTest, FocusingAndLeavingWritesTheShownNumberBack)
+{
+    float value = 0.0001f;
+    boxFor(value);
+    focus();
+    vesk::GUI::setFocus(mOther);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(mCommits.count, 1);
+}
+
+// Mended: a string longer than the formatting buffer used to show as empty,
+// and the next commit wrote "" over it.
+TEST_F(TextBoxTest, ALongStringShowsWholeAndSurvivesAClickInAndOut)
+{
+    std::string longName(300, 'x');
+    longName += "end";
+    const std::string original = longName;
+    boxFor(longName);
+    EXPECT_EQ(std::string(mBox->getText()), original);
+    mDriver.stroke(LEFT, {{100, 20}});
+    EXPECT_EQ(vesk::GUI::getFocus().get(), mBox.get());
+    mDriver.stroke(LEFT, {{320, 20}});
+    vesk::GUI::setFocus(mOther);
+    EXPECT_EQ(longName, original);
+}
+
+TEST_F(TextBoxTest, TwoPressesWithinAThirdOfASecondSelectAllAndADragSelects)
+{
+    std::string name = "abcdefgh";
+    boxFor(name);
+    focus();
+    // The third character boundary: 3 points of margin, then three letters.
+    const int x = 10 + 3 + int(mBox->getFont().getStringWidth("abc", 3));
+    mDriver.stroke(LEFT, {{x, 20}});
+    expectEdit("abcdefgh", 3, 3, "a press places the caret");
+    for (int i = 0; i < 5; ++i)
+        mDriver.frame();
+    mDriver.stroke(LEFT, {{x, 20}});
+    expectEdit("abcdefgh", 0, 8, "a second press within 0.33 s selects all");
+    for (int i = 0; i < 25; ++i)
+        mDriver.frame();
+    mDriver.stroke(LEFT, {{x, 20}});
+    expectEdit("abcdefgh", 3, 3, "a press after the window places the caret");
+
+    for (int i = 0; i < 25; ++i)
+        mDriver.frame();
+    const int end = 10 + 3 + int(mBox->getFont().getStringWidth("abcdefgh", 8)) + 20;
+    mDriver.stroke(LEFT, {{x, 20}, {end, 20}});
+    EXPECT_EQ(mBox->getCaret(), 3u) << "the caret stays where the press put it";
+    EXPECT_EQ(mBox->getAnchor(), 8u) << "the anchor follows the pointer";
+}
+
+TEST_F(TextBoxTest, PickingGoesToTheNearestCharacterBoundary)
+{
+    std::string name = "WiW";
+    boxFor(name);
+    const vesk::Font& font = mBox->getFont();
+    const float w1 = font.getStringWidth("WiW", 1), w2 = font.getStringWidth("WiW", 2);
+    const struct {
+        float x;
+        size_t position;
+    } cases[] = {
+        {0, 0}, {3 + 0.4f * w1, 0}, {3 + 0.6f * w1, 1}, {3 + w1 + 0.4f * (w2 - w1), 1},
+        {3 + w2 + 1, 3}, {500, 3},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(mBox->pickCursorPosition(entry.x), entry.position) << entry.x;
+}
+
+// Ctrl is Cmd here: the shell holds both down for a physical Ctrl.
+TEST_F(TextBoxTest, CutCopyAndPasteGoThroughTheClipboardAndPasteOnlyTypableText)
+{
+    std::string name = "copper";
+    boxFor(name);
+    focus();
+    std::string clipboard;
+    for (SDL_Keycode code : {SDLK_END, SDLK_LEFT, SDLK_LEFT})
+        key(code);
+    key(SDLK_LEFT, KMOD_LSHIFT);
+    key(SDLK_LEFT, KMOD_LSHIFT);
+    expectEdit("copper", 2, 4, "\"pp\" selected");
+
+    key(SDLK_c, KMOD_LCTRL);
+    ASSERT_TRUE(WindowSystem::pasteFromClipboard(clipboard));
+    EXPECT_EQ(clipboard, "pp");
+    expectEdit("copper", 2, 4, "copying keeps the text");
+
+    key(SDLK_x, KMOD_LCTRL | KMOD_LSHIFT);
+    expectEdit("copper", 2, 4, "Shift with Ctrl is no clipboard key");
+    key(SDLK_x, KMOD_LCTRL);
+    expectEdit("coer", 2, 2, "cut");
+    ASSERT_TRUE(WindowSystem::pasteFromClipboard(clipboard));
+    EXPECT_EQ(clipboard, "pp");
+
+    ASSERT_TRUE(WindowSystem::copyToClipboard("a\tb\r\nc\x7f\xc3\xa9"));
+    key(SDLK_v, KMOD_LCTRL);
+    expectEdit("coabcer", 5, 5, "a pasted tab, line break or non-ASCII byte is dropped");
+
+    key(SDLK_c, KMOD_LCTRL);
+    EXPECT_FALSE(WindowSystem::pasteFromClipboard(clipboard) && !clipboard.empty())
+        << "an empty selection copies an empty text";
+
+    // An empty text still pastes.
+    key(SDLK_HOME, KMOD_LSHIFT);
+    key(SDLK_BACKSPACE);
+    key(SDLK_END, KMOD_LSHIFT);
+    key(SDLK_BACKSPACE);
+    ASSERT_STREQ(mBox->getText(), "");
+    ASSERT_TRUE(WindowSystem::copyToClipboard("zinc"));
+    key(SDLK_v, KMOD_LCTRL);
+    expectEdit("zinc", 4, 4, "pasted into an empty text");
+    EXPECT_EQ(name, "copper");
+}
+
+// Under the fake clock (1/60 s a frame): one move at the press, the next
+// 0.4 s later, then every 0.07 s, at most one a frame (every fifth frame).
+TEST_F(TextBoxTest, AHeldKeyRepeatsAfterADelay)
+{
+    std::string name(80, 'a');
+    boxFor(name);
+    focus();
+    key(SDLK_END);
+    auto moved = [&]() { return int(80 - mBox->getCaret()); };
+    mDriver.keyDown(SDLK_LEFT);
+    mDriver.frame();
+    EXPECT_EQ(moved(), 1) << "at the press";
+    for (int i = 0; i < 22; ++i)
+        mDriver.frame();
+    EXPECT_EQ(moved(), 1) << "0.37 s later";
+    for (int i = 0; i < 3; ++i)
+        mDriver.frame();
+    EXPECT_EQ(moved(), 2) << "0.42 s later";
+    for (int i = 0; i < 30; ++i)
+        mDriver.frame();
+    EXPECT_EQ(moved(), 8) << "0.5 s of repeats";
+    mDriver.keyUp(SDLK_LEFT);
+    for (int i = 0; i < 30; ++i)
+        mDriver.frame();
+    EXPECT_EQ(moved(), 8) << "the release stops it";
+}
