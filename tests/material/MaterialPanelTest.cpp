@@ -8,7 +8,12 @@
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/GUI.h"
+#include "corvane/gui/CheckBox.h"
 #include "corvane/gui/Slider.h"
+#include "corvane/gui/TextBox.h"
+#include "corvane/gui/TextureBox.h"
+#include "corvane/material/MatFieldTexture.h"
+#include "corvane/platform/image/Image.h"
 #include "corvane/material/MaterialResource.h"
 #include "corvane/material/SubroutineRegistry.h"
 #include "corvane/material/SRExtraSubstance.h"
@@ -61,6 +66,7 @@ const char sInputKinds[] =
     "<input identifier=\"tint\" type=\"2\" default=\"1 0.5 0.25\"><inputgui widget=\"color\"/></input>"
     "<input identifier=\"worn\" type=\"4\" default=\"1\"><inputgui widget=\"togglebutton\"/></input>"
     "<input identifier=\"offset\" type=\"1\"><inputgui widget=\"slider\"/></input>"
+    "<input identifier=\"count\" type=\"4\" default=\"2\"/>"
     "<output identifier=\"rough\"><outputgui label=\"R\"><channel names=\"roughness\"/></outputgui></output>"
     "</graph></package>";
 
@@ -160,12 +166,13 @@ TEST_F(MaterialPanelTest, NoneEmptiesTheSlotAndAClassFillsItAgain)
     ASSERT_TRUE(mMaterial->getSubroutine(vesk::SLOT_ALBEDO));
     EXPECT_STREQ(mMaterial->getSubroutine(vesk::SLOT_ALBEDO)->getClassName(), "SRAlbedoVertex");
     EXPECT_TRUE(gui.drawer->getOpen());
-    // The colour it shares with the albedo map, then its three check boxes.
+    // The map and colour it shares with the albedo map, then its three check
+    // boxes.
     std::vector<std::string> labels;
     for (const SmartReference<Control>& control : shown(*gui.window))
         if (*control->getText())
             labels.push_back(control->getText());
-    EXPECT_EQ(labels, (std::vector<std::string>{"Color", "Vertex Color", "sRGB Color", "Vertex Alpha"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Albedo Map", "Color", "Vertex Color", "sRGB Color", "Vertex Alpha"}));
 }
 
 TEST_F(MaterialPanelTest, LikeNamedValuesCarryOverAndTheSameClassChangesNothing)
@@ -190,9 +197,10 @@ TEST_F(MaterialPanelTest, LikeNamedValuesCarryOverAndTheSameClassChangesNothing)
     vesk::Slider& slider = static_cast<vesk::Slider&>(*mirror[0]);
     slider.setValue(0.5f);
     EXPECT_EQ(valueOf(*mMaterial->getSubroutine(vesk::SLOT_REFLECTION), "Horizon Occlusion"), "0.5");
-    // A disabled float field greys its slider.
+    // A disabled float field greys its slider and text box.
     mMaterial->getSubroutine(vesk::SLOT_REFLECTION)->getField("Horizon Occlusion")->setEnabled(false);
     EXPECT_FALSE(slider.getEnabled());
+    EXPECT_FALSE(mirror[1]->getEnabled());
 
     MaterialResource::SlotGUI& albedo = slotGUI(vesk::SLOT_ALBEDO);
     setValue(*mMaterial->getSubroutine(vesk::SLOT_ALBEDO), "Color", "0.5 0.25 0.125");
@@ -277,10 +285,14 @@ TEST_F(MaterialPanelTest, TheSubstanceDrawerShowsTheArchivesButtonsAndItsInputs)
     auto& extra = static_cast<vesk::SRExtraSubstance&>(*mMaterial->getSubroutine(vesk::SLOT_EXTRA));
     AutoWindow& settings = static_cast<AutoWindow&>(*extra.getSettingsDrawer()->getChild(0));
     const std::vector<SmartReference<Control>> inputs = shown(settings);
-    EXPECT_EQ(texts(inputs), (std::vector<std::string>{"wear level", "tint", "worn"}));
-    ASSERT_EQ(inputs.size(), 3u);
+    // The slider and the typed number show their values in text boxes.
+    EXPECT_EQ(texts(inputs), (std::vector<std::string>{"wear level", "0.5", "tint", "worn", "count:", "2"}));
+    ASSERT_EQ(inputs.size(), 6u);
     EXPECT_NE(dynamic_cast<vesk::Slider*>(inputs[0].get()), nullptr);
-    EXPECT_NE(dynamic_cast<ColorPicker*>(inputs[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<vesk::TextBox*>(inputs[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<ColorPicker*>(inputs[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<vesk::CheckBox*>(inputs[3].get()), nullptr);
+    EXPECT_NE(dynamic_cast<vesk::TextBox*>(inputs[5].get()), nullptr);
 
     // Each slider step renders the archive once, with the new value.
     vesk::Slider& wear = static_cast<vesk::Slider&>(*inputs[0]);
@@ -317,7 +329,7 @@ TEST_F(MaterialPanelTest, TheSubstanceButtonsGoThroughTheFilePanelAndTheBrowser)
     EXPECT_EQ(extra.getSubstance()->getPath(), second);
     EXPECT_EQ(valueOf(extra, "SubstanceFile"), "\"" + second + "\"");
     AutoWindow& settings = static_cast<AutoWindow&>(*extra.getSettingsDrawer()->getChild(0));
-    EXPECT_EQ(texts(shown(settings)), (std::vector<std::string>{"wear level", "tint"}));
+    EXPECT_EQ(texts(shown(settings)), (std::vector<std::string>{"Random Seed:", "3", "wear level", "0.5", "tint"}));
 
     vesk::SRExtraSubstance::onSubstanceLolWut(nullptr, &extra);
     ASSERT_TRUE(programs.waitForRun("xdg-open"));
@@ -327,4 +339,40 @@ TEST_F(MaterialPanelTest, TheSubstanceButtonsGoThroughTheFilePanelAndTheBrowser)
     programs.addRecorder("zenity", 1);
     vesk::SRExtraSubstance::onLoadSubstance(nullptr, &extra);
     EXPECT_EQ(extra.getSubstance()->getPath(), second);
+}
+
+TEST_F(MaterialPanelTest, ATextureBoxStoresThroughItsFieldSoTheHandlerHears)
+{
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    const SmartReference<MaterialSubroutine> albedo = mMaterial->getSubroutine(vesk::SLOT_ALBEDO);
+    auto& field = static_cast<vesk::MatFieldTexture&>(*albedo->getField("Albedo Map"));
+    struct Heard
+    {
+        int count = 0;
+        Control* sender = nullptr;
+    } heard;
+    field.setHandler(
+        [](Control* sender, void* data) {
+            Heard& into = *static_cast<Heard*>(data);
+            ++into.count;
+            into.sender = sender;
+        },
+        &heard);
+    vesk::TextureBox* box = nullptr;
+    for (const SmartReference<Control>& control : shown(*slotGUI(vesk::SLOT_ALBEDO).window))
+        if (auto* found = dynamic_cast<vesk::TextureBox*>(control.get()))
+            box = found;
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->getText(), "Albedo Map");
+
+    const SmartReference<vesk::Image> image = vesk::Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_BGRA8));
+    cpr::TextureDesc desc;
+    desc.sRGB = true;
+    const SmartReference<vesk::TextureResource> texture = vesk::TextureResource::create(desc, image, 0);
+    ASSERT_TRUE(texture);
+    box->setTexture(texture);
+    EXPECT_EQ(field.getTexture(), texture);
+    EXPECT_EQ(heard.count, 1);
+    EXPECT_EQ(heard.sender, box);
+    EXPECT_TRUE(field.getDesc().sRGB);
 }

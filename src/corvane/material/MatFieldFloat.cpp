@@ -24,8 +24,10 @@ void MatFieldFloat::writeValue(StringParse& out) const
 void MatFieldFloat::setEnabled(bool enabled)
 {
     mEnabled = enabled;
-    if (mSlider)
+    if (mSlider) {
         mSlider->setEnabled(enabled);
+        mTextBox->setEnabled(enabled);
+    }
 }
 
 void MatFieldFloat::placeGUI(AutoWindow* window)
@@ -36,8 +38,12 @@ void MatFieldFloat::placeGUI(AutoWindow* window)
         mSlider->setLogScale(mLogScale);
         mSlider->trackValue(mValue);
         mSlider->setEnabled(mEnabled);
+        mTextBox = new TextBox(nullptr);
+        mTextBox->trackValue(mValue);
+        mTextBox->setEnabled(mEnabled);
     }
     window->addElement(mSlider);
+    window->addElement(mTextBox);
     if (mLineBreak)
         window->addReturn(1);
 }

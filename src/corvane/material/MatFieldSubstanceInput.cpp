@@ -4,6 +4,8 @@
 #include "corvane/gui/CheckBox.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Slider.h"
+#include "corvane/gui/Text.h"
+#include "corvane/gui/TextBox.h"
 
 #include <algorithm>
 
@@ -86,6 +88,15 @@ void MatFieldSubstanceInput::placeGUI(AutoWindow* window)
     window->addReturn(1);
 }
 
+template <typename T>
+SmartReference<Control> MatFieldSubstanceInput::textBox(T& value, const ControlCallback& changed)
+{
+    const SmartReference<TextBox> box(new TextBox(nullptr));
+    box->trackValue(value);
+    box->mCallback = changed;
+    return box;
+}
+
 void MatFieldSubstanceInput::makeControls()
 {
     const SubstanceInputDesc& desc = mInput.getDesc();
@@ -100,12 +111,16 @@ void MatFieldSubstanceInput::makeControls()
         well->trackColor(mFloats);
         well->mCallback = changed;
         mControls.push_back(well);
+    } else if (desc.widget <= SubstanceInputDesc::WIDGET_ANGLE && desc.type == SubstanceInputDesc::sTypeInteger) {
+        mControls.push_back(new Text((mLabel + ":").c_str()));
+        mControls.push_back(textBox(mInts[0], changed));
     } else if (desc.widget <= SubstanceInputDesc::WIDGET_ANGLE && desc.type == SubstanceInputDesc::sTypeFloat) {
         const SmartReference<Slider> slider(new Slider(mLabel.c_str()));
         slider->setRange(desc.minimum, desc.maximum);
         slider->trackValue(mFloats[0]);
         slider->mCallback = changed;
         mControls.push_back(slider);
+        mControls.push_back(textBox(mFloats[0], changed));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvane/gui/Control.h"
+#include "corvane/gui/ControlCallback.h"
 #include "corvane/material/MatField.h"
 #include "corvane/material/SubstanceInput.h"
 #include "corvane/material/SubstanceResource.h"
@@ -49,6 +50,9 @@ public:
 
 private:
     void makeControls();
+    // A text box bound to one component of the copy.
+    template <typename T>
+    SmartReference<Control> textBox(T& value, const ControlCallback& changed);
 
     std::string mLabel;
     SmartReference<SubstanceResource> mArchive;
