@@ -53,6 +53,9 @@ using vesk::GUIRect;
 
 constexpr int sShotWidth = 820;
 constexpr int sShotHeight = 600;
+// The material page: tall enough for the default material's open drawers.
+constexpr int sPanelShotWidth = 360;
+constexpr int sPanelShotHeight = 1000;
 
 // The gallery's skins, loaded once through the skin folder.
 const vesk::TextureResource& skin(const char* name)
@@ -543,6 +546,8 @@ vesk::Font openFont()
 // The gallery, or with material set the material panel page.
 int screenshot(const char* path, bool material, const char* archive)
 {
+    const int width = material ? sPanelShotWidth : sShotWidth;
+    const int height = material ? sPanelShotHeight : sShotHeight;
     // Kept until the process exits: tearing the context down makes
     // LeakSanitizer report the driver's own memory.
     static vesk::OffscreenGLWindow* sContext = new vesk::OffscreenGLWindow();
@@ -556,8 +561,8 @@ int screenshot(const char* path, bool material, const char* archive)
     // picture is stored encoded, as on the window's display.
     cpr::Texture color;
     cpr::TextureDesc colorDesc;
-    colorDesc.width = sShotWidth;
-    colorDesc.height = sShotHeight;
+    colorDesc.width = width;
+    colorDesc.height = height;
     colorDesc.sRGB = true;
     colorDesc.renderTarget = true;
     cpr::FrameBuffer target;
@@ -573,24 +578,24 @@ int screenshot(const char* path, bool material, const char* archive)
         cpr::Render::setClearColor(0.16f, 0.16f, 0.16f, 1.0f);
         cpr::Render::clear(cpr::CLEAR_COLOR);
         cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
-        cpr::Mat::loadOrtho(0, sShotWidth, 0, sShotHeight, -1, 1, 0);
-        buildMaterialPage(sShotWidth, sShotHeight, archive);
-        drawControls(sShotWidth, sShotHeight);
+        cpr::Mat::loadOrtho(0, width, 0, height, -1, 1, 0);
+        buildMaterialPage(width, height, archive);
+        drawControls(width, height);
     } else {
-        drawGallery(sShotWidth, sShotHeight, openFont());
-        buildControls(sShotWidth, sShotHeight);
-        drawControls(sShotWidth, sShotHeight);
-        drawOverControls(sShotWidth, sShotHeight, openFont());
+        drawGallery(width, height, openFont());
+        buildControls(width, height);
+        drawControls(width, height);
+        drawOverControls(width, height, openFont());
     }
     // The controls and their skins go while the device is still there.
     vesk::GUI::reset();
     panelMaterial() = nullptr;
     vesk::Resource::cleanCache(0, INT_MAX);
     const vesk::SmartReference<vesk::Image> picture =
-        vesk::Image::create(vesk::ImageDesc(sShotWidth, sShotHeight, cpr::PIXEL_FORMAT_BGRA8));
+        vesk::Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
     if (!picture)
         return 1;
-    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, sShotWidth, sShotHeight},
+    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, width, height},
                                          cpr::FRAME_BUFFER_COLOR0);
     return vesk::ImageLoader::writeFile(picture, path) ? 0 : 1;
 }
