@@ -9,6 +9,8 @@
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/CheckBox.h"
+#include "corvane/gui/ListBox.h"
+#include "corvane/gui/Menu.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/gui/TextureBox.h"
@@ -69,6 +71,15 @@ const char sInputKinds[] =
     "<input identifier=\"count\" type=\"4\" default=\"2\"/>"
     "<output identifier=\"rough\"><outputgui label=\"R\"><channel names=\"roughness\"/></outputgui></output>"
     "</graph></package>";
+
+// The class list in a drawer's header.
+vesk::ListBox* classList(const Drawer& drawer)
+{
+    for (uint32_t i = 0; i < drawer.getChildCount(); ++i)
+        if (auto* list = dynamic_cast<vesk::ListBox*>(drawer.getChild(i).get()))
+            return list;
+    return nullptr;
+}
 
 std::vector<std::string> texts(const std::vector<SmartReference<Control>>& controls)
 {
@@ -329,7 +340,8 @@ TEST_F(MaterialPanelTest, TheSubstanceButtonsGoThroughTheFilePanelAndTheBrowser)
     EXPECT_EQ(extra.getSubstance()->getPath(), second);
     EXPECT_EQ(valueOf(extra, "SubstanceFile"), "\"" + second + "\"");
     AutoWindow& settings = static_cast<AutoWindow&>(*extra.getSettingsDrawer()->getChild(0));
-    EXPECT_EQ(texts(shown(settings)), (std::vector<std::string>{"Random Seed:", "3", "wear level", "0.5", "tint"}));
+    EXPECT_EQ(texts(shown(settings)),
+              (std::vector<std::string>{"Width", "Height", "Random Seed:", "3", "wear level", "0.5", "tint"}));
 
     vesk::SRExtraSubstance::onSubstanceLolWut(nullptr, &extra);
     ASSERT_TRUE(programs.waitForRun("xdg-open"));
@@ -375,4 +387,82 @@ TEST_F(MaterialPanelTest, ATextureBoxStoresThroughItsFieldSoTheHandlerHears)
     EXPECT_EQ(heard.count, 1);
     EXPECT_EQ(heard.sender, box);
     EXPECT_TRUE(field.getDesc().sRGB);
+}
+
+TEST_F(MaterialPanelTest, EachDrawerChoosesItsClassInAHeaderList)
+{
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    const struct
+    {
+        int slot;
+        const char* shown;
+        std::vector<std::string> items;
+    } cases[] = {
+        {vesk::SLOT_SUBDIVISION, "-", {"None", "", "Flat", "PN Triangles"}},
+        {vesk::SLOT_ALBEDO, "Albedo Map", {"None", "", "Albedo Map", "Vertex Color", "Dota Color"}},
+        {vesk::SLOT_MICROSURFACE, "Gloss Map", {"None", "", "Gloss Map"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const vesk::ListBox* list = classList(*mMaterial->getSlotGUI(c.slot).drawer);
+        ASSERT_NE(list, nullptr);
+        EXPECT_STREQ(list->getText(), c.shown);
+        EXPECT_FLOAT_EQ(list->getBounds().getWidth(), 90.0f);
+        std::vector<std::string> items;
+        for (int i = 0; i < list->getMenu()->getItemCount(); ++i)
+            items.push_back(list->getMenu()->getItem(i)->text);
+        EXPECT_EQ(items, c.items);
+    }
+
+    // Choosing in the list switches the slot; "None" shows "-".
+    vesk::ListBox& albedo = *classList(*mMaterial->getSlotGUI(vesk::SLOT_ALBEDO).drawer);
+    ASSERT_TRUE(albedo.selectItem(3));
+    EXPECT_STREQ(mMaterial->getSubroutine(vesk::SLOT_ALBEDO)->getClassName(), "SRAlbedoVertex");
+    EXPECT_STREQ(albedo.getText(), "Vertex Color");
+    ASSERT_TRUE(albedo.selectItem(0));
+    EXPECT_FALSE(mMaterial->getSubroutine(vesk::SLOT_ALBEDO));
+    EXPECT_STREQ(albedo.getText(), "-");
+    EXPECT_FALSE(mMaterial->getSlotGUI(vesk::SLOT_ALBEDO).drawer->getOpen());
+    vesk::ListBox& subdivision = *classList(*mMaterial->getSlotGUI(vesk::SLOT_SUBDIVISION).drawer);
+    ASSERT_TRUE(subdivision.selectItem(2));
+    EXPECT_STREQ(mMaterial->getSubroutine(vesk::SLOT_SUBDIVISION)->getClassName(), "SRSubdivisionFlat");
+    EXPECT_TRUE(mMaterial->getSlotGUI(vesk::SLOT_SUBDIVISION).drawer->getOpen());
+
+    // A choice field's list box is bound to its index.
+    const std::vector<SmartReference<Control>> gloss = shown(*mMaterial->getSlotGUI(vesk::SLOT_MICROSURFACE).window);
+    vesk::ListBox* channel = nullptr;
+    for (const SmartReference<Control>& control : gloss)
+        if (auto* list = dynamic_cast<vesk::ListBox*>(control.get()))
+            channel = list;
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(channel->selectItem(2));
+    EXPECT_EQ(valueOf(*mMaterial->getSubroutine(vesk::SLOT_MICROSURFACE), "Channel"), "2");
+}
+
+TEST_F(MaterialPanelTest, TheOutputSizeListsSelectTheLogarithmsOfTheSize)
+{
+    corvane_test::FakeSubstanceBackend::Scope fake;
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("sizes.sbsar");
+    ASSERT_TRUE(corvane_test::writeSubstanceArchive(path, corvane_test::sTwoGraphDescription));
+    mMaterial = MaterialResource::createFromSubstance("Sizes", path.c_str());
+    const SmartReference<AutoWindow> panel = place(*mMaterial);
+    auto& extra = static_cast<vesk::SRExtraSubstance&>(*mMaterial->getSubroutine(vesk::SLOT_EXTRA));
+    AutoWindow& settings = static_cast<AutoWindow&>(*extra.getSettingsDrawer()->getChild(0));
+    std::vector<vesk::ListBox*> lists;
+    for (const SmartReference<Control>& control : shown(settings))
+        if (auto* list = dynamic_cast<vesk::ListBox*>(control.get()))
+            lists.push_back(list);
+    ASSERT_EQ(lists.size(), 2u);
+    const char* const labels[] = {"Width", "Height"};
+    const char* const sizes[] = {"1024", "512"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_STREQ(lists[i]->getText(), labels[i]);
+        EXPECT_EQ(lists[i]->getMenu()->getItem(lists[i]->getSelectedItem())->text, sizes[i]);
+    }
+    auto& record = corvane_test::FakeSubstanceBackend::record();
+    const int runs = record.runs;
+    ASSERT_TRUE(lists[0]->selectItem(11));
+    EXPECT_EQ(record.runs, runs + 1);
+    EXPECT_EQ(valueOf(extra, "$outputsize"), "0 0 0 0 11 9 0 0");
 }

@@ -50,6 +50,8 @@ public:
 
 private:
     void makeControls();
+    // A list of the power-of-two sizes, its index bound to the logarithm.
+    static SmartReference<Control> sizeList(const char* label, int32_t& log2Size, const ControlCallback& changed);
     // A text box bound to one component of the copy.
     template <typename T>
     SmartReference<Control> textBox(T& value, const ControlCallback& changed);
@@ -60,6 +62,7 @@ private:
     // Made at the first placement, then kept so the panel re-adds them.
     std::vector<SmartReference<Control>> mControls;
     bool mControlsMade = false;
+    bool mSizeLists = false;
 };
 
 } // namespace vesk

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/material/MatFieldSubstanceRef.h"
 #include "corvane/material/MaterialTextReader.h"
 #include "corvane/material/SubstanceResource.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr int sTopologyTriangles = 1;
 constexpr float sDrawerTitleAlpha = 0.9f;
+constexpr float sClassListWidth = 90.0f;
+const char sNoneItem[] = "None";
+// What an empty slot's class list shows.
+const char sEmptySlotText[] = "-";
 
 const char sVertexPath[] = "data/shader/mat/mat.vert";
 const char sHullPath[] = "data/shader/mat/mat.hull";
@@ -42,6 +47,23 @@ bool readWholeFile(const char* path, std::string& text)
     const int64_t read = stream.read(&text[0], stream.length());
     text.resize(size_t(std::max<int64_t>(read, 0)));
     return true;
+}
+
+// "None", a separator, then the slot's classes in registry order.
+SmartReference<ListBox> makeClassList(int slot)
+{
+    const SmartReference<ListBox> list(new ListBox(nullptr));
+    list->setTextTracksSelectedItem(true);
+    list->addItem(sNoneItem);
+    list->addItem(nullptr);
+    for (const char* name : SubroutineRegistry::sClassDisplayNames[slot])
+        if (name)
+            list->addItem(name);
+    list->autoSize();
+    GUIRect bounds = list->getBounds();
+    bounds.setWidth(sClassListWidth);
+    list->setBounds(bounds);
+    return list;
 }
 
 enum Stage { STAGE_VERTEX = 0, STAGE_HULL = 1, STAGE_DOMAIN = 2, STAGE_FRAGMENT = 4 };
@@ -243,16 +265,22 @@ void MaterialResource::placeGUI(AutoWindow* window)
         drawer->getFont().setAlpha(sDrawerTitleAlpha);
         const SmartReference<AutoWindow> body(new AutoWindow(nullptr));
         drawer->setContainedControl(body);
+        const SmartReference<ListBox> classes = makeClassList(slot);
+        drawer->setSecondaryControl(classes);
         gui = SlotGUI{this, slot, gui.drawerOpen, body, drawer};
         if (mSubroutines[slot]) {
             mSubroutines[slot]->placeGUI(body.get());
+            classes->selectItemByName(mSubroutines[slot]->getClassDisplayName());
             drawer->setOpen(gui.drawerOpen);
         } else {
+            classes->selectItem(0);
+            classes->setText(sEmptySlotText);
             drawer->setOpen(false);
         }
-        // Only the user's opening and closing is stored, not the closing
-        // of an empty slot above.
+        // Only the user's choices are acted on and stored, not the
+        // selections and the closing of an empty slot above.
         drawer->mCallback = ControlCallback{onOpenCloseDrawer, &gui.drawerOpen};
+        classes->mCallback = ControlCallback{onSwitchSubroutine, &gui};
         body->arrangeElements();
         window->addElement(drawer);
         window->addReturn(1);
@@ -262,6 +290,17 @@ void MaterialResource::placeGUI(AutoWindow* window)
 void MaterialResource::onOpenCloseDrawer(Control* sender, void* userData)
 {
     *static_cast<bool*>(userData) = static_cast<Drawer*>(sender)->getOpen();
+}
+
+void MaterialResource::onSwitchSubroutine(Control* sender, void* userData)
+{
+    ListBox& classes = *static_cast<ListBox*>(sender);
+    SlotGUI& gui = *static_cast<SlotGUI*>(userData);
+    const bool none = classes.getSelectedItem() == 0;
+    const std::string chosen = none ? sNoneItem : classes.getText();
+    if (none)
+        classes.setText(sEmptySlotText);
+    gui.owner->switchSubroutine(gui, chosen.c_str());
 }
 
 void MaterialResource::switchSubroutine(SlotGUI& gui, const char* displayName)

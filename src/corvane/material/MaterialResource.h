@@ -112,6 +112,8 @@ public:
     void placeGUI(AutoWindow* window);
     // The drawer callback: user data is the slot's drawerOpen.
     static void onOpenCloseDrawer(Control* sender, void* userData);
+    // The class list's callback: user data is the slot's SlotGUI.
+    static void onSwitchSubroutine(Control* sender, void* userData);
     // Puts the class of the slot's row with that display name into the
     // slot ("None" empties it), carrying like-named field values over,
     // rebuilding and replacing the drawer's controls. The class already
