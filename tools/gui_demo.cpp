@@ -1,7 +1,7 @@
 // Shows what the GUI toolkit draws, in one window: skinned and nine-slice
 // frames of every skin, text with colour codes, wrapped text, the degree
-// sign and a scissored region, laid out as a believable panel. Where a
-// widget of its own does not exist yet, its skins are drawn directly.
+// sign and the widgets, laid out as a believable panel. Where a widget of
+// its own does not exist yet, its skins are drawn directly.
 //
 //   gui_demo                       opens a window
 //   gui_demo --screenshot OUT.png  renders one frame off screen to a PNG
@@ -22,6 +22,8 @@
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/Button.h"
 #include "corvane/gui/CheckBox.h"
+#include "corvane/gui/Drawer.h"
+#include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Font.h"
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
@@ -29,10 +31,16 @@
 #include "corvane/gui/GUIRect.h"
 #include "corvane/gui/ImageBox.h"
 #include "corvane/gui/KeyShortcut.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/gui/MenuBar.h"
+#include "corvane/gui/ScrollBox.h"
+#include "corvane/gui/Separator.h"
 #include "corvane/gui/Slider.h"
+#include "corvane/gui/TabSelector.h"
 #include "corvane/gui/Text.h"
+#include "corvane/gui/TextBox.h"
+#include "corvane/gui/TextureBox.h"
 #include "corvane/material/MaterialResource.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
@@ -51,8 +59,10 @@ using vesk::Font;
 using vesk::GUIDraw;
 using vesk::GUIRect;
 
-constexpr int sShotWidth = 820;
-constexpr int sShotHeight = 600;
+// Wide and tall enough for the colour picker and texture preview windows
+// right of the gallery's three columns.
+constexpr int sShotWidth = 1380;
+constexpr int sShotHeight = 1000;
 // The material page: tall enough for the default material's open drawers.
 constexpr int sPanelShotWidth = 360;
 constexpr int sPanelShotHeight = 1000;
@@ -92,34 +102,10 @@ public:
     ~Origin() { cpr::Mat::pop(); }
 };
 
-// A rectangle showing the whole texture once.
-GUIRect quad(float x0, float y0, float x1, float y1)
-{
-    GUIRect rect(x0, y0, x1, y1);
-    rect.setTexCoord(0, 0, 1, 1);
-    return rect;
-}
-
 void frame(const char* name, const GUIRect& rect, bool centre = true)
 {
     GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
     GUIDraw::stretchedFrameRect(rect, skinWidth(name), skinHeight(name), centre);
-    GUIDraw::end();
-}
-
-void image(const char* name, float x, float y)
-{
-    GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::rect(quad(x, y, x + skinWidth(name), y + skinHeight(name)));
-    GUIDraw::end();
-}
-
-void fill(const GUIRect& rect, const float color[4])
-{
-    GUIRect quad = rect;
-    quad.setColor(color);
-    GUIDraw::begin(nullptr, GUIDraw::FILL_TEXTURE);
-    GUIDraw::rect(quad);
     GUIDraw::end();
 }
 
@@ -153,117 +139,6 @@ void window(const Font& font, const GUIRect& bounds, const char* title)
     text(font, x0 + 4, y1 - th, "%s", title);
 }
 
-void textBox(const Font& font, const GUIRect& bounds, const char* value, int selectFrom, int selectTo)
-{
-    frame("textboxframe.tga", bounds);
-    Origin origin(bounds.getX0() + 3, bounds.getY0() + std::floor((bounds.getHeight() - font.getSize()) * 0.5f));
-    GUIDraw::begin(&skin("textboxselection.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIDraw::rect(GUIRect(font.getStringWidth(value, selectFrom), 0, font.getStringWidth(value, selectTo),
-                          font.getSize()));
-    GUIDraw::end();
-    font.print("%s", value);
-    text(font, std::floor(font.getStringWidth(value, selectTo) - 0.125f * font.getSize()), 2, "|");
-}
-
-void listBox(const Font& font, float right, float y, const char* label, const char* icon, bool legible)
-{
-    const float iw = skinWidth(icon);
-    image(icon, right - iw, y);
-    if (!label)
-        return;
-    const float x = right - iw - font.getStringWidth(label, Font::sNoLimit) - std::floor(0.2f * font.getSize());
-    const float textY = y + std::floor((skinHeight(icon) - font.getSize()) * 0.5f);
-    if (!legible) {
-        text(font, x, textY, "%s", label);
-        return;
-    }
-    Font shadow = font;
-    shadow.setColor(0, 0, 0, 0.9f);
-    text(shadow, x + 1, textY - 1, "%s", label);
-    Font light = font;
-    light.setColor(0.8f, 0.8f, 0.8f, 0.8f);
-    text(light, x, textY, "%s", label);
-}
-
-void tabs(const Font& font, const GUIRect& bounds, const char* const* labels, int count, int selected)
-{
-    const float tw = bounds.getWidth() / float(count), h = skinHeight("tabselectorbutton.tga");
-    for (int i = 0; i < count; ++i) {
-        const char* name = i == selected ? "tabselectorbuttonpressed.tga" : "tabselectorbutton.tga";
-        const GUIRect tab(bounds.getX0() + float(i) * tw, bounds.getY0(), bounds.getX0() + float(i + 1) * tw,
-                          bounds.getY0() + h);
-        GUIDraw::begin(&skin(name).getTexture(), GUIDraw::FILL_TEXTURE);
-        GUIDraw::stretchedFrameRect(tab, skinWidth("tabselectorbutton.tga"), h, true);
-        GUIDraw::end();
-        text(font, std::floor((tw - font.getStringWidth(labels[i], Font::sNoLimit)) * 0.5f + tab.getX0()),
-             tab.getY0() + std::floor((h - font.getSize()) * 0.5f) - 1, "%s", labels[i]);
-    }
-}
-
-void drawer(const Font& font, const GUIRect& bounds, const char* title, bool open, bool minor)
-{
-    frame("drawershadow.tga", GUIRect(bounds.getX0() - 4, bounds.getY0() - 4, bounds.getX1() + 4, bounds.getY1() + 4),
-          false);
-    const float s = font.getSize() + 1;
-    Origin origin(bounds.getX0(), bounds.getY1() - s);
-    frame(minor ? "drawertitlebarframeminor.tga" : "drawertitlebarframe.tga", GUIRect(0, 0, bounds.getWidth(), s));
-    const char* icon = open ? "drawerbuttonminus.tga" : "drawerbuttonplus.tga";
-    image(icon, std::floor(s / 2 - skinWidth(icon) / 2), std::floor(s / 2 - skinHeight(icon) / 2));
-    text(font, s, 0, "%s", title);
-}
-
-void scrollBox(const Font& font, const GUIRect& bounds, const char* content)
-{
-    const float W = bounds.getWidth(), H = bounds.getHeight();
-    const float gw = skinWidth("scrollgutter.tga"), uh = skinHeight("scrollbuttonup.tga");
-    const float dh = skinHeight("scrollbuttondown.tga");
-    Origin origin(bounds.getX0(), bounds.getY0());
-    frame("scrollgutter.tga", GUIRect(W - gw, dh, W, H - uh));
-    image("scrollbuttondown.tga", W - gw, 0);
-    image("scrollbuttonuppressed.tga", W - gw, H - uh);
-    frame("scrollframe.tga", GUIRect(0, 0, W - gw, H));
-    frame("scrollbar.tga", GUIRect(W - gw, dh + 30, W, dh + 62));
-    // The content is clipped to the frame's inside, in window pixels.
-    GUIDraw::pushScissor({int(bounds.getX0()) + 1, int(bounds.getY0()) + 1, int(W - gw - 2), int(H - 2)}, true);
-    Font wrapped = font;
-    wrapped.setWrapWidth(W - gw - 10);
-    text(wrapped, 5, H - 1 - font.getSize() + 6, "%s", content);
-    GUIDraw::popScissor();
-}
-
-void colorPicker(const GUIRect& square, float hue)
-{
-    float hsv[3] = {hue, 1, 1}, rgb[3];
-    vesk::ColorSpace::HSVToRGB(rgb, hsv);
-    vesk::SmartReference<vesk::TextureResource> gamma =
-        vesk::TextureResource::create("data/gui/control/colorpickergamma.tga", cpr::TextureDesc(), 0);
-    GUIRect satVal = square;
-    satVal.setTexCoord(0, 0, 1, 1);
-    satVal.setColorCorner(GUIRect::CORNER_TOP_RIGHT, rgb[0], rgb[1], rgb[2], 1);
-    satVal.setColorCorner(GUIRect::CORNER_BOTTOM_RIGHT, rgb[0], rgb[1], rgb[2], 1);
-    GUIDraw::begin(gamma ? &gamma->getTexture() : nullptr, GUIDraw::FILL_TEXTURE_GAMMA);
-    GUIDraw::rect(satVal);
-    GUIDraw::end();
-    const float cw = skinWidth("colorpickercursor.tga");
-    image("colorpickercursor.tga", std::floor(square.getX0() + 0.7f * square.getWidth() - 0.5f * cw),
-          std::floor(square.getY0() + 0.8f * square.getHeight() - 0.5f * cw));
-    const GUIRect strip(square.getX1() + 10, square.getY0(), square.getX1() + 26, square.getY1());
-    GUIDraw::begin(&skin("colorpickerhue.tga").getTexture(), GUIDraw::FILL_TEXTURE);
-    GUIRect hueStrip = strip;
-    hueStrip.setTexCoord(0, 0, 1, 1);
-    GUIDraw::rect(hueStrip);
-    GUIDraw::end();
-    image("colorpickerslidercursor.tga", std::floor(strip.getX0() + 8 - 0.5f * skinWidth("colorpickerslidercursor.tga")),
-          std::floor(strip.getY0() + hue / 360.0f * strip.getHeight() - 0.5f * skinHeight("colorpickerslidercursor.tga")));
-}
-
-void well(const GUIRect& rect, const char* name, float r, float g, float b)
-{
-    const float color[4] = {r, g, b, 1};
-    fill(rect, color);
-    frame(name, rect);
-}
-
 // Where the gallery's columns lie, shared by the drawn skins and the
 // widgets laid over them.
 struct Layout {
@@ -273,6 +148,8 @@ struct Layout {
     float left, middle, right;
     // The texture box row of the right column.
     float tb;
+    // The left edge of the shared windows, right of the columns.
+    float windows;
 };
 
 Layout layoutFor(float width, float height)
@@ -285,6 +162,7 @@ Layout layoutFor(float width, float height)
     layout.middle = layout.left + 250;
     layout.right = layout.middle + 250;
     layout.tb = layout.y - 190;
+    layout.windows = layout.right + 280;
     return layout;
 }
 
@@ -309,16 +187,8 @@ void drawGallery(float width, float height, const Font& font)
     GUIDraw::beginScene();
     const Layout layout = layoutFor(width, height);
     const GUIRect& bounds = layout.bounds;
-    const float y = layout.y, left = layout.left, middle = layout.middle, right = layout.right, tb = layout.tb;
+    const float y = layout.y, left = layout.left, middle = layout.middle;
     window(font, bounds, "GUI gallery");
-
-    // Left column: text box, list boxes, tabs, below the widgets.
-    textBox(font, GUIRect(left, y - 120, left + 226, y - 100), "Brushed steel", 8, 13);
-    listBox(font, left + 226, y - 152, "Tone mapping", "listboxarrow.tga", false);
-    listBox(font, left + 96, y - 152, nullptr, "listboxmenu.tga", false);
-    const char* const tabLabels[] = {"Scene", "Render", "Post"};
-    tabs(font, GUIRect(left, y - 190, left + 226, y - 170), tabLabels, 3, 1);
-    frame("separator.tga", GUIRect(left, y - 206, left + 226, y - 200));
 
     // Text: colour codes, the degree sign, tabs, hidden text, wrapping.
     float ty = y - 236;
@@ -330,37 +200,9 @@ void drawGallery(float width, float height, const Font& font)
     text(wrapped, left, ty - 60,
          "Wrapped text breaks at the last space before the line would reach the wrap width; a longword stays whole.");
 
-    // Middle column: drawers, a scroll box.
-    drawer(font, GUIRect(middle, y - 260, middle + 230, y - 150), "Material", true, false);
-    well(GUIRect(middle + 182, y - 246, middle + 222, y - 228), "colorpickerwell.tga", 0.9f, 0.75f, 0.4f);
+    // Middle column: the label of the albedo well in the open drawer.
     text(font, middle + 8, y - 246, "Albedo color");
-    drawer(font, GUIRect(middle, y - 300, middle + 230, y - 283), "Lights", false, true);
-    scrollBox(font, GUIRect(middle, bounds.getY0() + 16, middle + 230, y - 318),
-              "A scroll box clips its content to the frame: this text is cut off at the frame's edges, top and "
-              "bottom, by the scissor stack. Lines further down are hidden until the content scrolls.");
 
-    // Right column: colour picker, wells, texture box.
-    colorPicker(GUIRect(right, y - 128, right + 128, y), 210);
-    well(GUIRect(right + 164, y - 20, right + 204, y), "colorpickerwell.tga", 0.8f, 0.35f, 0.1f);
-    well(GUIRect(right + 164, y - 44, right + 184, y - 24), "colorpickerwell.tga", 0.1f, 0.4f, 0.8f);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 3; ++r)
-            well(GUIRect(right + 164 + 15 * c, y - 80 - 15 * r, right + 178 + 15 * c, y - 66 - 15 * r),
-                 "colorpickerwell.tga", 0.15f + 0.2f * c, 0.3f + 0.15f * r, 0.6f - 0.1f * c);
-    image("textureboxempty.tga", right, tb);
-    text(font, right + 38, tb + 20, "Albedo: ");
-    Font name = font;
-    name.setAlpha(0.7f);
-    text(name, right + 38 + font.getStringWidth("Albedo: ", Font::sNoLimit), tb + 20, "none");
-    GUIDraw::endScene();
-}
-
-// What lies over the widgets: the list box over the image box.
-void drawOverControls(float width, float height, const Font& font)
-{
-    const GUIRect shown = picture(layoutFor(width, height));
-    GUIDraw::beginScene();
-    listBox(font, shown.getX1() - 4, shown.getY1() - 24, "Overlay", "listboxarrowlegible.tga", true);
     GUIDraw::endScene();
 }
 
@@ -378,6 +220,27 @@ void addRow(vesk::AutoWindow& panel, std::initializer_list<const char*> labels)
     }
     panel.addReturn(1);
 }
+
+// A plain framed panel with a caption, as tall as it is made: the two
+// panels a separator trades height between.
+class Panel : public vesk::Control
+{
+public:
+    explicit Panel(const char* caption) { setText(caption); }
+
+    void getDesiredSize(float& width, float& height, bool& stretchWidth, bool& stretchHeight) const override
+    {
+        Control::getDesiredSize(width, height, stretchWidth, stretchHeight);
+        stretchWidth = true;
+    }
+
+    void drawSelf() const override
+    {
+        frame("scrollframe.tga", mBounds);
+        mFont.printAt(std::floor(mBounds.getCenterX() - 0.5f * mFont.getStringWidth(mText.c_str(), Font::sNoLimit)),
+                      std::floor(mBounds.getCenterY() - 0.5f * mFont.getSize()), mText.c_str());
+    }
+};
 
 template <typename Widget>
 Widget* place(vesk::Control& parent, Widget* widget, const GUIRect& bounds)
@@ -442,13 +305,62 @@ void buildMenuBar(vesk::Control& root, const Layout& layout)
     view->highlightItem(1);
 }
 
+// Colour wells, labelled and not, and the picker window open on the first,
+// right of the columns; the colours live as long as the program.
+void buildColorWells(vesk::Control& root, const Layout& layout)
+{
+    static float light[3] = {0.8f, 0.35f, 0.1f}, fog[3] = {0.1f, 0.4f, 0.8f}, albedo[3] = {0.9f, 0.75f, 0.4f};
+    const float y = layout.y, middle = layout.middle, right = layout.right;
+    vesk::ColorPicker* lightWell = place(root, new vesk::ColorPicker("Light color"), GUIRect());
+    lightWell->autoSize();
+    lightWell->getBounds().shiftTo(right, y - lightWell->getBounds().getHeight());
+    lightWell->trackColor(light);
+    vesk::ColorPicker* fogWell = place(root, new vesk::ColorPicker(nullptr), GUIRect());
+    fogWell->autoSize();
+    fogWell->getBounds().shiftTo(right + 120, y - fogWell->getBounds().getHeight());
+    fogWell->trackColor(fog);
+    vesk::ColorPicker* albedoWell = place(root, new vesk::ColorPicker(nullptr), GUIRect());
+    albedoWell->autoSize();
+    albedoWell->getBounds().shiftTo(middle + 200, y - 246);
+    albedoWell->trackColor(albedo);
+
+    vesk::SmartReference<vesk::Window> picker = vesk::ColorPicker::allocPickerWindow();
+    picker->getBounds().shiftTo(layout.windows, y - picker->getBounds().getHeight());
+    root.add(picker);
+    vesk::ColorPicker::pickerShow(lightWell);
+}
+
+// The texture the gallery's texture box is bound to.
+vesk::SmartReference<vesk::TextureResource> sBoxTexture;
+
+// A texture box holding a texture, with its options and preview windows
+// open on it.
+void buildTextureBox(vesk::Control& root, const Layout& layout)
+{
+    cpr::TextureDesc desc;
+    desc.sRGB = true;
+    sBoxTexture = vesk::TextureResource::create("data/texture/spectruminterference.tga", desc, 0);
+    vesk::TextureBox* box = place(root, new vesk::TextureBox("Albedo"), GUIRect());
+    box->trackValue(sBoxTexture, desc, 0);
+    box->getBounds().shiftTo(layout.right, layout.tb);
+
+    vesk::SmartReference<vesk::AutoWindow> options = vesk::TextureBox::allocOptionsWindow();
+    root.add(options);
+    vesk::TextureBox::onOptions(nullptr, box);
+    options->getBounds().shiftTo(layout.right + 30, layout.tb - 310);
+    vesk::SmartReference<vesk::AutoWindow> preview = vesk::TextureBox::allocPreviewWindow();
+    preview->getBounds().shiftTo(layout.windows, layout.bounds.getY0() + 8);
+    root.add(preview);
+    vesk::TextureBox::onPreview(nullptr, box);
+}
+
 // The widgets of the gallery, over the skins drawn for the rest; their
 // values live as long as the program.
 void buildWidgets(vesk::Control& root, const Layout& layout)
 {
-    static bool shadows = true, wireframe = false, twoSided = false;
-    static float roughness = 0.85f, gloss = 0.6f;
-    const float y = layout.y, left = layout.left, middle = layout.middle, right = layout.right, tb = layout.tb;
+    static bool shadows = true, wireframe = false;
+    static float roughness = 0.85f;
+    const float y = layout.y, left = layout.left;
     place(root, new vesk::Button("Render"), GUIRect(left, y - 24, left + 80, y));
     place(root, new vesk::Button("Disabled"), GUIRect(left + 88, y - 24, left + 168, y))->setEnabled(false);
     place(root, new vesk::Button("Small"), GUIRect(left + 176, y - 21, left + 226, y - 3))->setSmall(true);
@@ -456,23 +368,127 @@ void buildWidgets(vesk::Control& root, const Layout& layout)
     place(root, new vesk::CheckBox("Wireframe"), GUIRect(left + 100, y - 52, left + 200, y - 52 + 16))
         ->trackValue(wireframe);
     place(root, new vesk::Slider("Roughness"), GUIRect(left, y - 90, left + 226, y - 70))->trackValue(roughness);
-    // A power curve: more travel for the small values.
-    vesk::Slider* glossSlider = place(root, new vesk::Slider("Gloss"), GUIRect(middle + 8, y - 196, middle + 222, y - 176));
-    glossSlider->setLogScale(2);
-    glossSlider->trackValue(gloss);
-    place(root, new vesk::CheckBox("Two-sided"), GUIRect(middle + 8, y - 222, middle + 100, y - 206))
-        ->trackValue(twoSided);
 
-    place(root, new vesk::Button("Options"), GUIRect(right + 38, tb, right + 90, tb + 18))->setSmall(true);
-    const char* const icons[] = {"textureboxpreview.tga", "textureboxedit.tga", "textureboxreload.tga",
-                                 "textureboxclear.tga"};
-    for (int i = 0; i < 4; ++i)
-        place(root, new vesk::Button(nullptr), GUIRect(right + 89 + 19 * i, tb, right + 109 + 19 * i, tb + 18))
-            ->setIcon(GUIDraw::createTexture(icons[i], GUIDraw::defaultTextureDesc()));
+    buildColorWells(root, layout);
+    buildTextureBox(root, layout);
     // The bounds' texture coordinates choose the part of the image shown.
     GUIRect shown = picture(layout);
     shown.setTexCoord(0, 0, 1, 1);
     place(root, new vesk::ImageBox(false), shown)->setImage(skyPicture());
+    // Over the picture, light text with a shadow.
+    vesk::ListBox* overlay = place(root, new vesk::ListBox("Overlay"), GUIRect(0, 0, 1, 1));
+    overlay->setIconMode(vesk::ListBox::ICON_MODE_LEGIBLE);
+    overlay->autoSize();
+    overlay->getBounds().shiftTo(shown.getX1() - 4 - overlay->getBounds().getWidth(), shown.getY1() - 24);
+}
+
+// The left column's editing widgets: a text box, two list boxes and tabs.
+void buildEditors(vesk::Control& root, const Layout& layout)
+{
+    static std::string material = "Brushed steel";
+    static int toneMapping = 1, view = 2;
+    const float y = layout.y, left = layout.left;
+    place(root, new vesk::TextBox(nullptr), GUIRect(left, y - 120, left + 226, y - 100))->trackValue(material);
+
+    vesk::ListBox* tone = place(root, new vesk::ListBox("Tone mapping"), GUIRect(0, 0, 1, 1));
+    for (const char* item : {"Linear", "Filmic", "", "Reinhard", "ACES fitted"})
+        tone->addItem(item);
+    tone->trackValue(toneMapping);
+    tone->autoSize();
+    tone->getBounds().shiftTo(left + 226 - tone->getBounds().getWidth(), y - 152);
+    // An icon-only list box shows its choice beside the icon.
+    vesk::ListBox* views = place(root, new vesk::ListBox(nullptr), GUIRect(left, y - 152, left + 20, y - 132));
+    views->setIconMode(vesk::ListBox::ICON_MODE_MENU);
+    for (const char* item : {"Front", "Side", "Top"})
+        views->addItem(item);
+    views->trackValue(view);
+
+    vesk::TabSelector* tabs = place(root, new vesk::TabSelector, GUIRect(left, y - 190, left + 226, y - 170));
+    for (const char* label : {"Scene", "Render", "Post"})
+        tabs->addTab(label);
+    tabs->selectTab(1);
+}
+
+// The middle column: an open drawer with widgets, a closed minor one and a
+// scroll box over a long panel, scrolled a little.
+void buildMaterialDrawers(vesk::Control& root, const Layout& layout)
+{
+    static bool twoSided = false, shadows[40] = {true, false, true, true, false, true};
+    static float gloss = 0.6f;
+    const float y = layout.y, middle = layout.middle;
+    vesk::SmartReference<vesk::Control> content = new vesk::Control;
+    // A power curve: more travel for the small values.
+    vesk::Slider* glossSlider = place(*content, new vesk::Slider("Gloss"), GUIRect(8, 64, 222, 84));
+    glossSlider->setLogScale(2);
+    glossSlider->trackValue(gloss);
+    place(*content, new vesk::CheckBox("Two-sided"), GUIRect(8, 38, 100, 54))->trackValue(twoSided);
+    vesk::Drawer* material = new vesk::Drawer("Material");
+    material->setContainedControl(content);
+    place(root, material, GUIRect(middle, y - 260, middle + 230, y - 150));
+    vesk::Drawer* lights = place(root, new vesk::Drawer("Lights"), GUIRect(middle, y - 300, middle + 230, y - 283));
+    lights->setMinor(true);
+    lights->setOpen(false);
+
+    vesk::SmartReference<vesk::AutoWindow> listing = new vesk::AutoWindow(nullptr);
+    char label[32];
+    for (int i = 0; i < 40; ++i) {
+        std::snprintf(label, sizeof(label), "Light %d casts shadows", i + 1);
+        vesk::CheckBox* box = new vesk::CheckBox(label);
+        box->autoSize();
+        box->trackValue(shadows[i]);
+        listing->addElement(vesk::SmartReference<vesk::Control>(box));
+        listing->addReturn(1);
+    }
+    vesk::ScrollBox* scroller = new vesk::ScrollBox;
+    scroller->setContainedControl(listing);
+    place(root, scroller, GUIRect(middle, layout.bounds.getY0() + 16, middle + 230, y - 318));
+    scroller->scroll(-40);
+}
+
+// Two panels in an auto-layout window with a separator between them, which
+// trades height between the two when dragged.
+void buildSeparatedPanels(vesk::Control& root, const Layout& layout)
+{
+    vesk::SmartReference<vesk::AutoWindow> window = new vesk::AutoWindow(nullptr);
+    vesk::SmartReference<vesk::Control> upper = new Panel("Upper panel"), lower = new Panel("Lower panel");
+    upper->setBounds(GUIRect(0, 0, 10, 56));
+    lower->setBounds(GUIRect(0, 0, 10, 40));
+    vesk::SmartReference<vesk::Separator> separator = new vesk::Separator;
+    separator->setSeparatedControls(upper, lower, 20);
+    separator->setParentLayout(window.get());
+    for (const vesk::SmartReference<vesk::Control>& element :
+         {upper, vesk::SmartReference<vesk::Control>(separator), lower}) {
+        window->addElement(element);
+        window->addReturn(1);
+    }
+    const float bottom = layout.bounds.getY0() + 16;
+    window->setBounds(GUIRect(layout.left, bottom, layout.left + 226, bottom + 100));
+    float width = 0, height = 0;
+    bool stretchWidth = false, stretchHeight = false;
+    window->getDesiredSize(width, height, stretchWidth, stretchHeight);
+    window->setBounds(GUIRect(layout.left, bottom, layout.left + 226, bottom + height));
+    root.add(window);
+}
+
+// The text box being edited, part of its text selected, and the tone
+// mapping list box's menu open with an item under the pointer.
+void showEditing(vesk::Control& root)
+{
+    for (uint32_t i = 0; i < root.getChildCount(); ++i) {
+        vesk::SmartReference<vesk::Control> child = root.getChild(i);
+        if (vesk::TextBox* box = dynamic_cast<vesk::TextBox*>(child.get())) {
+            vesk::GUI::setFocus(child);
+            const GUIRect& bounds = box->getBounds();
+            const float start = box->getFont().getStringWidth(box->getText(), 8);
+            box->mouseDown(vesk::Control::MOUSE_BUTTON_LEFT, bounds.getX0() + 3 + start, bounds.getCenterY());
+            box->mouseDrag(vesk::Control::MOUSE_BUTTON_LEFT, bounds.getX1() - 2, bounds.getCenterY(), 0, 0);
+        }
+        vesk::ListBox* list = dynamic_cast<vesk::ListBox*>(child.get());
+        if (list && std::strcmp(list->getText(), "Tone mapping") == 0) {
+            list->mouseDown(vesk::Control::MOUSE_BUTTON_LEFT, 0, 0);
+            list->getMenu()->highlightItem(3);
+        }
+    }
 }
 
 void buildControls(float width, float height)
@@ -481,6 +497,9 @@ void buildControls(float width, float height)
     root->setBounds(GUIRect(0, 0, width, height));
     const Layout layout = layoutFor(width, height);
     buildWidgets(*root, layout);
+    buildEditors(*root, layout);
+    buildMaterialDrawers(*root, layout);
+    buildSeparatedPanels(*root, layout);
     vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Auto-layout");
     addRow(*panel, {"Left", nullptr, "Right"});
     addRow(*panel, {nullptr, "Centred", nullptr});
@@ -495,9 +514,24 @@ void buildControls(float width, float height)
     panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
     panel->setBounds(GUIRect(left, top - desiredHeight, left + panelWidth, top));
     root->add(panel);
+    // One frame's animation, so that bound fields show their values in the
+    // screenshot too (before the menu opens: a frame without the pointer
+    // on it would close it).
+    root->animate();
     // Last, so that its open menu lies over everything.
     buildMenuBar(*root, layout);
     vesk::GUI::setRoot(root);
+    showEditing(*root);
+}
+
+// The controls, the shared windows and their textures go while the device
+// is still there.
+void releaseControls()
+{
+    vesk::GUI::reset();
+    vesk::ColorPicker::freePickerWindow();
+    vesk::TextureBox::freeWindows();
+    sBoxTexture = nullptr;
 }
 
 void drawControls(float width, float height)
@@ -580,15 +614,12 @@ int screenshot(const char* path, bool material, const char* archive)
         cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
         cpr::Mat::loadOrtho(0, width, 0, height, -1, 1, 0);
         buildMaterialPage(width, height, archive);
-        drawControls(width, height);
     } else {
         drawGallery(width, height, openFont());
         buildControls(width, height);
-        drawControls(width, height);
-        drawOverControls(width, height, openFont());
     }
-    // The controls and their skins go while the device is still there.
-    vesk::GUI::reset();
+    drawControls(width, height);
+    releaseControls();
     panelMaterial() = nullptr;
     vesk::Resource::cleanCache(0, INT_MAX);
     const vesk::SmartReference<vesk::Image> picture =
@@ -616,11 +647,10 @@ int interactive(int argc, char** argv)
         GUIDraw::setPixelRatio(window.getPointToPixelMultiplier());
         drawGallery(float(window.getWidth()), float(window.getHeight()), font);
         drawControls(float(window.getWidth()), float(window.getHeight()));
-        drawOverControls(float(window.getWidth()), float(window.getHeight()), font);
     };
     vesk::WindowShell shell(hooks);
     const int status = shell.run(argc, argv);
-    vesk::GUI::reset();
+    releaseControls();
     return status;
 }
 

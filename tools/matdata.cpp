@@ -276,6 +276,53 @@ SmartReference<Image> stripes()
     });
 }
 
+// The Dota fresnel warp's default: the grazing factor cubed, grey, over
+// 1 - n . v left to right.
+SmartReference<Image> dotaDefaultFresnel()
+{
+    return fill(256, 4, [](uint32_t x, uint32_t, uint8_t* p) {
+        const double edge = (x + 0.5) / 256.0;
+        p[0] = p[1] = p[2] = unitByte(edge * edge * edge);
+        p[3] = 255;
+    });
+}
+
+// The Dota diffuse warp's default, sRGB: the half-Lambert term squared,
+// which keeps the shading soft and wraps it past the terminator.
+SmartReference<Image> dotaHalfLambert()
+{
+    return fill(256, 4, [](uint32_t x, uint32_t, uint8_t* p) {
+        const double h = (x + 0.5) / 256.0;
+        const float linear[3] = {float(h * h), 0.0f, 0.0f};
+        float encoded[3];
+        vesk::ColorSpace::linearTosRGB(encoded, linear);
+        p[0] = p[1] = p[2] = unitByte(encoded[0]);
+        p[3] = 255;
+    });
+}
+
+// The Dota rim's default colour volume: 16^3 texels indexed by the base
+// colour (x red, y green, z blue) giving that colour back.
+SmartReference<Image> dotaDefaultFresnelEdgeColor()
+{
+    constexpr uint32_t size = 16;
+    SmartReference<Image> image = Image::create(ImageDesc(size, size, cpr::PIXEL_FORMAT_BGRA8, 1, 1, size));
+    if (!image)
+        return nullptr;
+    uint8_t* p = image->planes[0].data;
+    for (uint32_t z = 0; z < size; ++z) {
+        for (uint32_t y = 0; y < size; ++y) {
+            for (uint32_t x = 0; x < size; ++x, p += 4) {
+                p[0] = unitByte(z / double(size - 1));
+                p[1] = unitByte(y / double(size - 1));
+                p[2] = unitByte(x / double(size - 1));
+                p[3] = 255;
+            }
+        }
+    }
+    return image;
+}
+
 enum Folder { FOLDER_DATA, FOLDER_FIXTURES, FOLDER_COUNT };
 
 struct DataTexture
@@ -300,6 +347,9 @@ const DataTexture sTextures[] = {
     {"alphaNoise4.dds", alphaNoiseOf<4>, FOLDER_DATA},
     {"alphaNoise5.dds", alphaNoiseOf<5>, FOLDER_DATA},
     {"planckian_locus_mireds.tga", planckianLocus, FOLDER_DATA},
+    {"dotaDefaultFresnel.tga", dotaDefaultFresnel, FOLDER_DATA},
+    {"dotaHalfLambert.tga", dotaHalfLambert, FOLDER_DATA},
+    {"dotaDefaultFresnelEdgeColor.dds", dotaDefaultFresnelEdgeColor, FOLDER_DATA},
     {"bumps.tga", bumps, FOLDER_FIXTURES},
     {"stripes.tga", stripes, FOLDER_FIXTURES},
     {"aperture/Circle.dds", circle, FOLDER_DATA},

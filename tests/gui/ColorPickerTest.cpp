@@ -9,6 +9,7 @@
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/ImageBox.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "cpr/src/Mat.h"
 #include "support/CallbackCounter.h"
@@ -222,6 +223,52 @@ TEST_F(ColorPickerTest, EntriesClampTheirNumbersAndStoreTheLinearColour)
             EXPECT_NEAR(mColor[i], linear[i], 0.003f) << i;
         }
         EXPECT_EQ(entries.hex.value, c.rgbAfter[0] * 65536 + c.rgbAfter[1] * 256 + c.rgbAfter[2]);
+    }
+}
+
+// Typed into the window's fields and committed with Return: numbers are
+// clamped and shown back, the hex text is a plain hexadecimal number, and
+// a text that does not parse puts the entry back.
+TEST_F(ColorPickerTest, TypedEntriesCommitThroughTheFields)
+{
+    mColor[0] = mColor[1] = mColor[2] = 0.0f;
+    openOnWell();
+    struct Step {
+        const char* name;
+        float x, y; // the field's centre in the window
+        const char* typed;
+        int hex;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"R 300 is 255", 390, 59, "300", 0xFF0000, "255"},
+        {"hex ff is blue", 397, 83, "ff", 0x0000FF, "0000ff"},
+        {"#ff0000 does not parse", 397, 83, "#ff0000", 0x0000FF, "0000ff"},
+        {"H 400 is 360", 461, 59, "400", 0xFF0000, "360"},
+        {"V 50", 461, 19, "50", 0x800000, "50"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        vesk::TextBox* field = dynamic_cast<vesk::TextBox*>(controlAt(*mWindow, step.x, step.y));
+        ASSERT_TRUE(field);
+        vesk::GUI::setFocus(SmartReference<Control>(field));
+        mDriver.keyDown(SDLK_a);
+        mDriver.type(step.typed);
+        mDriver.frame();
+        mDriver.keyUp(SDLK_a);
+        mDriver.frame();
+        mDriver.keyDown(SDLK_RETURN);
+        mDriver.frame();
+        mDriver.keyUp(SDLK_RETURN);
+        mDriver.frame();
+        EXPECT_EQ(ColorPicker::pickerEntries().hex.value, step.hex);
+        EXPECT_STREQ(field->getText(), step.shown);
+        const float encoded[3] = {float(step.hex >> 16) / 255, float((step.hex >> 8) & 0xFF) / 255,
+                                  float(step.hex & 0xFF) / 255};
+        float linear[3];
+        ColorSpace::sRGBToLinear(linear, encoded);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(mColor[i], linear[i], 0.003f) << i;
     }
 }
 

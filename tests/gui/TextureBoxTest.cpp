@@ -83,12 +83,13 @@ protected:
     }
 
     SmartReference<TextureBox> addBox(const char* label, SmartReference<TextureResource>& reference, uint8_t type,
-                                      float x, float y)
+                                      float x, float y, bool sRGB = false, uint32_t flags = 0)
     {
         SmartReference<TextureBox> box = new TextureBox(label);
         cpr::TextureDesc desc;
         desc.type = type;
-        box->trackValue(reference, desc, 0);
+        desc.sRGB = sRGB;
+        box->trackValue(reference, desc, flags);
         box->getBounds().shiftTo(x, y);
         mRoot->add(box);
         return box;
@@ -156,6 +157,18 @@ TEST_F(TextureBoxTest, AFileChosenInThePanelLoadsOnce)
     const std::vector<std::string> arguments = programs.arguments("zenity");
     ASSERT_FALSE(arguments.empty());
     EXPECT_NE(arguments.back().find("[pP][nN][gG]"), std::string::npos);
+
+    // Another box loads with its own description and flags.
+    SmartReference<TextureResource> mipmapped;
+    SmartReference<TextureBox> other = addBox("Gloss", mipmapped, cpr::TEXTURE_2D, 10, 100, true,
+                                              TextureResource::FLAG_MAKE_MIPS);
+    programs.addRecorder("zenity", 0, writePicture(mFolder, "gloss.tga") + "\n");
+    other->getThumbnail()->mCallback.raise(other->getThumbnail());
+    ASSERT_TRUE(mipmapped);
+    EXPECT_TRUE(mipmapped->getTexture().getDesc().sRGB);
+    EXPECT_GT(mipmapped->getTexture().getDesc().mipLevels, 1);
+    EXPECT_FALSE(mTexture->getTexture().getDesc().sRGB);
+    EXPECT_EQ(mTexture->getTexture().getDesc().mipLevels, 1);
 
     // Cleared: empty, "none", buttons off, no event.
     press(*mBox, TextureBox::BUTTON_CLEAR);

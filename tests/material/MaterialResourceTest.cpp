@@ -313,7 +313,8 @@ TEST_F(MaterialResourceGL, EveryClassCompilesInEveryPassItTakesPartIn)
         {"SRReflection2", "SRReflectionNewtonsRings"},     {"SROcclusion", "SROcclusionMap"},
         {"SREmissive", "SREmissiveMap"},                 {"SREmissive", "SREmissiveHeat"},
         {"SRTransparency", "SRTransparencyAlphaTest"},   {"SRTransparency", "SRTransparencyDither"},
-        {"SRTransparency", "SRTransparencyAdd"},
+        {"SRTransparency", "SRTransparencyAdd"},         {"SRAlbedo", "SRAlbedoDota"},
+        {"SRDiffusion", "SRDiffusionDota"},              {"SRReflectivity", "SRReflectivityDota"},
     };
     for (const auto& c : classes) {
         // Beside the default material's classes, in place of the one whose
@@ -334,6 +335,7 @@ TEST_F(MaterialResourceGL, EveryClassCompilesInEveryPassItTakesPartIn)
     }
 }
 
+<<<<<<< HEAD
 TEST_F(MaterialResourceGL, AValveFileIsTranslatedAndStoredWithoutReplacingATakenName)
 {
     corvane_test::TempFolder folder;
@@ -400,4 +402,25 @@ TEST_F(MaterialResourceGL, ASubstanceMaterialNeedsAnArchiveThatOpens)
     EXPECT_FALSE(MaterialResource::createFromSubstance("Missing", folder.file("none.sbsar").c_str()));
     EXPECT_EQ(vesk::Resource::get("Broken", MaterialResource::sType), nullptr);
     EXPECT_FALSE(log.lines().empty());
+=======
+TEST_F(MaterialResourceGL, TheRichestValveImportStaysWithinSixteenSamplers)
+{
+    // What a Valve import can give at most, with occlusion and heat added.
+    const char text[] = "@Sub SRSurface = SRSurfaceNormalMap\n    Normal Map = bumps.tga\n@End\n"
+                        "@Sub SRAlbedo = SRAlbedoDota\n    Color Map = bumps.tga\n    Mask 1 = bumps.tga\n"
+                        "    Detail Map = bumps.tga\n    Fresnel Warp = bumps.tga\n@End\n"
+                        "@Sub SRDiffusion = SRDiffusionDota\n    Diffuse Warp = bumps.tga\n@End\n"
+                        "@Sub SRReflectivity = SRReflectivityDota\n    Mask 2 = bumps.tga\n@End\n"
+                        "@Sub SRReflection = SRReflectionBlinnPhong\n@End\n"
+                        "@Sub SROcclusion = SROcclusionMap\n@End\n"
+                        "@Sub SREmissive = SREmissiveHeat\n@End\n"
+                        "@Sub SRTransparency = SRTransparencyAlphaTest\n@End\n"
+                        "@Sub SRMerge = SRMerge\n@End\n";
+    MaterialResource material;
+    ASSERT_TRUE(material.fromString(text));
+    material.build(1 << vesk::PASS_EXPORT);
+    EXPECT_EQ(passesWithShaders(material), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    for (int pass : passesWithShaders(material))
+        EXPECT_LE(samplerCount(shaderOf(material, MaterialPass(pass))), 16) << pass;
+>>>>>>> main
 }

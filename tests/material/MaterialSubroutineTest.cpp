@@ -172,7 +172,10 @@ TEST(MaterialSubroutine, PassMasksOfTheBuiltClasses)
                  {"SREmissiveHeat", 2, 0},
                  {"SRTransparencyAlphaTest", 0, 0},
                  {"SRTransparencyDither", 0, 0},
-                 {"SRTransparencyAdd", 0, 0}};
+                 {"SRTransparencyAdd", 0, 0},
+                 {"SRAlbedoDota", 0, 0},
+                 {"SRDiffusionDota", 6, 0},
+                 {"SRReflectivityDota", 0, 0}};
     for (const auto& c : cases) {
         const SmartReference<MaterialSubroutine> made =
             MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_EXTRA), c.className);

@@ -7,6 +7,8 @@
 #include "MaterialGL.h"
 #include "ReflectionTexts.h"
 #include "corvane/material/SRReflectionBlinnPhong.h"
+#include "cpr/src/Render.h"
+#include "toolsupport/MeshSphere.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -57,23 +59,28 @@ TEST_F(SRReflectionBlinnPhongGL, TheRandomTableIsStratifiedPermutedAndFixed)
     EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, state, "uPhongRands", 128, 4), table);
 }
 
-TEST_F(SRReflectionBlinnPhongGL, ThePassesBindWithoutTheirInputs)
+TEST_F(SRReflectionBlinnPhongGL, ThePassesDrawWithoutTheirInputs)
 {
     // No sky, light or frame backing, and a sky without images: every
-    // class of the reflection slots binds each of its passes.
+    // class of the reflection slots binds and draws each of its passes.
     for (const char* className :
          {"SRReflectionMirror", "SRReflectionBlinnPhong", "SRReflectionAnisotropic", "SRReflectionNewtonsRings"}) {
         MaterialResource material;
         material.fromString(corvane_test::defaultWith("@Sub SRReflection2 = " + std::string(className) + "\n@End\n")
                                 .c_str());
+        vesk::MeshSphere sphere;
+        ASSERT_TRUE(sphere.make(material.getInputSignature()));
         SceneRenderState bare{};
         SceneRenderState imageless{};
         imageless.mSkyLight = new corvane_test::SkyWithoutImages();
         for (int pass = 0; pass < vesk::PASS_COUNT; ++pass) {
             if (!material.usesPass(vesk::MaterialPass(pass)))
                 continue;
-            EXPECT_TRUE(material.bind(vesk::MaterialPass(pass), bare)) << className << pass;
-            EXPECT_TRUE(material.bind(vesk::MaterialPass(pass), imageless)) << className << pass;
+            for (const SceneRenderState* state : {&bare, &imageless}) {
+                ASSERT_TRUE(material.bind(vesk::MaterialPass(pass), *state)) << className << pass;
+                sphere.draw();
+                material.unbind(vesk::MaterialPass(pass));
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "corvane/scene/CameraSceneObject.h"
 #include "corvane/scene/MeshRenderable.h"
 #include "corvane/scene/Scene.h"
+#include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
 #include "support/FakePrograms.h"
 #include "support/MathExpect.h"
@@ -535,6 +536,97 @@ TEST_F(CameraSceneObjectTest, PostPresetsLoadAndSaveThroughTheirPanels)
     cancelled.addRecorder("zenity", 1);
     CameraSceneObject::onLoadPost(nullptr, mCamera.get());
     EXPECT_EQ(effect.mGrain, 0.5f);
+}
+
+class CameraPanelTest : public corvane_test::ScenePanelTest
+{
+protected:
+    void SetUp() override
+    {
+        ScenePanelTest::SetUp();
+        mCamera = new CameraSceneObject(mScene.get());
+        mScene->mRoot->addChild(mCamera.get());
+    }
+
+    void TearDown() override
+    {
+        mCamera = nullptr;
+        ScenePanelTest::TearDown();
+    }
+
+    SmartReference<CameraSceneObject> mCamera;
+};
+
+TEST_F(CameraPanelTest, BuildingListsThePresetsAndShowsTheFocalLength)
+{
+    CameraSceneObject::sPresetApertures.clear();
+    CameraSceneObject::sPresetPostFiles = {"gone.cvpost"};
+    mCamera->mView.mFieldOfView = 30.0f;
+    showPanel(*mCamera);
+    EXPECT_EQ(CameraSceneObject::sPresetApertures.size(), 3u);
+    ASSERT_FALSE(CameraSceneObject::sPresetPostFiles.empty());
+    EXPECT_NE(CameraSceneObject::sPresetPostFiles[0], "gone.cvpost");
+    EXPECT_EQ(mCamera->mFocalLength, mCamera->mView.getFocalLength());
+}
+
+TEST_F(CameraPanelTest, LensControlsKeepTheFieldOfViewInRangeAndTheFocusPlaced)
+{
+    showPanel(*mCamera);
+    const SmartReference<Control> fieldOfView = find("Field of View (\xBA)");
+    const struct
+    {
+        float across;
+        float degrees;
+    } ends[] = {{0.999f, CameraSceneObject::sMaxFieldOfView}, {0.001f, CameraSceneObject::sMinFieldOfView}};
+    for (const auto& end : ends) {
+        click(fieldOfView, end.across);
+        EXPECT_EQ(mCamera->mView.mFieldOfView, end.degrees) << end.across;
+        EXPECT_EQ(mCamera->mFocalLength, mCamera->mView.getFocalLength()) << end.across;
+    }
+
+    // Sticky focus places the focus point at the focus distance ahead, and
+    // the focus slider moves it along.
+    matrix world;
+    world.setColumn(3, vect(0.0f, 0.0f, 5.0f, 1.0f));
+    mCamera->setWorldTransform(world);
+    click(find("Sticky Focus"));
+    EXPECT_TRUE(mCamera->mStickyFocus);
+    EXPECT_TRUE(vectNear(mCamera->mFocusPoint, vect(0.0f, 0.0f, 5.0f - mCamera->mDOF.mFocusDistance, 1.0f), 1e-3f));
+    click(find("Focus Distance"), 0.999f);
+    EXPECT_EQ(mCamera->mDOF.mFocusDistance, 10000.0f);
+    EXPECT_TRUE(vectNear(mCamera->mFocusPoint, vect(0.0f, 0.0f, 5.0f - 10000.0f, 1.0f), 1e-1f));
+}
+
+TEST_F(CameraPanelTest, PostEffectControlsEditTheCamerasEffect)
+{
+    showPanel(*mCamera);
+    // The contrast knob's middle is no change at all.
+    click(find("Contrast"), 0.5f);
+    EXPECT_NEAR(mCamera->mPostEffect.mContrast.w, 1.0f, 0.02f);
+    click(find("Strength", 2), 0.999f);
+    EXPECT_EQ(mCamera->mPostEffect.mGrain, 1.0f) << "the third Strength is the grain's";
+
+    TempFolder temp;
+    const std::string saved = temp.file("Mine.cvpost");
+    {
+        FakePrograms programs;
+        programs.addRecorder("zenity", 0, saved + "\n");
+        click(find("Save..."));
+    }
+    mCamera->mPostEffect.reset();
+    {
+        FakePrograms programs;
+        programs.addRecorder("zenity", 0, saved + "\n");
+        click(find("Load...", 1));
+    }
+    EXPECT_EQ(mCamera->mPostEffect.mGrain, 1.0f) << "the second Load... is the post effect's";
+
+    const std::string shape = temp.file("Star.dds");
+    corvane_test::writeWholeFile(shape, readWholeFile("data/texture/aperture/Hexagon.dds"));
+    FakePrograms programs;
+    programs.addRecorder("zenity", 0, shape + "\n");
+    click(find("Load..."));
+    EXPECT_EQ(mCamera->mDOF.mAperturePath, shape);
 }
 
 } // namespace

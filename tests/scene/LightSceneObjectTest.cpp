@@ -11,6 +11,7 @@
 #include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/TextureDesc.h"
+#include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
 #include "support/MathExpect.h"
 #include "support/TestStreams.h"
@@ -227,6 +228,36 @@ TEST_F(LightSceneObjectTest, ReadingKeepsWhatTheBlockLacks)
     light->read(in);
     EXPECT_FALSE(light->mLight->mGel);
     EXPECT_EQ(light->mLight->mType, 1);
+}
+
+using LightPanelTest = corvane_test::ScenePanelTest;
+
+TEST_F(LightPanelTest, ControlsEditTheLightRecord)
+{
+    SmartReference<LightSceneObject> object = new LightSceneObject(mScene.get());
+    mScene->mRoot->addChild(object.get());
+    showPanel(*object);
+    const Light& light = *object->mLight;
+    click(find("Cast Shadows"));
+    EXPECT_TRUE(light.mCastShadows);
+    click(find("Contact Refinement"));
+    EXPECT_FALSE(light.mContactRefinement);
+    const struct
+    {
+        const char* label;
+        float across;
+        const float& value;
+        float expected;
+    } sliders[] = {
+        {"Radius", 0.999f, light.mRadius, 1000.0f},
+        {"Spot Sharpness", 0.001f, light.mSpotSharpness, 1.0f},
+        {"Spot Angle", 0.999f, light.mSpotAngle, 120.0f},
+        {"Gel Tiling", 0.999f, light.mGelTiling, 10.0f},
+    };
+    for (const auto& slider : sliders) {
+        click(find(slider.label), slider.across);
+        EXPECT_EQ(slider.value, slider.expected) << slider.label;
+    }
 }
 
 } // namespace

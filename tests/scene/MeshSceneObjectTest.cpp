@@ -7,7 +7,9 @@
 
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/ModelLoader.h"
+#include "corvane/scene/TangentGenerator.h"
 #include "scene/MeshFixtures.h"
+#include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
 #include "support/LogRecorder.h"
 
@@ -241,6 +243,68 @@ TEST_F(MeshSceneObjectGL, TruncatedScenesWithMeshesReadCleanly)
             }
         });
     }
+}
+
+TEST(MeshSceneObject, CountsAreGroupedByThousands)
+{
+    const struct
+    {
+        uint64_t count;
+        const char* text;
+    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {4294967295u, "4,294,967,295"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MeshSceneObject::formatCount(c.count), c.text) << c.count;
+}
+
+TEST_F(MeshSceneObjectGL, ChangingTheTangentSpaceRebuildsFrameAndBuffer)
+{
+    MeshSceneObject* object = addMesh("Square");
+    MeshSceneObject::onChangeTangentSpace(nullptr, object);
+    EXPECT_FALSE(object->mRenderable.mMeshBuffer) << "nothing to generate from";
+
+    object->setMesh(squareMesh(), nullptr, TangentGenerator::TANGENT_METHOD_FROM_FILE);
+    const SmartReference<MeshBuffer> before = object->mRenderable.mMeshBuffer;
+    const SmartReference<MaterialResource> material = object->getMaterial();
+    ASSERT_TRUE(before);
+    object->mRenderable.mTangentMethod = TangentGenerator::TANGENT_METHOD_MAYA;
+    MeshSceneObject::onChangeTangentSpace(nullptr, object);
+    EXPECT_NE(object->mRenderable.mMeshBuffer.get(), before.get());
+    EXPECT_TRUE(object->mRenderable.mMeshBuffer);
+    EXPECT_EQ(object->getMaterial().get(), material.get());
+    EXPECT_EQ(object->mRenderable.mTangentMethod, TangentGenerator::TANGENT_METHOD_MAYA);
+    // The square's texture runs along x: so does its tangent.
+    const std::vector<float> tangents = channelOf(object->mMesh, Mesh::ATTRIB_TANGENT);
+    ASSERT_EQ(tangents.size(), 12u);
+    EXPECT_NEAR(tangents[0], 1.0f, 1e-5f);
+    EXPECT_TRUE(registered(object));
+}
+
+class MeshPanelTest : public corvane_test::ScenePanelTest
+{
+protected:
+    MeshSceneObject* addMesh()
+    {
+        MeshSceneObject* object = new MeshSceneObject(mScene.get());
+        mScene->mRoot->addChild(object);
+        return object;
+    }
+};
+
+TEST_F(MeshPanelTest, CheckBoxesSetTheRenderFlagsAndInfoShowsTheCounts)
+{
+    MeshSceneObject* empty = addMesh();
+    showPanel(*empty);
+    EXPECT_FALSE(find("Info")) << "nothing drawn, nothing to count";
+
+    MeshSceneObject* object = addMesh();
+    object->setMesh(squareMesh(), nullptr, 0);
+    showPanel(*object);
+    click(find("Cull Back Faces"));
+    EXPECT_FALSE(object->mRenderable.mCullBackFaces);
+    click(find("Cast Shadows"));
+    EXPECT_FALSE(object->mRenderable.mCastShadows);
+    EXPECT_TRUE(find("Info"));
+    EXPECT_TRUE(find("Vertices:\t4\nTriangles:\t2"));
 }
 
 } // namespace

@@ -5,12 +5,20 @@
 #include <cmath>
 #include <string>
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/Button.h"
+#include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/Drawer.h"
+#include "corvane/gui/Slider.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/gui/Window.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/image/ImageSampler.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/LightSceneObject.h"
+#include "corvane/scene/DocumentSceneObject.h"
 #include "corvane/scene/Scene.h"
+#include "corvane/scene/SkyBoxLightEditor.h"
 #include "corvane/scene/SkyBoxSceneObject.h"
 #include "scene/SceneFixtures.h"
 #include "scene/sky/SkyFixtures.h"
@@ -330,6 +338,77 @@ TEST_F(SkyBoxSceneObjectTest, PresetsShowTheBrowserOnlyThroughTheHook)
     SkyBoxSceneObject::setBrowsePresetsHook(nullptr);
     EXPECT_FALSE(browser->getHidden());
     browser = nullptr;
+}
+
+// Every control of the subtree, each before its children.
+void collect(Control* control, std::vector<Control*>& all)
+{
+    all.push_back(control);
+    for (uint32_t i = 0; i < control->getChildCount(); ++i)
+        collect(control->getChild(i).get(), all);
+}
+
+template <typename Kind>
+Kind* find(const std::vector<Control*>& all, const std::string& text, int skip = 0)
+{
+    for (Control* control : all) {
+        Kind* kind = dynamic_cast<Kind*>(control);
+        if (kind && text == control->getText() && skip-- == 0)
+            return kind;
+    }
+    return nullptr;
+}
+
+TEST_F(SkyBoxSceneObjectTest, ThePanelEditsTheSkyThroughItsHandlers)
+{
+    const SmartReference<AutoWindow> panel = new AutoWindow(nullptr);
+    panel->setBounds(GUIRect(0, 0, 300, 100));
+    sky().placeGUI(panel.get());
+    // As the properties panel does once every object has placed its part.
+    panel->arrangeElements();
+    std::vector<Control*> all;
+    collect(panel.get(), all);
+    for (const char* title : {"Sky Light", "Backdrop"})
+        ASSERT_TRUE(find<Drawer>(all, title)) << title;
+    EXPECT_TRUE(find<Drawer>(all, "Sky Light")->getOpen());
+    ASSERT_TRUE(find<Drawer>(all, "Selective Brightness"));
+    EXPECT_FALSE(find<Drawer>(all, "Selective Brightness")->getOpen());
+    find<Drawer>(all, "Selective Brightness")->setOpen(true);
+    all.clear();
+    collect(panel.get(), all);
+    for (const char* label : {"Brightness", "Child-Light Brightness", "Rotation", "Threshold", "Scale",
+                              "Backdrop Brightness", "Backdrop Blur"})
+        EXPECT_TRUE(find<Slider>(all, label)) << label;
+    Slider* scale = find<Slider>(all, "Scale");
+    EXPECT_FLOAT_EQ(scale->getMin(), 0.0001f);
+    EXPECT_EQ(scale->getLogScale(), 3.0f);
+    EXPECT_EQ(find<Slider>(all, "Brightness")->getLogScale(), 4.0f);
+    EXPECT_EQ(find<ColorPicker>(all, "Color")->getColor(), &mScene->mDocument->mRenderOptions.mClearColor.x);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](Control* c) { return dynamic_cast<SkyBoxLightEditor*>(c); }),
+              1);
+
+    // The rotation's text box runs the rotation handler: the value wraps.
+    std::vector<TextBox*> boxes;
+    for (Control* control : all)
+        if (TextBox* box = dynamic_cast<TextBox*>(control))
+            boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 7u);
+    TextBox* rotation = boxes[2];
+    ASSERT_TRUE(rotation->getConverter()->fromString("-30"));
+    rotation->mCallback.raise(rotation);
+    EXPECT_FLOAT_EQ(sky().getRotation(), 330.0f);
+
+    // "Apply" applies the panel's pair; "Revert" goes back to the neutral one.
+    sky().mSelectiveScale = 2.0f;
+    Button* apply = find<Button>(all, "Apply");
+    apply->mCallback.raise(apply);
+    EXPECT_EQ(sky().mAppliedScale, 2.0f);
+    Button* revert = find<Button>(all, "Revert");
+    revert->mCallback.raise(revert);
+    EXPECT_EQ(sky().mAppliedScale, 1.0f);
+    EXPECT_EQ(sky().mSelectiveScale, 1.0f);
+    for (const char* label : {"Image...", "Presets..."})
+        EXPECT_TRUE(find<Button>(all, label)) << label;
 }
 
 } // namespace

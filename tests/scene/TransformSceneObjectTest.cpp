@@ -2,6 +2,7 @@
 
 #include "corvane/scene/GroupSceneObject.h"
 #include "corvane/scene/Scene.h"
+#include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
 
 namespace vesk {
@@ -58,6 +59,33 @@ TEST_F(TransformSceneObjectTest, TransformChangesRefreshTheValuesWhileTracked)
     object->mTrackGUI = true;
     object->checkChildTransforms();
     EXPECT_EQ(object->mGUIPosition[1], 7.0f);
+}
+
+using TransformPanelTest = corvane_test::ScenePanelTest;
+
+TEST_F(TransformPanelTest, RotationSlidersTurnTheObjectAboutTheirAxis)
+{
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
+    mScene->mRoot->addChild(object.get());
+    object->mLocalMatrix[12] = 4.0f;
+    object->checkChildTransforms();
+    showPanel(*object);
+    // The middle of the track is half a turn.
+    click(find("Y Rotation"), 0.5f);
+    EXPECT_NEAR(object->mGUIRotation[1], 180.0f, 1.0f);
+    matrix expected;
+    expected.rotate(object->mGUIRotation[1], 1);
+    for (unsigned i = 0; i < 12; ++i)
+        EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
+    EXPECT_EQ(object->mLocalMatrix[12], 4.0f) << "the position stays";
+    // The other angles were not rewritten by the edit, and the right end of
+    // a track is a whole turn.
+    click(find("X Rotation"), 0.999f);
+    EXPECT_NEAR(object->mGUIRotation[1], 180.0f, 1.0f);
+    EXPECT_EQ(object->mGUIRotation[0], 360.0f);
+    expected.rotate(360.0f, 0);
+    for (unsigned i = 0; i < 12; ++i)
+        EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
 }
 
 } // namespace

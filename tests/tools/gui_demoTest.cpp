@@ -23,8 +23,8 @@ TEST(gui_demo, ScreenshotWritesTheGallery)
               0);
     const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(path.c_str());
     ASSERT_TRUE(picture);
-    ASSERT_EQ(picture->desc.width, 820u);
-    ASSERT_EQ(picture->desc.height, 600u);
+    ASSERT_EQ(picture->desc.width, 1380u);
+    ASSERT_EQ(picture->desc.height, 1000u);
     const std::vector<int> backdrop = bytesAt(picture, 4, 4);
     const std::vector<int> panel = bytesAt(picture, 24, 26);
     EXPECT_LT(backdrop[0], 60) << "a dark backdrop";

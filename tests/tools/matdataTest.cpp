@@ -35,6 +35,6 @@ TEST(matdata, RegeneratesTheCheckedInTexturesByteForByte)
 {
     const corvane_test::TempFolder data, fixtures;
     ASSERT_EQ(corvane_test::ChildProcess::run({sTool, data.path(), fixtures.path()}), 0);
-    EXPECT_EQ(compareWithCheckedIn(data, sSource + "/data/texture/"), 17);
+    EXPECT_EQ(compareWithCheckedIn(data, sSource + "/data/texture/"), 20);
     EXPECT_EQ(compareWithCheckedIn(fixtures, sSource + "/tests/material/fixtures/"), 2);
 }

@@ -7,6 +7,7 @@
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/ImageBox.h"
 #include "corvane/gui/Text.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MathUtil.h"
@@ -195,13 +196,28 @@ void addEntryLabel(Control& parent, const char* label, const GUIRect& bounds)
     parent.add(text);
 }
 
+// An entry field bound to one of the entry values; its commit runs the
+// handler.
+template <typename T>
+void addEntry(Control& window, const GUIRect& bounds, T& value, ControlCallback::Handler handler)
+{
+    SmartReference<TextBox> box = new TextBox(nullptr);
+    box->setBounds(bounds);
+    box->trackValue(value);
+    box->mCallback.handler = handler;
+    window.add(box);
+}
+
 void buildEntries(Control& window)
 {
     addEntryLabel(window, "#:", GUIRect(354, 74, 409, 92));
+    addEntry(window, GUIRect(370, 74, 425, 92), sEntries.hex, ColorPicker::pickerHexTextEntryChanged);
     for (int i = 0; i < 3; ++i) {
         const float y = 50.0f - 20.0f * float(i);
         addEntryLabel(window, sRGBLabels[i], GUIRect(354, y, 394, y + 18));
+        addEntry(window, GUIRect(370, y, 410, y + 18), sEntries.rgb[i], ColorPicker::pickerRGBTextEntryChanged);
         addEntryLabel(window, sHSVLabels[i], GUIRect(425, y, 465, y + 18));
+        addEntry(window, GUIRect(441, y, 481, y + 18), sEntries.hsv[i], ColorPicker::pickerHSVTextEntryChanged);
     }
 }
 

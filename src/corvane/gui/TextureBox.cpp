@@ -7,6 +7,7 @@
 #include "corvane/gui/CheckBox.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/Slider.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -178,6 +179,10 @@ TextureBoxPreview::TextureBoxPreview() : AutoWindow("Texture Preview")
     bias->trackValue(mMipBias);
     bias->autoSize();
     addElement(bias);
+    SmartReference<TextBox> biasEntry = new TextBox(nullptr);
+    biasEntry->trackValue(mMipBias);
+    biasEntry->autoSize();
+    addElement(biasEntry);
     addStretchSpace();
     addElement(nullptr);
     for (int i = 0; i < 4; ++i)
@@ -201,6 +206,13 @@ TextureBoxPreview::TextureBoxPreview() : AutoWindow("Texture Preview")
     holder->add(checker);
     addElement(holder);
     setBounds(GUIRect(0, 0, 524, 568));
+    // Under a title bar the rows need a little more than that: the window
+    // grows to hold the whole square.
+    float width = 0.0f, height = 0.0f;
+    bool stretchWidth = false, stretchHeight = false;
+    getDesiredSize(width, height, stretchWidth, stretchHeight);
+    if (height > mBounds.getHeight())
+        setBounds(GUIRect(0, 0, width, height));
     setHidden(true);
 }
 

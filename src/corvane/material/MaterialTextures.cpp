@@ -6,6 +6,7 @@ namespace vesk {
 
 const char* const MaterialTextures::sWhite = "data/texture/white.tga";
 const char* const MaterialTextures::sBlack = "data/texture/black.tga";
+const char* const MaterialTextures::sBlackTransparent = "data/texture/blackTransparent.tga";
 const char* const MaterialTextures::sFlatNormal = "data/texture/flatnormal.tga";
 const char* const MaterialTextures::sRotationNoise = "data/texture/rotationNoise.tga";
 

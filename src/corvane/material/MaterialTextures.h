@@ -17,6 +17,7 @@ public:
     // Our data textures (made by tools/matdata).
     static const char* const sWhite;
     static const char* const sBlack;
+    static const char* const sBlackTransparent;
     // The tangent-space normal (0, 0, 1), with the height 1 in alpha.
     static const char* const sFlatNormal;
     // Random rotations (cos, sin) in red and green, sampled point by point.

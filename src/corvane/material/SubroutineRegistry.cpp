@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "corvane/material/SRAlbedoDota.h"
 #include "corvane/material/SRAlbedoMap.h"
 #include "corvane/material/SRAlbedoVertex.h"
+#include "corvane/material/SRDiffusionDota.h"
 #include "corvane/material/SRDiffusionLambertian.h"
 #include "corvane/material/SRDiffusionMicrofiber.h"
 #include "corvane/material/SRDiffusionSkin.h"
@@ -20,6 +22,7 @@
 #include "corvane/material/SRReflectionBlinnPhong.h"
 #include "corvane/material/SRReflectionMirror.h"
 #include "corvane/material/SRReflectionNewtonsRings.h"
+#include "corvane/material/SRReflectivityDota.h"
 #include "corvane/material/SRReflectivityIOR.h"
 #include "corvane/material/SRReflectivityMetalnessMap.h"
 #include "corvane/material/SRReflectivitySpecularMap.h"
@@ -114,13 +117,16 @@ const Constructor sConstructors[] = {
     {"SRMicrosurfaceGlossMap", make<SRMicrosurfaceGlossMap>},
     {"SRAlbedoMap", make<SRAlbedoMap>},
     {"SRAlbedoVertex", make<SRAlbedoVertex>},
+    {"SRAlbedoDota", make<SRAlbedoDota>},
     {"SRDiffusionUnlit", make<SRDiffusionUnlit>},
     {"SRDiffusionLambertian", make<SRDiffusionLambertian>},
     {"SRDiffusionMicrofiber", make<SRDiffusionMicrofiber>},
     {"SRDiffusionSkin", make<SRDiffusionSkin>},
+    {"SRDiffusionDota", make<SRDiffusionDota>},
     {"SRReflectivitySpecularMap", make<SRReflectivitySpecularMap>},
     {"SRReflectivityMetalnessMap", make<SRReflectivityMetalnessMap>},
     {"SRReflectivityIOR", make<SRReflectivityIOR>},
+    {"SRReflectivityDota", make<SRReflectivityDota>},
     {"SRReflectionMirror", make<SRReflectionMirror>},
     {"SRReflectionBlinnPhong", make<SRReflectionBlinnPhong>},
     {"SRReflectionAnisotropic", make<SRReflectionAnisotropic>},

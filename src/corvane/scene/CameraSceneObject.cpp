@@ -9,6 +9,7 @@
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/PickSphere.h"
+#include "corvane/scene/PropertyRows.h"
 #include "corvane/scene/Scene.h"
 
 namespace vesk {
@@ -129,6 +130,110 @@ bool chooseFile(std::string& path, const FileType::TypeList& types)
         return false;
     path = chosen.front();
     return true;
+}
+
+// The navigation settings the viewport flies, pans and orbits with.
+void placeControlDrawer(Camera& camera, AutoWindow& panel)
+{
+    PropertyRows rows(&camera);
+    rows.text("(W,A,S,D + Q,E)", 0.6f);
+    rows.gap();
+    rows.checkBox("Auto", camera.mAutoMoveSpeed, Camera::onChangeAutoSpeedCalc);
+    rows.newRow();
+    rows.text("(Alt + Middle)", 0.6f);
+    rows.gap();
+    rows.checkBox("Auto", camera.mAutoPanSpeed, Camera::onChangeAutoSpeedCalc);
+    rows.newRow();
+    rows.checkBox("Orbit Style", camera.mOrbitStyle);
+    rows.addDrawerTo(panel, "Control");
+}
+
+void placeLensDrawer(Camera& camera, AutoWindow& panel)
+{
+    PropertyRows rows(&camera);
+    DepthOfField& dof = camera.mDOF;
+    // 0xBA is the GUI font's degree mark. The range starts where the field
+    // of view may: at 0 the projection would break.
+    rows.slider("Field of View (\xBA)", Camera::sMinFieldOfView, Camera::sMaxFieldOfView, 2.0f,
+                camera.mView.mFieldOfView, Camera::onChangeFOV);
+    rows.newRow();
+    rows.checkBox("Depth of Field", dof.mEnabled);
+    rows.gap();
+    rows.checkBox("Sticky Focus", camera.mStickyFocus, Camera::onToggleAutoFocus);
+    rows.newRow();
+    rows.slider("Focus Distance", 0.0f, 10000.0f, 5.0f, dof.mFocusDistance, Camera::onChangeFocalDist);
+    rows.newRow();
+    const struct
+    {
+        const char* label;
+        float maximum;
+        float exponent;
+        float& value;
+    } blurRows[] = {
+        {"Near Blur", 32.0f, 2.0f, dof.mNearBlur},
+        {"Far Blur", 32.0f, 2.0f, dof.mFarBlur},
+        {"Max Bokeh Size", 4.0f, 1.5f, dof.mMaxBokehSize},
+        {"Swirl Vignette", 1.0f, 1.0f, dof.mSwirl},
+    };
+    for (const auto& row : blurRows) {
+        rows.slider(row.label, 0.0f, row.maximum, row.exponent, row.value);
+        rows.newRow();
+    }
+    rows.gap();
+    rows.smallButton("Load...", Camera::onCustomApertureShape);
+    rows.newRow();
+    rows.slider("Aperture Rotation", 0.0f, 360.0f, 1.0f, dof.mApertureRotation);
+    rows.newRow();
+    rows.addDrawerTo(panel, "Lens");
+}
+
+// One slider of a post drawer over [0, maximum].
+struct PostSlider
+{
+    const char* label;
+    float maximum;
+    float exponent;
+    float& value;
+};
+
+template <size_t N>
+void placePostDrawer(Camera& camera, AutoWindow& panel, const char* title, const PostSlider (&sliders)[N])
+{
+    PropertyRows rows(&camera);
+    for (const PostSlider& row : sliders) {
+        rows.slider(row.label, 0.0f, row.maximum, row.exponent, row.value);
+        rows.newRow();
+    }
+    rows.addDrawerTo(panel, title, true, true);
+}
+
+void placePostEffectDrawer(Camera& camera, AutoWindow& panel)
+{
+    PropertyRows rows(&camera);
+    rows.smallButton("Load...", Camera::onLoadPost);
+    rows.smallButton("Save...", Camera::onSavePost);
+    rows.newRow();
+    PostEffect& post = camera.mPostEffect;
+    PropertyRows colour(&camera);
+    colour.slider("Exposure", 0.0f, 100.0f, 4.0f, post.mBrightness.w);
+    colour.newRow();
+    // Contrast below 1 flattens, above 1 steepens: the knob's middle is 1.
+    colour.slider("Contrast", 0.0f, 2.0f, 3.0f, post.mContrast.w)->setLogScaleCenter(1.0f);
+    colour.newRow();
+    colour.slider("Contrast Center", 0.0f, 1.0f, 1.0f, post.mBias.w);
+    colour.newRow();
+    colour.slider("Saturation", 0.0f, 4.0f, 3.0f, post.mSaturation.w);
+    colour.newRow();
+    colour.addDrawerTo(rows.getRows(), "Color", true, true);
+    placePostDrawer(camera, rows.getRows(), "Sharpness",
+                    {{"Strength", 10.0f, 3.0f, post.mSharpen}, {"Limit", 1.0f, 1.0f, post.mSharpenLimit}});
+    placePostDrawer(camera, rows.getRows(), "Bloom",
+                    {{"Brightness", 10.0f, 5.0f, post.mBloomColor.w}, {"Size", 0.5f, 1.0f, post.mBloomSize}});
+    placePostDrawer(camera, rows.getRows(), "Vignette",
+                    {{"Strength", 2.0f, 2.0f, post.mVignette.w}, {"Softness", 1.0f, 0.5f, post.mVignetteCurve}});
+    placePostDrawer(camera, rows.getRows(), "Grain",
+                    {{"Strength", 1.0f, 1.5f, post.mGrain}, {"Sharpness", 1.0f, 1.0f, post.mGrainSharpness}});
+    rows.addDrawerTo(panel, "Post Effect");
 }
 
 } // namespace
@@ -300,6 +405,16 @@ void CameraSceneObject::setFieldOfView(float degrees)
     if (std::isfinite(degrees))
         mView.mFieldOfView = std::clamp(degrees, sMinFieldOfView, sMaxFieldOfView);
     mFocalLength = mView.getFocalLength();
+}
+
+void CameraSceneObject::placeGUI(AutoWindow* panel)
+{
+    TransformSceneObject::placeGUI(panel);
+    listPresets();
+    mFocalLength = mView.getFocalLength();
+    placeControlDrawer(*this, *panel);
+    placeLensDrawer(*this, *panel);
+    placePostEffectDrawer(*this, *panel);
 }
 
 void CameraSceneObject::onChangeAutoSpeedCalc(Control*, void* camera)

@@ -32,6 +32,9 @@ public:
     // Only while the guides are shown, only rays heading towards the camera
     // from somewhere else.
     bool rayIntersect(const vect& origin, const vect& direction, float& distance, bool guidesHidden) const override;
+    // The transform, then the "Control", "Lens" and "Post Effect" drawers;
+    // building it lists the presets again.
+    void placeGUI(AutoWindow* panel) override;
     // "CamSO" after the base blocks.
     bool write(Serializer& out) const override;
     void read(Serializer& in) override;

@@ -5,6 +5,7 @@
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/scene/PickSphere.h"
+#include "corvane/scene/PropertyRows.h"
 #include "corvane/scene/Scene.h"
 #include "cpr/src/TextureDesc.h"
 
@@ -40,6 +41,25 @@ const FloatField sFloatFields[] = {
 #undef VESK_SCALAR
 #undef VESK_MEMBER
 
+// A slider row over [minimum, maximum] of the light's panel.
+struct LightSlider
+{
+    const char* label;
+    float minimum;
+    float maximum;
+    float exponent;
+    float& value;
+};
+
+template <size_t N>
+void placeSliders(PropertyRows& rows, const LightSlider (&sliders)[N])
+{
+    for (const LightSlider& row : sliders) {
+        rows.slider(row.label, row.minimum, row.maximum, row.exponent, row.value);
+        rows.newRow();
+    }
+}
+
 } // namespace
 
 LightSceneObject::LightSceneObject(Scene* scene) : TransformSceneObject(scene), mLight(new Light())
@@ -74,6 +94,28 @@ bool LightSceneObject::rayIntersect(const vect& origin, const vect& direction, f
     if (guidesHidden || direction.dot(origin) > 0.0f)
         return false;
     return PickSphere::hit(origin, direction, distance);
+}
+
+void LightSceneObject::placeGUI(AutoWindow* panel)
+{
+    TransformSceneObject::placeGUI(panel);
+    Light& light = *mLight;
+    PropertyRows rows(this);
+    rows.checkBox("Cast Shadows", light.mCastShadows);
+    rows.gap();
+    rows.checkBox("Contact Refinement", light.mContactRefinement);
+    rows.newRow();
+    placeSliders(rows, {{"Brightness", 0.0f, 128.0f, 5.0f, light.mBrightness},
+                        {"Radius", 0.0f, 1000.0f, 4.0f, light.mRadius},
+                        {"Attenuation", 0.0f, 1.0f, 1.0f, light.mAttenuation},
+                        {"Size / Softness", 0.0f, 20.0f, 5.0f, light.mSize}});
+    rows.addDrawerTo(*panel, "Light");
+    placeSliders(rows, {{"Spot Angle", 0.0f, 120.0f, 1.0f, light.mSpotAngle},
+                        {"Spot Sharpness", 1.0f, 100.0f, 2.0f, light.mSpotSharpness},
+                        {"Spot Vignette", 0.0f, 1.0f, 1.0f, light.mSpotVignette}});
+    rows.addDrawerTo(*panel, "Spot");
+    placeSliders(rows, {{"Gel Tiling", 0.0f, 10.0f, 2.0f, light.mGelTiling}});
+    rows.addDrawerTo(*panel, "Gel");
 }
 
 bool LightSceneObject::write(Serializer& out) const

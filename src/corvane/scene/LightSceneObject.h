@@ -22,6 +22,8 @@ public:
     void hideChanged() override;
     // Only while the guides are shown, and only rays heading towards the light.
     bool rayIntersect(const vect& origin, const vect& direction, float& distance, bool guidesHidden) const override;
+    // The transform, then the "Light", "Spot" and "Gel" drawers.
+    void placeGUI(AutoWindow* panel) override;
     // "LightSO" after the base blocks.
     bool write(Serializer& out) const override;
     void read(Serializer& in) override;

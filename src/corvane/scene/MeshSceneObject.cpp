@@ -1,5 +1,6 @@
 #include "corvane/scene/MeshSceneObject.h"
 
+#include <cstdio>
 #include <string>
 
 #include "corvane/platform/core/Log.h"
@@ -8,6 +9,8 @@
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/MeshEditor.h"
 #include "corvane/scene/ModelLoader.h"
+#include "corvane/scene/PropertyRows.h"
+#include "corvane/scene/TangentGenerator.h"
 #include "corvane/scene/Scene.h"
 
 namespace vesk {
@@ -77,6 +80,59 @@ void MeshSceneObject::hideChanged()
 bool MeshSceneObject::rayIntersect(const vect& origin, const vect& direction, float& distance, bool) const
 {
     return MeshEditor::rayIntersect(mMesh, origin, direction, distance);
+}
+
+std::string MeshSceneObject::formatCount(uint64_t count)
+{
+    std::string digits = std::to_string(count);
+    // Commas from the right, every three digits.
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+void MeshSceneObject::placeGUI(AutoWindow* panel)
+{
+    TransformSceneObject::placeGUI(panel);
+    PropertyRows rows(this);
+    rows.checkBox("Cast Shadows", mRenderable.mCastShadows);
+    rows.gap();
+    rows.checkBox("Cull Back Faces", mRenderable.mCullBackFaces);
+    rows.newRow();
+    if (mMesh && mRenderable.mMeshBuffer)
+        placeInfoDrawer(rows.getRows());
+    rows.addDrawerTo(*panel, "Mesh");
+}
+
+void MeshSceneObject::placeInfoDrawer(AutoWindow& panel) const
+{
+    const MeshBuffer& buffer = *mRenderable.mMeshBuffer;
+    const double megabyte = 1048576.0;
+    const double bufferBytes = double(buffer.mVertexBuffer.getDesc().size) +
+                               double(buffer.mIndexBuffer.getDesc().size) +
+                               double(buffer.mWireframeIndexBuffer.getDesc().size);
+    PropertyRows rows(nullptr);
+    const std::string counts = "Vertices:\t" + formatCount(mMesh->mVertexCount) + "\nTriangles:\t" +
+                               formatCount(mMesh->mIndexCount / 3);
+    rows.text(counts.c_str());
+    rows.gap();
+    char memory[96];
+    std::snprintf(memory, sizeof(memory), "Memory:\t%.2f MB\nVRAM:\t%.2f MB", double(mMesh->getMemoryUse()) / megabyte,
+                  bufferBytes / megabyte);
+    rows.text(memory);
+    rows.newRow();
+    rows.addDrawerTo(panel, "Info", true, true)->getFont().setAlpha(0.9f);
+}
+
+void MeshSceneObject::onChangeTangentSpace(Control*, void* object)
+{
+    MeshSceneObject* self = static_cast<MeshSceneObject*>(object);
+    if (!self->mMesh)
+        return;
+    const int32_t method = self->mRenderable.mTangentMethod;
+    SmartReference<Mesh> generated = TangentGenerator::create(method)->generate(self->mMesh);
+    if (generated)
+        self->setMesh(generated, self->getMaterial(), method);
 }
 
 bool MeshSceneObject::write(Serializer& out) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "corvane/scene/Mesh.h"
 #include "corvane/scene/MeshRenderable.h"
 #include "corvane/scene/TransformSceneObject.h"
@@ -32,8 +34,17 @@ public:
     void hideChanged() override;
     const AxisBounds* getBounds() const override { return &mRenderable.mWorldBounds; }
     bool rayIntersect(const vect& origin, const vect& direction, float& distance, bool guidesHidden) const override;
+    // The transform, then the "Mesh" drawer with an "Info" drawer of the
+    // counts and sizes while there is something drawn.
+    void placeGUI(AutoWindow* panel) override;
     bool write(Serializer& out) const override;
     void read(Serializer& in) override;
+
+    // The tangent frame made again by the method now chosen, and the
+    // buffer with it (user data: the object).
+    static void onChangeTangentSpace(Control* sender, void* object);
+    // Decimal with commas between groups of three digits: 1,234,567.
+    static std::string formatCount(uint64_t count);
 
     SmartReference<Mesh> mMesh;
     MeshRenderable mRenderable;
@@ -41,6 +52,7 @@ public:
 private:
     // Registers the renderable when it can be drawn and the object is shown.
     void updateRegistration();
+    void placeInfoDrawer(AutoWindow& panel) const;
 };
 
 } // namespace vesk

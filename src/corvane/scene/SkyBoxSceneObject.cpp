@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/Button.h"
+#include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/Drawer.h"
+#include "corvane/gui/Slider.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/gui/Window.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/ReadBlock.h"
@@ -12,8 +18,10 @@
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/platform/services/WindowSystem.h"
+#include "corvane/scene/DocumentSceneObject.h"
 #include "corvane/scene/LightSceneObject.h"
 #include "corvane/scene/Scene.h"
+#include "corvane/scene/SkyBoxLightEditor.h"
 
 namespace vesk {
 
@@ -42,6 +50,42 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// One row: a slider over [minimum, maximum] with the curve's exponent and
+// a text box, both on the value and both running the handler when set.
+void addSliderRow(AutoWindow& panel, const char* label, float& value, float minimum, float maximum, float power,
+                  ControlCallback::Handler handler, void* object)
+{
+    const SmartReference<Slider> slider = new Slider(label);
+    slider->setRange(minimum, maximum);
+    slider->setLogScale(power);
+    slider->trackValue(value);
+    slider->mCallback = {handler, object};
+    const SmartReference<TextBox> box = new TextBox(nullptr);
+    box->setSmall(true);
+    box->trackValue(value);
+    box->mCallback = {handler, object};
+    panel.addElement(slider.get());
+    panel.addElement(box.get());
+    panel.addReturn(1);
+}
+
+SmartReference<Control> smallButton(const char* label, ControlCallback::Handler handler, void* object)
+{
+    const SmartReference<Button> button = new Button(label);
+    button->setSmall(true);
+    button->mCallback = {handler, object};
+    return button.get();
+}
+
+// A drawer holding the panel, arranged first so that the drawer sizes to it.
+SmartReference<Drawer> makeDrawer(const char* title, const SmartReference<AutoWindow>& panel)
+{
+    panel->arrangeElements();
+    const SmartReference<Drawer> drawer = new Drawer(title);
+    drawer->setContainedControl(panel.get());
+    return drawer;
+}
 
 bool isSkyLight(const SceneObject& object)
 {
@@ -72,6 +116,61 @@ void SkyBoxSceneObject::transformChanged()
 void SkyBoxSceneObject::hideChanged()
 {
     mScene->mActiveSky = mHidden ? mBlankSkyBox : mSkyBox;
+}
+
+void SkyBoxSceneObject::placeGUI(AutoWindow* panel)
+{
+    SceneObject::placeGUI(panel);
+    panel->addElement(makeSkyLightDrawer());
+    panel->addReturn(1);
+    panel->addElement(makeBackdropDrawer());
+    panel->addReturn(1);
+}
+
+SmartReference<Control> SkyBoxSceneObject::makeSkyLightDrawer()
+{
+    const SmartReference<AutoWindow> panel = new AutoWindow(nullptr);
+    panel->addElement(smallButton("Image...", onImport, this));
+    panel->addStretchSpace();
+    panel->addElement(smallButton("Presets...", onBrowsePresets, this));
+    panel->addReturn(1);
+    addSliderRow(*panel, "Brightness", mBrightness, 0.0f, 100.0f, 4.0f, onChangeBrightness, this);
+    addSliderRow(*panel, "Child-Light Brightness", mChildLightBrightness, 0.0f, 100.0f, 4.0f, onChangeBrightness,
+                 this);
+    addSliderRow(*panel, "Rotation", mRotation, 0.0f, 360.0f, 1.0f, onChangeRotation, this);
+    const SmartReference<SkyBoxLightEditor> editor = new SkyBoxLightEditor();
+    editor->setObject(this);
+    panel->addElement(editor.get());
+    panel->addReturn(1);
+
+    const SmartReference<AutoWindow> selective = new AutoWindow(nullptr);
+    addSliderRow(*selective, "Threshold", mSelectiveThreshold, 0.0f, 50.0f, 3.0f, nullptr, nullptr);
+    addSliderRow(*selective, "Scale", mSelectiveScale, 0.0001f, 50.0f, 3.0f, nullptr, nullptr);
+    selective->addStretchSpace();
+    selective->addElement(smallButton("Revert", onRevertSelectiveBrightness, this));
+    selective->addElement(smallButton("Apply", onApplySelectiveBrightness, this));
+    selective->addReturn(1);
+    const SmartReference<Drawer> selectiveDrawer = makeDrawer("Selective Brightness", selective);
+    selectiveDrawer->setMinor(true);
+    selectiveDrawer->setOpen(false);
+    panel->addElement(selectiveDrawer.get());
+    panel->addReturn(1);
+    return makeDrawer("Sky Light", panel).get();
+}
+
+SmartReference<Control> SkyBoxSceneObject::makeBackdropDrawer()
+{
+    const SmartReference<AutoWindow> panel = new AutoWindow(nullptr);
+    if (DocumentSceneObject* document = mScene->mDocument) {
+        const SmartReference<ColorPicker> color = new ColorPicker("Color");
+        color->trackColor(&document->mRenderOptions.mClearColor.x);
+        panel->addStretchSpace();
+        panel->addElement(color.get());
+        panel->addReturn(1);
+    }
+    addSliderRow(*panel, "Backdrop Brightness", mBackdropBrightness, 0.0f, 100.0f, 4.0f, onChangeBrightness, this);
+    addSliderRow(*panel, "Backdrop Blur", mRenderSettings.mBlur, 0.0f, 0.1f, 2.0f, nullptr, nullptr);
+    return makeDrawer("Backdrop", panel).get();
 }
 
 void SkyBoxSceneObject::setSkyBox(const SmartReference<SkyBoxResource>& sky)

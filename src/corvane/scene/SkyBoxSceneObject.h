@@ -30,6 +30,8 @@ public:
     uint32_t getType() const override { return sType; }
     void transformChanged() override;
     void hideChanged() override;
+    // Drawers "Sky Light" and "Backdrop".
+    void placeGUI(AutoWindow* panel) override;
     // "SkySO" after the base block, then the sky's own blocks when it is
     // stored inline.
     bool write(Serializer& out) const override;
@@ -79,6 +81,8 @@ private:
     bool switchSkyBox(const SmartReference<SkyBoxResource>& sky);
     void changeBrightness();
     void applySelectiveBrightness();
+    SmartReference<Control> makeSkyLightDrawer();
+    SmartReference<Control> makeBackdropDrawer();
 
     static BrowsePresetsHook sBrowsePresetsHook;
 };

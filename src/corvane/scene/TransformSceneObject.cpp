@@ -1,12 +1,14 @@
 #include "corvane/scene/TransformSceneObject.h"
 
 #include "corvane/platform/core/MathUtil.h"
+#include "corvane/scene/PropertyRows.h"
 
 namespace vesk {
 
 namespace {
 
 constexpr float sFullTurn = 6.2831855f;
+const char* const sRotationLabels[3] = {"X Rotation", "Y Rotation", "Z Rotation"};
 
 // An angle in radians as the panel shows it: degrees in [0, 360).
 float panelDegrees(float radians)
@@ -38,6 +40,18 @@ void TransformSceneObject::updateGUIValues()
         mGUIRotation[axis] = panelDegrees(angles[axis]);
         mGUIPosition[axis] = mLocalMatrix[12 + axis];
     }
+}
+
+void TransformSceneObject::placeGUI(AutoWindow* panel)
+{
+    updateGUIValues();
+    SceneObject::placeGUI(panel);
+    PropertyRows rows(this);
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        rows.slider(sRotationLabels[axis], 0.0f, 360.0f, 1.0f, mGUIRotation[axis], onEdit);
+        rows.newRow();
+    }
+    rows.addDrawerTo(*panel, "Transform", !mTransformDrawerClosed);
 }
 
 void TransformSceneObject::onEdit(Control*, void* object)

@@ -15,6 +15,9 @@ public:
     explicit TransformSceneObject(Scene* scene);
 
     void transformChanged() override;
+    // The "Transform" drawer: the local rotation as three angles, each edit
+    // rebuilding the matrix.
+    void placeGUI(AutoWindow* panel) override;
 
     // mGUIRotation and mGUIPosition from the local matrix.
     void updateGUIValues();
