@@ -335,7 +335,6 @@ TEST_F(MaterialResourceGL, EveryClassCompilesInEveryPassItTakesPartIn)
     }
 }
 
-<<<<<<< HEAD
 TEST_F(MaterialResourceGL, AValveFileIsTranslatedAndStoredWithoutReplacingATakenName)
 {
     corvane_test::TempFolder folder;
@@ -402,7 +401,8 @@ TEST_F(MaterialResourceGL, ASubstanceMaterialNeedsAnArchiveThatOpens)
     EXPECT_FALSE(MaterialResource::createFromSubstance("Missing", folder.file("none.sbsar").c_str()));
     EXPECT_EQ(vesk::Resource::get("Broken", MaterialResource::sType), nullptr);
     EXPECT_FALSE(log.lines().empty());
-=======
+}
+
 TEST_F(MaterialResourceGL, TheRichestValveImportStaysWithinSixteenSamplers)
 {
     // What a Valve import can give at most, with occlusion and heat added.
@@ -422,5 +422,4 @@ TEST_F(MaterialResourceGL, TheRichestValveImportStaysWithinSixteenSamplers)
     EXPECT_EQ(passesWithShaders(material), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     for (int pass : passesWithShaders(material))
         EXPECT_LE(samplerCount(shaderOf(material, MaterialPass(pass))), 16) << pass;
->>>>>>> main
 }
