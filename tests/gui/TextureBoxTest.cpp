@@ -7,6 +7,7 @@
 
 #include "corvane/gui/CheckBox.h"
 #include "corvane/gui/GUI.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/TextureBox.h"
 #include "support/CallbackCounter.h"
@@ -242,6 +243,16 @@ TEST_F(TextureBoxTest, OptionsChangeTheSamplerOrReloadAndCancelRestores)
     EXPECT_EQ(mTexture->getTexture().getDesc().sampler.magnifyFilter, cpr::FILTER_POINT);
     EXPECT_FALSE(log.contains(reread));
     EXPECT_EQ(mTexture->getTexture().getDesc().mipLevels, 1);
+    vesk::ListBox* wrapping = find<vesk::ListBox>(*mOptions, "Wrapping");
+    vesk::ListBox* anisotropy = find<vesk::ListBox>(*mOptions, "Anisotropic Filtering");
+    ASSERT_TRUE(wrapping && anisotropy);
+    EXPECT_EQ(wrapping->getSelectedItem(), int(cpr::WRAP_REPEAT));
+    EXPECT_TRUE(wrapping->selectItem(2));
+    EXPECT_TRUE(anisotropy->selectItem(3));
+    for (uint8_t wrap : mTexture->getTexture().getDesc().sampler.wrap)
+        EXPECT_EQ(wrap, cpr::WRAP_MIRROR);
+    EXPECT_EQ(mTexture->getTexture().getDesc().sampler.anisotropy, 8);
+    EXPECT_FALSE(log.contains(reread));
 
     mipmaps->mouseDown(Control::MOUSE_BUTTON_LEFT, 0, 0);
     EXPECT_TRUE(log.contains(reread));
@@ -251,6 +262,8 @@ TEST_F(TextureBoxTest, OptionsChangeTheSamplerOrReloadAndCancelRestores)
     EXPECT_TRUE(mOptions->getHidden());
     EXPECT_EQ(mTexture->getTexture().getDesc().mipLevels, 1);
     EXPECT_EQ(mTexture->getTexture().getDesc().sampler.magnifyFilter, cpr::FILTER_LINEAR);
+    EXPECT_EQ(mTexture->getTexture().getDesc().sampler.wrap[0], cpr::WRAP_REPEAT);
+    EXPECT_EQ(mTexture->getTexture().getDesc().sampler.anisotropy, 1);
 
     press(*mBox, TextureBox::BUTTON_OPTIONS);
     mipmaps->mouseDown(Control::MOUSE_BUTTON_LEFT, 0, 0);

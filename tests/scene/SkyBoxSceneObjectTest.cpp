@@ -9,6 +9,7 @@
 #include "corvane/gui/Button.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Drawer.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/gui/Window.h"
@@ -407,6 +408,14 @@ TEST_F(SkyBoxSceneObjectTest, ThePanelEditsTheSkyThroughItsHandlers)
     revert->mCallback.raise(revert);
     EXPECT_EQ(sky().mAppliedScale, 1.0f);
     EXPECT_EQ(sky().mSelectiveScale, 1.0f);
+    // The mode list shows and sets the backdrop mode.
+    ListBox* mode = find<ListBox>(all, "Mode");
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->getSelectedItem(), SkyRenderSettings::BACKDROP_SKY);
+    EXPECT_TRUE(mode->selectItem(SkyRenderSettings::BACKDROP_AMBIENT_SKY));
+    EXPECT_EQ(sky().getRenderSettings().mMode, SkyRenderSettings::BACKDROP_AMBIENT_SKY);
+    EXPECT_FALSE(mode->selectItem(SkyRenderSettings::BACKDROP_COUNT));
+    EXPECT_EQ(sky().getRenderSettings().mMode, SkyRenderSettings::BACKDROP_AMBIENT_SKY);
     for (const char* label : {"Image...", "Presets..."})
         EXPECT_TRUE(find<Button>(all, label)) << label;
 }

@@ -1,11 +1,13 @@
 #include "corvane/gui/TextureBox.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "corvane/gui/CheckBox.h"
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/FileType.h"
@@ -134,6 +136,29 @@ SmartReference<CheckBox> makeCheckBox(const char* label, bool& value, ControlCal
     return box;
 }
 
+// Under a title bar the rows of the two windows need a little more than
+// their given heights: a window grows to hold them all.
+void growToFit(AutoWindow& window)
+{
+    float width = 0.0f, height = 0.0f;
+    bool stretchWidth = false, stretchHeight = false;
+    window.getDesiredSize(width, height, stretchWidth, stretchHeight);
+    if (height > window.getBounds().getHeight())
+        window.setBounds(GUIRect(0, 0, width, height));
+}
+
+// A list box of the options window, bound to its option.
+SmartReference<ListBox> makeListBox(const char* label, std::initializer_list<const char*> items, uint8_t& value)
+{
+    SmartReference<ListBox> box = new ListBox(label);
+    for (const char* item : items)
+        box->addItem(item);
+    box->trackValue(value);
+    box->mCallback.handler = TextureBox::onOptionsChange;
+    box->autoSize();
+    return box;
+}
+
 // The preview window: the texture large over a checkerboard, with channel
 // switches and a mip bias that it applies to the texture for everyone
 // while it shows it. It follows the box's reference each frame and holds
@@ -206,13 +231,7 @@ TextureBoxPreview::TextureBoxPreview() : AutoWindow("Texture Preview")
     holder->add(checker);
     addElement(holder);
     setBounds(GUIRect(0, 0, 524, 568));
-    // Under a title bar the rows need a little more than that: the window
-    // grows to hold the whole square.
-    float width = 0.0f, height = 0.0f;
-    bool stretchWidth = false, stretchHeight = false;
-    getDesiredSize(width, height, stretchWidth, stretchHeight);
-    if (height > mBounds.getHeight())
-        setBounds(GUIRect(0, 0, width, height));
+    growToFit(*this);
     setHidden(true);
 }
 
@@ -268,6 +287,10 @@ SmartReference<AutoWindow> buildOptionsWindow()
     window->addElement(nullptr);
     window->addElement(makeCheckBox("Use Mipmaps", sOptions.useMipmaps, TextureBox::onOptionsChange));
     window->addElement(nullptr);
+    window->addElement(makeListBox("Anisotropic Filtering", {"1x", "2x", "4x", "8x", "16x"}, sOptions.anisotropyIndex));
+    window->addElement(nullptr);
+    window->addElement(makeListBox("Wrapping", {"Clamp", "Repeat", "Mirror"}, sOptions.wrapping));
+    window->addElement(nullptr);
     window->addStretchSpace();
     for (SmartReference<Button> button : {makeButton("Cancel", TextureBox::onOptionsCancel, nullptr),
                                           makeButton("OK", TextureBox::onOptionsOkay, nullptr)}) {
@@ -275,6 +298,7 @@ SmartReference<AutoWindow> buildOptionsWindow()
         window->addElement(button);
     }
     window->setBounds(GUIRect(0, 0, 164, 152));
+    growToFit(*window);
     window->setHidden(true);
     return window;
 }

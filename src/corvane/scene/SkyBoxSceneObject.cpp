@@ -9,6 +9,7 @@
 #include "corvane/gui/Button.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Drawer.h"
+#include "corvane/gui/ListBox.h"
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/gui/Window.h"
@@ -40,6 +41,9 @@ constexpr Serializer::FieldLabel sRotationField = Serializer::makeLabel("rotY");
 // Keeps brightness ratios defined.
 constexpr float sMinBrightness = 1e-8f;
 constexpr float sDefaultBlur = 0.015f;
+// Indexed by the backdrop mode.
+constexpr const char* sBackdropModeNames[SkyRenderSettings::BACKDROP_COUNT] = {"Color", "Sky", "Blurred Sky",
+                                                                               "Ambient Sky"};
 
 // The busy cursor for the length of a scope, popped on every exit.
 class BusyCursor
@@ -161,13 +165,18 @@ SmartReference<Control> SkyBoxSceneObject::makeSkyLightDrawer()
 SmartReference<Control> SkyBoxSceneObject::makeBackdropDrawer()
 {
     const SmartReference<AutoWindow> panel = new AutoWindow(nullptr);
+    const SmartReference<ListBox> mode = new ListBox("Mode");
+    for (const char* item : sBackdropModeNames)
+        mode->addItem(item);
+    mode->trackValue(mRenderSettings.mMode);
+    panel->addElement(mode.get());
+    panel->addStretchSpace();
     if (DocumentSceneObject* document = mScene->mDocument) {
         const SmartReference<ColorPicker> color = new ColorPicker("Color");
         color->trackColor(&document->mRenderOptions.mClearColor.x);
-        panel->addStretchSpace();
         panel->addElement(color.get());
-        panel->addReturn(1);
     }
+    panel->addReturn(1);
     addSliderRow(*panel, "Backdrop Brightness", mBackdropBrightness, 0.0f, 100.0f, 4.0f, onChangeBrightness, this);
     addSliderRow(*panel, "Backdrop Blur", mRenderSettings.mBlur, 0.0f, 0.1f, 2.0f, nullptr, nullptr);
     return makeDrawer("Backdrop", panel).get();
