@@ -5,10 +5,13 @@
 //
 //   gui_demo                       opens a window
 //   gui_demo --screenshot OUT.png  renders one frame off screen to a PNG
-//   gui_demo --camera-panel OUT.png  renders a new scene's main camera's
-//                                  property panel off screen to a PNG
+//   gui_demo --material OUT.png [ARCHIVE.sbsar]
+//                                  the same for the material panel of the
+//                                  default material, or of a material made
+//                                  from a Substance archive
 //
 // Run from the folder that holds "data" (the build folder does).
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,14 +41,13 @@
 #include "corvane/gui/Text.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/gui/TextureBox.h"
+#include "corvane/material/MaterialResource.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/platform/shell/WindowShell.h"
-#include "corvane/scene/CameraSceneObject.h"
-#include "corvane/scene/Scene.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -61,6 +63,9 @@ using vesk::GUIRect;
 // right of the gallery's three columns.
 constexpr int sShotWidth = 1380;
 constexpr int sShotHeight = 1000;
+// The material page: tall enough for the default material's open drawers.
+constexpr int sPanelShotWidth = 360;
+constexpr int sPanelShotHeight = 1000;
 
 // The gallery's skins, loaded once through the skin folder.
 const vesk::TextureResource& skin(const char* name)
@@ -166,8 +171,7 @@ GUIRect picture(const Layout& layout)
     return GUIRect(layout.right, layout.tb - 110, layout.right + 220, layout.tb - 10);
 }
 
-// The backdrop cleared and one point per pixel, origin bottom left.
-void beginPicture(float width, float height)
+void drawGallery(float width, float height, const Font& font)
 {
     float backdrop[3] = {0.14f, 0.145f, 0.155f};
     vesk::ColorSpace::sRGBToLinear(backdrop, backdrop);
@@ -179,11 +183,6 @@ void beginPicture(float width, float height)
     cpr::Mat::loadIdentity();
     cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
     cpr::Mat::loadIdentity();
-}
-
-void drawGallery(float width, float height, const Font& font)
-{
-    beginPicture(width, height);
 
     GUIDraw::beginScene();
     const Layout layout = layoutFor(width, height);
@@ -541,6 +540,34 @@ void drawControls(float width, float height)
     vesk::GUI::draw();
 }
 
+// The material of the panel page; let go before the device.
+vesk::SmartReference<vesk::MaterialResource>& panelMaterial()
+{
+    static vesk::SmartReference<vesk::MaterialResource> sMaterial;
+    return sMaterial;
+}
+
+// A material's panel as the properties window shows it.
+void buildMaterialPage(float width, float height, const char* archive)
+{
+    vesk::SmartReference<vesk::MaterialResource>& material = panelMaterial();
+    material = archive ? vesk::MaterialResource::createFromSubstance("Substance", archive)
+                       : vesk::MaterialResource::create(nullptr, nullptr);
+    vesk::SmartReference<vesk::Control> root = new vesk::Control;
+    root->setBounds(GUIRect(0, 0, width, height));
+    if (material) {
+        vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Material");
+        material->placeGUI(panel.get());
+        // The archive's drawer alone open, so its inputs fit the shot.
+        for (int slot = 0; archive && slot < vesk::SLOT_EXTRA; ++slot)
+            if (material->getSlotGUI(slot).drawer)
+                material->getSlotGUI(slot).drawer->setOpen(false);
+        panel->setBounds(GUIRect(20, 20, 340, height - 20));
+        root->add(panel);
+    }
+    vesk::GUI::setRoot(root);
+}
+
 vesk::Font openFont()
 {
     Font font(100);
@@ -550,34 +577,11 @@ vesk::Font openFont()
     return font;
 }
 
-// The main camera's panel as the properties panel shows it, at the top
-// left. The scene stays while the panel's controls are bound to it.
-vesk::SmartReference<vesk::Scene> sPanelScene;
-
-void buildCameraPanel(float width, float height)
+// The gallery, or with material set the material panel page.
+int screenshot(const char* path, bool material, const char* archive)
 {
-    sPanelScene = new vesk::Scene();
-    vesk::SmartReference<vesk::Control> root = new vesk::Control;
-    root->setBounds(GUIRect(0, 0, width, height));
-    vesk::SmartReference<vesk::AutoWindow> panel = new vesk::AutoWindow("Properties");
-    sPanelScene->mMainCamera->placeGUI(panel.get());
-    const float panelWidth = 300;
-    panel->setBounds(GUIRect(0, 0, panelWidth, height));
-    float desiredWidth = 0, desiredHeight = 0;
-    bool stretchWidth = false, stretchHeight = false;
-    panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
-    panel->setBounds(GUIRect(10, height - 10 - desiredHeight, 10 + panelWidth, height - 10));
-    root->add(panel);
-    // One frame's animation, so that the bound fields show their values.
-    root->animate();
-    vesk::GUI::setRoot(root);
-}
-
-// The gallery with its controls, or only the camera panel.
-enum Shot { SHOT_GALLERY, SHOT_CAMERA_PANEL };
-
-int screenshot(const char* path, Shot shot)
-{
+    const int width = material ? sPanelShotWidth : sShotWidth;
+    const int height = material ? sPanelShotHeight : sShotHeight;
     // Kept until the process exits: tearing the context down makes
     // LeakSanitizer report the driver's own memory.
     static vesk::OffscreenGLWindow* sContext = new vesk::OffscreenGLWindow();
@@ -591,8 +595,8 @@ int screenshot(const char* path, Shot shot)
     // picture is stored encoded, as on the window's display.
     cpr::Texture color;
     cpr::TextureDesc colorDesc;
-    colorDesc.width = sShotWidth;
-    colorDesc.height = sShotHeight;
+    colorDesc.width = width;
+    colorDesc.height = height;
     colorDesc.sRGB = true;
     colorDesc.renderTarget = true;
     cpr::FrameBuffer target;
@@ -604,21 +608,25 @@ int screenshot(const char* path, Shot shot)
         return 1;
     }
     cpr::Render::setFrameBuffer(&target);
-    if (shot == SHOT_GALLERY) {
-        drawGallery(sShotWidth, sShotHeight, openFont());
-        buildControls(sShotWidth, sShotHeight);
+    if (material) {
+        cpr::Render::setClearColor(0.16f, 0.16f, 0.16f, 1.0f);
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+        cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+        cpr::Mat::loadOrtho(0, width, 0, height, -1, 1, 0);
+        buildMaterialPage(width, height, archive);
     } else {
-        beginPicture(sShotWidth, sShotHeight);
-        buildCameraPanel(sShotWidth, sShotHeight);
+        drawGallery(width, height, openFont());
+        buildControls(width, height);
     }
-    drawControls(sShotWidth, sShotHeight);
+    drawControls(width, height);
     releaseControls();
-    sPanelScene = nullptr;
+    panelMaterial() = nullptr;
+    vesk::Resource::cleanCache(0, INT_MAX);
     const vesk::SmartReference<vesk::Image> picture =
-        vesk::Image::create(vesk::ImageDesc(sShotWidth, sShotHeight, cpr::PIXEL_FORMAT_BGRA8));
+        vesk::Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
     if (!picture)
         return 1;
-    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, sShotWidth, sShotHeight},
+    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, width, height},
                                          cpr::FRAME_BUFFER_COLOR0);
     return vesk::ImageLoader::writeFile(picture, path) ? 0 : 1;
 }
@@ -651,11 +659,11 @@ int interactive(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
-        return screenshot(argv[2], SHOT_GALLERY);
-    if (argc == 3 && std::strcmp(argv[1], "--camera-panel") == 0)
-        return screenshot(argv[2], SHOT_CAMERA_PANEL);
+        return screenshot(argv[2], false, nullptr);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0)
+        return screenshot(argv[2], true, argc == 4 ? argv[3] : nullptr);
     if (argc != 1) {
-        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png | --camera-panel OUT.png]\n");
+        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png | --material OUT.png [ARCHIVE.sbsar]]\n");
         return 2;
     }
     return interactive(argc, argv);

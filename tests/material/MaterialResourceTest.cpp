@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "corvane/material/Light.h"
 #include "corvane/material/MaterialResource.h"
 #include "corvane/material/SRAlbedoMap.h"
+#include "corvane/material/SRExtraSubstance.h"
 #include "corvane/material/SceneRenderState.h"
+#include "corvane/platform/core/StringParse.h"
+#include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/core/matrix.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -14,6 +18,9 @@
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
+#include "support/LogRecorder.h"
+#include "support/SubstanceArchives.h"
+#include "support/TempFolder.h"
 #include "support/UniformReadBack.h"
 
 using vesk::MaterialPass;
@@ -326,6 +333,74 @@ TEST_F(MaterialResourceGL, EveryClassCompilesInEveryPassItTakesPartIn)
             }
         }
     }
+}
+
+TEST_F(MaterialResourceGL, AValveFileIsTranslatedAndStoredWithoutReplacingATakenName)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("axe.vmt");
+    std::ofstream(path) << "\"VertexLitGeneric\"\n{\n\t\"$normalmap\" \"models\\heroes\\axe\\axe_normal\"\n}\n";
+    const SmartReference<vesk::Image> image = vesk::Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_BGRA8));
+    ASSERT_TRUE(vesk::ImageLoader::writeFile(image, folder.file("axe_normal.tga").c_str()));
+    const SmartReference<MaterialResource> first = MaterialResource::createFromValve("Axe", path.c_str());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(vesk::Resource::findKey(first.get()), std::string("Axe"));
+    const SmartReference<MaterialSubroutine> surface = first->getSubroutine(vesk::SLOT_SURFACE);
+    ASSERT_TRUE(surface);
+    EXPECT_STREQ(surface->getClassName(), "SRSurfaceNormalMap");
+    vesk::StringParse normal;
+    surface->getField("Normal Map")->writeValue(normal);
+    EXPECT_NE(normal.str().find("axe_normal.tga"), std::string::npos) << normal.str();
+    EXPECT_TRUE(first->getSubroutine(vesk::SLOT_MERGE));
+
+    // The taken name keeps its material; the new one is returned uncached.
+    const SmartReference<MaterialResource> second = MaterialResource::createFromValve("Axe", path.c_str());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(vesk::Resource::get("Axe", MaterialResource::sType), first.get());
+    EXPECT_EQ(vesk::Resource::findKey(second.get()), nullptr);
+
+    EXPECT_FALSE(MaterialResource::createFromValve("Gone", folder.file("missing.vmt").c_str()));
+    EXPECT_EQ(vesk::Resource::get("Gone", MaterialResource::sType), nullptr);
+}
+
+TEST_F(MaterialResourceGL, ASubstanceMaterialTakesMetalnessWhenTheArchiveHasIt)
+{
+    corvane_test::TempFolder folder;
+    const struct
+    {
+        const char* file;
+        std::string description;
+        const char* reflectivity;
+    } cases[] = {
+        {"two graphs.sbsar", corvane_test::sTwoGraphDescription, "SRReflectivityMetalnessMap"},
+        {"plain.sbsar", "<package><graph><output identifier='a'/></graph></package>", "SRReflectivitySpecularMap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.file(c.file);
+        ASSERT_TRUE(corvane_test::writeSubstanceArchive(path, c.description));
+        const SmartReference<MaterialResource> material = MaterialResource::createFromSubstance(c.file, path.c_str());
+        ASSERT_TRUE(material);
+        EXPECT_EQ(vesk::Resource::get(c.file, MaterialResource::sType), material.get());
+        EXPECT_STREQ(material->getSubroutine(vesk::SLOT_REFLECTIVITY)->getClassName(), c.reflectivity);
+        EXPECT_STREQ(material->getSubroutine(vesk::SLOT_ALBEDO)->getClassName(), "SRAlbedoMap");
+        const auto& extra = static_cast<const vesk::SRExtraSubstance&>(*material->getSubroutine(vesk::SLOT_EXTRA));
+        ASSERT_TRUE(extra.getSubstance());
+        EXPECT_EQ(extra.getSubstance()->getPath(), path);
+    }
+}
+
+TEST_F(MaterialResourceGL, ASubstanceMaterialNeedsAnArchiveThatOpens)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("broken.sbsar");
+    std::ofstream(path) << "not an archive";
+    corvane_test::LogRecorder log;
+    EXPECT_FALSE(MaterialResource::createFromSubstance("Broken", path.c_str()));
+    EXPECT_FALSE(MaterialResource::createFromSubstance("Missing", folder.file("none.sbsar").c_str()));
+    EXPECT_EQ(vesk::Resource::get("Broken", MaterialResource::sType), nullptr);
+    EXPECT_FALSE(log.lines().empty());
 }
 
 TEST_F(MaterialResourceGL, TheRichestValveImportStaysWithinSixteenSamplers)

@@ -210,9 +210,19 @@ TEST_F(SkyBoxLightEditorTest, ADroppedRadianceImageBecomesTheSkyAndASceneGoesOn)
         FileStream file(image.c_str(), FileStream::OPEN_MODE_WRITE);
         ASSERT_EQ(file.write(bytes.data(), int64_t(bytes.size())), int64_t(bytes.size()));
     }
-    mDriver.stroke(LEFT, {{250, 200}});
+    // Dropped in the middle of a drag: the new sky takes the dragged light
+    // away, and the rest of the drag moves nothing.
+    mDriver.moveTo(250, 200);
+    mDriver.frame();
+    mDriver.press(LEFT, 250, 200);
+    mDriver.frame();
+    ASSERT_EQ(lightCount(), 1u);
     const SkyBoxResource* before = sky().mSkyBox.get();
     mDriver.drop(image.c_str(), 200, 200);
+    mDriver.frame();
+    mDriver.moveTo(300, 250);
+    mDriver.frame();
+    mDriver.release(LEFT, 300, 250);
     mDriver.frame();
     EXPECT_NE(sky().mSkyBox.get(), before);
     EXPECT_EQ(lightCount(), 0u) << "a new sky starts without sky lights";

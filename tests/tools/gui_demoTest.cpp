@@ -59,27 +59,4 @@ TEST(gui_demo, ScreenshotWritesTheGallery)
     EXPECT_NEAR((left + right) / 2.0, 532 + 250 / 2.0, 6.0);
 }
 
-// A new scene's camera panel at the top left: mid-grey drawers on the dark
-// backdrop, with the post effect's colour wells showing its white colours.
-TEST(gui_demo, CameraPanelShotShowsTheMainCamerasPanel)
-{
-    corvane_test::TempFolder folder;
-    const std::string path = folder.file("camera.png");
-    ASSERT_EQ(corvane_test::ChildProcess::run({std::string(CORVANE_TOOLS_DIR) + "/gui_demo", "--camera-panel", path}),
-              0);
-    const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(path.c_str());
-    ASSERT_TRUE(picture);
-    const uint32_t middle = picture->desc.height / 2;
-    EXPECT_LT(bytesAt(picture, 600, middle)[0], 60) << "a dark backdrop beside the panel";
-    const std::vector<int> panel = bytesAt(picture, 150, middle);
-    EXPECT_GT(panel[0], 80) << "the panel at the top left";
-    bool white = false;
-    for (uint32_t y = 0; y < picture->desc.height; ++y)
-        for (uint32_t x = 200; x < 310; ++x) {
-            const std::vector<int> p = bytesAt(picture, x, y);
-            white = white || (p[0] > 250 && p[1] > 250 && p[2] > 250);
-        }
-    EXPECT_TRUE(white) << "no colour well";
-}
-
 } // namespace

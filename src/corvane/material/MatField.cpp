@@ -1,5 +1,7 @@
 #include "corvane/material/MatField.h"
 
+#include "corvane/gui/AutoWindow.h"
+
 namespace vesk {
 
 MatField::MatField(const char* name) : mName(name ? name : "")
@@ -12,6 +14,18 @@ void MatField::copyFrom(const MatField*)
 
 void MatField::setEnabled(bool)
 {
+}
+
+void MatField::placeGUI(AutoWindow*)
+{
+}
+
+void MatField::endPlace(AutoWindow* window) const
+{
+    if (mLineBreak)
+        window->addReturn(1);
+    else
+        window->addStretchSpace();
 }
 
 std::string MatField::getDisplayName() const

@@ -9,6 +9,8 @@
 
 namespace vesk {
 
+class AutoWindow;
+
 // One editable parameter of a shading subroutine. The subroutine owns the
 // value; the field knows where it is, how the material text spells it and
 // how to take it over from a like field of another subroutine.
@@ -23,6 +25,8 @@ public:
     virtual void copyFrom(const MatField* other);
     // Greys the field's controls out; kinds without controls ignore it.
     virtual void setEnabled(bool enabled);
+    // Appends the field's controls to a panel row; the base shows nothing.
+    virtual void placeGUI(AutoWindow* window);
     // Reads the value text alone. The value changes only when the whole
     // value parses; false tells the caller it did not.
     virtual bool readValue(StringParse& in) = 0;
@@ -47,6 +51,10 @@ public:
     bool mHideLabel = false;
 
 protected:
+    // The end of the field's place in its row: a new row after a line
+    // break, else a stretch space before the next field.
+    void endPlace(AutoWindow* window) const;
+
     // One whitespace-separated token read as a T, into out only when the
     // whole token is a valid T ("0.5abc" or "1e39" for a float is not).
     template <typename T>

@@ -1,5 +1,8 @@
 #include "corvane/material/MatFieldBool.h"
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/CheckBox.h"
+
 namespace vesk {
 
 void MatFieldBool::copyFrom(const MatField* other)
@@ -20,6 +23,16 @@ bool MatFieldBool::readValue(StringParse& in)
 void MatFieldBool::writeValue(StringParse& out) const
 {
     out << (mValue ? "1" : "0");
+}
+
+void MatFieldBool::placeGUI(AutoWindow* window)
+{
+    if (!mCheckBox) {
+        mCheckBox = new CheckBox(getDisplayName().c_str());
+        mCheckBox->trackValue(mValue);
+    }
+    window->addElement(mCheckBox);
+    endPlace(window);
 }
 
 } // namespace vesk

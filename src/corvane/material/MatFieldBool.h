@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/gui/CheckBox.h"
 #include "corvane/material/MatField.h"
 #include "corvane/platform/core/FourCC.h"
 
@@ -19,9 +20,13 @@ public:
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
     bool hasPlainValue() const override { return true; }
+    // A check box with the label, bound to the value.
+    void placeGUI(AutoWindow* window) override;
 
 private:
     bool& mValue;
+    // Made at the first placement, then kept so the panel re-adds it.
+    SmartReference<CheckBox> mCheckBox;
 };
 
 } // namespace vesk

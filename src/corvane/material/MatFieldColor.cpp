@@ -1,5 +1,8 @@
 #include "corvane/material/MatFieldColor.h"
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/ColorPicker.h"
+
 namespace vesk {
 
 void MatFieldColor::copyFrom(const MatField* other)
@@ -25,6 +28,16 @@ bool MatFieldColor::readValue(StringParse& in)
 void MatFieldColor::writeValue(StringParse& out) const
 {
     out << mValue[0] << " " << mValue[1] << " " << mValue[2];
+}
+
+void MatFieldColor::placeGUI(AutoWindow* window)
+{
+    if (!mPicker) {
+        mPicker = new ColorPicker(mHideLabel ? nullptr : getDisplayName().c_str());
+        mPicker->trackColor(mValue);
+    }
+    window->addElement(mPicker);
+    endPlace(window);
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/gui/ColorPicker.h"
 #include "corvane/material/MatField.h"
 #include "corvane/platform/core/FourCC.h"
 
@@ -20,9 +21,13 @@ public:
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
     bool hasPlainValue() const override { return true; }
+    // A colour well bound to the three floats; without its label when the
+    // label is hidden.
+    void placeGUI(AutoWindow* window) override;
 
 private:
     float* mValue;
+    SmartReference<ColorPicker> mPicker;
 };
 
 } // namespace vesk

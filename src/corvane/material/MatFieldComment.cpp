@@ -1,5 +1,8 @@
 #include "corvane/material/MatFieldComment.h"
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/Text.h"
+
 namespace vesk {
 
 bool MatFieldComment::readValue(StringParse& in)
@@ -11,6 +14,18 @@ bool MatFieldComment::readValue(StringParse& in)
 void MatFieldComment::writeValue(StringParse& out) const
 {
     out << "0";
+}
+
+void MatFieldComment::placeGUI(AutoWindow* window)
+{
+    if (!mLabel) {
+        mLabel = new Text(mText.c_str());
+        if (mTinted)
+            mLabel->getFont().setColor(0.05f, 0.0f, 0.0f, 0.75f);
+    }
+    window->addElement(mLabel);
+    if (mLineBreak)
+        window->addReturn(1);
 }
 
 } // namespace vesk

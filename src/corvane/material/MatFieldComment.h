@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "corvane/gui/Text.h"
 #include "corvane/material/MatField.h"
 #include "corvane/platform/core/FourCC.h"
 
@@ -21,12 +22,16 @@ public:
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
 
+    // The text, dark red and half clear when tinted.
+    void placeGUI(AutoWindow* window) override;
+
     const std::string& getText() const { return mText; }
     bool isTinted() const { return mTinted; }
 
 private:
     std::string mText;
     bool mTinted;
+    SmartReference<Text> mLabel;
 };
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #include "corvane/material/MatFieldEnum.h"
 
+#include "corvane/gui/AutoWindow.h"
+
 namespace vesk {
 
 MatFieldEnum::MatFieldEnum(const char* name, int& value, const char* const* items) : MatField(name), mValue(value)
@@ -22,6 +24,20 @@ bool MatFieldEnum::readValue(StringParse& in)
 void MatFieldEnum::writeValue(StringParse& out) const
 {
     out << mValue;
+}
+
+void MatFieldEnum::placeGUI(AutoWindow* window)
+{
+    if (!mListBox) {
+        mListBox = new ListBox(getDisplayName().c_str());
+        for (const std::string& item : mItems)
+            mListBox->addItem(item.c_str());
+        mListBox->trackValue(mValue);
+    }
+    window->addElement(mListBox);
+    window->addStretchSpace();
+    if (mLineBreak)
+        window->addReturn(1);
 }
 
 } // namespace vesk

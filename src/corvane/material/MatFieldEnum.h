@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/gui/ListBox.h"
 #include "corvane/material/MatField.h"
 #include "corvane/platform/core/FourCC.h"
 
@@ -24,11 +25,16 @@ public:
     void writeValue(StringParse& out) const override;
     bool hasPlainValue() const override { return true; }
 
+    // A list box with the label and the items, bound to the index, then a
+    // stretch space, and a row end after a line break.
+    void placeGUI(AutoWindow* window) override;
+
     const std::vector<std::string>& getItems() const { return mItems; }
 
 private:
     int& mValue;
     std::vector<std::string> mItems;
+    SmartReference<ListBox> mListBox;
 };
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/gui/Slider.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/material/MatField.h"
 #include "corvane/platform/core/FourCC.h"
 
@@ -21,7 +23,11 @@ public:
     uint32_t getType() const override { return sType; }
     void copyFrom(const MatField* other) override;
     // Subroutines grey out a number that another setting overrides.
-    void setEnabled(bool enabled) override { mEnabled = enabled; }
+    // Greys the slider and the text box.
+    void setEnabled(bool enabled) override;
+    // A slider with the label over the field's range and curve and a text
+    // box, both bound to the value; the row ends only after a line break.
+    void placeGUI(AutoWindow* window) override;
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
     bool hasPlainValue() const override { return true; }
@@ -37,6 +43,8 @@ private:
     float mMaximum;
     float mLogScale;
     bool mEnabled = true;
+    SmartReference<Slider> mSlider;
+    SmartReference<TextBox> mTextBox;
 };
 
 } // namespace vesk

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "corvane/gui/Control.h"
+#include "corvane/gui/ControlCallback.h"
 #include "corvane/material/MatField.h"
 #include "corvane/material/SubstanceInput.h"
 #include "corvane/material/SubstanceResource.h"
@@ -10,8 +13,6 @@
 #include "corvane/platform/core/SmartReference.h"
 
 namespace vesk {
-
-class Control;
 
 // One editable input of a Substance archive, named by its identifier. The
 // value lives in the archive's input; the field keeps the archive alive and
@@ -36,6 +37,9 @@ public:
     void setValue();
     // A control changed the copy: the input takes it and the archive renders.
     static void onValueChanged(Control* sender, void* field);
+    // The control the input's widget asks for, bound to the copy, then a
+    // row end; nothing for widgets and types without one.
+    void placeGUI(AutoWindow* window) override;
 
     // The identifier with blanks for '_'; "Random Seed" for the seed.
     const std::string& getLabel() const { return mLabel; }
@@ -45,9 +49,20 @@ public:
     int32_t mInts[4] = {};
 
 private:
+    void makeControls();
+    // A list of the power-of-two sizes, its index bound to the logarithm.
+    static SmartReference<Control> sizeList(const char* label, int32_t& log2Size, const ControlCallback& changed);
+    // A text box bound to one component of the copy.
+    template <typename T>
+    SmartReference<Control> textBox(T& value, const ControlCallback& changed);
+
     std::string mLabel;
     SmartReference<SubstanceResource> mArchive;
     SubstanceInput& mInput;
+    // Made at the first placement, then kept so the panel re-adds them.
+    std::vector<SmartReference<Control>> mControls;
+    bool mControlsMade = false;
+    bool mSizeLists = false;
 };
 
 } // namespace vesk

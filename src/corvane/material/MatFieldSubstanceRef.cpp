@@ -58,11 +58,12 @@ void MatFieldSubstanceRef::writeValue(StringParse& out) const
         out << sNil;
         return;
     }
-    const std::string relative = FileSystem::makeRelativePath(mPath.c_str());
-    if (needsQuotes(relative))
-        out << '"' << relative << '"';
-    else
-        out << relative;
+    out << toToken(FileSystem::makeRelativePath(mPath.c_str()));
+}
+
+std::string MatFieldSubstanceRef::toToken(const std::string& path)
+{
+    return needsQuotes(path) ? '"' + path + '"' : path;
 }
 
 } // namespace vesk

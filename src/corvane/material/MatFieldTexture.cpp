@@ -1,5 +1,7 @@
 #include "corvane/material/MatFieldTexture.h"
 
+#include "corvane/gui/AutoWindow.h"
+
 namespace vesk {
 
 void MatFieldTexture::copyFrom(const MatField* other)
@@ -28,10 +30,35 @@ void MatFieldTexture::setTexture(const SmartReference<TextureResource>& texture)
     mTexture = texture;
     if (!texture)
         return;
-    mDesc = texture->getTexture().getDesc();
-    mFlags = texture->getFlags();
-    if (changed && mHandler)
-        mHandler(nullptr, mUserData);
+    if (changed)
+        noteStored(nullptr);
+}
+
+void MatFieldTexture::noteStored(Control* sender)
+{
+    if (!mTexture)
+        return;
+    mDesc = mTexture->getTexture().getDesc();
+    mFlags = mTexture->getFlags();
+    if (mHandler)
+        mHandler(sender, mUserData);
+}
+
+void MatFieldTexture::onBoxStored(Control* sender, void* field)
+{
+    static_cast<MatFieldTexture*>(field)->noteStored(sender);
+}
+
+void MatFieldTexture::placeGUI(AutoWindow* window)
+{
+    if (!mBox) {
+        mBox = new TextureBox(getDisplayName().c_str());
+        mBox->trackValue(mTexture, mDesc, mFlags);
+        mBox->mCallback = ControlCallback{onBoxStored, this};
+    }
+    window->addElement(mBox);
+    if (mLineBreak)
+        window->addReturn(1);
 }
 
 void MatFieldTexture::setHandler(Handler handler, void* userData)

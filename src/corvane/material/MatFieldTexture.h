@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "corvane/gui/TextureBox.h"
 #include "corvane/material/MatField.h"
 #include "corvane/platform/core/FourCC.h"
 #include "corvane/platform/core/SmartReference.h"
@@ -9,8 +10,6 @@
 #include "cpr/src/TextureDesc.h"
 
 namespace vesk {
-
-class Control;
 
 // A texture slot: the subroutine's counted reference, with the description
 // and resource flags new textures are loaded with. Like the panel's texture
@@ -44,6 +43,9 @@ public:
     void setTexture(const SmartReference<TextureResource>& texture);
     const SmartReference<TextureResource>& getTexture() const { return mTexture; }
     void setHandler(Handler handler, void* userData);
+    // The field's texture box, bound to the subroutine's reference, then a
+    // row end after a line break.
+    void placeGUI(AutoWindow* window) override;
 
     const cpr::TextureDesc& getDesc() const { return mDesc; }
     uint32_t getFlags() const { return mFlags; }
@@ -52,8 +54,14 @@ private:
     SmartReference<TextureResource>& mTexture;
     cpr::TextureDesc mDesc;
     uint32_t mFlags;
+    // The box stored a new texture into the reference: the field takes its
+    // description and flags and tells its handler, as for any other road.
+    static void onBoxStored(Control* sender, void* field);
+    void noteStored(Control* sender);
+
     Handler mHandler = nullptr;
     void* mUserData = nullptr;
+    SmartReference<TextureBox> mBox;
 };
 
 } // namespace vesk

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/Drawer.h"
 #include "corvane/material/MaterialPass.h"
 #include "corvane/material/MaterialSubroutine.h"
 #include "corvane/material/MaterialSubroutineSlot.h"
@@ -43,11 +45,35 @@ public:
         ShaderResourceDesc desc;
     };
 
+    // A slot's part of the material panel: kept by the material, so a
+    // drawer's open state survives panel rebuilds and selection changes.
+    struct SlotGUI
+    {
+        MaterialResource* owner = nullptr;
+        // SLOT_COUNT until the panel is first placed.
+        int slot = SLOT_COUNT;
+        // True at first, so a slot's drawer opens the first time it shows
+        // a subroutine.
+        bool drawerOpen = true;
+        // The drawer's body, which holds the subroutine's field controls.
+        SmartReference<AutoWindow> window;
+        SmartReference<Drawer> drawer;
+    };
+
     MaterialResource();
 
     // The material cached under the name ("Default" for null), else a new
     // one read from the text (the default text for null), built and cached.
     static SmartReference<MaterialResource> create(const char* name, const char* text);
+    // A material of the default blocks whose Extra slot links the archive,
+    // with metalness reflectivity when the archive has a metalness output;
+    // cached under the name. Null, after the archive's own log line, when
+    // the archive cannot be opened.
+    static SmartReference<MaterialResource> createFromSubstance(const char* name, const char* archivePath);
+    // A material translated from a Valve material file, stored under the
+    // name (a name already taken keeps its material; the new one is then
+    // returned uncached). Null when the file cannot be read.
+    static SmartReference<MaterialResource> createFromValve(const char* name, const char* vmtPath);
 
     uint32_t getType() const override { return sType; }
 
@@ -81,10 +107,28 @@ public:
     // Puts a subroutine into its slot (null empties it).
     void setSubroutine(MaterialSubroutineSlot slot, const SmartReference<MaterialSubroutine>& subroutine);
 
+    // Appends one drawer per slot but the merge slot, each with a row
+    // break; the caller clears the window before and arranges it after.
+    void placeGUI(AutoWindow* window);
+    // The drawer callback: user data is the slot's drawerOpen.
+    static void onOpenCloseDrawer(Control* sender, void* userData);
+    // The class list's callback: user data is the slot's SlotGUI.
+    static void onSwitchSubroutine(Control* sender, void* userData);
+    // Puts the class of the slot's row with that display name into the
+    // slot ("None" empties it), carrying like-named field values over,
+    // rebuilding and replacing the drawer's controls. The class already
+    // there changes nothing.
+    void switchSubroutine(SlotGUI& gui, const char* displayName);
+    const SlotGUI& getSlotGUI(int slot) const { return mSlotGUI[slot]; }
+
 private:
+    // A new material read from the text and stored under the name.
+    static SmartReference<MaterialResource> makeStored(const char* name, const char* text);
+
     SmartReference<ShaderResource> mShaders[PASS_COUNT];
     SmartReference<MaterialSubroutine> mSubroutines[SLOT_COUNT];
     int mTopology = 0;
+    SlotGUI mSlotGUI[SLOT_COUNT];
 };
 
 } // namespace vesk

@@ -68,6 +68,12 @@ void MaterialSubroutine::unbind(MaterialPass) const
 {
 }
 
+void MaterialSubroutine::placeGUI(AutoWindow* window)
+{
+    for (const SmartReference<MatField>& field : mFields)
+        field->placeGUI(window);
+}
+
 const char* MaterialSubroutine::getClassDisplayName() const
 {
     const char* displayName = SubroutineRegistry::findDisplayName(mClassName.c_str());

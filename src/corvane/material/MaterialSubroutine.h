@@ -17,6 +17,7 @@ class Shader;
 
 namespace vesk {
 
+class AutoWindow;
 class MaterialResource;
 struct SceneRenderState;
 
@@ -52,6 +53,8 @@ public:
     virtual void bind(MaterialPass pass, const SceneRenderState& state) const;
     // Undoes what bind pushed.
     virtual void unbind(MaterialPass pass) const;
+    // Places every field's controls in field order.
+    virtual void placeGUI(AutoWindow* window);
 
     const char* getClassName() const { return mClassName.c_str(); }
     // The display name beside the class name in the first row holding it;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "corvane/material/MaterialSubroutine.h"
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/Drawer.h"
 #include "corvane/material/SubstanceResource.h"
 #include "corvane/platform/core/SmartReference.h"
 
@@ -28,8 +30,30 @@ public:
     // same names; with onlyEmpty, only into fields without a texture.
     void applyToParentResource(bool onlyEmpty);
 
+    // The archive's buttons, the "Settings" drawer with the input controls,
+    // and a note that archives are not rendered here.
+    void placeGUI(AutoWindow* window) override;
+    // Puts the input fields' controls into the settings drawer again, while
+    // the drawer is placed in a panel.
+    void refreshParamGUI();
+    const SmartReference<Drawer>& getSettingsDrawer() const { return mSettingsDrawer; }
+
+    // "Open...": an archive chosen in the file panel replaces the current one.
+    static void onLoadSubstance(Control* sender, void* subroutine);
+    // "Place Textures": the channel textures go into every field of their
+    // name, over textures the user set.
+    static void onApplyEverywhere(Control* sender, void* subroutine);
+    // "?": the archive format's web page.
+    static void onSubstanceLolWut(Control* sender, void* subroutine);
+
+    static const char* const sWebPage;
+
 private:
     SmartReference<SubstanceResource> mSubstance;
+    // Made at the first placement and kept, so its open state survives
+    // panel rebuilds.
+    SmartReference<Drawer> mSettingsDrawer;
+    SmartReference<AutoWindow> mSettingsWindow;
 };
 
 } // namespace vesk

@@ -144,6 +144,15 @@ LightSceneObject* SkyBoxLightEditor::selectUV(float u, float v) const
     return nullptr;
 }
 
+bool SkyBoxLightEditor::holdsSkyLight(const LightSceneObject* light) const
+{
+    for (LightSceneObject* l = mObject->iterateLightChildren(nullptr); l; l = mObject->iterateLightChildren(l)) {
+        if (l == light)
+            return true;
+    }
+    return false;
+}
+
 LightSceneObject* SkyBoxLightEditor::addLight()
 {
     char name[64];
@@ -192,6 +201,12 @@ void SkyBoxLightEditor::mouseDrag(MouseButton button, float x, float y, float, f
 {
     if (button != MOUSE_BUTTON_LEFT || !mDraggedLight)
         return;
+    // A sky switched under the drag (a dropped image, the sky browser) has
+    // taken the sky lights with it: the pointer is then not followed.
+    if (!holdsSkyLight(mDraggedLight)) {
+        mDraggedLight = nullptr;
+        return;
+    }
     makeLocalSpace(x, y);
     const float u = clampedFraction(x, mBounds.getWidth());
     const float v = clampedFraction(y, mBounds.getHeight());

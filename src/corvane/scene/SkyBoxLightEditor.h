@@ -42,6 +42,7 @@ public:
 
 private:
     LightSceneObject* addLight();
+    bool holdsSkyLight(const LightSceneObject* light) const;
     float iconWidth() const;
     float iconHeight() const;
 
