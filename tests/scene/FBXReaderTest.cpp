@@ -27,7 +27,7 @@ using corvane_test::TempFolder;
 // Scenes made in code and written by the import library's own exporter, so
 // the fixtures are real files of each format. FBX fixtures are its ASCII
 // form: the library's binary FBX writer makes files its own reader refuses.
-struct MeshSpec
+struct MeshRecipe
 {
     std::vector<float> positions;
     std::vector<std::vector<unsigned>> faces;
@@ -36,20 +36,20 @@ struct MeshSpec
     bool tangents = false;
 };
 
-aiMesh* makeMesh(const MeshSpec& spec)
+aiMesh* makeMesh(const MeshRecipe& recipe)
 {
     aiMesh* mesh = new aiMesh;
-    const unsigned n = unsigned(spec.positions.size() / 3);
+    const unsigned n = unsigned(recipe.positions.size() / 3);
     mesh->mNumVertices = n;
     mesh->mVertices = new aiVector3D[n];
     for (unsigned v = 0; v < n; ++v)
-        mesh->mVertices[v] = aiVector3D(spec.positions[3 * v], spec.positions[3 * v + 1], spec.positions[3 * v + 2]);
-    if (!spec.normals.empty()) {
+        mesh->mVertices[v] = aiVector3D(recipe.positions[3 * v], recipe.positions[3 * v + 1], recipe.positions[3 * v + 2]);
+    if (!recipe.normals.empty()) {
         mesh->mNormals = new aiVector3D[n];
         for (unsigned v = 0; v < n; ++v)
-            mesh->mNormals[v] = aiVector3D(spec.normals[3 * v], spec.normals[3 * v + 1], spec.normals[3 * v + 2]);
+            mesh->mNormals[v] = aiVector3D(recipe.normals[3 * v], recipe.normals[3 * v + 1], recipe.normals[3 * v + 2]);
     }
-    if (spec.tangents) {
+    if (recipe.tangents) {
         mesh->mTangents = new aiVector3D[n];
         mesh->mBitangents = new aiVector3D[n];
         for (unsigned v = 0; v < n; ++v) {
@@ -57,20 +57,20 @@ aiMesh* makeMesh(const MeshSpec& spec)
             mesh->mBitangents[v] = aiVector3D(0, 1, 0);
         }
     }
-    for (size_t set = 0; set < spec.texCoordSets.size(); ++set) {
+    for (size_t set = 0; set < recipe.texCoordSets.size(); ++set) {
         mesh->mTextureCoords[set] = new aiVector3D[n];
         mesh->mNumUVComponents[set] = 2;
         for (unsigned v = 0; v < n; ++v)
-            mesh->mTextureCoords[set][v] = aiVector3D(spec.texCoordSets[set][2 * v], spec.texCoordSets[set][2 * v + 1], 0);
+            mesh->mTextureCoords[set][v] = aiVector3D(recipe.texCoordSets[set][2 * v], recipe.texCoordSets[set][2 * v + 1], 0);
     }
-    mesh->mNumFaces = unsigned(spec.faces.size());
+    mesh->mNumFaces = unsigned(recipe.faces.size());
     mesh->mFaces = new aiFace[mesh->mNumFaces];
     bool polygons = false;
-    for (size_t f = 0; f < spec.faces.size(); ++f) {
+    for (size_t f = 0; f < recipe.faces.size(); ++f) {
         aiFace& face = mesh->mFaces[f];
-        face.mNumIndices = unsigned(spec.faces[f].size());
+        face.mNumIndices = unsigned(recipe.faces[f].size());
         face.mIndices = new unsigned[face.mNumIndices];
-        std::copy(spec.faces[f].begin(), spec.faces[f].end(), face.mIndices);
+        std::copy(recipe.faces[f].begin(), recipe.faces[f].end(), face.mIndices);
         polygons = polygons || face.mNumIndices > 3;
     }
     mesh->mPrimitiveTypes = polygons ? aiPrimitiveType_POLYGON : aiPrimitiveType_TRIANGLE;
@@ -79,14 +79,14 @@ aiMesh* makeMesh(const MeshSpec& spec)
 
 // A root, an optional parent with its transform, and a node "part" with
 // the mesh.
-std::unique_ptr<aiScene> makeScene(const MeshSpec& spec, const aiMatrix4x4& parentTransform = aiMatrix4x4(),
+std::unique_ptr<aiScene> makeScene(const MeshRecipe& recipe, const aiMatrix4x4& parentTransform = aiMatrix4x4(),
                                    bool withParent = false)
 {
     std::unique_ptr<aiScene> scene(new aiScene);
     scene->mNumMaterials = 1;
     scene->mMaterials = new aiMaterial*[1]{new aiMaterial};
     scene->mNumMeshes = 1;
-    scene->mMeshes = new aiMesh*[1]{makeMesh(spec)};
+    scene->mMeshes = new aiMesh*[1]{makeMesh(recipe)};
     scene->mRootNode = new aiNode("root");
     aiNode* part = new aiNode("part");
     part->mNumMeshes = 1;
@@ -108,20 +108,20 @@ const std::vector<std::vector<unsigned>> sCubeFaces = {{0, 3, 2, 1}, {4, 5, 6, 7
                                                        {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
 
 // The cube with one normal per face: 24 vertices.
-MeshSpec faceNormalCube()
+MeshRecipe faceNormalCube()
 {
     const float faceNormals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
-    MeshSpec spec;
+    MeshRecipe recipe;
     for (unsigned f = 0; f < 6; ++f) {
         std::vector<unsigned> face;
         for (unsigned corner : sCubeFaces[f]) {
-            face.push_back(unsigned(spec.positions.size() / 3));
-            spec.positions.insert(spec.positions.end(), &sCubePositions[3 * corner], &sCubePositions[3 * corner + 3]);
-            spec.normals.insert(spec.normals.end(), faceNormals[f], faceNormals[f] + 3);
+            face.push_back(unsigned(recipe.positions.size() / 3));
+            recipe.positions.insert(recipe.positions.end(), &sCubePositions[3 * corner], &sCubePositions[3 * corner + 3]);
+            recipe.normals.insert(recipe.normals.end(), faceNormals[f], faceNormals[f] + 3);
         }
-        spec.faces.push_back(face);
+        recipe.faces.push_back(face);
     }
-    return spec;
+    return recipe;
 }
 
 class FBXReaderTest : public ::testing::Test
@@ -148,14 +148,14 @@ protected:
 
 TEST_F(FBXReaderTest, CubesJoinEqualCornersInEveryFormat)
 {
-    MeshSpec shared;
+    MeshRecipe shared;
     shared.positions = sCubePositions;
     shared.faces = sCubeFaces;
     struct Case
     {
         const char* format;
         const char* name;
-        MeshSpec spec;
+        MeshRecipe recipe;
         uint32_t vertices;
     } cases[] = {
         {"fbxa", "crate.final.fbx", shared, 8},
@@ -164,7 +164,7 @@ TEST_F(FBXReaderTest, CubesJoinEqualCornersInEveryFormat)
         {"collada", "faces.dae", faceNormalCube(), 24},
     };
     for (const Case& c : cases) {
-        const std::vector<NamedMesh> out = readPath(exportScene(*makeScene(c.spec), c.format, c.name));
+        const std::vector<NamedMesh> out = readPath(exportScene(*makeScene(c.recipe), c.format, c.name));
         ASSERT_EQ(out.size(), 1u) << c.name;
         EXPECT_EQ(out[0].mesh->mVertexCount, c.vertices) << c.name;
         EXPECT_EQ(out[0].mesh->mIndexCount, 36u) << c.name;
@@ -186,10 +186,10 @@ TEST_F(FBXReaderTest, QuadsSplitOnTheShorterDiagonal)
         {"kite.dae", {0, 0, 0, 2, -1, 0, 1, 1, 0, -1, 2, 0}, {0, 1, 2, 0, 2, 3}},
     };
     for (const Case& c : cases) {
-        MeshSpec spec;
-        spec.positions = c.positions;
-        spec.faces = {{0, 1, 2, 3}};
-        const std::vector<NamedMesh> out = readPath(exportScene(*makeScene(spec), "collada", c.name));
+        MeshRecipe recipe;
+        recipe.positions = c.positions;
+        recipe.faces = {{0, 1, 2, 3}};
+        const std::vector<NamedMesh> out = readPath(exportScene(*makeScene(recipe), "collada", c.name));
         ASSERT_EQ(out.size(), 1u) << c.name;
         EXPECT_EQ(std::vector<uint32_t>(out[0].mesh->mIndices.get(), out[0].mesh->mIndices.get() + 6), c.triangles)
             << c.name;
@@ -198,14 +198,14 @@ TEST_F(FBXReaderTest, QuadsSplitOnTheShorterDiagonal)
 
 TEST_F(FBXReaderTest, AMeshUnderAMovedAndTurnedParentCarriesTheGlobalTransform)
 {
-    MeshSpec spec;
-    spec.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    spec.faces = {{0, 1, 2}};
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    recipe.faces = {{0, 1, 2}};
     aiMatrix4x4 turn, move;
     aiMatrix4x4::RotationZ(float(M_PI / 2), turn);
     aiMatrix4x4::Translation(aiVector3D(1, 2, 3), move);
     const std::vector<NamedMesh> out =
-        readPath(exportScene(*makeScene(spec, move * turn, true), "collada", "moved.dae"));
+        readPath(exportScene(*makeScene(recipe, move * turn, true), "collada", "moved.dae"));
     ASSERT_EQ(out.size(), 1u) << "the parent adds no object";
     EXPECT_EQ(out[0].name, "part");
     const matrix& m = out[0].transform;
@@ -216,17 +216,17 @@ TEST_F(FBXReaderTest, AMeshUnderAMovedAndTurnedParentCarriesTheGlobalTransform)
 
 TEST_F(FBXReaderTest, TextureSetsFromTheFirstTwo)
 {
-    MeshSpec spec;
-    spec.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    spec.faces = {{0, 1, 2}};
-    spec.texCoordSets = {{0, 0, 1, 0, 0, 1}, {0.5f, 0.5f, 0.25f, 0.25f, 0.75f, 0.75f}, {9, 9, 9, 9, 9, 9}};
-    const std::vector<NamedMesh> three = readPath(exportScene(*makeScene(spec), "collada", "three.dae"));
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    recipe.faces = {{0, 1, 2}};
+    recipe.texCoordSets = {{0, 0, 1, 0, 0, 1}, {0.5f, 0.5f, 0.25f, 0.25f, 0.75f, 0.75f}, {9, 9, 9, 9, 9, 9}};
+    const std::vector<NamedMesh> three = readPath(exportScene(*makeScene(recipe), "collada", "three.dae"));
     ASSERT_EQ(three.size(), 1u);
-    EXPECT_EQ(channelOf(three[0].mesh, Mesh::ATTRIB_TEXCOORD0), spec.texCoordSets[0]);
-    EXPECT_EQ(channelOf(three[0].mesh, Mesh::ATTRIB_TEXCOORD1), spec.texCoordSets[1]);
+    EXPECT_EQ(channelOf(three[0].mesh, Mesh::ATTRIB_TEXCOORD0), recipe.texCoordSets[0]);
+    EXPECT_EQ(channelOf(three[0].mesh, Mesh::ATTRIB_TEXCOORD1), recipe.texCoordSets[1]);
     EXPECT_EQ(three[0].mesh->mAttribComponents[Mesh::ATTRIB_TEXCOORD2], 0);
-    spec.texCoordSets.resize(1);
-    const std::vector<NamedMesh> one = readPath(exportScene(*makeScene(spec), "collada", "one.dae"));
+    recipe.texCoordSets.resize(1);
+    const std::vector<NamedMesh> one = readPath(exportScene(*makeScene(recipe), "collada", "one.dae"));
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].mesh->mAttribComponents[Mesh::ATTRIB_TEXCOORD1], 0);
 }
@@ -259,9 +259,9 @@ std::string withTangentLayers(std::string text, size_t corners)
 
 TEST_F(FBXReaderTest, FileTangentsAreKeptWithMethodMinusOne)
 {
-    MeshSpec spec = faceNormalCube();
-    spec.texCoordSets = {std::vector<float>(48, 0.5f)};
-    const std::string exported = exportScene(*makeScene(spec), "fbxa", "plain.fbx");
+    MeshRecipe recipe = faceNormalCube();
+    recipe.texCoordSets = {std::vector<float>(48, 0.5f)};
+    const std::string exported = exportScene(*makeScene(recipe), "fbxa", "plain.fbx");
     std::ifstream in(exported);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string path = mFolder.file("tangents.fbx");
@@ -278,10 +278,10 @@ TEST_F(FBXReaderTest, FileTangentsAreKeptWithMethodMinusOne)
 
 TEST_F(FBXReaderTest, ThreeDSAndAHandWrittenDXF)
 {
-    MeshSpec spec;
-    spec.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
-    spec.faces = {{0, 1, 2}, {0, 2, 3}};
-    const std::vector<NamedMesh> threeDS = readPath(exportScene(*makeScene(spec), "3ds", "square.3ds"));
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    recipe.faces = {{0, 1, 2}, {0, 2, 3}};
+    const std::vector<NamedMesh> threeDS = readPath(exportScene(*makeScene(recipe), "3ds", "square.3ds"));
     ASSERT_EQ(threeDS.size(), 1u);
     EXPECT_EQ(threeDS[0].mesh->mIndexCount, 6u);
 
