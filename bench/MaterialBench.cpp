@@ -21,9 +21,9 @@
 
 #include "BenchDevice.h"
 #include "BenchScratch.h"
-#include "corvane/material/Light.h"
-#include "corvane/material/MaterialResource.h"
-#include "corvane/material/SceneRenderState.h"
+#include "corvane/material/frame/Light.h"
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/CodeResource.h"

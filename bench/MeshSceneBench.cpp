@@ -25,9 +25,9 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/scene/MeshSceneObject.h"
-#include "corvane/scene/ModelLoader.h"
-#include "corvane/scene/Scene.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/objects/Scene.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "BenchCompare.h"
 #include "corvane/platform/core/FileStream.h"
-#include "corvane/scene/OBJReader.h"
+#include "corvane/scene/import/OBJReader.h"
 
 namespace {
 

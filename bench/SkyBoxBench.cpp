@@ -13,10 +13,10 @@
 #include "toolsupport/DataFolder.h"
 #include "BenchDevice.h"
 #include "BenchScratch.h"
-#include "corvane/material/SphereEncoding.h"
+#include "corvane/material/frame/SphereEncoding.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
-#include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 
 using vesk::Image;
 using vesk::ImageEditor;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "BenchCompare.h"
-#include "corvane/scene/MeshEditor.h"
-#include "corvane/scene/TangentGenerator.h"
-#include "corvane/scene/TangentGeneratorMikk.h"
+#include "corvane/scene/mesh/MeshEditor.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
+#include "corvane/scene/mesh/TangentGeneratorMikk.h"
 
 using vesk::Mesh;
 using vesk::MeshDesc;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "corvane/platform/image/ImageLimits.h"
-#include "corvane/scene/MeshLimits.h"
+#include "corvane/scene/mesh/MeshLimits.h"
 
 namespace corvane_fuzz {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "corvane/material/MaterialResource.h"
+#include "corvane/material/core/MaterialResource.h"
 
 namespace corvane_fuzz {
 

@@ -10,9 +10,9 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/scene/MeshEditor.h"
-#include "corvane/scene/ModelLoader.h"
-#include "corvane/scene/VertexPacker.h"
+#include "corvane/scene/mesh/MeshEditor.h"
+#include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/mesh/VertexPacker.h"
 #include "FuzzLimits.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Arbitrary bytes read as a "mesh" file (see ModelReaderFuzz.h); the
 // tangent method then remakes each mesh's frame over whatever the file held.
 #include "ModelReaderFuzz.h"
-#include "corvane/scene/MeshFileReader.h"
-#include "corvane/scene/TangentGenerator.h"
+#include "corvane/scene/import/MeshFileReader.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
 
 namespace {
 

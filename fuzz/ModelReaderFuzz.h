@@ -12,8 +12,8 @@
 
 #include "FuzzLimits.h"
 #include "corvane/platform/core/MemoryReadStream.h"
-#include "corvane/scene/MeshEditor.h"
-#include "corvane/scene/NamedMesh.h"
+#include "corvane/scene/mesh/MeshEditor.h"
+#include "corvane/scene/mesh/NamedMesh.h"
 
 namespace corvane_fuzz {
 

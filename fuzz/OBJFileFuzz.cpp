@@ -1,7 +1,7 @@
 // Arbitrary bytes read as OBJ text (see ModelReaderFuzz.h): every mesh has
 // whole triangles, no mark bit left in its indices, and a tangent frame.
 #include "ModelReaderFuzz.h"
-#include "corvane/scene/OBJReader.h"
+#include "corvane/scene/import/OBJReader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/scene/Scene.h"
+#include "corvane/scene/objects/Scene.h"
 
 namespace {
 

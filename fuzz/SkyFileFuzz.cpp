@@ -10,7 +10,7 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "corvane/material/SubstanceDescriptionReader.h"
+#include "corvane/material/substance/SubstanceDescriptionReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

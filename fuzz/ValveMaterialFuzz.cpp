@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "corvane/material/SubroutineRegistry.h"
-#include "corvane/material/ValveMaterial.h"
+#include "corvane/material/core/SubroutineRegistry.h"
+#include "corvane/material/core/ValveMaterial.h"
 #include "corvane/platform/core/StringParse.h"
 
 namespace {

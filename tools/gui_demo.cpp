@@ -41,7 +41,7 @@
 #include "corvane/gui/Text.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/gui/TextureBox.h"
-#include "corvane/material/MaterialResource.h"
+#include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"

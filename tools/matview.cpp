@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "toolsupport/DataFolder.h"
-#include "corvane/material/Light.h"
-#include "corvane/material/MaterialResource.h"
-#include "corvane/material/MaterialTextures.h"
-#include "corvane/material/SceneRenderOptions.h"
-#include "corvane/material/SceneRenderState.h"
-#include "corvane/material/SkyLight.h"
+#include "corvane/material/frame/Light.h"
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/material/core/MaterialTextures.h"
+#include "corvane/material/frame/SceneRenderOptions.h"
+#include "corvane/material/frame/SceneRenderState.h"
+#include "corvane/material/frame/SkyLight.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FourCC.h"
 #include "corvane/platform/image/Image.h"

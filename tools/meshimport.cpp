@@ -12,8 +12,8 @@
 
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/scene/ModelLoader.h"
-#include "corvane/scene/Scene.h"
+#include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/objects/Scene.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ToolDevice.h"
 

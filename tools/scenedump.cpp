@@ -19,12 +19,12 @@
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "toolsupport/OffscreenGLWindow.h"
-#include "corvane/scene/CameraSceneObject.h"
-#include "corvane/scene/DocumentSceneObject.h"
-#include "corvane/scene/LightSceneObject.h"
-#include "corvane/scene/MeshSceneObject.h"
-#include "corvane/scene/Scene.h"
-#include "corvane/scene/SkyBoxSceneObject.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "cpr/src/Render.h"
 
 namespace {

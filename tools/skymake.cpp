@@ -15,7 +15,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageSampler.h"
 #include "toolsupport/ToolDevice.h"
-#include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 #include "cpr/src/Render.h"
 
 namespace {

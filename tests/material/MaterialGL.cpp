@@ -1,4 +1,4 @@
-#include "MaterialGL.h"
+#include "material/MaterialGL.h"
 
 #include <epoxy/gl.h>
 

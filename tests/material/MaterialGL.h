@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "corvane/material/MaterialResource.h"
-#include "corvane/material/SceneRenderState.h"
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/material/frame/SceneRenderState.h"
 #include "support/GLTest.h"
 
 namespace corvane_test {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "corvane/material/MaterialResource.h"
+#include "corvane/material/core/MaterialResource.h"
 
 namespace corvane_test {
 

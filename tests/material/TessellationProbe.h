@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/material/MaterialResource.h"
-#include "corvane/material/MaterialSubroutine.h"
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/material/core/MaterialSubroutine.h"
 
 namespace corvane_test {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "corvane/platform/core/SmartReference.h"
-#include "corvane/scene/Mesh.h"
+#include "corvane/scene/mesh/Mesh.h"
 
 namespace corvane_test {
 

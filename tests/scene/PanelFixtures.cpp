@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "corvane/gui/GUI.h"
-#include "corvane/scene/SceneObject.h"
+#include "corvane/scene/objects/SceneObject.h"
 
 namespace corvane_test {
 

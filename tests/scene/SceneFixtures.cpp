@@ -1,6 +1,6 @@
 #include "scene/SceneFixtures.h"
 
-#include "corvane/scene/CameraSceneObject.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "corvane/platform/core/WriteBlock.h"
-#include "corvane/scene/CameraSceneObject.h"
-#include "corvane/scene/DocumentSceneObject.h"
-#include "corvane/scene/SkyBoxSceneObject.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "support/TestStreams.h"
 
 namespace corvane_test {

@@ -9,8 +9,8 @@
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/WriteBlock.h"
-#include "corvane/scene/Scene.h"
-#include "corvane/scene/TransformSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/TransformSceneObject.h"
 #include "support/GLTest.h"
 
 namespace corvane_test {

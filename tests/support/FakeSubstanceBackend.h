@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "corvane/material/SubstanceRenderBackend.h"
+#include "corvane/material/substance/SubstanceRenderBackend.h"
 
 namespace corvane_test {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "corvane/material/SphereEncoding.h"
+#include "corvane/material/frame/SphereEncoding.h"
 #include "corvane/platform/image/CubeSampler.h"
-#include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 #include "cpr/src/Context.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"

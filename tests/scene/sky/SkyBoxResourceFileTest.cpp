@@ -8,7 +8,7 @@
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/ImageSampler.h"
 #include "corvane/platform/resource/Resource.h"
-#include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 #include "scene/sky/SkyFixtures.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"

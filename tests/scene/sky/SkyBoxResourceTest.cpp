@@ -10,7 +10,7 @@
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/image/ImageSampler.h"
-#include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 #include "cpr/src/Context.h"
 #include "cpr/src/Render.h"
 #include "scene/sky/SkyFixtures.h"

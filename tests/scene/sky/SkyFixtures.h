@@ -4,7 +4,7 @@
 #include <string>
 
 #include "corvane/platform/image/Image.h"
-#include "corvane/scene/SkyBoxResource.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 #include "support/GLTest.h"
 
 namespace corvane_test {

@@ -1,0 +1,132 @@
+#include "corvane/material/core/MaterialSubroutine.h"
+
+#include <cstring>
+
+#include "corvane/material/core/SubroutineRegistry.h"
+
+namespace vesk {
+
+namespace {
+
+bool validInit(const MaterialSubroutine::Init& init)
+{
+    return init.material && init.slot >= 0 && init.slot < SLOT_COUNT;
+}
+
+} // namespace
+
+SmartReference<MaterialSubroutine> MaterialSubroutine::allocByName(const Init& init, const char* name)
+{
+    if (!validInit(init))
+        return nullptr;
+    const char* className = SubroutineRegistry::findClass(name);
+    SmartReference<MaterialSubroutine> subroutine = SubroutineRegistry::construct(className, init);
+    if (subroutine)
+        subroutine->mClassName = className;
+    return subroutine;
+}
+
+SmartReference<MaterialSubroutine> MaterialSubroutine::allocByDisplayName(const Init& init, const char* displayName)
+{
+    if (!validInit(init))
+        return nullptr;
+    const char* className = SubroutineRegistry::findClassInRow(init.slot, displayName);
+    SmartReference<MaterialSubroutine> subroutine = SubroutineRegistry::construct(className, init);
+    if (subroutine)
+        subroutine->mClassName = className;
+    return subroutine;
+}
+
+bool MaterialSubroutine::findSlot(const char* name, MaterialSubroutineSlot& out)
+{
+    if (!name)
+        return false;
+    for (const char* const* table : {SubroutineRegistry::sSlotNames, SubroutineRegistry::sSlotDisplayNames}) {
+        for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+            if (std::strcmp(name, table[slot]) == 0) {
+                out = MaterialSubroutineSlot(slot);
+                return true;
+            }
+        }
+    }
+    return SubroutineRegistry::findOlderSlotName(name, out);
+}
+
+void MaterialSubroutine::build(MaterialPass, ShaderResourceDesc&)
+{
+}
+
+void MaterialSubroutine::link(MaterialPass, cpr::Shader*)
+{
+}
+
+void MaterialSubroutine::bind(MaterialPass, const SceneRenderState&) const
+{
+}
+
+void MaterialSubroutine::unbind(MaterialPass) const
+{
+}
+
+void MaterialSubroutine::placeGUI(AutoWindow* window)
+{
+    for (const SmartReference<MatField>& field : mFields)
+        field->placeGUI(window);
+}
+
+const char* MaterialSubroutine::getClassDisplayName() const
+{
+    const char* displayName = SubroutineRegistry::findDisplayName(mClassName.c_str());
+    return displayName ? displayName : "";
+}
+
+void MaterialSubroutine::addField(const SmartReference<MatField>& field, bool lineBreak, bool hideLabel)
+{
+    if (!field)
+        return;
+    field->mLineBreak = lineBreak;
+    field->mHideLabel = hideLabel;
+    mFields.push_back(field);
+}
+
+SmartReference<MatField> MaterialSubroutine::getField(size_t index) const
+{
+    return index < mFields.size() ? mFields[index] : nullptr;
+}
+
+SmartReference<MatField> MaterialSubroutine::getField(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (const SmartReference<MatField>& field : mFields)
+        if (field->mName == name)
+            return field;
+    return nullptr;
+}
+
+void MaterialSubroutine::copyFields(const MaterialSubroutine& other)
+{
+    // By index, holding each field: a copy may change the field list (the
+    // archive field adds one field per input of the archive it takes).
+    for (size_t index = 0; index < mFields.size(); ++index) {
+        const SmartReference<MatField> own = mFields[index];
+        for (size_t theirs = 0; theirs < other.mFields.size(); ++theirs) {
+            const SmartReference<MatField> field = other.mFields[theirs];
+            if (own->getType() == field->getType() && own->mName == field->mName)
+                own->copyFrom(field.get());
+        }
+    }
+}
+
+void MaterialSubroutine::truncateFields(size_t count)
+{
+    if (count < mFields.size())
+        mFields.erase(mFields.begin() + std::ptrdiff_t(count), mFields.end());
+}
+
+void MaterialSubroutine::addSnippet(ShaderResourceDesc& desc, const char* name)
+{
+    desc.subroutines.emplace_back(name);
+}
+
+} // namespace vesk

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corvane/material/fields/MatField.h"
+#include "corvane/material/core/MaterialPass.h"
+#include "corvane/material/core/MaterialSubroutineSlot.h"
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/core/SmartReferenceObject.h"
+#include "corvane/platform/resource/ShaderResourceDesc.h"
+
+namespace cpr {
+class Shader;
+}
+
+namespace vesk {
+
+class AutoWindow;
+class MaterialResource;
+struct SceneRenderState;
+
+// One building block of a material: one way of computing one aspect of
+// shading, in one slot. Its material asks it, pass by pass, for shader
+// snippets (build), lets it find its uniforms in each pass shader (link)
+// and set them before every draw (bind, unbind).
+class MaterialSubroutine : public SmartReferenceObject
+{
+public:
+    struct Init
+    {
+        MaterialResource* material = nullptr;
+        MaterialSubroutineSlot slot = SLOT_NONE;
+    };
+
+    explicit MaterialSubroutine(const Init& init) : mMaterial(init.material), mSlot(init.slot) {}
+
+    // The class whose class name, or display name in any row, is exactly
+    // the name; not checked against the slot. Null for an unknown or null
+    // name, no material or a slot outside 0..13.
+    static SmartReference<MaterialSubroutine> allocByName(const Init& init, const char* name);
+    // The same, matching only the display names of the slot's own row.
+    static SmartReference<MaterialSubroutine> allocByDisplayName(const Init& init, const char* displayName);
+    // Slot names, then slot display names, then the four older names.
+    static bool findSlot(const char* name, MaterialSubroutineSlot& out);
+
+    // Appends the pass's snippets (and any material-wide defines).
+    virtual void build(MaterialPass pass, ShaderResourceDesc& desc);
+    // Looks the uniforms up in the pass shader.
+    virtual void link(MaterialPass pass, cpr::Shader* shader);
+    // Sets the uniforms of the current pass shader.
+    virtual void bind(MaterialPass pass, const SceneRenderState& state) const;
+    // Undoes what bind pushed.
+    virtual void unbind(MaterialPass pass) const;
+    // Places every field's controls in field order.
+    virtual void placeGUI(AutoWindow* window);
+
+    const char* getClassName() const { return mClassName.c_str(); }
+    // The display name beside the class name in the first row holding it;
+    // empty when none does.
+    const char* getClassDisplayName() const;
+    MaterialSubroutineSlot getSlot() const { return mSlot; }
+    MaterialResource* getMaterial() const { return mMaterial; }
+    int getDesiredPasses() const { return mDesiredPasses; }
+    int getIgnoredPasses() const { return mIgnoredPasses; }
+    int getDesiredTopology() const { return mDesiredTopology; }
+
+    // A null field is ignored.
+    void addField(const SmartReference<MatField>& field, bool lineBreak, bool hideLabel);
+    size_t getFieldCount() const { return mFields.size(); }
+    SmartReference<MatField> getField(size_t index) const;
+    // The first field whose full name is exactly the name.
+    SmartReference<MatField> getField(const char* name) const;
+    // Every field takes the value of the other's fields of its kind and name.
+    void copyFields(const MaterialSubroutine& other);
+
+protected:
+    // Appends one snippet without defines of its own.
+    static void addSnippet(ShaderResourceDesc& desc, const char* name);
+    // Keeps the first count fields.
+    void truncateFields(size_t count);
+
+    int16_t mDesiredPasses = 0;
+    int16_t mIgnoredPasses = 0;
+    // 0: no wish; 2: patches.
+    int16_t mDesiredTopology = 0;
+
+private:
+    std::string mClassName;
+    std::vector<SmartReference<MatField>> mFields;
+    MaterialResource* mMaterial;
+    MaterialSubroutineSlot mSlot;
+};
+
+} // namespace vesk

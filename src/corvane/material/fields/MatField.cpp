@@ -1,0 +1,45 @@
+#include "corvane/material/fields/MatField.h"
+
+#include "corvane/gui/AutoWindow.h"
+
+namespace vesk {
+
+MatField::MatField(const char* name) : mName(name ? name : "")
+{
+}
+
+void MatField::copyFrom(const MatField*)
+{
+}
+
+void MatField::setEnabled(bool)
+{
+}
+
+void MatField::placeGUI(AutoWindow*)
+{
+}
+
+void MatField::endPlace(AutoWindow* window) const
+{
+    if (mLineBreak)
+        window->addReturn(1);
+    else
+        window->addStretchSpace();
+}
+
+std::string MatField::getDisplayName() const
+{
+    return mName.substr(0, mName.find(';'));
+}
+
+void MatField::write(StringParse& out) const
+{
+    if (mName.empty())
+        return;
+    out << "    " << mName << " = ";
+    writeValue(out);
+    out << "\n";
+}
+
+} // namespace vesk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "corvane/gui/ColorPicker.h"
+#include "corvane/material/fields/MatField.h"
+#include "corvane/platform/core/FourCC.h"
+
+namespace vesk {
+
+// A linear RGB colour: three consecutive floats, written separated by
+// single blanks.
+class MatFieldColor : public MatField
+{
+public:
+    static constexpr uint32_t sType = fourCC("DCLR");
+
+    MatFieldColor(const char* name, float* rgb) : MatField(name), mValue(rgb) {}
+
+    uint32_t getType() const override { return sType; }
+    void copyFrom(const MatField* other) override;
+    // Three numbers; fewer, or one that is no number, keep the colour.
+    bool readValue(StringParse& in) override;
+    void writeValue(StringParse& out) const override;
+    bool hasPlainValue() const override { return true; }
+    // A colour well bound to the three floats; without its label when the
+    // label is hidden.
+    void placeGUI(AutoWindow* window) override;
+
+private:
+    float* mValue;
+    SmartReference<ColorPicker> mPicker;
+};
+
+} // namespace vesk

@@ -1,0 +1,34 @@
+#include "corvane/material/frame/Light.h"
+
+#include "cpr/src/Render.h"
+#include "cpr/src/Shader.h"
+
+namespace vesk {
+
+Light::LightParams Light::getShaderParams(cpr::Shader* shader)
+{
+    LightParams params;
+    if (!shader)
+        return params;
+    params.positionParam = shader->getParameter("uDirectLightPosition");
+    params.colorParam = shader->getParameter("uDirectLightColor");
+    params.attenuationParam = shader->getParameter("uDirectLightAttenuation");
+    params.sizeParam = shader->getParameter("uDirectLightSize");
+    return params;
+}
+
+void Light::setShaderParams(const LightParams& params) const
+{
+    // A directional light shines along its Z axis (w 0); the others sit at
+    // their origin (w 1).
+    const unsigned column = mType == LIGHT_DIRECTIONAL ? 2 : 3;
+    const float color[3] = {mColor[0] * mBrightness, mColor[1] * mBrightness, mColor[2] * mBrightness};
+    // A radius of 0 gives an infinite reach term, as the shaders expect.
+    const float attenuation[3] = {-2.0f * mAttenuation, 2.0f * mAttenuation - 1.0f, 1.0f / mRadius};
+    cpr::Render::setParam4f(params.positionParam, &mWorldMatrix.m[4 * column]);
+    cpr::Render::setParam3f(params.colorParam, color);
+    cpr::Render::setParam3f(params.attenuationParam, attenuation);
+    cpr::Render::setParam1f(params.sizeParam, 0.5f * mSize);
+}
+
+} // namespace vesk

@@ -1,0 +1,69 @@
+#include "corvane/material/subroutines/MatFieldSubstanceRef.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "corvane/material/subroutines/SRExtraSubstance.h"
+#include "corvane/platform/services/FileSystem.h"
+
+namespace vesk {
+
+namespace {
+
+const char sName[] = "SubstanceFile";
+const char sNil[] = "nil";
+
+bool needsQuotes(const std::string& path)
+{
+    const bool blank = std::any_of(path.begin(), path.end(), [](char c) { return std::isspace(uint8_t(c)); });
+    return blank || path.empty() || path[0] == '"' || path == sNil;
+}
+
+} // namespace
+
+MatFieldSubstanceRef::MatFieldSubstanceRef(SRExtraSubstance& owner, const std::string& path)
+    : MatField(sName), mOwner(owner), mPath(path)
+{
+}
+
+void MatFieldSubstanceRef::copyFrom(const MatField* other)
+{
+    if (!other || other->getType() != sType)
+        return;
+    const MatFieldSubstanceRef& theirs = *static_cast<const MatFieldSubstanceRef*>(other);
+    mPath = theirs.mPath;
+    mOwner.setSubstance(theirs.mOwner.getSubstance());
+}
+
+bool MatFieldSubstanceRef::readValue(StringParse& in)
+{
+    std::string token;
+    const bool quoted = in.skipSpace(false) == '"';
+    if (quoted)
+        in.readQuotedString(token);
+    else if (!(in >> token))
+        return false;
+    if (!quoted && token == sNil) {
+        mPath.clear();
+        return true;
+    }
+    mPath = token.empty() ? token : FileSystem::makeAbsolutePath(token.c_str());
+    mOwner.setSubstance(mPath.empty() ? nullptr : SubstanceResource::create(mPath.c_str(), true));
+    return true;
+}
+
+void MatFieldSubstanceRef::writeValue(StringParse& out) const
+{
+    if (mPath.empty()) {
+        out << sNil;
+        return;
+    }
+    out << toToken(FileSystem::makeRelativePath(mPath.c_str()));
+}
+
+std::string MatFieldSubstanceRef::toToken(const std::string& path)
+{
+    return needsQuotes(path) ? '"' + path + '"' : path;
+}
+
+} // namespace vesk

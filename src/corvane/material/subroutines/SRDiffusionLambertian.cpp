@@ -1,0 +1,46 @@
+#include "corvane/material/subroutines/SRDiffusionLambertian.h"
+
+#include "corvane/material/frame/SceneRenderState.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/Shader.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr float sInversePi = 0.31830987f;
+
+} // namespace
+
+SRDiffusionLambertian::SRDiffusionLambertian(const Init& init) : MaterialSubroutine(init)
+{
+    mDesiredPasses = 1 << PASS_IMAGE_LIGHT | 1 << PASS_DIRECT_LIGHT;
+}
+
+void SRDiffusionLambertian::build(MaterialPass pass, ShaderResourceDesc& desc)
+{
+    if (pass == PASS_IMAGE_LIGHT)
+        addSnippet(desc, "diffusion/imageLambertian");
+    if (pass == PASS_DIRECT_LIGHT)
+        addSnippet(desc, "diffusion/directLambertian");
+}
+
+void SRDiffusionLambertian::link(MaterialPass pass, cpr::Shader* shader)
+{
+    mDiffuseLight.link(pass, shader);
+    if (pass == PASS_DIRECT_LIGHT)
+        mLambert = shader->getParameter("uLambert");
+}
+
+void SRDiffusionLambertian::bind(MaterialPass pass, const SceneRenderState& state) const
+{
+    mDiffuseLight.bind(pass, state);
+    if (pass == PASS_DIRECT_LIGHT && state.mLight) {
+        const Light& light = *state.mLight;
+        const float scale = light.mBrightness * sInversePi;
+        const float lambert[3] = {light.mColor[0] * scale, light.mColor[1] * scale, light.mColor[2] * scale};
+        cpr::Render::setParam3f(mLambert, lambert);
+    }
+}
+
+} // namespace vesk

@@ -1,0 +1,34 @@
+#include "corvane/material/subroutines/SRTransparencyAlphaTest.h"
+
+#include "corvane/material/fields/MatFieldFloat.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/Shader.h"
+
+namespace vesk {
+
+SRTransparencyAlphaTest::SRTransparencyAlphaTest(const Init& init) : MaterialSubroutine(init)
+{
+    addField(new MatFieldFloat("Alpha", mAlpha, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Threshold", mThreshold, 0.0f, 1.0f, 1.0f), true, false);
+}
+
+void SRTransparencyAlphaTest::build(MaterialPass pass, ShaderResourceDesc& desc)
+{
+    // Outlines show the whole mesh.
+    if (pass != PASS_WIREFRAME)
+        addSnippet(desc, "transparency/alphatest");
+}
+
+void SRTransparencyAlphaTest::link(MaterialPass pass, cpr::Shader* shader)
+{
+    mTestValue[pass] = shader->getParameter("uAlphaTestValue");
+    mAlphaScale[pass] = shader->getParameter("uAlphaScale");
+}
+
+void SRTransparencyAlphaTest::bind(MaterialPass pass, const SceneRenderState&) const
+{
+    cpr::Render::setParam1f(mAlphaScale[pass], mAlpha);
+    cpr::Render::setParam1f(mTestValue[pass], mThreshold);
+}
+
+} // namespace vesk

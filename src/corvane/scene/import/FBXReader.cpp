@@ -1,0 +1,331 @@
+#include "corvane/scene/import/FBXReader.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "corvane/platform/core/Log.h"
+#include "corvane/scene/import/FBXIOSystem.h"
+#include "corvane/scene/mesh/HashTable.h"
+#include "corvane/scene/mesh/HashTableKeyInt.h"
+#include "corvane/scene/mesh/MeshEditor.h"
+#include "corvane/scene/mesh/MeshLimits.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
+#include "corvane/scene/mesh/VertexKeyTable.h"
+
+namespace vesk {
+
+namespace {
+
+// One distinct vertex during the walk, hashed and compared as its bytes.
+struct FbxVert
+{
+    float position[3];
+    float normal[3];
+    float tangent[3];
+    float binormal[3];
+    float texCoords[2][2];
+    float colour[4];
+    uint8_t texCoordSets;
+    uint8_t padding[3];
+};
+static_assert(sizeof(FbxVert) == 84, "the record is hashed as 84 bytes");
+
+constexpr unsigned sMaxSets = 2;
+constexpr uint64_t sFloatsPerVertex = 3 + 3 + 3 + 3 + 2 * 2 + 4;
+
+float distance2(const FbxVert& a, const FbxVert& b)
+{
+    float sum = 0.0f;
+    for (unsigned i = 0; i < 3; ++i) {
+        const float d = a.position[i] - b.position[i];
+        sum += d * d;
+    }
+    return sum;
+}
+
+void copy3(float* to, const aiVector3D& from)
+{
+    to[0] = from.x;
+    to[1] = from.y;
+    to[2] = from.z;
+}
+
+// Each row of the library's matrix becomes a column of ours.
+matrix toMatrix(const aiMatrix4x4& from)
+{
+    matrix out;
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 4; ++c)
+            out.m[4 * c + r] = static_cast<float>(from[r][c]);
+    return out;
+}
+
+// Whether a face can be used: at least three corners, each a vertex of its
+// mesh.
+bool usable(const aiFace& face, const aiMesh& mesh)
+{
+    if (face.mNumIndices < 3 || !face.mIndices)
+        return false;
+    for (unsigned k = 0; k < face.mNumIndices; ++k)
+        if (face.mIndices[k] >= mesh.mNumVertices)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The meshes of one node merged into one mesh.
+class FBXReader::Walker
+{
+public:
+    Walker(const aiScene& scene, int tangentMethod) : mScene(scene), mTangentMethod(tangentMethod) {}
+
+    // Depth first, parents before children, with a stack of its own: the
+    // depth of the tree is the file's to choose.
+    void walk(std::vector<NamedMesh>& out)
+    {
+        std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack;
+        if (mScene.mRootNode)
+            stack.emplace_back(mScene.mRootNode, mScene.mRootNode->mTransformation);
+        while (!stack.empty()) {
+            const aiNode* node = stack.back().first;
+            const aiMatrix4x4 global = stack.back().second;
+            stack.pop_back();
+            visit(*node, global, out);
+            if (!node->mChildren)
+                continue;
+            for (unsigned c = node->mNumChildren; c-- > 0;)
+                if (const aiNode* child = node->mChildren[c])
+                    stack.emplace_back(child, global * child->mTransformation);
+        }
+    }
+
+private:
+    const aiMesh* meshOf(const aiNode& node, unsigned i) const
+    {
+        const unsigned index = node.mMeshes ? node.mMeshes[i] : mScene.mNumMeshes;
+        return index < mScene.mNumMeshes && mScene.mMeshes ? mScene.mMeshes[index] : nullptr;
+    }
+
+    void visit(const aiNode& node, const aiMatrix4x4& global, std::vector<NamedMesh>& out)
+    {
+        if (node.mNumMeshes == 0 || !sizes(node))
+            return;
+        reset();
+        for (unsigned i = 0; i < node.mNumMeshes; ++i)
+            if (const aiMesh* mesh = meshOf(node, i))
+                addMesh(*mesh);
+        SmartReference<Mesh> mesh = build();
+        if (!mesh)
+            return;
+        NamedMesh named;
+        named.name = node.mName.C_Str();
+        named.transform = toMatrix(global);
+        if (mTangents && mBinormals) {
+            MeshEditor::sanitizeTangentSpace(mesh);
+            named.tangentMethod = TangentGenerator::TANGENT_METHOD_FROM_FILE;
+        } else {
+            mesh = TangentGenerator::create(mTangentMethod)->generate(mesh);
+            named.tangentMethod = mTangentMethod;
+        }
+        named.mesh = mesh;
+        if (mesh)
+            out.push_back(std::move(named));
+    }
+
+    // The counts the node's faces make, within the mesh limit.
+    bool sizes(const aiNode& node)
+    {
+        uint64_t corners = 0, triangles = 0;
+        for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+            const aiMesh* mesh = meshOf(node, i);
+            for (unsigned f = 0; mesh && mesh->mFaces && f < mesh->mNumFaces; ++f)
+                if (usable(mesh->mFaces[f], *mesh)) {
+                    corners += mesh->mFaces[f].mNumIndices;
+                    triangles += mesh->mFaces[f].mNumIndices - 2;
+                }
+        }
+        if (corners == 0)
+            return false;
+        if (corners > UINT32_MAX || 3 * triangles > UINT32_MAX || 2 * corners > UINT32_MAX ||
+            !MeshLimits::check(MeshDesc{uint32_t(3 * triangles), uint32_t(corners), uint32_t(2 * corners)},
+                               sFloatsPerVertex))
+            return false;
+        mVertices.reserve(size_t(corners));
+        mIndices.reserve(size_t(3 * triangles));
+        mWireframe.reserve(size_t(2 * corners));
+        return true;
+    }
+
+    void reset()
+    {
+        mVertices.clear();
+        mIndices.clear();
+        mWireframe.clear();
+        mTable.clear();
+        mSets = 0;
+        mNormals = mTangents = mBinormals = mColours = false;
+    }
+
+    void addMesh(const aiMesh& mesh)
+    {
+        for (unsigned f = 0; mesh.mFaces && f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (!usable(face, mesh))
+                continue;
+            mCorners.clear();
+            for (unsigned k = 0; k < face.mNumIndices; ++k)
+                mCorners.push_back(vertexNumber(record(mesh, face.mIndices[k])));
+            triangulate();
+        }
+    }
+
+    FbxVert record(const aiMesh& mesh, unsigned i)
+    {
+        FbxVert v;
+        std::memset(&v, 0, sizeof(v));
+        std::fill(v.colour, v.colour + 4, 1.0f);
+        if (mesh.mVertices)
+            copy3(v.position, mesh.mVertices[i]);
+        if (mesh.mNormals) {
+            copy3(v.normal, mesh.mNormals[i]);
+            mNormals = true;
+        }
+        if (mesh.mTangents) {
+            copy3(v.tangent, mesh.mTangents[i]);
+            mTangents = true;
+        }
+        if (mesh.mBitangents) {
+            copy3(v.binormal, mesh.mBitangents[i]);
+            mBinormals = true;
+        }
+        for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && v.texCoordSets < sMaxSets; ++c)
+            if (const aiVector3D* uv = mesh.mTextureCoords[c]) {
+                v.texCoords[v.texCoordSets][0] = uv[i].x;
+                v.texCoords[v.texCoordSets][1] = uv[i].y;
+                mSets = std::max<unsigned>(mSets, ++v.texCoordSets);
+            }
+        if (const aiColor4D* colour = mesh.mColors[0]) {
+            const float values[4] = {colour[i].r, colour[i].g, colour[i].b, colour[i].a};
+            std::memcpy(v.colour, values, sizeof(values));
+            mColours = true;
+        }
+        return v;
+    }
+
+    // The first vertex with the record's hash when its bytes are the same,
+    // else a new one: two records whose hashes collide stay two vertices.
+    uint32_t vertexNumber(const FbxVert& v)
+    {
+        const HashTableKeyInt key{VertexKeyTable::fnv1(reinterpret_cast<const uint8_t*>(&v), sizeof(v))};
+        const uint32_t* found = mTable.get(key);
+        if (found && std::memcmp(&mVertices[*found], &v, sizeof(v)) == 0)
+            return *found;
+        const uint32_t number = uint32_t(mVertices.size());
+        mTable.add(number, key);
+        mVertices.push_back(v);
+        return number;
+    }
+
+    // Quads on their shorter diagonal (a-c below 0.99 times b-d keeps a-c;
+    // a NaN ratio does not), other polygons by fan; every edge of the
+    // polygon in the wireframe.
+    void triangulate()
+    {
+        const std::vector<uint32_t>& c = mCorners;
+        if (c.size() == 4) {
+            const float ratio = distance2(mVertices[c[0]], mVertices[c[2]]) / distance2(mVertices[c[1]], mVertices[c[3]]);
+            const uint32_t split[2][6] = {{c[0], c[1], c[2], c[0], c[2], c[3]}, {c[0], c[1], c[3], c[1], c[2], c[3]}};
+            const uint32_t* chosen = split[ratio < 0.99f ? 0 : 1];
+            mIndices.insert(mIndices.end(), chosen, chosen + 6);
+        } else {
+            for (size_t k = 2; k < c.size(); ++k)
+                mIndices.insert(mIndices.end(), {c[0], c[k - 1], c[k]});
+        }
+        for (size_t k = 1; k <= c.size(); ++k)
+            mWireframe.insert(mWireframe.end(), {c[k - 1], c[k % c.size()]});
+    }
+
+    SmartReference<Mesh> build()
+    {
+        const MeshDesc desc{uint32_t(mIndices.size()), uint32_t(mVertices.size()), uint32_t(mWireframe.size())};
+        SmartReference<Mesh> mesh = new Mesh(desc);
+        const unsigned channels[] = {Mesh::ATTRIB_POSITION, Mesh::ATTRIB_NORMAL, Mesh::ATTRIB_TANGENT,
+                                     Mesh::ATTRIB_BITANGENT};
+        for (unsigned channel : channels)
+            if (!mesh->clearAttrib(channel, 3))
+                throw std::bad_alloc();
+        if (mesh->mIndexCount != desc.indexCount || mesh->mWireframeIndexCount != desc.wireframeIndexCount ||
+            !mesh->clearAttrib(Mesh::ATTRIB_TEXCOORD0, 2) || (mSets == 2 && !mesh->clearAttrib(Mesh::ATTRIB_TEXCOORD1, 2)) ||
+            (mColours && !mesh->clearAttrib(Mesh::ATTRIB_COLOR, 4)))
+            throw std::bad_alloc();
+        std::copy(mIndices.begin(), mIndices.end(), mesh->mIndices.get());
+        std::copy(mWireframe.begin(), mWireframe.end(), mesh->mWireframeIndices.get());
+        const bool frame = mTangents && mBinormals;
+        for (size_t i = 0; i < mVertices.size(); ++i) {
+            const FbxVert& v = mVertices[i];
+            std::memcpy(&mesh->mAttribs[Mesh::ATTRIB_POSITION][3 * i], v.position, 12);
+            std::memcpy(&mesh->mAttribs[Mesh::ATTRIB_NORMAL][3 * i], v.normal, 12);
+            for (unsigned set = 0; set < mSets; ++set)
+                std::memcpy(&mesh->mAttribs[Mesh::ATTRIB_TEXCOORD0 + set][2 * i], v.texCoords[set], 8);
+            if (mColours)
+                std::memcpy(&mesh->mAttribs[Mesh::ATTRIB_COLOR][4 * i], v.colour, 16);
+            if (frame) {
+                std::memcpy(&mesh->mAttribs[Mesh::ATTRIB_TANGENT][3 * i], v.tangent, 12);
+                std::memcpy(&mesh->mAttribs[Mesh::ATTRIB_BITANGENT][3 * i], v.binormal, 12);
+            }
+        }
+        if (!mNormals)
+            MeshEditor::generateNormals(mesh);
+        return mesh;
+    }
+
+    const aiScene& mScene;
+    int mTangentMethod;
+    std::vector<FbxVert> mVertices;
+    std::vector<uint32_t> mIndices;
+    std::vector<uint32_t> mWireframe;
+    std::vector<uint32_t> mCorners;
+    HashTable<uint32_t, HashTableKeyInt, 16384> mTable;
+    unsigned mSets = 0;
+    bool mNormals = false, mTangents = false, mBinormals = false, mColours = false;
+};
+
+bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out)
+{
+    out.clear();
+    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    if (!dot) {
+        Log::error("cannot determine file extension for fbx stream");
+        return false;
+    }
+    try {
+        Assimp::Importer importer;
+        if (!importer.IsExtensionSupported(dot)) {
+            Log::error("cannot initialize fbx importer (%s)", "no importer for this file type");
+            return false;
+        }
+        importer.SetIOHandler(new FBXIOSystem(stream, path));
+        importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
+        const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+        if (!scene) {
+            Log::error("cannot import fbx scene (%s)", importer.GetErrorString());
+            return false;
+        }
+        Walker(*scene, tangentMethod).walk(out);
+        return true;
+    } catch (...) {
+        Log::error("cannot import fbx scene (%s)", "the import failed");
+        out.clear();
+        return false;
+    }
+}
+
+} // namespace vesk

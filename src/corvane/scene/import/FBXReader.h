@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "corvane/platform/core/Stream.h"
+#include "corvane/scene/mesh/NamedMesh.h"
+
+namespace vesk {
+
+// FBX, COLLADA, DXF and 3D Studio files through the Assimp import library,
+// meshes only. The library reads the open stream and no other file; its
+// node tree is flattened: every node with meshes becomes one mesh, named
+// after the node, whose transform is the node's global transform. Corners
+// with the same values become one vertex; quads are split on their shorter
+// diagonal, larger polygons by fan. Whatever the library returns is checked
+// before use, and nothing it throws leaves here.
+class FBXReader
+{
+public:
+    // False with a log line when the library has no importer for the path's
+    // extension or cannot read the file.
+    static bool read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out);
+
+private:
+    class Walker;
+};
+
+} // namespace vesk

@@ -1,0 +1,566 @@
+#include "corvane/scene/import/OBJReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+#include "corvane/platform/core/Log.h"
+#include "corvane/scene/mesh/BlockArray.h"
+#include "corvane/scene/mesh/HashTable.h"
+#include "corvane/scene/mesh/MeshEditor.h"
+#include "corvane/scene/mesh/MeshLimits.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr size_t sListBlock = 1048576;
+// A group's own lists and tables start small: a file may name thousands
+// of groups with a face or two each.
+constexpr size_t sGroupListBlock = 256;
+constexpr size_t sTableBuckets = 16;
+// The fourth corner of a polygon, whose first two triangles may swap
+// their diagonal once positions are known.
+constexpr uint32_t sMark = 0x80000000u;
+// Vertex numbers stay below the mark.
+constexpr uint32_t sMaxVertices = sMark - 1;
+constexpr int32_t sAbsent = -1;
+constexpr int32_t sInvalid = -2;
+const char* const sDefaultGroup = "mesh";
+// Digits past these add nothing a float can hold.
+constexpr int sMaxFractionDigits = 19;
+constexpr int sMaxExponent = 400;
+constexpr int64_t sIndexCeiling = int64_t(1) << 40;
+
+// One mesh vertex: its position, texture coordinate and normal index,
+// sAbsent when the corner names none.
+struct ObjIndex
+{
+    int32_t position;
+    int32_t texCoord;
+    int32_t normal;
+};
+
+// A polygon edge by its smaller and larger vertex number.
+struct WireEdge
+{
+    uint32_t low;
+    uint32_t high;
+};
+
+struct Zilch
+{
+};
+
+// Keys that follow each other in a file mostly differ by one in their
+// first index with the same differences to the others: those land in
+// neighbouring slots of a run of 16, so a lookup finds its neighbours' cache
+// lines already loaded. Everything else (the other 28 bits of the first
+// index, every other field) is mixed, so a fan corner or one position with
+// many normals still spreads over the table.
+constexpr unsigned sRunBits = 4;
+
+uint64_t runHash(uint32_t first, uint64_t rest)
+{
+    return hashTableMix((uint64_t(first >> sRunBits) << 32) ^ rest) << sRunBits | (first & ((1u << sRunBits) - 1));
+}
+
+struct ObjIndexHash
+{
+    uint64_t operator()(const ObjIndex& key) const
+    {
+        const uint32_t p = uint32_t(key.position);
+        return runHash(p, hashTableMix(uint64_t(uint32_t(key.texCoord) - p) << 32 | (uint32_t(key.normal) - p)));
+    }
+};
+
+struct WireEdgeHash
+{
+    uint64_t operator()(const WireEdge& key) const { return runHash(key.low, key.high - key.low); }
+};
+
+struct Vec3
+{
+    float v[3];
+};
+
+struct Vec2
+{
+    float v[2];
+};
+
+struct ObjGroup
+{
+    std::string name;
+    BlockArray<uint32_t, sGroupListBlock> triangles;
+    BlockArray<uint32_t, sGroupListBlock> wireframe;
+    HashTable<uint32_t, ObjIndex, sTableBuckets, ObjIndexHash> vertices;
+    HashTable<Zilch, WireEdge, sTableBuckets, WireEdgeHash> edges;
+    uint32_t vertexCount = 0;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+unsigned hexValue(char c) { return isDigit(c) ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10); }
+
+const double sPowersOfTen[sMaxFractionDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                     1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                     1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// The next number from p on, leaving p after it; 0 when the line ends first.
+// Long digit strings saturate instead of overflowing.
+float number(const char*& p)
+{
+    while (*p && !isDigit(*p) && *p != '-' && *p != '.')
+        ++p;
+    if (!*p)
+        return 0.0f;
+    const double sign = *p == '-' ? (++p, -1.0) : 1.0;
+    double integer = 0.0;
+    for (; isDigit(*p); ++p)
+        integer = integer * 10.0 + (*p - '0');
+    double fraction = 0.0;
+    int fractionDigits = 0;
+    if (*p == '.')
+        for (++p; isDigit(*p); ++p)
+            if (fractionDigits < sMaxFractionDigits) {
+                fraction = fraction * 10.0 + (*p - '0');
+                ++fractionDigits;
+            }
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        const int exponentSign = *p == '-' ? -1 : 1;
+        if (*p == '+' || *p == '-')
+            ++p;
+        for (; isDigit(*p); ++p)
+            exponent = std::min(exponent * 10 + (*p - '0'), sMaxExponent);
+        exponent *= exponentSign;
+    }
+    double value = sign * (integer + fraction / sPowersOfTen[fractionDigits]);
+    if (exponent != 0 && value != 0.0 && std::isfinite(value))
+        value *= std::pow(10.0, exponent);
+    return static_cast<float>(value);
+}
+
+// An optional '-' and digits from p on; false when there are no digits.
+// The magnitude saturates far beyond any list.
+bool rawIndex(const char*& p, int64_t& value)
+{
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    if (!isDigit(*p))
+        return false;
+    int64_t magnitude = 0;
+    for (; isDigit(*p); ++p)
+        magnitude = std::min(magnitude * 10 + (*p - '0'), sIndexCeiling);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// A positive index as its entry (checked against the list after the last
+// line, so forward references work), a negative one counted back from the
+// list's length now; 0, a count back past the start and anything beyond 32
+// bits are sInvalid.
+int32_t resolve(int64_t raw, uint64_t length)
+{
+    const int64_t entry = raw > 0 ? raw - 1 : int64_t(length) + raw;
+    return raw == 0 || entry < 0 || entry > INT32_MAX ? sInvalid : int32_t(entry);
+}
+
+} // namespace
+
+class OBJReader::Parser
+{
+public:
+    Parser(int tangentMethod, bool frames) : mTangentMethod(tangentMethod), mFrames(frames)
+    {
+        mCurrent = group(sDefaultGroup);
+    }
+
+    void read(Stream& stream);
+    void finish(std::vector<NamedMesh>& out);
+
+private:
+    void line(char* text);
+    void colours(const char* p);
+    void vertex(const char* text);
+    void face(const char* p);
+    void switchGroup(char* text);
+    bool corner(const char*& p, ObjIndex& key);
+    uint32_t vertexNumber(const ObjIndex& key);
+    void edge(uint32_t from, uint32_t to);
+    ObjGroup* group(const std::string& name);
+    SmartReference<Mesh> build(ObjGroup& group);
+    void fill(ObjGroup& group, Mesh& mesh, bool& normalsFound);
+    void settleTriangles(Mesh& mesh) const;
+
+    int mTangentMethod;
+    bool mFrames;
+    BlockArray<Vec3, sListBlock> mPositions;
+    BlockArray<uint32_t, sListBlock> mColours;
+    BlockArray<Vec3, sListBlock> mNormals;
+    BlockArray<Vec2, sListBlock> mTexCoords;
+    std::vector<std::unique_ptr<ObjGroup>> mGroups;
+    std::unordered_map<std::string, ObjGroup*> mGroupsByName;
+    ObjGroup* mCurrent = nullptr;
+    std::vector<ObjIndex> mCorners;
+    std::vector<uint32_t> mCornerVertices;
+    // Per vertex of the mesh being built: whether its position exists.
+    std::vector<uint8_t> mPlaced;
+};
+
+// Lines end at LF; the rest of the buffer moves to the front and is topped
+// up from the stream when no LF is left. A line that fills the whole buffer
+// is passed over up to its LF; the last line needs none.
+void OBJReader::Parser::read(Stream& stream)
+{
+    std::unique_ptr<char[]> buffer(new char[sBufferBytes + 1]);
+    char* const data = buffer.get();
+    size_t begin = 0, end = 0;
+    bool skipping = false, ended = false;
+    for (;;) {
+        char* lf = static_cast<char*>(std::memchr(data + begin, '\n', end - begin));
+        if (lf) {
+            *lf = '\0';
+            if (!skipping)
+                line(data + begin);
+            skipping = false;
+            begin = size_t(lf - data) + 1;
+            continue;
+        }
+        if (ended)
+            return;
+        std::memmove(data, data + begin, end - begin);
+        end -= begin;
+        begin = 0;
+        if (end == sBufferBytes) {
+            skipping = true;
+            end = 0;
+        }
+        const int64_t got = stream.read(data + end, int64_t(sBufferBytes - end));
+        end += size_t(got > 0 ? got : 0);
+        if (got <= 0) {
+            ended = true;
+            data[end++] = '\n';
+        }
+    }
+}
+
+void OBJReader::Parser::line(char* text)
+{
+    switch (text[0]) {
+    case '#':
+        if (std::strncmp(text, "#MRGB", 5) == 0 && text[5] != '\0')
+            colours(text + 6);
+        break;
+    case 'v':
+        vertex(text);
+        break;
+    case 'f':
+        face(text + 1);
+        break;
+    case 'g':
+    case 'o':
+        switchGroup(text);
+        break;
+    default:
+        break;
+    }
+}
+
+// Groups of eight hexadecimal digits back to back; the first other
+// character ends the line and drops an unfinished group.
+void OBJReader::Parser::colours(const char* p)
+{
+    for (;;) {
+        uint32_t colour = 0;
+        for (int digit = 0; digit < 8; ++digit, ++p) {
+            if (!isHex(*p))
+                return;
+            colour = colour << 4 | hexValue(*p);
+        }
+        mColours.push_back(colour);
+    }
+}
+
+// "vn" and "vt" lines; any other 'v' line whose second character is a
+// letter ("vp" parameter-space vertices) is no position.
+void OBJReader::Parser::vertex(const char* text)
+{
+    const char kind = text[1];
+    const char* p = text + 2;
+    if (kind == 'n') {
+        Vec3 normal;
+        for (float& value : normal.v)
+            value = number(p);
+        mNormals.push_back(normal);
+    } else if (kind == 't') {
+        Vec2 texCoord;
+        for (float& value : texCoord.v)
+            value = number(p);
+        mTexCoords.push_back(texCoord);
+    } else if (!isLetter(kind)) {
+        p = text + 1;
+        Vec3 position;
+        for (float& value : position.v)
+            value = number(p);
+        mPositions.push_back(position);
+    }
+}
+
+// position[/texcoord[/normal]] or position//normal. A texture coordinate or
+// normal index that cannot name an entry counts as absent; false when the
+// position index cannot.
+bool OBJReader::Parser::corner(const char*& p, ObjIndex& key)
+{
+    int64_t raw = 0;
+    const bool hasPosition = rawIndex(p, raw);
+    key.position = hasPosition ? resolve(raw, mPositions.size()) : sInvalid;
+    key.texCoord = sAbsent;
+    key.normal = sAbsent;
+    if (*p == '/') {
+        ++p;
+        if (*p != '/' && rawIndex(p, raw))
+            key.texCoord = resolve(raw, mTexCoords.size());
+        if (*p == '/') {
+            ++p;
+            if (rawIndex(p, raw))
+                key.normal = resolve(raw, mNormals.size());
+        }
+    }
+    key.texCoord = std::max(key.texCoord, sAbsent);
+    key.normal = std::max(key.normal, sAbsent);
+    while (*p == ' ' || *p == '\t' || *p == '\r')
+        ++p;
+    return key.position != sInvalid;
+}
+
+// Corners until the first text that is no index; a face with a corner
+// whose position cannot exist, or with fewer than three corners, adds
+// nothing.
+void OBJReader::Parser::face(const char* p)
+{
+    while (*p && !isDigit(*p) && *p != '-')
+        ++p;
+    mCorners.clear();
+    bool valid = true;
+    while (isDigit(*p) || *p == '-') {
+        ObjIndex key;
+        valid = corner(p, key) && valid;
+        mCorners.push_back(key);
+    }
+    if (!valid || mCorners.size() < 3 || mCorners.size() > sMaxVertices - mCurrent->vertexCount)
+        return;
+    mCornerVertices.clear();
+    for (const ObjIndex& key : mCorners)
+        mCornerVertices.push_back(vertexNumber(key));
+    const uint32_t* v = mCornerVertices.data();
+    for (size_t k = 2; k < mCornerVertices.size(); ++k) {
+        mCurrent->triangles.push_back(v[0]);
+        mCurrent->triangles.push_back(v[k - 1]);
+        mCurrent->triangles.push_back(k == 3 ? v[k] | sMark : v[k]);
+    }
+    for (size_t k = 1; k < mCornerVertices.size(); ++k)
+        edge(v[k - 1], v[k]);
+    edge(v[mCornerVertices.size() - 1], v[0]);
+}
+
+uint32_t OBJReader::Parser::vertexNumber(const ObjIndex& key)
+{
+    bool added = false;
+    const uint32_t number = mCurrent->vertices.findOrAdd(key, mCurrent->vertexCount, added);
+    mCurrent->vertexCount += added;
+    return number;
+}
+
+// Listed once per group, in walking order.
+void OBJReader::Parser::edge(uint32_t from, uint32_t to)
+{
+    bool added = false;
+    mCurrent->edges.findOrAdd(WireEdge{std::min(from, to), std::max(from, to)}, Zilch{}, added);
+    if (!added)
+        return;
+    mCurrent->wireframe.push_back(from);
+    mCurrent->wireframe.push_back(to);
+}
+
+// The rest of the line from its third character, without trailing blanks;
+// a line with no name selects the first group.
+void OBJReader::Parser::switchGroup(char* text)
+{
+    char* name = text[1] ? text + 2 : text + 1;
+    size_t length = std::strlen(name);
+    while (length && std::strchr(" \t\r\n", name[length - 1]))
+        --length;
+    mCurrent = group(length ? std::string(name, length) : std::string(sDefaultGroup));
+}
+
+ObjGroup* OBJReader::Parser::group(const std::string& name)
+{
+    auto found = mGroupsByName.find(name);
+    if (found != mGroupsByName.end())
+        return found->second;
+    mGroups.emplace_back(new ObjGroup);
+    mGroups.back()->name = name;
+    mGroupsByName.emplace(name, mGroups.back().get());
+    return mGroups.back().get();
+}
+
+void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
+{
+    for (const std::unique_ptr<ObjGroup>& group : mGroups) {
+        if (group->triangles.empty())
+            continue;
+        SmartReference<Mesh> mesh = build(*group);
+        if (mesh && mFrames)
+            mesh = TangentGenerator::create(mTangentMethod)->generate(mesh);
+        if (!mesh)
+            continue;
+        NamedMesh named;
+        named.name = group->name;
+        named.mesh = mesh;
+        named.tangentMethod = mTangentMethod;
+        out.push_back(std::move(named));
+        // The group's working lists are no longer needed.
+        *group = ObjGroup();
+    }
+}
+
+SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
+{
+    const bool coloured = !mColours.empty() && mColours.size() == mPositions.size();
+    const MeshDesc desc{uint32_t(group.triangles.size()), group.vertexCount, uint32_t(group.wireframe.size())};
+    if (group.triangles.size() > UINT32_MAX || group.wireframe.size() > UINT32_MAX ||
+        !MeshLimits::check(desc, coloured ? 12 : 8))
+        return SmartReference<Mesh>();
+    SmartReference<Mesh> mesh = new Mesh(desc);
+    if (mesh->mIndexCount != desc.indexCount || mesh->mWireframeIndexCount != desc.wireframeIndexCount ||
+        !mesh->clearAttrib(Mesh::ATTRIB_POSITION, 3) || (coloured && !mesh->clearAttrib(Mesh::ATTRIB_COLOR, 4)) ||
+        !mesh->clearAttrib(Mesh::ATTRIB_TEXCOORD0, 2) || !mesh->clearAttrib(Mesh::ATTRIB_NORMAL, 3))
+        throw std::bad_alloc();
+    group.triangles.copyTo(mesh->mIndices.get());
+    group.wireframe.copyTo(mesh->mWireframeIndices.get());
+    bool normalsFound = false;
+    fill(group, *mesh, normalsFound);
+    settleTriangles(*mesh);
+    if (!normalsFound)
+        MeshEditor::generateNormals(mesh);
+    return mesh;
+}
+
+// Each vertex from the lists its key names. A vertex whose position is not
+// in the list stays at the origin and unplaced, and settleTriangles drops
+// every triangle and edge that reaches it.
+void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
+{
+    float* positions = mesh.mAttribs[Mesh::ATTRIB_POSITION].get();
+    float* colours = mesh.mAttribs[Mesh::ATTRIB_COLOR].get();
+    float* texCoords = mesh.mAttribs[Mesh::ATTRIB_TEXCOORD0].get();
+    float* normals = mesh.mAttribs[Mesh::ATTRIB_NORMAL].get();
+    mPlaced.assign(mesh.mVertexCount, 0);
+    group.vertices.forEach([&](const ObjIndex& key, uint32_t vertex) {
+        const uint64_t position = uint64_t(key.position);
+        if (position >= mPositions.size())
+            return;
+        mPlaced[vertex] = 1;
+        std::memcpy(positions + 3 * size_t(vertex), mPositions[position].v, sizeof(Vec3));
+        if (colours) {
+            const uint32_t colour = mColours[position];
+            const unsigned shifts[4] = {16, 8, 0, 24};
+            for (unsigned c = 0; c < 4; ++c)
+                colours[4 * size_t(vertex) + c] = float((colour >> shifts[c]) & 0xff) / 255.0f;
+        }
+        if (key.texCoord != sAbsent && uint64_t(key.texCoord) < mTexCoords.size())
+            std::memcpy(texCoords + 2 * size_t(vertex), mTexCoords[uint64_t(key.texCoord)].v, sizeof(Vec2));
+        if (key.normal != sAbsent && uint64_t(key.normal) < mNormals.size()) {
+            std::memcpy(normals + 3 * size_t(vertex), mNormals[uint64_t(key.normal)].v, sizeof(Vec3));
+            normalsFound = true;
+        }
+    });
+}
+
+// Drops the triangles and edges of vertices without a position, clears
+// every mark, and turns each marked quad onto its shorter diagonal: when
+// a-c is longer than 0.99 times b-d, (a, b, c) (a, c, d) become (a, b, d)
+// (b, c, d).
+void OBJReader::Parser::settleTriangles(Mesh& mesh) const
+{
+    const float* positions = mesh.mAttribs[Mesh::ATTRIB_POSITION].get();
+    auto placed = [this](uint32_t v) { return mPlaced[v] != 0; };
+    auto distance2 = [positions](uint32_t a, uint32_t b) {
+        float sum = 0.0f;
+        for (unsigned i = 0; i < 3; ++i) {
+            const float d = positions[3 * size_t(a) + i] - positions[3 * size_t(b) + i];
+            sum += d * d;
+        }
+        return sum;
+    };
+    uint32_t* indices = mesh.mIndices.get();
+    uint32_t kept = 0;
+    bool previousKept = false;
+    for (uint32_t t = 0; t + 3 <= mesh.mIndexCount; t += 3) {
+        const bool marked = (indices[t + 2] & sMark) != 0;
+        const uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2] & ~sMark;
+        const bool keep = placed(a) && placed(b) && placed(c);
+        if (keep) {
+            uint32_t* out = indices + kept;
+            out[0] = a;
+            out[1] = b;
+            out[2] = c;
+            // This is (a, c, d) of a quad whose (a, b, c) came just before.
+            if (marked && previousKept && kept >= 3) {
+                const uint32_t qa = out[-3], qb = out[-2], qc = out[-1], qd = c;
+                if (distance2(qa, qc) > 0.99f * distance2(qb, qd)) {
+                    const uint32_t flipped[6] = {qa, qb, qd, qb, qc, qd};
+                    std::memcpy(out - 3, flipped, sizeof(flipped));
+                }
+            }
+            kept += 3;
+        }
+        previousKept = keep;
+    }
+    mesh.mIndexCount = kept;
+    uint32_t* lines = mesh.mWireframeIndices.get();
+    uint32_t keptLines = 0;
+    for (uint32_t i = 0; i + 2 <= mesh.mWireframeIndexCount; i += 2)
+        if (placed(lines[i]) && placed(lines[i + 1])) {
+            lines[keptLines++] = lines[i];
+            lines[keptLines++] = lines[i + 1];
+        }
+    mesh.mWireframeIndexCount = keptLines;
+}
+
+bool OBJReader::read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out)
+{
+    return readWith(stream, tangentMethod, true, out);
+}
+
+bool OBJReader::readMeshes(Stream& stream, std::vector<NamedMesh>& out)
+{
+    return readWith(stream, TangentGenerator::TANGENT_METHOD_BUILTIN, false, out);
+}
+
+bool OBJReader::readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out)
+{
+    out.clear();
+    try {
+        Parser parser(tangentMethod, frames);
+        parser.read(stream);
+        parser.finish(out);
+        return true;
+    } catch (const std::bad_alloc&) {
+        Log::error("cannot read obj file, out of memory");
+        out.clear();
+        return false;
+    }
+}
+
+} // namespace vesk

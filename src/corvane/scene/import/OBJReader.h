@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "corvane/platform/core/Stream.h"
+#include "corvane/scene/mesh/NamedMesh.h"
+
+namespace vesk {
+
+// Wavefront OBJ text: positions, texture coordinates, normals, "#MRGB"
+// vertex colours and polygon faces, gathered into one mesh per group or
+// object name. Lines are split in place in one buffer and numbers parsed by
+// hand, without allocations per line. The file is treated as hostile: an
+// index outside its list never reaches a mesh, overlong lines and numbers
+// are passed over, and every table grows only with what the file holds.
+class OBJReader
+{
+public:
+    static constexpr size_t sBufferBytes = 262144;
+
+    // One mesh per group that received triangles, in the order the groups
+    // were named, each with its tangent frame by the given method (1, 2 or
+    // 3, any other value method 0). False with a log line only when memory
+    // runs out; out is then empty.
+    static bool read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out);
+    // The same meshes with their normals but without a tangent frame (for
+    // measuring the reading alone).
+    static bool readMeshes(Stream& stream, std::vector<NamedMesh>& out);
+
+private:
+    static bool readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out);
+
+    class Parser;
+};
+
+} // namespace vesk

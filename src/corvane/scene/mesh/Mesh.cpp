@@ -1,0 +1,74 @@
+#include "corvane/scene/mesh/Mesh.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vesk {
+
+Mesh::Mesh(const MeshDesc& desc) : mVertexCount(desc.vertexCount)
+{
+    allocIndices(desc.indexCount);
+    allocWireframeIndices(desc.wireframeIndexCount);
+}
+
+uint32_t* Mesh::allocIndices(uint32_t count) { return allocList(mIndices, mIndexCount, count); }
+
+uint32_t* Mesh::allocWireframeIndices(uint32_t count)
+{
+    return allocList(mWireframeIndices, mWireframeIndexCount, count);
+}
+
+uint32_t* Mesh::allocList(std::unique_ptr<uint32_t[]>& list, uint32_t& count, uint32_t wanted)
+{
+    list.reset(wanted ? new (std::nothrow) uint32_t[wanted] : nullptr);
+    count = list ? wanted : 0;
+    return list.get();
+}
+
+float* Mesh::allocAttrib(unsigned channel, uint8_t components, const float* fill)
+{
+    if (channel >= ATTRIB_COUNT)
+        return nullptr;
+    std::unique_ptr<float[]>& attrib = mAttribs[channel];
+    if (mVertexCount == 0 || mAttribComponents[channel] == components)
+        return attrib.get();
+    const size_t size = size_t(mVertexCount) * components;
+    attrib.reset(components ? new (std::nothrow) float[size] : nullptr);
+    mAttribComponents[channel] = attrib ? components : 0;
+    if (attrib && fill)
+        for (size_t i = 0; i < size; i += components)
+            std::copy(fill, fill + components, attrib.get() + i);
+    return attrib.get();
+}
+
+float* Mesh::clearAttrib(unsigned channel, uint8_t components)
+{
+    float* attrib = allocAttrib(channel, components);
+    if (attrib)
+        std::fill(attrib, attrib + size_t(mVertexCount) * components, 0.0f);
+    return attrib;
+}
+
+bool Mesh::hasAttrib(unsigned channel, unsigned components) const
+{
+    return channel < ATTRIB_COUNT && mAttribs[channel] && mAttribComponents[channel] >= components;
+}
+
+bool Mesh::indicesInRange() const { return listInRange(mIndices.get(), mIndexCount); }
+
+bool Mesh::wireframeIndicesInRange() const { return listInRange(mWireframeIndices.get(), mWireframeIndexCount); }
+
+bool Mesh::listInRange(const uint32_t* list, uint32_t count) const
+{
+    return std::all_of(list, list + count, [this](uint32_t index) { return index < mVertexCount; });
+}
+
+uint64_t Mesh::getMemoryUse() const
+{
+    uint64_t bytes = 4 * (uint64_t(mIndexCount) + mWireframeIndexCount);
+    for (uint8_t components : mAttribComponents)
+        bytes += 4 * uint64_t(mVertexCount) * components;
+    return bytes;
+}
+
+} // namespace vesk

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "corvane/platform/core/SmartReferenceObject.h"
+#include "corvane/scene/mesh/MeshDesc.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace vesk {
+
+// The counted CPU mesh: triangle indices (three per triangle), line indices
+// for the wireframe (two per segment) and up to eleven float channels per
+// vertex, each vertex count x component count floats and absent at 0
+// components. Loaders, editors and the GPU buffer read the members directly.
+class Mesh : public SmartReferenceObject
+{
+public:
+    enum Attrib
+    {
+        ATTRIB_POSITION,
+        ATTRIB_COLOR,
+        ATTRIB_TANGENT,
+        ATTRIB_BITANGENT,
+        ATTRIB_NORMAL,
+        ATTRIB_TEXCOORD0,
+        ATTRIB_TEXCOORD1,
+        ATTRIB_TEXCOORD2,
+        ATTRIB_TEXCOORD3,
+        ATTRIB_TEXCOORD4,
+        ATTRIB_TEXCOORD5,
+        ATTRIB_COUNT
+    };
+
+    // Index lists of the given sizes with undefined contents, no channels. A
+    // list that cannot be had is left empty with a count of 0.
+    explicit Mesh(const MeshDesc& desc);
+
+    // Replace an index list by one of count indices (contents undefined).
+    // Null for 0, and when memory runs out (the list is then empty).
+    uint32_t* allocIndices(uint32_t count);
+    uint32_t* allocWireframeIndices(uint32_t count);
+
+    // The channel's array of vertex count x components floats, unchanged when
+    // there are no vertices or it already has that many components; otherwise
+    // new, set to fill (one value per component) when given. Null for a
+    // channel beyond the last, for 0 components (the channel is released) and
+    // when memory runs out (the channel is then absent).
+    float* allocAttrib(unsigned channel, uint8_t components, const float* fill = nullptr);
+
+    // The channel with that many components, every value 0; null as allocAttrib.
+    float* clearAttrib(unsigned channel, uint8_t components);
+
+    // Whether a channel is present with at least that many components.
+    bool hasAttrib(unsigned channel, unsigned components) const;
+
+    // Whether every triangle, respectively wireframe, index names a vertex.
+    bool indicesInRange() const;
+    bool wireframeIndicesInRange() const;
+
+    // Bytes held by the index lists and channels.
+    uint64_t getMemoryUse() const;
+
+    uint32_t mIndexCount = 0;
+    uint32_t mVertexCount = 0;
+    uint32_t mWireframeIndexCount = 0;
+    std::unique_ptr<uint32_t[]> mWireframeIndices;
+    std::unique_ptr<uint32_t[]> mIndices;
+    std::unique_ptr<float[]> mAttribs[ATTRIB_COUNT];
+    uint8_t mAttribComponents[ATTRIB_COUNT] = {};
+
+private:
+    bool listInRange(const uint32_t* list, uint32_t count) const;
+    static uint32_t* allocList(std::unique_ptr<uint32_t[]>& list, uint32_t& count, uint32_t wanted);
+};
+
+} // namespace vesk

@@ -1,0 +1,98 @@
+#include "corvane/scene/mesh/MeshBuffer.h"
+
+#include <new>
+#include <vector>
+
+#include "corvane/scene/mesh/VertexPacker.h"
+#include "cpr/src/PrimitiveType.h"
+#include "cpr/src/Render.h"
+
+namespace vesk {
+
+namespace {
+
+// The patch primitive of three control points that tessellating materials
+// draw with.
+constexpr uint32_t sPatchPrimitive = 9;
+
+bool uploadIndices(cpr::Buffer& buffer, const uint32_t* indices, uint32_t count, bool wide)
+{
+    if (uint64_t(count) * (wide ? 4 : 2) >= VertexPacker::sMaxBufferBytes)
+        return false;
+    cpr::BufferDesc desc;
+    desc.type = cpr::BUFFER_INDEX;
+    desc.size = count * (wide ? 4 : 2);
+    desc.data = indices;
+    if (wide)
+        return buffer.create(desc);
+    std::vector<uint16_t> narrow;
+    try {
+        // Below 65536 vertices every index that names a vertex fits.
+        narrow.assign(indices, indices + count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    desc.data = narrow.data();
+    return buffer.create(desc);
+}
+
+bool uploadVertices(cpr::Buffer& buffer, const Mesh& mesh, cpr::VertexLayoutDesc& layout)
+{
+    std::vector<uint8_t> bytes;
+    if (!VertexPacker::pack(mesh, VertexPacker::deviceFrameFormat(), layout, bytes))
+        return false;
+    cpr::BufferDesc desc;
+    desc.data = bytes.data();
+    desc.size = uint32_t(bytes.size());
+    return buffer.create(desc);
+}
+
+} // namespace
+
+SmartReference<MeshBuffer> MeshBuffer::create(const SmartReference<Mesh>& mesh,
+                                              const SmartReference<MaterialResource>& material)
+{
+    if (!mesh || !material || mesh->mIndexCount == 0 || mesh->mWireframeIndexCount == 0)
+        return {};
+    const bool wide = mesh->mVertexCount >= 65536;
+    SmartReference<MeshBuffer> buffer(new MeshBuffer());
+    cpr::VertexLayoutDesc layout;
+    if (!uploadIndices(buffer->mIndexBuffer, mesh->mIndices.get(), mesh->mIndexCount, wide) ||
+        !uploadIndices(buffer->mWireframeIndexBuffer, mesh->mWireframeIndices.get(), mesh->mWireframeIndexCount,
+                       wide) ||
+        !uploadVertices(buffer->mVertexBuffer, *mesh, layout))
+        return {};
+    layout.indexFormat = wide ? cpr::INDEX_FORMAT_32 : cpr::INDEX_FORMAT_16;
+    const cpr::Shader* signature = material->getInputSignature();
+    if (!buffer->mLayout.create(layout, signature, &buffer->mIndexBuffer, &buffer->mVertexBuffer) ||
+        !buffer->mWireframeLayout.create(layout, signature, &buffer->mWireframeIndexBuffer, &buffer->mVertexBuffer))
+        return {};
+    buffer->mVertexCount = mesh->mVertexCount;
+    buffer->mIndexCount = mesh->mIndexCount;
+    buffer->mWireframeIndexCount = mesh->mWireframeIndexCount;
+    return buffer;
+}
+
+void MeshBuffer::bind(int topology) const
+{
+    cpr::Render::setPrimitiveType(topology == 2 ? sPatchPrimitive : cpr::PRIMITIVE_TRIANGLES);
+    cpr::Render::setVertexLayout(&mLayout);
+}
+
+void MeshBuffer::draw(int) const
+{
+    if (mIndexCount != 0)
+        cpr::Render::drawIndexed(mIndexCount);
+    else
+        cpr::Render::draw(mVertexCount);
+}
+
+void MeshBuffer::drawWireframe() const
+{
+    if (mWireframeIndexCount != 0)
+        cpr::Render::drawIndexed(mWireframeIndexCount);
+    else
+        cpr::Render::draw(mVertexCount);
+}
+
+} // namespace vesk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/core/matrix.h"
+#include "corvane/scene/mesh/Mesh.h"
+
+namespace vesk {
+
+// One mesh a model reader found, before any scene object exists: the name
+// its object gets, the mesh with its tangent frame, the tangent method that
+// made the frame (-1 when it came with the file) and the object's local
+// matrix.
+struct NamedMesh
+{
+    std::string name;
+    SmartReference<Mesh> mesh;
+    int32_t tangentMethod = -1;
+    matrix transform;
+};
+
+} // namespace vesk

@@ -1,0 +1,293 @@
+#include "corvane/scene/objects/ModelLoader.h"
+
+#include <cstring>
+#include <functional>
+
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/core/ReadRawBlock.h"
+#include "corvane/platform/core/WriteBlock.h"
+#include "corvane/platform/core/WriteRawBlock.h"
+#include "corvane/scene/import/FBXReader.h"
+#include "corvane/scene/objects/GroupSceneObject.h"
+#include "corvane/scene/import/MeshFileReader.h"
+#include "corvane/scene/mesh/MeshLimits.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/import/OBJReader.h"
+
+namespace vesk {
+
+namespace {
+
+using FieldLabel = Serializer::FieldLabel;
+
+constexpr FieldLabel sDescBlock = Serializer::makeLabel("Desc");
+constexpr FieldLabel sVertexCountField = Serializer::makeLabel("vcount");
+constexpr FieldLabel sIndexCountField = Serializer::makeLabel("icount");
+constexpr FieldLabel sWireframeCountField = Serializer::makeLabel("wcount");
+constexpr FieldLabel sChannelCountField = Serializer::makeLabel("acount");
+constexpr FieldLabel sAttribBlock = Serializer::makeLabel("Attrib");
+constexpr FieldLabel sChannelField = Serializer::makeLabel("id");
+constexpr FieldLabel sComponentsField = Serializer::makeLabel("comps");
+constexpr FieldLabel sAttribDataBlock = Serializer::makeLabel("AttrDat");
+constexpr FieldLabel sIndicesBlock = Serializer::makeLabel("Indices");
+constexpr FieldLabel sIndexDataBlock = Serializer::makeLabel("IndDat");
+constexpr FieldLabel sWireframeBlock = Serializer::makeLabel("Wframe");
+constexpr FieldLabel sWireframeDataBlock = Serializer::makeLabel("WFrDat");
+// Older files keep a list inside its block instead of a raw block after it.
+constexpr FieldLabel sDataField = Serializer::makeLabel("data");
+
+bool writeBareBlock(Serializer& out, FieldLabel label)
+{
+    WriteBlock block(label, out);
+    return block.commit();
+}
+
+bool writeRawBlock(Serializer& out, FieldLabel label, const void* data, uint64_t size)
+{
+    WriteRawBlock raw(label, out);
+    const bool written = size == 0 || out.getStream().write(data, int64_t(size)) == int64_t(size);
+    return raw.commit() && written;
+}
+
+// One list of a mesh: which blocks hold it, and how the mesh makes room for
+// it once its data is known to be there.
+struct ListSource
+{
+    const char* what;
+    FieldLabel rawLabel;
+    uint64_t bytes;
+    std::function<void*()> allocate;
+};
+
+bool refuse(const char* what, const char* why)
+{
+    Log::error("mesh %s %s, mesh refused", what, why);
+    return false;
+}
+
+// Fills the list from the block's "data" field when it has one, else from
+// the raw block that follows; the list is allocated only once its bytes are
+// known to be there. A raw block longer than the list is passed over whole.
+bool readList(Serializer& in, ReadBlock& block, const ListSource& source)
+{
+    const int64_t fieldSize = block.getFieldSize(sDataField);
+    if (fieldSize >= 0) {
+        if (uint64_t(fieldSize) != source.bytes)
+            return refuse(source.what, "data field has the wrong size");
+        void* list = source.allocate();
+        return list ? block.read(sDataField, static_cast<char*>(list), uint32_t(source.bytes))
+                    : refuse(source.what, "cannot be allocated");
+    }
+    ReadRawBlock raw(source.rawLabel, in);
+    if (!raw.found)
+        return refuse(source.what, "data is missing");
+    Stream& stream = in.getStream();
+    const int64_t end = stream.getPosition() + int64_t(raw.dataSize);
+    bool read = false;
+    if (raw.dataSize < source.bytes) {
+        refuse(source.what, "data is short");
+    } else if (void* list = source.allocate()) {
+        read = stream.read(list, int64_t(source.bytes)) == int64_t(source.bytes);
+        if (!read)
+            refuse(source.what, "data is short");
+    } else {
+        refuse(source.what, "cannot be allocated");
+    }
+    // The next search must start at a block header, not inside this data.
+    return stream.setPosition(end) && read;
+}
+
+bool readChannels(Serializer& in, uint8_t channelCount, Mesh& mesh, const MeshDesc& desc)
+{
+    uint64_t floatsPerVertex = 0;
+    for (unsigned i = 0; i < channelCount; ++i) {
+        ReadBlock attrib(sAttribBlock, in);
+        if (!attrib.found())
+            continue;
+        uint8_t channel = Mesh::ATTRIB_COUNT;
+        if (!attrib.read(sChannelField, &channel, 1) || channel >= Mesh::ATTRIB_COUNT)
+            continue;
+        uint8_t components = 0;
+        attrib.read(sComponentsField, &components, 1);
+        if (components == 0 || desc.vertexCount == 0) {
+            mesh.allocAttrib(channel, 0);
+            continue;
+        }
+        floatsPerVertex += components;
+        if (!MeshLimits::check(desc, floatsPerVertex))
+            return false;
+        const ListSource source{"channel", sAttribDataBlock, 4 * uint64_t(desc.vertexCount) * components,
+                                [&mesh, channel, components] { return mesh.allocAttrib(channel, components); }};
+        if (!readList(in, attrib, source))
+            return false;
+    }
+    return true;
+}
+
+// The index list of the block, when its count is non-zero; every index must
+// name a vertex.
+bool readIndices(Serializer& in, FieldLabel blockLabel, const ListSource& source,
+                 const std::function<bool()>& inRange)
+{
+    if (source.bytes == 0)
+        return true;
+    ReadBlock block(blockLabel, in);
+    if (!block.found())
+        return refuse(source.what, "block is missing");
+    if (!readList(in, block, source))
+        return false;
+    return inRange() || refuse(source.what, "names a vertex beyond the vertex count");
+}
+
+} // namespace
+
+bool ModelLoader::writeMesh(Serializer& out, const SmartReference<Mesh>& mesh)
+{
+    if (!mesh)
+        return false;
+    const uint8_t channelCount = Mesh::ATTRIB_COUNT;
+    WriteBlock desc(sDescBlock, out);
+    desc.write(sVertexCountField, &mesh->mVertexCount, 1);
+    desc.write(sIndexCountField, &mesh->mIndexCount, 1);
+    desc.write(sWireframeCountField, &mesh->mWireframeIndexCount, 1);
+    desc.write(sChannelCountField, &channelCount, 1);
+    bool written = desc.commit();
+    for (uint8_t channel = 0; channel < channelCount; ++channel) {
+        const uint8_t components = mesh->mAttribComponents[channel];
+        WriteBlock attrib(sAttribBlock, out);
+        attrib.write(sChannelField, &channel, 1);
+        attrib.write(sComponentsField, &components, 1);
+        written = attrib.commit() && written;
+        if (components != 0 && mesh->mVertexCount != 0)
+            written = writeRawBlock(out, sAttribDataBlock, mesh->mAttribs[channel].get(),
+                                    4 * uint64_t(mesh->mVertexCount) * components) &&
+                      written;
+    }
+    written = writeBareBlock(out, sIndicesBlock) && written;
+    written = writeRawBlock(out, sIndexDataBlock, mesh->mIndices.get(), 4 * uint64_t(mesh->mIndexCount)) && written;
+    written = writeBareBlock(out, sWireframeBlock) && written;
+    written = writeRawBlock(out, sWireframeDataBlock, mesh->mWireframeIndices.get(),
+                            4 * uint64_t(mesh->mWireframeIndexCount)) &&
+              written;
+    return written;
+}
+
+SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
+{
+    MeshDesc desc;
+    uint8_t channelCount = 0;
+    {
+        ReadBlock block(sDescBlock, in);
+        block.read(sVertexCountField, &desc.vertexCount, 1);
+        block.read(sIndexCountField, &desc.indexCount, 1);
+        block.read(sWireframeCountField, &desc.wireframeIndexCount, 1);
+        block.read(sChannelCountField, &channelCount, 1);
+    }
+    if (!MeshLimits::check(desc, 0))
+        return {};
+    // The lists come with their data, not with the counts.
+    SmartReference<Mesh> mesh(new Mesh(MeshDesc{0, desc.vertexCount, 0}));
+    Mesh& m = *mesh;
+    const ListSource indices{"index list", sIndexDataBlock, 4 * uint64_t(desc.indexCount),
+                             [&m, &desc] { return m.allocIndices(desc.indexCount); }};
+    const ListSource wireframe{"wireframe index list", sWireframeDataBlock, 4 * uint64_t(desc.wireframeIndexCount),
+                               [&m, &desc] { return m.allocWireframeIndices(desc.wireframeIndexCount); }};
+    if (!readChannels(in, channelCount, m, desc) ||
+        !readIndices(in, sIndicesBlock, indices, [&m] { return m.indicesInRange(); }) ||
+        !readIndices(in, sWireframeBlock, wireframe, [&m] { return m.wireframeIndicesInRange(); }))
+        return {};
+    return mesh;
+}
+
+namespace {
+
+using ReadStream = SmartReference<SceneObject> (*)(Stream&, const char*, Scene*, int);
+
+struct ModelReader
+{
+    FileType::Type type;
+    ReadStream read;
+};
+
+SmartReference<SceneObject> readMESH(Stream& stream, const char* path, Scene* scene, int)
+{
+    return ModelLoader::readStreamMESH(stream, path, scene);
+}
+
+const ModelReader sReaders[] = {
+    {FileType::TYPE_MESH, readMESH},
+    {FileType::TYPE_OBJ, ModelLoader::readStreamOBJ},
+    {FileType::TYPE_FBX, ModelLoader::readStreamFBX},
+    {FileType::TYPE_DAE, ModelLoader::readStreamFBX},
+    {FileType::TYPE_DXF, ModelLoader::readStreamFBX},
+    {FileType::TYPE_3DS, ModelLoader::readStreamFBX},
+};
+
+} // namespace
+
+SmartReference<SceneObject> ModelLoader::readFile(const char* path, Scene* scene, int tangentMethod)
+{
+    if (!path)
+        return SmartReference<SceneObject>();
+    FileStream stream(path);
+    if (!stream.valid()) {
+        Log::error("cannot open model file %s", path);
+        return SmartReference<SceneObject>();
+    }
+    Log::info("opening model %s", path);
+    for (const ModelReader& reader : sReaders)
+        if (FileType::fileIsOfType(path, reader.type))
+            return reader.read(stream, path, scene, tangentMethod);
+    Log::error("cannot determine file type of model %s", path);
+    return SmartReference<SceneObject>();
+}
+
+SmartReference<SceneObject> ModelLoader::readStreamMESH(Stream& stream, const char* path, Scene* scene)
+{
+    std::vector<NamedMesh> meshes;
+    return MeshFileReader::read(stream, meshes) ? makeGroup(path, scene, meshes) : SmartReference<SceneObject>();
+}
+
+SmartReference<SceneObject> ModelLoader::readStreamOBJ(Stream& stream, const char* path, Scene* scene,
+                                                       int tangentMethod)
+{
+    std::vector<NamedMesh> meshes;
+    OBJReader::read(stream, tangentMethod, meshes);
+    return makeGroup(path, scene, meshes);
+}
+
+SmartReference<SceneObject> ModelLoader::readStreamFBX(Stream& stream, const char* path, Scene* scene,
+                                                       int tangentMethod)
+{
+    std::vector<NamedMesh> meshes;
+    return FBXReader::read(stream, path, tangentMethod, meshes) ? makeGroup(path, scene, meshes)
+                                                                 : SmartReference<SceneObject>();
+}
+
+std::string ModelLoader::groupName(const char* path)
+{
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    const std::string name = slash ? slash + 1 : (path ? path : "");
+    return name.substr(0, name.find('.'));
+}
+
+SmartReference<SceneObject> ModelLoader::makeGroup(const char* path, Scene* scene,
+                                                   const std::vector<NamedMesh>& meshes)
+{
+    SmartReference<SceneObject> group = new GroupSceneObject(scene);
+    group->mName = groupName(path);
+    for (const NamedMesh& named : meshes) {
+        SmartReference<MeshSceneObject> object = new MeshSceneObject(scene);
+        object->mName = named.name;
+        object->mLocalMatrix = named.transform;
+        object->setMesh(named.mesh, SmartReference<MaterialResource>(), named.tangentMethod);
+        group->addChild(object.get());
+        object->checkChildTransforms();
+    }
+    return group;
+}
+
+} // namespace vesk

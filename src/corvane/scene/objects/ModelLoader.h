@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/core/Stream.h"
+#include "corvane/scene/mesh/Mesh.h"
+#include "corvane/scene/mesh/NamedMesh.h"
+
+namespace vesk {
+
+class Scene;
+class SceneObject;
+
+// Model files into scene objects: every reader returns a group named after
+// the file (its name without folders, cut at the first '.') holding one mesh
+// object per mesh found, not yet attached to the scene's tree. And meshes
+// to and from files. The mesh blocks that a mesh object writes into
+// the scene file after its own block: "Desc" with the counts, one "Attrib"
+// per channel with its floats in a raw "AttrDat" block, "Indices" with raw
+// "IndDat" and "Wframe" with raw "WFrDat".
+class ModelLoader
+{
+public:
+    // Picks the reader by the path's file type; empty, with a log line, for a
+    // null path, a file that cannot be opened, an unknown type or a reader's
+    // failure.
+    static SmartReference<SceneObject> readFile(const char* path, Scene* scene, int tangentMethod);
+    // The system's own "mesh" files; empty for a broken file. The path only
+    // names the group.
+    static SmartReference<SceneObject> readStreamMESH(Stream& stream, const char* path, Scene* scene);
+    // Wavefront OBJ; a file without faces gives a group without children.
+    static SmartReference<SceneObject> readStreamOBJ(Stream& stream, const char* path, Scene* scene,
+                                                     int tangentMethod);
+    // FBX, COLLADA, DXF and 3D Studio through the import library.
+    static SmartReference<SceneObject> readStreamFBX(Stream& stream, const char* path, Scene* scene,
+                                                     int tangentMethod);
+    // The name every reader gives its group.
+    static std::string groupName(const char* path);
+
+    // False for a null mesh, and when a block could not be committed.
+    static bool writeMesh(Serializer& out, const SmartReference<Mesh>& mesh);
+
+    // The mesh the blocks describe (an empty one when they are missing
+    // altogether). Null, with a log line, for a mesh beyond MeshLimits, a
+    // declared channel or index list whose data is missing or short, or an
+    // index not below the vertex count: nothing is allocated for a list
+    // before its data is found and holds the declared size, and no mesh
+    // leaves here that could make a reader leave its channels.
+    static SmartReference<Mesh> readMesh(Serializer& in);
+
+private:
+    // The group of the file's meshes, each a mesh object with the shared
+    // default material.
+    static SmartReference<SceneObject> makeGroup(const char* path, Scene* scene, const std::vector<NamedMesh>& meshes);
+};
+
+} // namespace vesk

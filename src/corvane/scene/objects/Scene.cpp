@@ -1,0 +1,438 @@
+#include "corvane/scene/objects/Scene.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "corvane/material/frame/Light.h"
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MathUtil.h"
+#include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/core/WriteBlock.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/GroupSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/mesh/MeshRenderable.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr Serializer::FieldLabel sHeaderBlock = Serializer::makeLabel("SHeader");
+constexpr Serializer::FieldLabel sVersionField = Serializer::makeLabel("appVers");
+constexpr Serializer::FieldLabel sMaterialListBlock = Serializer::makeLabel("SMatList");
+constexpr Serializer::FieldLabel sMaterialCountField = Serializer::makeLabel("matCount");
+constexpr Serializer::FieldLabel sMaterialBlock = Serializer::makeLabel("SMat");
+constexpr Serializer::FieldLabel sNameField = Serializer::makeLabel("name");
+constexpr Serializer::FieldLabel sBodyField = Serializer::makeLabel("body");
+constexpr Serializer::FieldLabel sObjectListBlock = Serializer::makeLabel("SObjList");
+constexpr Serializer::FieldLabel sObjectHeaderBlock = Serializer::makeLabel("SObjHdr");
+constexpr Serializer::FieldLabel sTypeField = Serializer::makeLabel("typeID");
+constexpr Serializer::FieldLabel sChildrenBlock = Serializer::makeLabel("SChilds");
+constexpr Serializer::FieldLabel sCountField = Serializer::makeLabel("count");
+
+template <typename Kind>
+SceneObject* makeObject(Scene* scene)
+{
+    return new Kind(scene);
+}
+
+struct ObjectKind
+{
+    uint32_t type;
+    SceneObject* (*make)(Scene*);
+};
+
+const ObjectKind sKinds[] = {
+    {DocumentSceneObject::sType, makeObject<DocumentSceneObject>},
+    {SkyBoxSceneObject::sType, makeObject<SkyBoxSceneObject>},
+    {CameraSceneObject::sType, makeObject<CameraSceneObject>},
+    {LightSceneObject::sType, makeObject<LightSceneObject>},
+    {MeshSceneObject::sType, makeObject<MeshSceneObject>},
+    {GroupSceneObject::sType, makeObject<GroupSceneObject>},
+};
+
+// A new built-in object named as every scene names it.
+template <typename Kind>
+SmartReference<SceneObject> makeBuiltIn(Scene* scene, const char* name)
+{
+    SmartReference<SceneObject> object = new Kind(scene);
+    object->mName = name;
+    object->mFlags |= SceneObject::FLAG_BUILTIN;
+    return object;
+}
+
+unsigned depthOf(const SceneObject* object)
+{
+    unsigned depth = 0;
+    for (; object; object = object->mParent)
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+Scene::Scene()
+{
+    reset();
+}
+
+Scene::~Scene()
+{
+    // Mesh and light objects unregister from the vectors as they die, so the
+    // tree goes while the vectors still exist.
+    mRoot = nullptr;
+    mDocument = nullptr;
+    mSky = nullptr;
+    mMainCamera = nullptr;
+}
+
+void Scene::reset()
+{
+    clear();
+    const SmartReference<SceneObject> root = makeBuiltIn<DocumentSceneObject>(this, "Scene");
+    root->addChild(makeBuiltIn<SkyBoxSceneObject>(this, "Sky").get());
+    root->addChild(makeBuiltIn<CameraSceneObject>(this, "Main Camera").get());
+    setRoot(root);
+    // Meshes without a material of their own share it; the cache keeps it.
+    MaterialResource::create(nullptr, nullptr);
+}
+
+void Scene::clear()
+{
+    mTransformHandle.detach();
+    setRoot(nullptr);
+    mActiveSky = nullptr;
+    mRenderables.clear();
+    mLights.clear();
+    mSelectedRenderables.clear();
+    mSelectionTime = 0.0;
+    mPath.clear();
+    mLastID = 0;
+    Resource::clearCache(MaterialResource::sType);
+}
+
+void Scene::setRoot(const SmartReference<SceneObject>& root)
+{
+    mDocument = nullptr;
+    mSky = nullptr;
+    mMainCamera = nullptr;
+    mRoot = root;
+    mDocument = static_cast<DocumentSceneObject*>(findObjectByType(DocumentSceneObject::sType).get());
+    mSky = static_cast<SkyBoxSceneObject*>(findObjectByType(SkyBoxSceneObject::sType).get());
+    forObjects<CameraSceneObject>([this](CameraSceneObject* camera) {
+        if (camera->mFlags & SceneObject::FLAG_BUILTIN)
+            mMainCamera = camera;
+    });
+}
+
+SmartReference<SceneObject> Scene::findObjectByType(uint32_t type, SceneObject* start) const
+{
+    return findFirst([type](const SceneObject& object) { return object.getType() == type; }, start);
+}
+
+void Scene::findObjectsByType(std::vector<SmartReference<SceneObject>>& found, uint32_t type,
+                              SceneObject* start) const
+{
+    forAllObjects(
+        [&found, type](SceneObject* object) {
+            if (object->getType() == type)
+                found.emplace_back(object);
+        },
+        start);
+}
+
+SmartReference<SceneObject> Scene::findObjectByID(uint64_t id, SceneObject* start) const
+{
+    return findFirst([id](const SceneObject& object) { return object.mUID == id; }, start);
+}
+
+SmartReference<SceneObject> Scene::findObjectByName(const std::string& name, SceneObject* start) const
+{
+    return findFirst([&name](const SceneObject& object) { return object.mName == name; }, start);
+}
+
+void Scene::addObject(const SmartReference<SceneObject>& object)
+{
+    if (object && mRoot)
+        mRoot->addChild(object.get());
+}
+
+void Scene::addMeshRenderable(const MeshRenderable* renderable)
+{
+    if (renderable && std::find(mRenderables.begin(), mRenderables.end(), renderable) == mRenderables.end())
+        mRenderables.push_back(renderable);
+}
+
+bool Scene::removeMeshRenderable(const MeshRenderable* renderable)
+{
+    mSelectedRenderables.erase(std::remove(mSelectedRenderables.begin(), mSelectedRenderables.end(), renderable),
+                               mSelectedRenderables.end());
+    const auto at = std::find(mRenderables.begin(), mRenderables.end(), renderable);
+    if (at == mRenderables.end())
+        return false;
+    mRenderables.erase(at);
+    return true;
+}
+
+void Scene::addLight(const Light* light)
+{
+    if (light && std::find(mLights.begin(), mLights.end(), light) == mLights.end())
+        mLights.push_back(light);
+}
+
+bool Scene::removeLight(const Light* light)
+{
+    const auto at = std::find(mLights.begin(), mLights.end(), light);
+    if (at == mLights.end())
+        return false;
+    mLights.erase(at);
+    return true;
+}
+
+uint64_t Scene::generateID()
+{
+    return ++mLastID;
+}
+
+void Scene::findOptimalZPlanes(View& view) const
+{
+    if (mRenderables.empty() && mLights.empty())
+        return;
+    // The view looks along its negative Z axis; a point p lies at depth
+    // d . p + c.
+    vect forward = view.mTransform.getColumn(2) * -1.0f;
+    forward.setUnit();
+    const float offset = -forward.dot(view.mTransform.getColumn(3));
+    float nearest = MathUtil::Infinityf;
+    float farthest = -MathUtil::Infinityf;
+    for (const MeshRenderable* renderable : mRenderables) {
+        float low = 0.0f;
+        float high = 0.0f;
+        renderable->mWorldBounds.getExtents(forward, low, high);
+        farthest = std::max(farthest, high);
+        nearest = std::min(nearest, low);
+    }
+    // Lights and the other cameras in front of the eye count with their
+    // positions.
+    auto widen = [&](const matrix& placed) {
+        const float along = forward.dot(placed.getColumn(3));
+        if (along + offset > 0.0f) {
+            farthest = std::max(farthest, along);
+            nearest = std::min(nearest, along);
+        }
+    };
+    for (const Light* light : mLights)
+        widen(light->mWorldMatrix);
+    // A camera's view mirrors its world transform; the one being rendered
+    // from is the camera whose transform is the view's.
+    forObjects<CameraSceneObject>([&](CameraSceneObject* camera) {
+        const matrix placed = camera->getWorldTransform();
+        if (std::memcmp(placed.m, view.mTransform.m, sizeof(placed.m)) != 0)
+            widen(placed);
+    });
+    nearest += offset;
+    farthest += offset;
+    if (farthest > 0.0f)
+        view.mNearPlane = std::max(0.5f * nearest, 0.01f * farthest);
+}
+
+void Scene::findBounds(AxisBounds& bounds) const
+{
+    bounds = AxisBounds();
+    for (const MeshRenderable* renderable : mRenderables)
+        bounds.enlarge(renderable->mWorldBounds);
+}
+
+SmartReference<SceneObject> Scene::allocateObjectByType(uint32_t type)
+{
+    for (const ObjectKind& kind : sKinds) {
+        if (kind.type == type)
+            return kind.make(this);
+    }
+    return nullptr;
+}
+
+bool Scene::write(Serializer& out) const
+{
+    WriteBlock header(sHeaderBlock, out);
+    header.write(sVersionField, &sAppVersion, 1);
+    bool written = header.commit();
+    written = writeMaterials(out) && written;
+    written = WriteBlock(sObjectListBlock, out).commit() && written;
+    return writeObject(out, mRoot) && written;
+}
+
+bool Scene::writeMaterials(Serializer& out) const
+{
+    // Every material of the cache, in key order, under its key.
+    std::vector<std::pair<std::string, SmartReference<MaterialResource>>> materials;
+    SmartReference<SmartReferenceObject> cursor;
+    const char* key = nullptr;
+    while (Resource* resource = Resource::iterate(cursor, &key)) {
+        if (resource->getType() == MaterialResource::sType)
+            materials.emplace_back(key, static_cast<MaterialResource*>(resource));
+    }
+    const uint32_t count = static_cast<uint32_t>(materials.size());
+    WriteBlock list(sMaterialListBlock, out);
+    list.write(sMaterialCountField, &count, 1);
+    bool written = list.commit();
+    for (const auto& [name, material] : materials) {
+        const std::string body = material->toString();
+        WriteBlock block(sMaterialBlock, out);
+        block.write(sNameField, &name, 1);
+        block.write(sBodyField, &body, 1);
+        written = block.commit() && written;
+    }
+    return written;
+}
+
+bool Scene::writeObject(Serializer& out, const SmartReference<SceneObject>& object) const
+{
+    return !object || writeRecord(out, object.get(), depthOf(object->mParent));
+}
+
+bool Scene::writeRecord(Serializer& out, const SceneObject* object, unsigned depth) const
+{
+    if (depth >= sMaxDepth) {
+        Log::error("scene tree deeper than %u levels cannot be written", sMaxDepth);
+        return false;
+    }
+    const uint32_t type = object->getType();
+    WriteBlock header(sObjectHeaderBlock, out);
+    header.write(sTypeField, &type, 1);
+    bool written = header.commit();
+    written = object->write(out) && written;
+    const uint32_t count = static_cast<uint32_t>(object->mChildren.size());
+    WriteBlock children(sChildrenBlock, out);
+    children.write(sCountField, &count, 1);
+    written = children.commit() && written;
+    for (const SmartReference<SceneObject>& child : object->mChildren) {
+        if (!writeRecord(out, child.get(), depth + 1))
+            return false;
+    }
+    return written;
+}
+
+bool Scene::read(Serializer& in)
+{
+    clear();
+    ReadBlock header(sHeaderBlock, in);
+    if (!header.found()) {
+        Log::error("cannot find scene file header (invalid file?)");
+        return false;
+    }
+    int32_t version = 0;
+    header.read(sVersionField, &version, 1);
+    readMaterials(in);
+    SmartReference<SceneObject> root;
+    const ReadResult result =
+        ReadBlock(sObjectListBlock, in).found() ? readRecord(in, nullptr, 0, root) : READ_MISSING;
+    if (result == READ_TOO_DEEP) {
+        clear();
+        return false;
+    }
+    if (!root) {
+        Log::error("could not read any objects out of scene file (invalid file?)");
+        clear();
+        return false;
+    }
+    setRoot(root);
+    // The editor relies on these three in every scene it holds; it never
+    // writes a file without them, as built-ins cannot be deleted.
+    if (!mDocument || !mSky || !mMainCamera) {
+        Log::error("scene file lacks its document, sky or main camera (invalid file?)");
+        clear();
+        return false;
+    }
+    return true;
+}
+
+void Scene::readMaterials(Serializer& in)
+{
+    ReadBlock list(sMaterialListBlock, in);
+    if (!list.found())
+        return;
+    uint32_t count = 0;
+    list.read(sMaterialCountField, &count, 1);
+    // A count larger than the blocks present stops at the first missing
+    // one: every later search would fail too.
+    for (uint32_t i = 0; i < count; ++i) {
+        ReadBlock block(sMaterialBlock, in);
+        if (!block.found())
+            return;
+        std::string name;
+        if (!block.read(sNameField, &name, 1))
+            continue;
+        std::string body;
+        const bool hasBody = block.read(sBodyField, &body, 1);
+        MaterialResource::create(name.c_str(), hasBody ? body.c_str() : nullptr);
+    }
+}
+
+SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReference<SceneObject>& parent)
+{
+    SmartReference<SceneObject> object;
+    readRecord(in, parent.get(), depthOf(parent.get()), object);
+    return object;
+}
+
+Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigned depth,
+                                    SmartReference<SceneObject>& out)
+{
+    out = nullptr;
+    if (depth >= sMaxDepth) {
+        Log::error("scene tree deeper than %u levels (invalid file?)", sMaxDepth);
+        return READ_TOO_DEEP;
+    }
+    ReadBlock header(sObjectHeaderBlock, in);
+    if (!header.found())
+        return READ_MISSING;
+    uint32_t type = 0;
+    if (!header.read(sTypeField, &type, 1))
+        return READ_SKIPPED;
+    SmartReference<SceneObject> object = allocateObjectByType(type);
+    if (!object) {
+        Log::info("unknown object type (%c%c%c%c) found! object will be skipped.", char(type >> 24),
+                  char(type >> 16), char(type >> 8), char(type));
+        // Its own blocks are passed over by the next search; its children
+        // join its parent, so every later record keeps its place.
+        const ReadResult children = readChildren(in, parent, depth + 1);
+        return children == READ_TOO_DEEP ? READ_TOO_DEEP : READ_SKIPPED;
+    }
+    if (parent)
+        parent->addChild(object.get());
+    object->read(in);
+    mLastID = std::max(mLastID, object->mUID);
+    object->setHidden((object->mFlags & SceneObject::FLAG_HIDDEN) != 0, false);
+    if (readChildren(in, object.get(), depth + 1) == READ_TOO_DEEP) {
+        // Nothing of a refused tree stays behind in the parent.
+        if (parent)
+            parent->removeChild(object.get());
+        return READ_TOO_DEEP;
+    }
+    out = object;
+    return READ_OBJECT;
+}
+
+Scene::ReadResult Scene::readChildren(Serializer& in, SceneObject* parent, unsigned depth)
+{
+    ReadBlock block(sChildrenBlock, in);
+    uint32_t count = 0;
+    block.read(sCountField, &count, 1);
+    // A count larger than the records present stops at the first missing
+    // one: every later search would fail too.
+    for (uint32_t i = 0; i < count; ++i) {
+        SmartReference<SceneObject> child;
+        const ReadResult result = readRecord(in, parent, depth, child);
+        if (result == READ_MISSING || result == READ_TOO_DEEP)
+            return result;
+    }
+    return READ_OBJECT;
+}
+
+} // namespace vesk

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/AxisBounds.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/core/View.h"
+#include "corvane/scene/objects/SceneObject.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
+#include "corvane/scene/objects/TransformHandle.h"
+
+namespace vesk {
+
+class CameraSceneObject;
+class DocumentSceneObject;
+class Light;
+class SkyBoxSceneObject;
+struct MeshRenderable;
+
+// The document a user edits: one tree of scene objects under a document
+// root, plain pointers to the three objects every scene has, the render
+// records of the visible meshes and lights, the selection highlight and the
+// counter that numbers objects. It reads and writes the scene file, a
+// sequence of blocks: header, materials, then the objects depth-first.
+class Scene : public SmartReferenceObject
+{
+public:
+    // Files never nest objects deeper; each level of the tree is a level of
+    // recursion in reading, writing, hiding, transforms and picking.
+    static constexpr unsigned sMaxDepth = 1000;
+    // The application's version, recorded in every file.
+    static constexpr int32_t sAppVersion = 2041;
+
+    Scene();
+    ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The default tree: "Scene" with "Sky" and "Main Camera", ids 1 to 3.
+    void reset();
+    // No tree, no sky, no records, no materials, ids from 1 again.
+    void clear();
+    // Replaces the tree and finds the document, the sky and the main
+    // camera (the last built-in camera) in it.
+    void setRoot(const SmartReference<SceneObject>& root);
+
+    // Depth-first, each object before its children, from start (the root
+    // when null); null when none matches or there is no tree.
+    SmartReference<SceneObject> findObjectByType(uint32_t type, SceneObject* start = nullptr) const;
+    void findObjectsByType(std::vector<SmartReference<SceneObject>>& found, uint32_t type,
+                           SceneObject* start = nullptr) const;
+    SmartReference<SceneObject> findObjectByID(uint64_t id, SceneObject* start = nullptr) const;
+    SmartReference<SceneObject> findObjectByName(const std::string& name, SceneObject* start = nullptr) const;
+
+    // Calls function(SceneObject*) on every object of the subtree, each
+    // before its children; the children counted before they are visited.
+    // Nothing without a tree.
+    template <typename Function>
+    void forAllObjects(Function&& function, SceneObject* start = nullptr) const;
+    // The same for the objects of one kind, passed as Kind*.
+    template <typename Kind, typename Function>
+    void forObjects(Function&& function, SceneObject* start = nullptr) const;
+
+    void addObject(const SmartReference<SceneObject>& object);
+    void addMeshRenderable(const MeshRenderable* renderable);
+    bool removeMeshRenderable(const MeshRenderable* renderable);
+    void addLight(const Light* light);
+    bool removeLight(const Light* light);
+    uint64_t generateID();
+
+    // The view's near plane from the scene's content.
+    void findOptimalZPlanes(View& view) const;
+    // The union of the renderables' world bounds and the origin.
+    void findBounds(AxisBounds& bounds) const;
+
+    // A new object of the kind the tag names; null for any other tag.
+    SmartReference<SceneObject> allocateObjectByType(uint32_t type);
+
+    // False when a block could not be committed.
+    bool write(Serializer& out) const;
+    bool writeObject(Serializer& out, const SmartReference<SceneObject>& object) const;
+    // False, with a log line and the scene left cleared, for a file that
+    // holds no usable tree.
+    bool read(Serializer& in);
+    // One object record and its subtree, attached to the parent when one is
+    // given; null when the record is missing or names no kind.
+    SmartReference<SceneObject> readObject(Serializer& in, const SmartReference<SceneObject>& parent);
+
+    SmartReference<SceneObject> mRoot;
+    DocumentSceneObject* mDocument = nullptr;
+    SkyBoxSceneObject* mSky = nullptr;
+    CameraSceneObject* mMainCamera = nullptr;
+    std::string mPath;
+    // Set by the sky object; null draws no image light.
+    SmartReference<SkyBoxResource> mActiveSky;
+    std::vector<const MeshRenderable*> mRenderables;
+    std::vector<const Light*> mLights;
+    std::vector<const MeshRenderable*> mSelectedRenderables;
+    double mSelectionTime = 0.0;
+    TransformHandle mTransformHandle;
+    uint64_t mLastID = 0;
+
+private:
+    enum ReadResult
+    {
+        READ_OBJECT,
+        // The record was there and is consumed, but gives no object.
+        READ_SKIPPED,
+        // No record: every later search fails as well.
+        READ_MISSING,
+        READ_TOO_DEEP,
+    };
+
+    template <typename Function>
+    static void visit(SceneObject* object, Function& function);
+    template <typename Match>
+    SmartReference<SceneObject> findFirst(Match match, SceneObject* start) const;
+
+    bool writeMaterials(Serializer& out) const;
+    void readMaterials(Serializer& in);
+    bool writeRecord(Serializer& out, const SceneObject* object, unsigned depth) const;
+    ReadResult readRecord(Serializer& in, SceneObject* parent, unsigned depth, SmartReference<SceneObject>& out);
+    ReadResult readChildren(Serializer& in, SceneObject* parent, unsigned depth);
+};
+
+template <typename Function>
+void Scene::visit(SceneObject* object, Function& function)
+{
+    function(object);
+    const size_t count = object->mChildren.size();
+    for (size_t i = 0; i < count && i < object->mChildren.size(); ++i) {
+        // Held, so that the function may take the child out of the tree.
+        const SmartReference<SceneObject> child = object->mChildren[i];
+        visit(child.get(), function);
+    }
+}
+
+template <typename Function>
+void Scene::forAllObjects(Function&& function, SceneObject* start) const
+{
+    SceneObject* from = start ? start : mRoot.get();
+    if (from)
+        visit(from, function);
+}
+
+template <typename Kind, typename Function>
+void Scene::forObjects(Function&& function, SceneObject* start) const
+{
+    forAllObjects(
+        [&function](SceneObject* object) {
+            if (object->getType() == Kind::sType)
+                function(static_cast<Kind*>(object));
+        },
+        start);
+}
+
+template <typename Match>
+SmartReference<SceneObject> Scene::findFirst(Match match, SceneObject* start) const
+{
+    SmartReference<SceneObject> found;
+    forAllObjects(
+        [&found, &match](SceneObject* object) {
+            if (!found && match(*object))
+                found = object;
+        },
+        start);
+    return found;
+}
+
+} // namespace vesk

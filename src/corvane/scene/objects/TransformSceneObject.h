@@ -1,0 +1,36 @@
+#pragma once
+
+#include "corvane/scene/objects/SceneObject.h"
+
+namespace vesk {
+
+class Control;
+
+// An object the user places: the gizmo attaches to it, and its properties
+// show the local transform as a position and three angles in degrees. Never
+// built alone; the kinds with a place in space derive from it.
+class TransformSceneObject : public SceneObject
+{
+public:
+    explicit TransformSceneObject(Scene* scene);
+
+    void transformChanged() override;
+    // The "Transform" drawer: the local position and the rotation as three
+    // angles, each edit rebuilding the matrix.
+    void placeGUI(AutoWindow* panel) override;
+
+    // mGUIRotation and mGUIPosition from the local matrix.
+    void updateGUIValues();
+    // An edit of the transform controls (user data: the object): the local
+    // matrix rebuilt from the GUI values.
+    static void onEdit(Control* sender, void* object);
+
+    bool mTransformDrawerClosed = false;
+    // While set, transform changes refresh the GUI values; cleared while an
+    // edit writes the matrix, so the value being edited is not rewritten.
+    bool mTrackGUI = true;
+    float mGUIRotation[3] = {0.0f, 0.0f, 0.0f};
+    float mGUIPosition[3] = {0.0f, 0.0f, 0.0f};
+};
+
+} // namespace vesk

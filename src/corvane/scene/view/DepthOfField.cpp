@@ -1,0 +1,34 @@
+#include "corvane/scene/view/DepthOfField.h"
+
+#include "cpr/src/TextureDesc.h"
+
+namespace vesk {
+
+namespace {
+
+const char* const sDefaultPath = "data/texture/aperture/Circle.dds";
+
+} // namespace
+
+DepthOfField::DepthOfField()
+{
+    importAperture(nullptr);
+}
+
+bool DepthOfField::importAperture(const char* path)
+{
+    if (!path)
+        path = sDefaultPath;
+    cpr::TextureDesc desc;
+    // The nearest level only: the sprite's edge stays as sharp as its drawn
+    // size allows.
+    desc.sampler.mipFilter = cpr::FILTER_POINT;
+    SmartReference<TextureResource> texture = TextureResource::create(path, desc, TextureResource::FLAG_MAKE_MIPS);
+    if (!texture)
+        return false;
+    mAperture = texture;
+    mAperturePath = path;
+    return true;
+}
+
+} // namespace vesk

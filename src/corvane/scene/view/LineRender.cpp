@@ -1,0 +1,127 @@
+#include "corvane/scene/view/LineRender.h"
+
+#include "corvane/platform/core/Log.h"
+#include "cpr/src/Mat.h"
+#include "cpr/src/PrimitiveType.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/VertexFormat.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr const char* kParamNames[] = {"uModelViewMatrix", "uProjectionMatrix", "uColor",
+                                       "uScale",           "uFadeBackSide",     "tHandle"};
+
+static_assert(sizeof(LineRender::Vertex) == 40, "a line vertex is 40 bytes");
+
+LineRender::Vertex cornerWith(const LineRender::Vertex& v, float side, float u, float w)
+{
+    LineRender::Vertex corner = v;
+    corner.side = side;
+    corner.texCoord[0] = u;
+    corner.texCoord[1] = w;
+    return corner;
+}
+
+cpr::VertexLayoutDesc lineLayout()
+{
+    cpr::VertexLayoutDesc desc;
+    desc.add(0, cpr::VERTEX_FORMAT_FLOAT3, 0);
+    desc.add(1, cpr::VERTEX_FORMAT_FLOAT3, 0);
+    desc.add(2, cpr::VERTEX_FORMAT_FLOAT1, 0);
+    desc.add(3, cpr::VERTEX_FORMAT_UBYTE4N, 0);
+    desc.add(4, cpr::VERTEX_FORMAT_FLOAT2, 0);
+    desc.computeStrides();
+    return desc;
+}
+
+} // namespace
+
+void LineRender::MeshDesc::addSegment(const Vertex& a, const Vertex& b)
+{
+    const Vertex a0 = cornerWith(a, a.side, 0.0f, 1.0f);
+    const Vertex a1 = cornerWith(a, -a.side, 0.0f, 0.0f);
+    const Vertex b1 = cornerWith(b, -b.side, 1.0f, 0.0f);
+    const Vertex b0 = cornerWith(b, b.side, 1.0f, 1.0f);
+    vertices.insert(vertices.end(), {a0, a1, b1, a0, b1, b0});
+}
+
+LineRender::LineRender()
+{
+    mShader = ShaderResource::create("data/shader/ui/line.vert", "data/shader/ui/line.frag", ShaderResourceDesc());
+    if (mShader) {
+        int16_t* const params[] = {&mModelViewMatrixParam, &mProjectionMatrixParam, &mColorParam,
+                                   &mScaleParam,           &mFadeBackSideParam,     &mHandleParam};
+        for (size_t i = 0; i < std::size(params); ++i)
+            *params[i] = mShader->getShader().getParameter(kParamNames[i]);
+    }
+
+    cpr::BlendStateDesc blend;
+    blend.blendEnable = true;
+    blend.srcColor = cpr::BLEND_ONE;
+    blend.dstColor = cpr::BLEND_INV_SRC_ALPHA;
+    mBlendState.create(blend);
+
+    cpr::DepthStencilStateDesc depth;
+    depth.depthWrite = false;
+    depth.depthTest = true;
+    depth.depthTestFunc = cpr::COMPARE_LESS;
+    mDepthTestState.create(depth);
+    depth.depthTest = false;
+    mNoDepthState.create(depth);
+}
+
+SmartReference<LineRender::Mesh> LineRender::createMesh(const MeshDesc& desc, SmartReference<TextureResource> texture,
+                                                        bool fadeBackSide)
+{
+    SmartReference<Mesh> mesh(new Mesh);
+    const uint64_t bytes = static_cast<uint64_t>(desc.vertices.size()) * sizeof(Vertex);
+    cpr::BufferDesc buffer;
+    buffer.data = desc.vertices.data();
+    buffer.size = static_cast<uint32_t>(bytes);
+    buffer.type = cpr::BUFFER_VERTEX;
+    if (!mShader || bytes == 0 || bytes > UINT32_MAX || !mesh->mBuffer.create(buffer) ||
+        !mesh->mLayout.create(lineLayout(), &mShader->getShader(), &mesh->mBuffer)) {
+        Log::error("cannot create line mesh");
+        return SmartReference<Mesh>();
+    }
+    mesh->mVertexCount = static_cast<uint32_t>(bytes / sizeof(Vertex));
+    mesh->mTexture = texture ? texture
+                             : TextureResource::create("data/texture/white.tga", cpr::TextureDesc(), 0);
+    mesh->mFadeBackSide = fadeBackSide;
+    return mesh;
+}
+
+void LineRender::begin(bool depthTest) const
+{
+    cpr::Render::pushBlendState(&mBlendState);
+    cpr::Render::pushDepthStencilState(depthTest ? &mDepthTestState : &mNoDepthState);
+    if (!mShader)
+        return;
+    cpr::Render::setShader(&mShader->getShader());
+    cpr::Render::setParam44f(mProjectionMatrixParam, cpr::Mat::getProjection());
+}
+
+void LineRender::drawMesh(const SmartReference<Mesh>& mesh, float scale, const float* rgb) const
+{
+    if (!mShader || !mesh)
+        return;
+    const float color[4] = {rgb ? rgb[0] : 1.0f, rgb ? rgb[1] : 1.0f, rgb ? rgb[2] : 1.0f, rgb ? 1.0f : 0.0f};
+    cpr::Render::setParam4f(mColorParam, color);
+    cpr::Render::setParam1f(mScaleParam, scale);
+    cpr::Render::setParam44f(mModelViewMatrixParam, cpr::Mat::getModelView());
+    cpr::Render::setParam1f(mFadeBackSideParam, mesh->mFadeBackSide ? 1.0f : 0.0f);
+    cpr::Render::setParamTex(mHandleParam, mesh->mTexture ? &mesh->mTexture->getTexture() : nullptr);
+    cpr::Render::setVertexLayout(&mesh->mLayout);
+    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
+    cpr::Render::draw(mesh->mVertexCount);
+}
+
+void LineRender::end() const
+{
+    cpr::Render::popBlendState();
+    cpr::Render::popDepthStencilState();
+}
+
+} // namespace vesk

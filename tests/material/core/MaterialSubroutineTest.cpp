@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corvane/material/fields/MatFieldBool.h"
+#include "corvane/material/fields/MatFieldFloat.h"
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/material/core/MaterialSubroutine.h"
+#include "corvane/material/core/SubroutineRegistry.h"
+
+using vesk::MaterialResource;
+using vesk::MaterialSubroutine;
+using vesk::MaterialSubroutineSlot;
+using vesk::SmartReference;
+
+namespace {
+
+// A subroutine with the fields a test gives it.
+class FieldHolder : public MaterialSubroutine
+{
+public:
+    FieldHolder() : MaterialSubroutine(Init()) {}
+
+    float mGloss = 0.0f;
+    float mColor = 0.0f;
+    bool mColorSwitch = false;
+};
+
+MaterialSubroutine::Init initFor(MaterialResource& material, MaterialSubroutineSlot slot)
+{
+    MaterialSubroutine::Init init;
+    init.material = &material;
+    init.slot = slot;
+    return init;
+}
+
+} // namespace
+
+TEST(MaterialSubroutine, FindSlotTriesNamesThenDisplayNamesThenOlderNames)
+{
+    const struct {
+        const char* name;
+        bool found;
+        int slot;
+    } cases[] = {
+        {"SRSubdivision", true, 0},  {"SRMerge", true, 12},        {"SRExtra", true, 13},
+        {"Secondary Reflection", true, 8}, {"Albedo", true, 4},    {"Diffuse", true, 4},
+        {"Diffuse Light", true, 5},  {"Specular", true, 6},        {"Specular Light", true, 7},
+        {"srmerge", false, 0},       {"Nothing", false, 0},        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        MaterialSubroutineSlot slot = vesk::SLOT_NONE;
+        EXPECT_EQ(MaterialSubroutine::findSlot(c.name, slot), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(slot, c.slot) << c.name;
+        }
+    }
+    MaterialSubroutineSlot slot = vesk::SLOT_NONE;
+    EXPECT_FALSE(MaterialSubroutine::findSlot(nullptr, slot));
+}
+
+TEST(MaterialSubroutine, EveryClassHasItsDisplayNameBesideIt)
+{
+    using vesk::SubroutineRegistry;
+    int classes = 0;
+    for (int slot = 0; slot < vesk::SLOT_COUNT; ++slot) {
+        for (int i = 0; i < SubroutineRegistry::sRowLength; ++i) {
+            const bool named = SubroutineRegistry::sClassNames[slot][i] != nullptr;
+            EXPECT_EQ(named, SubroutineRegistry::sClassDisplayNames[slot][i] != nullptr) << slot << " " << i;
+            classes += named;
+        }
+        // No row holds more than five classes.
+        EXPECT_EQ(SubroutineRegistry::sClassNames[slot][5], nullptr);
+    }
+    EXPECT_EQ(classes, 35);
+    EXPECT_STREQ(SubroutineRegistry::sClassDisplayNames[13][0], "Substance\x99");
+    EXPECT_EQ(std::string(SubroutineRegistry::sClassDisplayNames[13][0]).size(), 10u);
+    EXPECT_STREQ(SubroutineRegistry::sClassDisplayNames[8][3], "Newton's Rings");
+}
+
+TEST(MaterialSubroutine, AllocationByClassOrDisplayName)
+{
+    MaterialResource material;
+    const struct {
+        MaterialSubroutineSlot slot;
+        const char* name;
+        bool byDisplayName;
+        const char* className; // null: nothing is made
+    } cases[] = {
+        {vesk::SLOT_ALBEDO, "SRAlbedoMap", false, "SRAlbedoMap"},
+        {vesk::SLOT_ALBEDO, "Albedo Map", false, "SRAlbedoMap"},
+        {vesk::SLOT_ALBEDO, "albedo map", false, nullptr},
+        // The class is not checked against the slot by name...
+        {vesk::SLOT_ALBEDO, "SRMerge", false, "SRMerge"},
+        // ...but display names resolve in the slot's own row only.
+        {vesk::SLOT_ALBEDO, "Merge", true, nullptr},
+        {vesk::SLOT_MERGE, "Merge", true, "SRMerge"},
+        {vesk::SLOT_DIFFUSION, "Lambertian", true, "SRDiffusionLambertian"},
+        {vesk::SLOT_DIFFUSION, "Unlit", false, "SRDiffusionUnlit"},
+        {vesk::SLOT_DIFFUSION, "SRDiffusionUnlit", true, nullptr},
+        {vesk::SLOT_REFLECTION, "Blinn-Phong", false, "SRReflectionBlinnPhong"},
+        {vesk::SLOT_REFLECTION, "SRReflectionBlinnPhong", false, "SRReflectionBlinnPhong"},
+        {vesk::SLOT_REFLECTION, "blinn-phong", false, nullptr},
+        {vesk::SLOT_REFLECTION, "Newton's Rings", true, nullptr},
+        {vesk::SLOT_REFLECTION2, "Newton's Rings", true, "SRReflectionNewtonsRings"},
+        // The trade-mark sign is part of the display name.
+        {vesk::SLOT_EXTRA, "Substance\x99", true, "SRExtraSubstance"},
+        {vesk::SLOT_EXTRA, "Substance", true, nullptr},
+        {vesk::SLOT_DIFFUSION, "Nothing", false, nullptr},
+        {vesk::SLOT_DIFFUSION, nullptr, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const MaterialSubroutine::Init init = initFor(material, c.slot);
+        const SmartReference<MaterialSubroutine> made = c.byDisplayName
+                                                            ? MaterialSubroutine::allocByDisplayName(init, c.name)
+                                                            : MaterialSubroutine::allocByName(init, c.name);
+        const std::string label = c.name ? c.name : "null";
+        ASSERT_EQ(bool(made), c.className != nullptr) << label;
+        if (!made)
+            continue;
+        EXPECT_STREQ(made->getClassName(), c.className) << label;
+        EXPECT_EQ(made->getSlot(), c.slot);
+        EXPECT_EQ(made->getMaterial(), &material);
+        EXPECT_EQ(made->getReferenceCount(), 1);
+    }
+}
+
+TEST(MaterialSubroutine, AllocationNeedsAMaterialAndASlot)
+{
+    MaterialResource material;
+    MaterialSubroutine::Init noMaterial;
+    noMaterial.slot = vesk::SLOT_MERGE;
+    EXPECT_FALSE(MaterialSubroutine::allocByName(noMaterial, "SRMerge"));
+    for (int slot : {-1, 14, 99}) {
+        const MaterialSubroutine::Init init = initFor(material, MaterialSubroutineSlot(slot));
+        EXPECT_FALSE(MaterialSubroutine::allocByName(init, "SRMerge")) << slot;
+        EXPECT_FALSE(MaterialSubroutine::allocByDisplayName(init, "Merge")) << slot;
+    }
+}
+
+TEST(MaterialSubroutine, PassMasksOfTheBuiltClasses)
+{
+    MaterialResource material;
+    const struct {
+        const char* className;
+        int desired;
+        int topology;
+    } cases[] = {{"SRMerge", 0x31, 0},
+                 {"SRDiffusionUnlit", 2, 0},
+                 {"SRDiffusionLambertian", 6, 0},
+                 {"SRDiffusionMicrofiber", 6, 0},
+                 {"SRDiffusionSkin", 6, 0},
+                 {"SRAlbedoMap", 0, 0},
+                 {"SRAlbedoVertex", 0, 0},
+                 {"SRSurfaceNormalMap", 0, 0},
+                 {"SRSurfaceParallaxMap", 0, 0},
+                 {"SRSurfaceDetailNormalMap", 0, 0},
+                 {"SRMicrosurfaceGlossMap", 0, 0},
+                 {"SRSubdivisionFlat", 0, 2},
+                 {"SRSubdivisionPN", 0, 2},
+                 {"SRDisplacementHeight", 0, 2},
+                 {"SRDisplacementVector", 0, 2},
+                 {"SRReflectivitySpecularMap", 0, 0},
+                 {"SRReflectivityMetalnessMap", 0, 0},
+                 {"SRReflectivityIOR", 0, 0},
+                 {"SRReflectionMirror", 0x0e, 0},
+                 {"SRReflectionBlinnPhong", 0x0e, 0},
+                 {"SRReflectionAnisotropic", 0x0e, 0},
+                 {"SRReflectionNewtonsRings", 0x06, 0},
+                 {"SROcclusionMap", 0, 0},
+                 {"SREmissiveMap", 2, 0},
+                 {"SREmissiveHeat", 2, 0},
+                 {"SRTransparencyAlphaTest", 0, 0},
+                 {"SRTransparencyDither", 0, 0},
+                 {"SRTransparencyAdd", 0, 0},
+                 {"SRAlbedoDota", 0, 0},
+                 {"SRDiffusionDota", 6, 0},
+                 {"SRReflectivityDota", 0, 0}};
+    for (const auto& c : cases) {
+        const SmartReference<MaterialSubroutine> made =
+            MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_EXTRA), c.className);
+        ASSERT_TRUE(made) << c.className;
+        EXPECT_STREQ(made->getClassName(), c.className);
+        EXPECT_EQ(made->getDesiredPasses(), c.desired) << c.className;
+        // Only additive transparency keeps its material out of passes.
+        const bool add = std::string(c.className) == "SRTransparencyAdd";
+        EXPECT_EQ(made->getIgnoredPasses(), add ? 0x21 : 0) << c.className;
+        EXPECT_EQ(made->getDesiredTopology(), c.topology) << c.className;
+    }
+}
+
+TEST(MaterialSubroutine, DisplayNameOfTheClass)
+{
+    MaterialResource material;
+    const SmartReference<MaterialSubroutine> lambert =
+        MaterialSubroutine::allocByName(initFor(material, vesk::SLOT_DIFFUSION), "Lambertian");
+    EXPECT_STREQ(lambert->getClassDisplayName(), "Lambertian");
+    EXPECT_STREQ(FieldHolder().getClassDisplayName(), "");
+    for (MaterialSubroutineSlot slot : {vesk::SLOT_REFLECTION, vesk::SLOT_REFLECTION2})
+        EXPECT_STREQ(MaterialSubroutine::allocByName(initFor(material, slot), "SRReflectionMirror")->getClassDisplayName(),
+                     "Mirror");
+}
+
+TEST(MaterialSubroutine, FieldsAreFoundByTheirFullName)
+{
+    FieldHolder holder;
+    holder.addField(nullptr, true, false);
+    holder.addField(new vesk::MatFieldFloat("Gloss", holder.mGloss, 0.0f, 1.0f, 1.0f), false, true);
+    holder.addField(new vesk::MatFieldFloat("Channel;occlusion", holder.mColor, 0.0f, 1.0f, 1.0f), true, false);
+    ASSERT_EQ(holder.getFieldCount(), 2u);
+    EXPECT_FALSE(holder.getField(size_t(0))->mLineBreak);
+    EXPECT_TRUE(holder.getField(size_t(0))->mHideLabel);
+    EXPECT_FALSE(holder.getField(size_t(2)));
+    EXPECT_EQ(holder.getField("Gloss"), holder.getField(size_t(0)));
+    EXPECT_EQ(holder.getField("Channel;occlusion"), holder.getField(size_t(1)));
+    EXPECT_FALSE(holder.getField("Channel"));
+    EXPECT_FALSE(holder.getField(nullptr));
+}
+
+TEST(MaterialSubroutine, CopyFieldsPairsByNameAndKind)
+{
+    FieldHolder from, to;
+    from.mGloss = 0.75f;
+    from.mColorSwitch = true;
+    from.addField(new vesk::MatFieldFloat("Gloss", from.mGloss, 0.0f, 1.0f, 1.0f), true, false);
+    from.addField(new vesk::MatFieldBool("Color", from.mColorSwitch), true, false);
+    to.addField(new vesk::MatFieldFloat("Gloss", to.mGloss, 0.0f, 1.0f, 1.0f), true, false);
+    // Same name, another kind: left alone.
+    to.addField(new vesk::MatFieldFloat("Color", to.mColor, 0.0f, 1.0f, 1.0f), true, false);
+    to.mColor = 0.5f;
+    to.copyFields(from);
+    EXPECT_EQ(to.mGloss, 0.75f);
+    EXPECT_EQ(to.mColor, 0.5f);
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/material/core/MaterialTextures.h"
+#include "support/GLTest.h"
+#include "support/LogRecorder.h"
+
+using vesk::MaterialResource;
+using vesk::SmartReference;
+
+namespace {
+
+const char sAlbedo[] = "@Sub SRAlbedo = SRAlbedoMap\n"
+                       "    Albedo Map = nil\n"
+                       "    Color = 1 1 1\n"
+                       "@End\n\n";
+const char sMerge[] = "@Sub SRMerge = SRMerge\n@End\n\n";
+
+std::string albedoOf(const char* color)
+{
+    return std::string("@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = nil\n    Color = ") + color + "\n@End\n\n";
+}
+
+// The albedo subroutine loads its fallback texture, so reading needs the device.
+class MaterialTextReaderGL : public corvane_test::GLTest
+{
+protected:
+    // Loaded once here, so that the log holds only what reading reports.
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        mWhite = vesk::MaterialTextures::loadData(vesk::MaterialTextures::sWhite, cpr::TextureDesc());
+        ASSERT_TRUE(mWhite);
+    }
+
+    void TearDown() override
+    {
+        vesk::Resource::cleanCache(0, INT_MAX);
+        mWhite = nullptr;
+        GLTest::TearDown();
+    }
+
+    SmartReference<vesk::TextureResource> mWhite;
+};
+
+std::string reprinted(const std::string& text)
+{
+    MaterialResource material;
+    EXPECT_TRUE(material.read(text.c_str()));
+    return material.toString();
+}
+
+} // namespace
+
+TEST_F(MaterialTextReaderGL, ReadsWhatIsPrintedAndWhatIsNearIt)
+{
+    const struct {
+        const char* label;
+        std::string text;
+        std::string printed;
+    } cases[] = {
+        {"the printed form", std::string(sAlbedo) + sMerge, std::string(sAlbedo) + sMerge},
+        {"slots in any order", std::string(sMerge) + sAlbedo, std::string(sAlbedo) + sMerge},
+        {"older slot name", "@Sub Diffuse Light = SRDiffusionLambertian\n@End\n",
+         "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n\n"},
+        {"slot display name", "@Sub Merge = SRMerge\n@End\n", sMerge},
+        {"class display name", "@Sub SRAlbedo = Albedo Map\n@End\n", sAlbedo},
+        {"loose layout",
+         "words before\n@Sub   SRAlbedo=SRAlbedoMap  \nColor = 0.5 0.25 1   \n\n\n\tAlbedo Map = nil\n@End\nafter",
+         albedoOf("0.5 0.25 1")},
+        {"CR line ends", "@Sub SRAlbedo = SRAlbedoMap\r    Color = 0 1 0\r@End\r", albedoOf("0 1 0")},
+        {"CRLF line ends", "@Sub SRAlbedo = SRAlbedoMap\r\n    Color = 0 1 0\r\n@End\r\n", albedoOf("0 1 0")},
+        {"a later block replaces", "@Sub SRAlbedo = SRAlbedoMap\nColor = 0 0 0\n@End\n@Sub SRAlbedo = SRAlbedoMap\n@End\n",
+         sAlbedo},
+        {"a block ending with the text", "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0 1 0", albedoOf("0 1 0")},
+        {"empty", "", ""},
+        {"no block", "Color = 1 1 1\n@End\n", ""},
+    };
+    for (const auto& c : cases) {
+        corvane_test::LogRecorder log;
+        EXPECT_EQ(reprinted(c.text), c.printed) << c.label;
+        EXPECT_TRUE(log.lines().empty()) << c.label;
+    }
+}
+
+TEST_F(MaterialTextReaderGL, ReportsWhatItCannotUseAndReadsOn)
+{
+    const struct {
+        const char* label;
+        std::string text;
+        std::string printed;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"unknown slot", std::string("@Sub SRNowhere = SRAlbedoMap\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
+         {"unknown token 'SRNowhere' found in Material file"}},
+        {"unknown class", std::string("@Sub SRAlbedo = SRNothing\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
+         {"unknown token 'SRNothing' found in Material file"}},
+        {"header without =", std::string("@Sub SRAlbedo SRAlbedoMap\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
+         {"unknown token 'SRAlbedo SRAlbedoMap' found in Material file"}},
+        // Each of these used to lose the rest of the text or read the
+        // next block's values into this one.
+        {"a value that does not parse", "@Sub SRAlbedo = SRAlbedoMap\n    Color = abc\n    Albedo Map = nil\n@End\n" +
+                                            std::string(sMerge),
+         std::string(sAlbedo) + sMerge, {"bad value for \"Color\" in material subroutine block SRAlbedoMap"}},
+        {"too few numbers", "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.5 0.5\n@End\n", sAlbedo,
+         {"bad value for \"Color\" in material subroutine block SRAlbedoMap"}},
+        {"a block without @End", "@Sub SRMerge = SRMerge\n@Sub SRAlbedo = SRAlbedoMap\n    Color = 0 1 0\n@End\n",
+         albedoOf("0 1 0") + sMerge, {}},
+        {"an unknown field", "@Sub SRAlbedo = SRAlbedoMap\n    Shine = @End\n    Color = 0 0 1\n@End\n",
+         albedoOf("0 0 1"), {"unidentified token \"Shine\" in material subroutine block SRAlbedoMap"}},
+    };
+    for (const auto& c : cases) {
+        corvane_test::LogRecorder log;
+        EXPECT_EQ(reprinted(c.text), c.printed) << c.label;
+        EXPECT_EQ(log.lines(), c.logged) << c.label;
+    }
+}
+
+TEST_F(MaterialTextReaderGL, ANullTextChangesNothing)
+{
+    MaterialResource material;
+    ASSERT_TRUE(material.read(sMerge));
+    EXPECT_FALSE(material.read(nullptr));
+    EXPECT_FALSE(material.fromString(nullptr));
+    EXPECT_EQ(material.toString(), sMerge);
+}
+
+TEST_F(MaterialTextReaderGL, PrintReadPrintIsByteIdentical)
+{
+    MaterialResource first;
+    first.read(MaterialResource::sDefaultText);
+    first.read("@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.123457 1e-05 2048\n@End\n");
+    const std::string printed = first.toString();
+    EXPECT_NE(printed.find("Color = 0.123457 1e-05 2048\n"), std::string::npos) << printed;
+    EXPECT_EQ(reprinted(printed), printed);
+}

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include "corvane/scene/import/FBXReader.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/FileStream.h"
+#include "scene/MeshFixtures.h"
+#include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+
+namespace vesk {
+namespace {
+
+using corvane_test::channelOf;
+using corvane_test::LogRecorder;
+using corvane_test::TempFolder;
+
+// Scenes made in code and written by the import library's own exporter, so
+// the fixtures are real files of each format. FBX fixtures are its ASCII
+// form: the library's binary FBX writer makes files its own reader refuses.
+struct MeshRecipe
+{
+    std::vector<float> positions;
+    std::vector<std::vector<unsigned>> faces;
+    std::vector<float> normals;
+    std::vector<std::vector<float>> texCoordSets;
+    bool tangents = false;
+};
+
+aiMesh* makeMesh(const MeshRecipe& recipe)
+{
+    aiMesh* mesh = new aiMesh;
+    const unsigned n = unsigned(recipe.positions.size() / 3);
+    mesh->mNumVertices = n;
+    mesh->mVertices = new aiVector3D[n];
+    for (unsigned v = 0; v < n; ++v)
+        mesh->mVertices[v] = aiVector3D(recipe.positions[3 * v], recipe.positions[3 * v + 1], recipe.positions[3 * v + 2]);
+    if (!recipe.normals.empty()) {
+        mesh->mNormals = new aiVector3D[n];
+        for (unsigned v = 0; v < n; ++v)
+            mesh->mNormals[v] = aiVector3D(recipe.normals[3 * v], recipe.normals[3 * v + 1], recipe.normals[3 * v + 2]);
+    }
+    if (recipe.tangents) {
+        mesh->mTangents = new aiVector3D[n];
+        mesh->mBitangents = new aiVector3D[n];
+        for (unsigned v = 0; v < n; ++v) {
+            mesh->mTangents[v] = aiVector3D(1, 0, 0);
+            mesh->mBitangents[v] = aiVector3D(0, 1, 0);
+        }
+    }
+    for (size_t set = 0; set < recipe.texCoordSets.size(); ++set) {
+        mesh->mTextureCoords[set] = new aiVector3D[n];
+        mesh->mNumUVComponents[set] = 2;
+        for (unsigned v = 0; v < n; ++v)
+            mesh->mTextureCoords[set][v] = aiVector3D(recipe.texCoordSets[set][2 * v], recipe.texCoordSets[set][2 * v + 1], 0);
+    }
+    mesh->mNumFaces = unsigned(recipe.faces.size());
+    mesh->mFaces = new aiFace[mesh->mNumFaces];
+    bool polygons = false;
+    for (size_t f = 0; f < recipe.faces.size(); ++f) {
+        aiFace& face = mesh->mFaces[f];
+        face.mNumIndices = unsigned(recipe.faces[f].size());
+        face.mIndices = new unsigned[face.mNumIndices];
+        std::copy(recipe.faces[f].begin(), recipe.faces[f].end(), face.mIndices);
+        polygons = polygons || face.mNumIndices > 3;
+    }
+    mesh->mPrimitiveTypes = polygons ? aiPrimitiveType_POLYGON : aiPrimitiveType_TRIANGLE;
+    return mesh;
+}
+
+// A root, an optional parent with its transform, and a node "part" with
+// the mesh.
+std::unique_ptr<aiScene> makeScene(const MeshRecipe& recipe, const aiMatrix4x4& parentTransform = aiMatrix4x4(),
+                                   bool withParent = false)
+{
+    std::unique_ptr<aiScene> scene(new aiScene);
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial*[1]{new aiMaterial};
+    scene->mNumMeshes = 1;
+    scene->mMeshes = new aiMesh*[1]{makeMesh(recipe)};
+    scene->mRootNode = new aiNode("root");
+    aiNode* part = new aiNode("part");
+    part->mNumMeshes = 1;
+    part->mMeshes = new unsigned[1]{0};
+    aiNode* holder = scene->mRootNode;
+    if (withParent) {
+        holder = new aiNode("parent");
+        holder->mTransformation = parentTransform;
+        aiNode* children[] = {holder};
+        scene->mRootNode->addChildren(1, children);
+    }
+    aiNode* children[] = {part};
+    holder->addChildren(1, children);
+    return scene;
+}
+
+const std::vector<float> sCubePositions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+const std::vector<std::vector<unsigned>> sCubeFaces = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                       {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+
+// The cube with one normal per face: 24 vertices.
+MeshRecipe faceNormalCube()
+{
+    const float faceNormals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    MeshRecipe recipe;
+    for (unsigned f = 0; f < 6; ++f) {
+        std::vector<unsigned> face;
+        for (unsigned corner : sCubeFaces[f]) {
+            face.push_back(unsigned(recipe.positions.size() / 3));
+            recipe.positions.insert(recipe.positions.end(), &sCubePositions[3 * corner], &sCubePositions[3 * corner + 3]);
+            recipe.normals.insert(recipe.normals.end(), faceNormals[f], faceNormals[f] + 3);
+        }
+        recipe.faces.push_back(face);
+    }
+    return recipe;
+}
+
+class FBXReaderTest : public ::testing::Test
+{
+protected:
+    std::string exportScene(const aiScene& scene, const char* format, const char* name)
+    {
+        const std::string path = mFolder.file(name);
+        Assimp::Exporter exporter;
+        EXPECT_EQ(exporter.Export(&scene, format, path), aiReturn_SUCCESS) << exporter.GetErrorString();
+        return path;
+    }
+
+    std::vector<NamedMesh> readPath(const std::string& path, int method = 0, bool expectRead = true)
+    {
+        FileStream stream(path.c_str());
+        std::vector<NamedMesh> out;
+        EXPECT_EQ(FBXReader::read(stream, path.c_str(), method, out), expectRead) << path;
+        return out;
+    }
+
+    TempFolder mFolder;
+};
+
+TEST_F(FBXReaderTest, CubesJoinEqualCornersInEveryFormat)
+{
+    MeshRecipe shared;
+    shared.positions = sCubePositions;
+    shared.faces = sCubeFaces;
+    struct Case
+    {
+        const char* format;
+        const char* name;
+        MeshRecipe recipe;
+        uint32_t vertices;
+    } cases[] = {
+        {"fbxa", "crate.final.fbx", shared, 8},
+        {"fbxa", "faces.fbx", faceNormalCube(), 24},
+        {"collada", "shared.dae", shared, 8},
+        {"collada", "faces.dae", faceNormalCube(), 24},
+    };
+    for (const Case& c : cases) {
+        const std::vector<NamedMesh> out = readPath(exportScene(*makeScene(c.recipe), c.format, c.name));
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        EXPECT_EQ(out[0].mesh->mVertexCount, c.vertices) << c.name;
+        EXPECT_EQ(out[0].mesh->mIndexCount, 36u) << c.name;
+        EXPECT_EQ(out[0].mesh->mWireframeIndexCount, 48u) << c.name << ": each quad's four edges";
+        EXPECT_EQ(out[0].tangentMethod, 0) << c.name;
+        EXPECT_TRUE(out[0].mesh->indicesInRange()) << c.name;
+    }
+}
+
+TEST_F(FBXReaderTest, QuadsSplitOnTheShorterDiagonal)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> positions;
+        std::vector<uint32_t> triangles;
+    } cases[] = {
+        {"square.dae", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 3, 1, 2, 3}},
+        {"kite.dae", {0, 0, 0, 2, -1, 0, 1, 1, 0, -1, 2, 0}, {0, 1, 2, 0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        MeshRecipe recipe;
+        recipe.positions = c.positions;
+        recipe.faces = {{0, 1, 2, 3}};
+        const std::vector<NamedMesh> out = readPath(exportScene(*makeScene(recipe), "collada", c.name));
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        EXPECT_EQ(std::vector<uint32_t>(out[0].mesh->mIndices.get(), out[0].mesh->mIndices.get() + 6), c.triangles)
+            << c.name;
+    }
+}
+
+TEST_F(FBXReaderTest, AMeshUnderAMovedAndTurnedParentCarriesTheGlobalTransform)
+{
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    recipe.faces = {{0, 1, 2}};
+    aiMatrix4x4 turn, move;
+    aiMatrix4x4::RotationZ(float(M_PI / 2), turn);
+    aiMatrix4x4::Translation(aiVector3D(1, 2, 3), move);
+    const std::vector<NamedMesh> out =
+        readPath(exportScene(*makeScene(recipe, move * turn, true), "collada", "moved.dae"));
+    ASSERT_EQ(out.size(), 1u) << "the parent adds no object";
+    EXPECT_EQ(out[0].name, "part");
+    const matrix& m = out[0].transform;
+    const float expected[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    for (unsigned i = 0; i < 16; ++i)
+        EXPECT_NEAR(m.m[i], expected[i], 1e-5f) << i;
+}
+
+TEST_F(FBXReaderTest, TextureSetsFromTheFirstTwo)
+{
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    recipe.faces = {{0, 1, 2}};
+    recipe.texCoordSets = {{0, 0, 1, 0, 0, 1}, {0.5f, 0.5f, 0.25f, 0.25f, 0.75f, 0.75f}, {9, 9, 9, 9, 9, 9}};
+    const std::vector<NamedMesh> three = readPath(exportScene(*makeScene(recipe), "collada", "three.dae"));
+    ASSERT_EQ(three.size(), 1u);
+    EXPECT_EQ(channelOf(three[0].mesh, Mesh::ATTRIB_TEXCOORD0), recipe.texCoordSets[0]);
+    EXPECT_EQ(channelOf(three[0].mesh, Mesh::ATTRIB_TEXCOORD1), recipe.texCoordSets[1]);
+    EXPECT_EQ(three[0].mesh->mAttribComponents[Mesh::ATTRIB_TEXCOORD2], 0);
+    recipe.texCoordSets.resize(1);
+    const std::vector<NamedMesh> one = readPath(exportScene(*makeScene(recipe), "collada", "one.dae"));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].mesh->mAttribComponents[Mesh::ATTRIB_TEXCOORD1], 0);
+}
+
+// The exporters write no tangent frames: the ASCII FBX of the cube gets a
+// tangent and a binormal layer element per corner by hand.
+std::string withTangentLayers(std::string text, size_t corners)
+{
+    std::string tangents, binormals;
+    for (size_t c = 0; c < corners; ++c) {
+        tangents += std::string(c ? "," : "") + "1,0,0";
+        binormals += std::string(c ? "," : "") + "0,1,0";
+    }
+    const std::string count = std::to_string(3 * corners);
+    const std::string elements =
+        "LayerElementTangent: 0 {\nVersion: 101\nName: \"\"\nMappingInformationType: \"ByPolygonVertex\"\n"
+        "ReferenceInformationType: \"Direct\"\nTangents: *" + count + " {\na: " + tangents + "\n}\n}\n"
+        "LayerElementBinormal: 0 {\nVersion: 101\nName: \"\"\nMappingInformationType: \"ByPolygonVertex\"\n"
+        "ReferenceInformationType: \"Direct\"\nBinormals: *" + count + " {\na: " + binormals + "\n}\n}\n";
+    const std::string layers = "LayerElement: {\nType: \"LayerElementTangent\"\nTypedIndex: 0\n}\n"
+                               "LayerElement: {\nType: \"LayerElementBinormal\"\nTypedIndex: 0\n}\n";
+    const size_t uv = text.find("LayerElementUV: 0 {");
+    EXPECT_NE(uv, std::string::npos);
+    text.insert(uv, elements);
+    const size_t layer = text.find("Layer: 0 {");
+    EXPECT_NE(layer, std::string::npos);
+    text.insert(text.find('\n', layer) + 1, layers);
+    return text;
+}
+
+TEST_F(FBXReaderTest, FileTangentsAreKeptWithMethodMinusOne)
+{
+    MeshRecipe recipe = faceNormalCube();
+    recipe.texCoordSets = {std::vector<float>(48, 0.5f)};
+    const std::string exported = exportScene(*makeScene(recipe), "fbxa", "plain.fbx");
+    std::ifstream in(exported);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = mFolder.file("tangents.fbx");
+    std::ofstream(path) << withTangentLayers(text, 24);
+    const std::vector<NamedMesh> out = readPath(path, 2);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].tangentMethod, -1);
+    const std::vector<float> tangents = channelOf(out[0].mesh, Mesh::ATTRIB_TANGENT);
+    EXPECT_EQ(std::vector<float>(tangents.begin(), tangents.begin() + 3), (std::vector<float>{1, 0, 0}));
+    const std::vector<NamedMesh> plain = readPath(exported, 2);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].tangentMethod, 2) << "without them the given method makes the frame";
+}
+
+TEST_F(FBXReaderTest, ThreeDSAndAHandWrittenDXF)
+{
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    recipe.faces = {{0, 1, 2}, {0, 2, 3}};
+    const std::vector<NamedMesh> threeDS = readPath(exportScene(*makeScene(recipe), "3ds", "square.3ds"));
+    ASSERT_EQ(threeDS.size(), 1u);
+    EXPECT_EQ(threeDS[0].mesh->mIndexCount, 6u);
+
+    const std::string dxf = mFolder.file("faces.dxf");
+    std::ofstream(dxf) << "0\nSECTION\n2\nENTITIES\n"
+                          "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n"
+                          "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n1\n11\n1\n21\n0\n31\n1\n12\n1\n22\n1\n32\n1\n13\n1\n23\n1\n33\n1\n"
+                          "0\nENDSEC\n0\nEOF\n";
+    const std::vector<NamedMesh> faces = readPath(dxf);
+    ASSERT_FALSE(faces.empty());
+    uint32_t triangles = 0;
+    for (const NamedMesh& named : faces)
+        triangles += named.mesh->mIndexCount / 3;
+    EXPECT_EQ(triangles, 3u) << "a quad, and a face whose fourth corner repeats its third";
+}
+
+TEST_F(FBXReaderTest, UnreadableFilesLogTheirLineAndGiveNothing)
+{
+    const std::string garbage = mFolder.file("garbage.fbx");
+    std::ofstream(garbage) << "this is no model";
+    struct Case
+    {
+        std::string path;
+        const char* line;
+    } cases[] = {
+        {garbage, "cannot import fbx scene ("},
+        {mFolder.file("no-extension"), "cannot determine file extension for fbx stream"},
+        {mFolder.file("model.xyzzy"), "cannot initialize fbx importer ("},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(c.path, std::ios::app) << "0";
+        LogRecorder log;
+        EXPECT_TRUE(readPath(c.path, 0, false).empty()) << c.path;
+        ASSERT_FALSE(log.lines().empty()) << c.path;
+        EXPECT_EQ(log.lines().back().rfind(c.line, 0), 0u) << log.lines().back();
+    }
+}
+
+} // namespace
+} // namespace vesk

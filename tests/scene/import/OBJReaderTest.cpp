@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "corvane/scene/import/OBJReader.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "scene/MeshFixtures.h"
+#include "support/LogRecorder.h"
+
+namespace vesk {
+namespace {
+
+using corvane_test::channelOf;
+
+std::vector<NamedMesh> readOBJ(const std::string& text, int method = 0)
+{
+    MemoryReadStream stream(text.data(), int64_t(text.size()));
+    std::vector<NamedMesh> out;
+    EXPECT_TRUE(OBJReader::read(stream, method, out));
+    return out;
+}
+
+std::vector<uint32_t> trianglesOf(const NamedMesh& named)
+{
+    return std::vector<uint32_t>(named.mesh->mIndices.get(), named.mesh->mIndices.get() + named.mesh->mIndexCount);
+}
+
+const char* const sCubePositions = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n";
+const char* const sCubeFaces[6] = {"1 4 3 2", "5 6 7 8", "1 2 6 5", "2 3 7 6", "3 4 8 7", "4 1 5 8"};
+
+std::string cube(bool faceNormals)
+{
+    std::string text = sCubePositions;
+    if (faceNormals)
+        text += "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 1 0 0\nvn 0 1 0\nvn -1 0 0\n";
+    for (int f = 0; f < 6; ++f) {
+        text += "f";
+        const std::string corners = sCubeFaces[f];
+        for (size_t start = 0; start < corners.size();) {
+            const size_t end = std::min(corners.find(' ', start), corners.size());
+            text += " " + corners.substr(start, end - start) + (faceNormals ? "//" + std::to_string(f + 1) : "");
+            start = end + 1;
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+TEST(OBJReader, CubeWithAndWithoutFaceNormals)
+{
+    struct Case
+    {
+        bool faceNormals;
+        uint32_t vertices;
+        uint32_t wireframe;
+    } cases[] = {{false, 8, 24}, {true, 24, 48}};
+    for (const Case& c : cases) {
+        const std::vector<NamedMesh> out = readOBJ(cube(c.faceNormals));
+        ASSERT_EQ(out.size(), 1u);
+        const Mesh& mesh = *out[0].mesh;
+        EXPECT_EQ(out[0].name, "mesh");
+        EXPECT_EQ(mesh.mVertexCount, c.vertices);
+        EXPECT_EQ(mesh.mIndexCount, 36u);
+        EXPECT_EQ(mesh.mWireframeIndexCount, c.wireframe) << "each edge once per pair of vertices";
+        EXPECT_TRUE(mesh.indicesInRange()) << "no mark bit is left";
+        const std::vector<float> normals = channelOf(out[0].mesh, Mesh::ATTRIB_NORMAL);
+        for (uint32_t v = 0; v < mesh.mVertexCount; ++v)
+            EXPECT_NEAR(std::hypot(normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]), 1.0f, 1e-5f);
+        EXPECT_TRUE(mesh.hasAttrib(Mesh::ATTRIB_TANGENT, 3));
+    }
+}
+
+TEST(OBJReader, QuadsSplitOnTheShorterDiagonal)
+{
+    struct Case
+    {
+        const char* what;
+        const char* positions;
+        std::vector<uint32_t> triangles;
+    } cases[] = {
+        {"square: equal diagonals", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n", {0, 1, 3, 1, 2, 3}},
+        {"a-c shorter", "v 0 0 0\nv 2 -1 0\nv 1 1 0\nv -1 2 0\n", {0, 1, 2, 0, 2, 3}},
+        {"b-d shorter", "v 0 0 0\nv 1 0 0\nv 3 3 0\nv 0 1 0\n", {0, 1, 3, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<NamedMesh> out = readOBJ(std::string(c.positions) + "f 1 2 3 4\n");
+        ASSERT_EQ(out.size(), 1u) << c.what;
+        EXPECT_EQ(trianglesOf(out[0]), c.triangles) << c.what;
+    }
+}
+
+TEST(OBJReader, NumberFormsAndNegativeIndices)
+{
+    const std::vector<NamedMesh> out = readOBJ("v 9 9 9\nv 1.5e2 -.25 2E-1\nv 1 2\nv 0 0 0\nv 5 5 5\n"
+                                               "vt 0.5 0.25 1\nvt 1 1\nf -4/-2 -3/-1 -2/-2 -1/-1\n");
+    ASSERT_EQ(out.size(), 1u);
+    const std::vector<float> positions = channelOf(out[0].mesh, Mesh::ATTRIB_POSITION);
+    ASSERT_EQ(positions.size(), 12u);
+    const float expected[12] = {150, -0.25f, 0.2f, 1, 2, 0, 0, 0, 0, 5, 5, 5};
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(positions[i], expected[i]) << i;
+    const std::vector<float> texCoords = channelOf(out[0].mesh, Mesh::ATTRIB_TEXCOORD0);
+    EXPECT_EQ(std::vector<float>(texCoords.begin(), texCoords.begin() + 2), (std::vector<float>{0.5f, 0.25f}));
+}
+
+TEST(OBJReader, GroupsAndObjectsSwitchByName)
+{
+    const char* const positions = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        std::vector<std::string> names;
+        std::vector<uint32_t> triangles;
+    } cases[] = {
+        {"a, b, a again", "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 2 4 3\n", {"a", "b"}, {6, 3}},
+        {"objects", "o a\nf 1 2 3\no b\nf 1 2 3\no a\nf 2 4 3\n", {"a", "b"}, {6, 3}},
+        {"faces first go to mesh, an empty group gives nothing", "f 1 2 3\ng empty\ng full \t\r\nf 1 2 3\n",
+         {"mesh", "full"}, {3, 3}},
+        {"a nameless group is mesh", "g a\nf 1 2 3\ng\nf 2 4 3\no \nf 1 2 3\n", {"mesh", "a"}, {6, 3}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<NamedMesh> out = readOBJ(positions + c.body);
+        ASSERT_EQ(out.size(), c.names.size()) << c.what;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].name, c.names[i]) << c.what;
+            EXPECT_EQ(out[i].mesh->mIndexCount, c.triangles[i]) << c.what;
+        }
+    }
+}
+
+TEST(OBJReader, ColoursReachTheMeshOnlyWithOnePerPosition)
+{
+    const std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::vector<NamedMesh> coloured = readOBJ("#MRGB ffff0000FF00ff0080808080\n" + faces);
+    ASSERT_EQ(coloured.size(), 1u);
+    const std::vector<float> colours = channelOf(coloured[0].mesh, Mesh::ATTRIB_COLOR);
+    ASSERT_EQ(colours.size(), 12u);
+    EXPECT_EQ(std::vector<float>(colours.begin(), colours.begin() + 4), (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(std::vector<float>(colours.begin() + 4, colours.begin() + 8), (std::vector<float>{0, 1, 0, 1}));
+    const std::vector<NamedMesh> short_ = readOBJ("#MRGB ffff0000ff00ff00808080\n" + faces);
+    EXPECT_EQ(short_[0].mesh->mAttribComponents[Mesh::ATTRIB_COLOR], 0) << "the unfinished group is dropped";
+}
+
+// What the format leaves open, and the faults of overlong input: each line
+// here once made the reader leave a list, loop or keep a mark.
+TEST(OBJReader, HostileFacesAndNumbersStayInsideTheLists)
+{
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        uint32_t triangles;
+    } cases[] = {
+        {"index 0 skips the face", three + "f 0 1 2\nf 1 2 3\n", 3},
+        {"position past the end skips the face", three + "f 1 2 4\nf 1 2 3\n", 3},
+        {"counting back past the start", three + "f -4 -1 -2\n", 0},
+        {"beyond 32 bits", three + "f 99999999999999999999999 1 2\nf 4294967297 1 2\n", 0},
+        {"forward references", "f 1 2 3\n" + three, 3},
+        {"fewer than three corners", three + "f 1 2\nf\nf 1\n", 0},
+        {"text after the last corner", three + "f 1 2 3 # 1 2\n", 3},
+        {"texture and normal outside count as absent", three + "vn 0 0 1\nf 1/5/1 2/0/7 3/-9/-1\n", 3},
+        {"parameter-space vertices are no positions", "vp 5 5\n" + three + "vp 1\nf 1 2 3\nf 1 2 4\n", 3},
+        {"a bare v before CR is a position", "v\r\n" + three + "f 2 3 4\n", 3},
+        {"huge digit strings", "v " + std::string(500, '9') + " 1e99999999999999 -." + std::string(500, '1') +
+                                   "e-99999999999\n" + three.substr(8) + "f 1 2 3\n", 3},
+    };
+    for (const Case& c : cases) {
+        const std::vector<NamedMesh> out = readOBJ(c.text);
+        const uint32_t triangles = out.empty() ? 0 : out[0].mesh->mIndexCount;
+        EXPECT_EQ(triangles, c.triangles) << c.what;
+        for (const NamedMesh& named : out) {
+            EXPECT_TRUE(named.mesh->indicesInRange()) << c.what;
+            EXPECT_TRUE(named.mesh->wireframeIndicesInRange()) << c.what;
+        }
+    }
+}
+
+TEST(OBJReader, ALineLongerThanTheBufferIsPassedOver)
+{
+    std::string text = "v 0 0 0\nv 1 0 0\n";
+    text += "v " + std::string(OBJReader::sBufferBytes + 100, '7') + "\n";
+    text += "v 0 1 0\nf 1 2 3\n";
+    const std::vector<NamedMesh> out = readOBJ(text);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(channelOf(out[0].mesh, Mesh::ATTRIB_POSITION)[7], 1.0f) << "the third position is the short line's";
+}
+
+// Ten thousand differently named groups once cost megabytes each.
+TEST(OBJReader, ManyGroupsEachWithAFace)
+{
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int g = 0; g < 3000; ++g)
+        text += "g part" + std::to_string(g) + "\nf 1 2 3\n";
+    const std::vector<NamedMesh> out = readOBJ(text);
+    ASSERT_EQ(out.size(), 3000u);
+    EXPECT_EQ(out.back().name, "part2999");
+}
+
+// Shapes that once put every key into one bucket: one position with many
+// normals, and one polygon with many corners.
+TEST(OBJReader, OnePositionWithManyNormalsAndALargeFan)
+{
+    const int count = 20000;
+    std::string normals = "v 0 0 0\nv 1 0 0\nv 0 1 0\n", fan, fanFace = "f";
+    for (int i = 0; i < count; ++i) {
+        normals += "vn 0 0 1\nf 1//" + std::to_string(i + 1) + " 2//1 3//1\n";
+        fan += "v " + std::to_string(i % 100) + " " + std::to_string(i / 100) + " 0\n";
+        fanFace += " " + std::to_string(i + 1);
+    }
+    const std::vector<NamedMesh> many = readOBJ(normals);
+    ASSERT_EQ(many.size(), 1u);
+    EXPECT_EQ(many[0].mesh->mVertexCount, uint32_t(count + 2));
+    const std::vector<NamedMesh> polygon = readOBJ(fan + fanFace + "\n");
+    ASSERT_EQ(polygon.size(), 1u);
+    EXPECT_EQ(polygon[0].mesh->mVertexCount, uint32_t(count));
+    EXPECT_EQ(polygon[0].mesh->mIndexCount, uint32_t(3 * (count - 2)));
+    EXPECT_EQ(polygon[0].mesh->mWireframeIndexCount, uint32_t(2 * count));
+}
+
+TEST(OBJReader, EveryTruncationReadsCleanly)
+{
+    const std::string text = "#MRGB ff00ff00\nv 0 0 0\nvt 0.5 0.5\nvn 0 0 1\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng a b\n"
+                             "f 1/1/1 2/1/1 3/1/1 4/1/1\no c\nf -1 -2 -3\n";
+    for (size_t size = 0; size <= text.size(); ++size)
+        for (const NamedMesh& named : readOBJ(text.substr(0, size))) {
+            EXPECT_TRUE(named.mesh->indicesInRange()) << size;
+            EXPECT_TRUE(named.mesh->wireframeIndicesInRange()) << size;
+        }
+}
+
+TEST(OBJReader, TangentMethodsAndTheirFrames)
+{
+    for (int method : {0, 1, 2, 3, 7, -1}) {
+        const std::vector<NamedMesh> out = readOBJ(cube(false), method);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].tangentMethod, method);
+        EXPECT_TRUE(out[0].mesh->hasAttrib(Mesh::ATTRIB_TANGENT, 3)) << method;
+    }
+}
+
+} // namespace
+} // namespace vesk

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include "corvane/scene/objects/MeshSceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/gui/ListBox.h"
+#include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
+#include "scene/MeshFixtures.h"
+#include "scene/PanelFixtures.h"
+#include "scene/SceneFixtures.h"
+#include "support/LogRecorder.h"
+
+namespace vesk {
+namespace {
+
+using corvane_test::channelOf;
+using corvane_test::LogRecorder;
+using corvane_test::makeMesh;
+using corvane_test::readScene;
+using corvane_test::writeScene;
+
+const char* const sNoBuffer = "could not create MeshBuffer!";
+
+// Two triangles of the square x, y in [0, 1] at z = 2, facing +z.
+SmartReference<Mesh> squareMesh()
+{
+    return makeMesh(4, {0, 1, 2, 0, 2, 3},
+                    {{Mesh::ATTRIB_POSITION, 3, {0, 0, 2, 1, 0, 2, 1, 1, 2, 0, 1, 2}},
+                     {Mesh::ATTRIB_NORMAL, 3, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}},
+                     {Mesh::ATTRIB_TEXCOORD0, 2, {0, 0, 1, 0, 1, 1, 0, 1}}},
+                    {0, 1, 1, 2, 2, 3, 3, 0});
+}
+
+class MeshSceneObjectGL : public corvane_test::SceneGLTest
+{
+protected:
+    MeshSceneObject* addMesh(const char* name, SceneObject* parent = nullptr)
+    {
+        MeshSceneObject* object = new MeshSceneObject(mScene.get());
+        object->mName = name;
+        (parent ? parent : mScene->mRoot.get())->addChild(object);
+        return object;
+    }
+    bool registered(const MeshSceneObject* object) const
+    {
+        const auto& list = mScene->mRenderables;
+        return std::find(list.begin(), list.end(), object->getRenderable()) != list.end();
+    }
+};
+
+TEST_F(MeshSceneObjectGL, RegistrationFollowsHidingAndTheMesh)
+{
+    MeshSceneObject* object = addMesh("square");
+    EXPECT_FALSE(registered(object));
+    object->setMesh(squareMesh(), SmartReference<MaterialResource>(), 2);
+    EXPECT_TRUE(registered(object));
+    EXPECT_EQ(object->mRenderable.mTangentMethod, 2);
+    EXPECT_EQ(Resource::findKey(object->getMaterial().get()), std::string("Default"));
+    object->setHidden(true, true);
+    EXPECT_FALSE(registered(object));
+    // A hidden object given a mesh stays out until it is shown.
+    object->setMesh(squareMesh(), SmartReference<MaterialResource>(), 0);
+    EXPECT_FALSE(registered(object));
+    object->setHidden(false, true);
+    EXPECT_TRUE(registered(object));
+    EXPECT_EQ(mScene->mRenderables.size(), 1u);
+    // Without a mesh, nothing to draw: no buffer, no material.
+    object->setMesh(SmartReference<Mesh>(), SmartReference<MaterialResource>(), 0);
+    EXPECT_FALSE(registered(object));
+    EXPECT_FALSE(object->getMaterial());
+    EXPECT_FALSE(object->mRenderable.mMeshBuffer);
+    object->setHidden(true, true);
+    object->setHidden(false, true);
+    EXPECT_FALSE(registered(object));
+
+    // The object unregisters as it goes.
+    MeshSceneObject* other = addMesh("other");
+    other->setMesh(squareMesh(), SmartReference<MaterialResource>(), 0);
+    EXPECT_TRUE(registered(other));
+    mScene->mRoot->removeChild(other);
+    EXPECT_TRUE(mScene->mRenderables.empty());
+}
+
+TEST_F(MeshSceneObjectGL, MeshesWithoutEitherIndexListGetNoBuffer)
+{
+    const struct {
+        const char* name;
+        SmartReference<Mesh> mesh;
+    } cases[] = {
+        {"no wireframe", makeMesh(3, {0, 1, 2}, {{0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}})},
+        {"no triangles", makeMesh(3, {}, {{0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}}, {0, 1})},
+    };
+    for (const auto& c : cases) {
+        MeshSceneObject* object = addMesh(c.name);
+        LogRecorder log;
+        object->setMesh(c.mesh, SmartReference<MaterialResource>(), 0);
+        EXPECT_TRUE(log.contains(sNoBuffer)) << c.name;
+        EXPECT_EQ(object->mMesh, c.mesh) << c.name;
+        EXPECT_FALSE(object->getMaterial()) << c.name;
+        EXPECT_FALSE(registered(object)) << c.name;
+    }
+}
+
+TEST_F(MeshSceneObjectGL, BoundsFollowTheTransform)
+{
+    SceneObject* group = addMesh("parent");
+    MeshSceneObject* object = addMesh("child", group);
+    object->mLocalMatrix[13] = 5.0f;
+    object->setMesh(squareMesh(), SmartReference<MaterialResource>(), 0);
+    const AxisBounds& local = object->mRenderable.mLocalBounds;
+    EXPECT_EQ(std::vector<float>(local.min, local.min + 3), (std::vector<float>{0, 0, 2}));
+    EXPECT_EQ(std::vector<float>(local.max, local.max + 3), (std::vector<float>{1, 1, 2}));
+    const AxisBounds* world = object->getBounds();
+    EXPECT_EQ(std::vector<float>(world->min, world->min + 3), (std::vector<float>{0, 5, 2}));
+    group->mLocalMatrix[12] = 20.0f;
+    group->checkChildTransforms();
+    EXPECT_EQ(std::vector<float>(world->max, world->max + 3), (std::vector<float>{21, 6, 2}));
+    EXPECT_EQ(object->mRenderable.mWorldMatrix[12], 20.0f);
+}
+
+TEST_F(MeshSceneObjectGL, SetMaterialReplacesOnlyTheMaterial)
+{
+    MeshSceneObject* object = addMesh("square");
+    object->setMesh(squareMesh(), SmartReference<MaterialResource>(), 0);
+    const SmartReference<MeshBuffer> buffer = object->mRenderable.mMeshBuffer;
+    const SmartReference<MaterialResource> red = MaterialResource::create("Red", nullptr);
+    object->setMaterial(red);
+    EXPECT_EQ(object->getMaterial(), red);
+    EXPECT_EQ(object->mRenderable.mMeshBuffer, buffer);
+    EXPECT_TRUE(registered(object));
+}
+
+TEST_F(MeshSceneObjectGL, RaysHitFrontFacesAtTheirDistance)
+{
+    MeshSceneObject* object = addMesh("square");
+    object->setMesh(squareMesh(), SmartReference<MaterialResource>(), 0);
+    const struct {
+        const char* name;
+        vect origin, direction;
+        bool hit;
+        float distance;
+    } cases[] = {
+        {"from the front", vect(0.25f, 0.5f, 7, 1), vect(0, 0, -1, 0), true, 5},
+        {"slanted", vect(0.5f, 0.5f, 5, 1), vect(0, 0.6f, -0.8f, 0), false, 0},
+        {"slanted, inside", vect(0.5f, 0.1f, 2.8f, 1), vect(0, 0.6f, -0.8f, 0), true, 1},
+        {"from behind", vect(0.5f, 0.5f, -3, 1), vect(0, 0, 1, 0), false, 0},
+        {"beside", vect(1.5f, 0.5f, 7, 1), vect(0, 0, -1, 0), false, 0},
+        {"pointing away", vect(0.5f, 0.5f, 7, 1), vect(0, 0, 1, 0), false, 0},
+    };
+    for (const auto& c : cases) {
+        float distance = 0;
+        EXPECT_EQ(object->rayIntersect(c.origin, c.direction, distance, false), c.hit) << c.name;
+        if (c.hit) {
+            EXPECT_NEAR(distance, c.distance, 1e-5f) << c.name;
+        }
+    }
+    // Through the scene: the world ray finds the object.
+    object->mLocalMatrix[12] = 3.0f;
+    object->checkChildTransforms();
+    float distance = 100;
+    EXPECT_EQ(mScene->mRoot->select(vect(3.5f, 0.5f, 9, 1), vect(0, 0, -1, 0), distance, false).get(), object);
+    EXPECT_FLOAT_EQ(distance, 7);
+    EXPECT_FALSE(addMesh("empty")->rayIntersect(vect(0.5f, 0.5f, 7, 1), vect(0, 0, -1, 0), distance, false));
+}
+
+TEST_F(MeshSceneObjectGL, SceneFilesCarryMeshesAndMaterialNames)
+{
+    MaterialResource::create("Red", nullptr);
+    MeshSceneObject* square = addMesh("square");
+    square->setMesh(squareMesh(), static_cast<MaterialResource*>(Resource::get("Red")), -1);
+    square->mRenderable.mCullBackFaces = false;
+    square->mRenderable.mCastShadows = false;
+    MeshSceneObject* hidden = addMesh("hidden");
+    hidden->setMesh(squareMesh(), SmartReference<MaterialResource>(), 3);
+    hidden->setHidden(true, true);
+    addMesh("empty");
+    const std::string bytes = writeScene(*mScene);
+    const std::vector<std::string> labels = corvane_test::blockLabels(bytes);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "Desc"), 2);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "AttrDat"), 6);
+
+    const SmartReference<Scene> other = new Scene();
+    ASSERT_TRUE(readScene(*other, bytes));
+    EXPECT_EQ(writeScene(*other), bytes);
+    auto* readSquare = static_cast<MeshSceneObject*>(other->findObjectByName("square").get());
+    auto* readHidden = static_cast<MeshSceneObject*>(other->findObjectByName("hidden").get());
+    auto* readEmpty = static_cast<MeshSceneObject*>(other->findObjectByName("empty").get());
+    ASSERT_TRUE(readSquare && readHidden && readEmpty);
+    EXPECT_EQ(Resource::findKey(readSquare->getMaterial().get()), std::string("Red"));
+    EXPECT_EQ(readSquare->mRenderable.mTangentMethod, -1);
+    EXPECT_FALSE(readSquare->mRenderable.mCullBackFaces);
+    EXPECT_FALSE(readSquare->mRenderable.mCastShadows);
+    EXPECT_EQ(channelOf(readSquare->mMesh, Mesh::ATTRIB_TEXCOORD0), channelOf(squareMesh(), Mesh::ATTRIB_TEXCOORD0));
+    EXPECT_EQ(readHidden->mRenderable.mTangentMethod, 3);
+    EXPECT_FALSE(readEmpty->mMesh);
+    EXPECT_EQ(other->mRenderables, (std::vector<const MeshRenderable*>{readSquare->getRenderable()}));
+    // A name the file's material list does not bring gives the default.
+    std::string renamed = bytes;
+    renamed.replace(renamed.find("Red", renamed.find("matName")), 3, "Rex");
+    ASSERT_TRUE(readScene(*other, renamed));
+    readSquare = static_cast<MeshSceneObject*>(other->findObjectByName("square").get());
+    EXPECT_EQ(Resource::findKey(readSquare->getMaterial().get()), std::string("Default"));
+}
+
+TEST_F(MeshSceneObjectGL, RefusedMeshesLeaveTheObjectEmptyAndTheSceneReading)
+{
+    SmartReference<Mesh> broken = squareMesh();
+    addMesh("broken")->setMesh(broken, SmartReference<MaterialResource>(), 0);
+    addMesh("after");
+    std::string bytes = writeScene(*mScene);
+    // The last triangle index (3) becomes 4: beyond the four vertices.
+    const size_t indices = bytes.find("IndDat") + 16 - 8;
+    bytes[indices + 5 * 4] = 4;
+    LogRecorder log;
+    ASSERT_TRUE(readScene(*mScene, bytes));
+    EXPECT_TRUE(log.contains("mesh index list names a vertex beyond the vertex count, mesh refused"));
+    EXPECT_FALSE(static_cast<MeshSceneObject*>(mScene->findObjectByName("broken").get())->mMesh);
+    EXPECT_TRUE(mScene->findObjectByName("after"));
+    EXPECT_TRUE(mScene->mRenderables.empty());
+}
+
+TEST_F(MeshSceneObjectGL, TruncatedScenesWithMeshesReadCleanly)
+{
+    addMesh("square")->setMesh(squareMesh(), SmartReference<MaterialResource>(), 0);
+    const std::string full = writeScene(*mScene);
+    LogRecorder quiet;
+    for (size_t length = 0; length < full.size(); ++length) {
+        const bool read = readScene(*mScene, full.substr(0, length));
+        if (!read)
+            continue;
+        // Whatever reads is the whole mesh, an empty one (its counts cut
+        // off) or none.
+        mScene->forObjects<MeshSceneObject>([length](MeshSceneObject* object) {
+            const Mesh* mesh = object->mMesh.get();
+            if (mesh && mesh->mVertexCount != 0) {
+                EXPECT_EQ(mesh->getMemoryUse(), squareMesh()->getMemoryUse()) << length;
+                EXPECT_TRUE(mesh->indicesInRange() && mesh->wireframeIndicesInRange()) << length;
+            } else if (mesh) {
+                EXPECT_EQ(mesh->getMemoryUse(), 0u) << length;
+            }
+        });
+    }
+}
+
+TEST(MeshSceneObject, CountsAreGroupedByThousands)
+{
+    const struct
+    {
+        uint64_t count;
+        const char* text;
+    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {4294967295u, "4,294,967,295"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MeshSceneObject::formatCount(c.count), c.text) << c.count;
+}
+
+TEST_F(MeshSceneObjectGL, ChangingTheTangentSpaceRebuildsFrameAndBuffer)
+{
+    MeshSceneObject* object = addMesh("Square");
+    MeshSceneObject::onChangeTangentSpace(nullptr, object);
+    EXPECT_FALSE(object->mRenderable.mMeshBuffer) << "nothing to generate from";
+
+    object->setMesh(squareMesh(), nullptr, TangentGenerator::TANGENT_METHOD_FROM_FILE);
+    const SmartReference<MeshBuffer> before = object->mRenderable.mMeshBuffer;
+    const SmartReference<MaterialResource> material = object->getMaterial();
+    ASSERT_TRUE(before);
+    object->mRenderable.mTangentMethod = TangentGenerator::TANGENT_METHOD_MAYA;
+    MeshSceneObject::onChangeTangentSpace(nullptr, object);
+    EXPECT_NE(object->mRenderable.mMeshBuffer.get(), before.get());
+    EXPECT_TRUE(object->mRenderable.mMeshBuffer);
+    EXPECT_EQ(object->getMaterial().get(), material.get());
+    EXPECT_EQ(object->mRenderable.mTangentMethod, TangentGenerator::TANGENT_METHOD_MAYA);
+    // The square's texture runs along x: so does its tangent.
+    const std::vector<float> tangents = channelOf(object->mMesh, Mesh::ATTRIB_TANGENT);
+    ASSERT_EQ(tangents.size(), 12u);
+    EXPECT_NEAR(tangents[0], 1.0f, 1e-5f);
+    EXPECT_TRUE(registered(object));
+}
+
+class MeshPanelTest : public corvane_test::ScenePanelTest
+{
+protected:
+    MeshSceneObject* addMesh()
+    {
+        MeshSceneObject* object = new MeshSceneObject(mScene.get());
+        mScene->mRoot->addChild(object);
+        return object;
+    }
+};
+
+TEST_F(MeshPanelTest, CheckBoxesSetTheRenderFlagsAndInfoShowsTheCounts)
+{
+    MeshSceneObject* empty = addMesh();
+    showPanel(*empty);
+    EXPECT_FALSE(find("Info")) << "nothing drawn, nothing to count";
+
+    MeshSceneObject* object = addMesh();
+    object->setMesh(squareMesh(), nullptr, 0);
+    showPanel(*object);
+    click(find("Cull Back Faces"));
+    EXPECT_FALSE(object->mRenderable.mCullBackFaces);
+    click(find("Cast Shadows"));
+    EXPECT_FALSE(object->mRenderable.mCastShadows);
+    EXPECT_TRUE(find("Info"));
+    EXPECT_TRUE(find("Vertices:\t4\nTriangles:\t2"));
+
+    const SmartReference<ListBox> tangents = static_cast<ListBox*>(find("Tangent Space").get());
+    ASSERT_TRUE(tangents);
+    const SmartReference<MeshBuffer> before = object->mRenderable.mMeshBuffer;
+    ASSERT_TRUE(tangents->selectItem(TangentGenerator::TANGENT_METHOD_MIKK));
+    EXPECT_EQ(object->mRenderable.mTangentMethod, TangentGenerator::TANGENT_METHOD_MIKK);
+    EXPECT_NE(object->mRenderable.mMeshBuffer.get(), before.get()) << "the frame and its buffer made again";
+}
+
+} // namespace
+} // namespace vesk

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include "corvane/scene/objects/ModelLoader.h"
+
+#include <fstream>
+#include <vector>
+
+#include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/WriteBlock.h"
+#include "corvane/platform/core/WriteRawBlock.h"
+#include "corvane/scene/mesh/MeshLimits.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "scene/SceneFixtures.h"
+#include "support/TempFolder.h"
+#include "scene/MeshFixtures.h"
+#include "support/LogRecorder.h"
+#include "support/TestStreams.h"
+
+namespace vesk {
+namespace {
+
+using corvane_test::channelOf;
+using corvane_test::contents;
+using corvane_test::label;
+using corvane_test::LogRecorder;
+using corvane_test::makeMesh;
+using corvane_test::ReadBack;
+
+// Hand-made mesh blocks.
+class BlockWriter
+{
+public:
+    BlockWriter() : mStream(256, 256), mOut(mStream) {}
+
+    BlockWriter& desc(uint32_t vertices, uint32_t indices, uint32_t wireframe, uint8_t channels = 11)
+    {
+        WriteBlock block(label("Desc"), mOut);
+        block.write(label("vcount"), &vertices, 1);
+        block.write(label("icount"), &indices, 1);
+        block.write(label("wcount"), &wireframe, 1);
+        block.write(label("acount"), &channels, 1);
+        EXPECT_TRUE(block.commit());
+        return *this;
+    }
+    // "Attrib"; with values, the older form that keeps them in a field.
+    BlockWriter& attrib(uint8_t channel, uint8_t components, const std::vector<float>* values = nullptr)
+    {
+        WriteBlock block(label("Attrib"), mOut);
+        block.write(label("id"), &channel, 1);
+        block.write(label("comps"), &components, 1);
+        if (values)
+            block.write(label("data"), values->data(), uint32_t(values->size()));
+        EXPECT_TRUE(block.commit());
+        return *this;
+    }
+    // A block holding a list in a "data" field.
+    BlockWriter& list(const char* name, const std::vector<uint32_t>& values)
+    {
+        WriteBlock block(label(name), mOut);
+        block.write(label("data"), values.data(), uint32_t(values.size()));
+        EXPECT_TRUE(block.commit());
+        return *this;
+    }
+    BlockWriter& bare(const char* name)
+    {
+        EXPECT_TRUE(WriteBlock(label(name), mOut).commit());
+        return *this;
+    }
+    template <typename T>
+    BlockWriter& raw(const char* name, const std::vector<T>& values)
+    {
+        WriteRawBlock block(label(name), mOut);
+        mStream.write(values.data(), int64_t(values.size() * sizeof(T)));
+        EXPECT_TRUE(block.commit());
+        return *this;
+    }
+    std::string bytes() const { return contents(mStream); }
+
+private:
+    MemoryWriteStream mStream;
+    Serializer mOut;
+};
+
+std::string writeMesh(const SmartReference<Mesh>& mesh)
+{
+    MemoryWriteStream stream(256, 256);
+    Serializer out(stream);
+    EXPECT_TRUE(ModelLoader::writeMesh(out, mesh));
+    return contents(stream);
+}
+
+SmartReference<Mesh> readMesh(const std::string& bytes)
+{
+    ReadBack back(bytes);
+    return ModelLoader::readMesh(back.serializer);
+}
+
+std::vector<uint32_t> listOf(const uint32_t* list, uint32_t count)
+{
+    return count ? std::vector<uint32_t>(list, list + count) : std::vector<uint32_t>();
+}
+
+void expectSameMesh(const SmartReference<Mesh>& read, const SmartReference<Mesh>& mesh, const char* name)
+{
+    ASSERT_TRUE(read) << name;
+    EXPECT_EQ(read->mVertexCount, mesh->mVertexCount) << name;
+    ASSERT_EQ(read->mIndexCount, mesh->mIndexCount) << name;
+    ASSERT_EQ(read->mWireframeIndexCount, mesh->mWireframeIndexCount) << name;
+    EXPECT_EQ(listOf(read->mIndices.get(), read->mIndexCount), listOf(mesh->mIndices.get(), mesh->mIndexCount))
+        << name;
+    EXPECT_EQ(listOf(read->mWireframeIndices.get(), read->mWireframeIndexCount),
+              listOf(mesh->mWireframeIndices.get(), mesh->mWireframeIndexCount))
+        << name;
+    for (unsigned channel = 0; channel < Mesh::ATTRIB_COUNT; ++channel) {
+        EXPECT_EQ(read->mAttribComponents[channel], mesh->mAttribComponents[channel]) << name << " " << channel;
+        EXPECT_EQ(channelOf(read, channel), channelOf(mesh, channel)) << name << " " << channel;
+    }
+}
+
+TEST(ModelLoader, MeshBlocksRoundTripEveryChannelShape)
+{
+    const std::vector<float> three = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const struct {
+        const char* name;
+        SmartReference<Mesh> mesh;
+    } cases[] = {
+        {"empty", makeMesh(0, {}, {})},
+        {"vertices only", makeMesh(3, {}, {})},
+        {"positions and lists", makeMesh(3, {0, 1, 2}, {{Mesh::ATTRIB_POSITION, 3, three}}, {0, 1, 1, 2})},
+        {"every channel, 1 to 4 components",
+         makeMesh(3, {2, 1, 0, 0, 1, 2},
+                  {{0, 3, three},
+                   {1, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+                   {2, 3, three},
+                   {3, 2, {1, 2, 3, 4, 5, 6}},
+                   {4, 3, three},
+                   {5, 2, {0, 1, 0.5f, 0.5f, 1, 0}},
+                   {6, 1, {9, 8, 7}},
+                   {7, 4, std::vector<float>(12, 0.5f)},
+                   {8, 2, {1, 1, 2, 2, 3, 3}},
+                   {9, 1, {-1, -2, -3}},
+                   {10, 3, three}},
+                  {0, 2})},
+    };
+    for (const auto& c : cases)
+        expectSameMesh(readMesh(writeMesh(c.mesh)), c.mesh, c.name);
+    ReadBack nowhere("");
+    EXPECT_FALSE(ModelLoader::writeMesh(nowhere.serializer, SmartReference<Mesh>()));
+}
+
+TEST(ModelLoader, ReadsTheOlderDataFieldForm)
+{
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::vector<float> texCoords = {0, 0, 1, 0, 0, 1};
+    const std::string bytes = BlockWriter()
+                                  .desc(3, 3, 2, 3)
+                                  .attrib(0, 3, &positions)
+                                  .attrib(5, 2, &texCoords)
+                                  .attrib(200, 3) // passed over
+                                  .list("Indices", {0, 1, 2})
+                                  .list("Wframe", {0, 2})
+                                  .bytes();
+    expectSameMesh(readMesh(bytes),
+                   makeMesh(3, {0, 1, 2}, {{0, 3, positions}, {5, 2, texCoords}}, {0, 2}), "data fields");
+    // No "Desc" at all: an empty mesh.
+    const SmartReference<Mesh> empty = readMesh("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->mVertexCount + empty->mIndexCount + empty->mWireframeIndexCount, 0u);
+}
+
+TEST(ModelLoader, RefusesMeshesTheFileCannotBackUp)
+{
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::vector<float> shortPositions = {0, 0, 0, 1, 0, 0};
+    const std::vector<uint32_t> triangle = {0, 1, 2};
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        {"counts beyond the limit", BlockWriter().desc(1u << 31, 0xFFFFFFFF, 0xFFFFFFFF, 0).bytes(),
+         "mesh of 2147483648 vertices, 4294967295 indices and 4294967295 wireframe indices is larger than 8192 MiB, "
+         "refused"},
+        {"channels beyond the limit", BlockWriter().desc(1u << 26, 0, 0, 1).attrib(0, 255).bytes(),
+         "mesh of 67108864 vertices, 0 indices and 0 wireframe indices is larger than 8192 MiB, refused"},
+        {"channel data missing", BlockWriter().desc(3, 0, 0, 1).attrib(0, 3).bytes(), "mesh channel data is missing, mesh refused"},
+        {"channel raw data short", BlockWriter().desc(3, 0, 0, 1).attrib(0, 3).raw("AttrDat", shortPositions).bytes(),
+         "mesh channel data is short, mesh refused"},
+        {"channel data field short", BlockWriter().desc(3, 0, 0, 1).attrib(0, 3, &shortPositions).bytes(),
+         "mesh channel data field has the wrong size, mesh refused"},
+        {"index block missing", BlockWriter().desc(3, 3, 0, 0).bytes(), "mesh index list block is missing, mesh refused"},
+        {"index data missing", BlockWriter().desc(3, 3, 0, 0).bare("Indices").bytes(),
+         "mesh index list data is missing, mesh refused"},
+        {"index data short",
+         BlockWriter().desc(3, 6, 0, 0).bare("Indices").raw("IndDat", triangle).bytes(),
+         "mesh index list data is short, mesh refused"},
+        {"index beyond the vertices",
+         BlockWriter().desc(3, 3, 0, 0).bare("Indices").raw("IndDat", std::vector<uint32_t>{0, 1, 3}).bytes(),
+         "mesh index list names a vertex beyond the vertex count, mesh refused"},
+        {"wireframe index beyond the vertices",
+         BlockWriter().desc(3, 3, 2, 0).list("Indices", triangle).list("Wframe", {2, 3}).bytes(),
+         "mesh wireframe index list names a vertex beyond the vertex count, mesh refused"},
+        {"wireframe missing", BlockWriter().desc(3, 3, 2, 0).list("Indices", triangle).bytes(),
+         "mesh wireframe index list block is missing, mesh refused"},
+    };
+    for (const auto& c : cases) {
+        LogRecorder log;
+        EXPECT_FALSE(readMesh(c.bytes)) << c.name;
+        EXPECT_TRUE(log.contains(c.line)) << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+    }
+}
+
+TEST(ModelLoader, LongerRawDataIsPassedOverWhole)
+{
+    // Channel data longer than declared; the index block after it must
+    // still be found (a search inside the floats would lose it).
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 5};
+    const std::string bytes = BlockWriter()
+                                  .desc(3, 3, 0, 1)
+                                  .attrib(0, 3)
+                                  .raw("AttrDat", positions)
+                                  .bare("Indices")
+                                  .raw("IndDat", std::vector<uint32_t>{2, 1, 0})
+                                  .bytes();
+    const SmartReference<Mesh> mesh = readMesh(bytes);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(channelOf(mesh, 0), std::vector<float>(positions.begin(), positions.begin() + 9));
+    EXPECT_EQ(mesh->mIndices[0], 2u);
+}
+
+TEST(ModelLoader, WriteMeshReportsAFailedCommit)
+{
+    const SmartReference<Mesh> mesh = makeMesh(3, {0, 1, 2}, {{0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}}, {0, 1});
+    const size_t size = writeMesh(mesh).size();
+    for (size_t limit : {size_t(0), size_t(20), size / 2, size - 1}) {
+        corvane_test::LimitedWriteStream stream{int64_t(limit)};
+        Serializer out(stream);
+        EXPECT_FALSE(ModelLoader::writeMesh(out, mesh)) << limit;
+    }
+}
+
+TEST(ModelLoader, TheLimitCountsListsChannelsAndVertices)
+{
+    const uint64_t max = MeshLimits::getMaxBytes();
+    EXPECT_TRUE(MeshLimits::allows(MeshDesc{uint32_t(max / 8), 0, uint32_t(max / 8)}, 0));
+    EXPECT_FALSE(MeshLimits::allows(MeshDesc{uint32_t(max / 8), 0, uint32_t(max / 8) + 1}, 0));
+    EXPECT_TRUE(MeshLimits::allows(MeshDesc{0, uint32_t(max / 56), 0}, 14));
+    EXPECT_FALSE(MeshLimits::allows(MeshDesc{0, uint32_t(max / 56), 0}, 15));
+    EXPECT_FALSE(MeshLimits::allows(MeshDesc{0, uint32_t(max / 56) + 1, 0}, 0));
+
+    // A lower limit, as fuzzing sets it, refuses what the file would allow.
+    const std::string triangle = writeMesh(makeMesh(3, {0, 1, 2}, {{0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}}, {0, 1}));
+    MeshLimits::setMaxBytes(100);
+    EXPECT_FALSE(readMesh(triangle));
+    MeshLimits::setMaxBytes(MeshLimits::sDefaultMaxBytes);
+    EXPECT_TRUE(readMesh(triangle));
+}
+
+class ModelLoaderGL : public corvane_test::SceneGLTest
+{
+protected:
+    std::string writeFile(const char* name, const std::string& text)
+    {
+        const std::string path = mFolder.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // The group's mesh objects as "name vertices/indices method" lines.
+    static std::vector<std::string> childrenOf(const SmartReference<SceneObject>& group)
+    {
+        std::vector<std::string> lines;
+        for (const SmartReference<SceneObject>& child : group->mChildren) {
+            EXPECT_EQ(child->getType(), MeshSceneObject::sType);
+            const MeshSceneObject& object = static_cast<const MeshSceneObject&>(*child);
+            lines.push_back(object.mName + " " + std::to_string(object.mMesh->mVertexCount) + "/" +
+                            std::to_string(object.mMesh->mIndexCount) + " " +
+                            std::to_string(object.mRenderable.mTangentMethod));
+        }
+        return lines;
+    }
+
+    corvane_test::TempFolder mFolder;
+};
+
+TEST_F(ModelLoaderGL, DispatchLogsAndRefusals)
+{
+    const std::string missing = mFolder.file("missing.obj");
+    const std::string unknown = writeFile("notes.txt", "v 0 0 0\n");
+    struct Case
+    {
+        std::string path;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {missing, {"cannot open model file " + missing}},
+        {unknown, {"opening model " + unknown, "cannot determine file type of model " + unknown}},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        EXPECT_FALSE(ModelLoader::readFile(c.path.c_str(), mScene.get(), 0)) << c.path;
+        EXPECT_EQ(log.lines(), c.lines);
+    }
+    EXPECT_FALSE(ModelLoader::readFile(nullptr, mScene.get(), 0));
+}
+
+TEST_F(ModelLoaderGL, EachTypeGivesAGroupNamedAfterTheFile)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nlayer\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n"
+                            "31\n0\n12\n0\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nENDSEC\n0\nEOF\n";
+    struct Case
+    {
+        std::string path;
+        const char* group;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"data/mesh/sphere.mesh", "sphere", {"sphere 2145/12288 -1"}},
+        {writeFile("crate.final.obj", "g lid\n" + triangle), "crate", {"lid 3/3 2"}},
+        {writeFile("plate.OBJ", triangle), "plate", {"mesh 3/3 2"}},
+        // The import library hangs a DXF file's meshes on its root node.
+        {writeFile("crate.final.dxf", dxf), "crate", {"<DXF_ROOT> 3/3 2"}},
+    };
+    for (const Case& c : cases) {
+        const SmartReference<SceneObject> group = ModelLoader::readFile(c.path.c_str(), mScene.get(), 2);
+        ASSERT_TRUE(group) << c.path;
+        EXPECT_EQ(group->mName, c.group);
+        EXPECT_EQ(group->mParent, nullptr) << "the caller attaches the group";
+        EXPECT_EQ(childrenOf(group), c.children) << c.path;
+        for (const SmartReference<SceneObject>& child : group->mChildren)
+            EXPECT_NE(static_cast<const MeshSceneObject&>(*child).getRenderable()->mMeshBuffer.get(), nullptr);
+    }
+}
+
+TEST_F(ModelLoaderGL, BrokenFilesGiveNothingButAnOBJWithoutFacesGivesAnEmptyGroup)
+{
+    LogRecorder log;
+    EXPECT_FALSE(ModelLoader::readFile(writeFile("bad.mesh", std::string("\1\0\0\0", 4)).c_str(), mScene.get(), 0));
+    EXPECT_FALSE(ModelLoader::readFile(writeFile("bad.fbx", "no model").c_str(), mScene.get(), 0));
+    EXPECT_FALSE(ModelLoader::readFile(writeFile("bad.3ds", "no model").c_str(), mScene.get(), 0));
+    const SmartReference<SceneObject> empty =
+        ModelLoader::readFile(writeFile("comments.obj", "# nothing\n").c_str(), mScene.get(), 0);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->mChildren.empty());
+}
+
+} // namespace
+} // namespace vesk

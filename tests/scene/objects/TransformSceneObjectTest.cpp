@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "corvane/scene/objects/GroupSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "scene/PanelFixtures.h"
+#include "scene/SceneFixtures.h"
+
+namespace vesk {
+namespace {
+
+using TransformSceneObjectTest = corvane_test::SceneGLTest;
+
+TEST_F(TransformSceneObjectTest, EditedAnglesRebuildTheMatrixAndReadBack)
+{
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
+    struct Case
+    {
+        float rotation[3];
+        float position[3];
+    };
+    const Case cases[] = {
+        {{0.0f, 90.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {{30.0f, 200.0f, 300.0f}, {1.0f, -2.0f, 3.5f}},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        std::copy(c.rotation, c.rotation + 3, object->mGUIRotation);
+        std::copy(c.position, c.position + 3, object->mGUIPosition);
+        TransformSceneObject::onEdit(nullptr, object.get());
+        matrix expected;
+        expected.rotate(c.rotation[1], 1);
+        expected.rotate(c.rotation[0], 0);
+        expected.rotate(c.rotation[2], 2);
+        for (unsigned i = 0; i < 12; ++i)
+            EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-6f) << i;
+        object->mGUIRotation[0] = object->mGUIRotation[1] = object->mGUIRotation[2] = -1.0f;
+        object->updateGUIValues();
+        for (unsigned axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(object->mLocalMatrix[12 + axis], c.position[axis], 0.0f);
+            EXPECT_NEAR(object->mGUIRotation[axis], c.rotation[axis], 1e-3f) << axis;
+            EXPECT_NEAR(object->mGUIPosition[axis], c.position[axis], 0.0f) << axis;
+        }
+    }
+    // A 90-degree turn about Y: X goes to -Z.
+    std::fill(object->mGUIRotation, object->mGUIRotation + 3, 0.0f);
+    object->mGUIRotation[1] = 90.0f;
+    TransformSceneObject::onEdit(nullptr, object.get());
+    EXPECT_NEAR(object->mLocalMatrix[2], -1.0f, 1e-6f);
+    EXPECT_NEAR(object->mLocalMatrix[8], 1.0f, 1e-6f);
+}
+
+TEST_F(TransformSceneObjectTest, TransformChangesRefreshTheValuesWhileTracked)
+{
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
+    object->mLocalMatrix[13] = 7.0f;
+    object->mTrackGUI = false;
+    object->checkChildTransforms();
+    EXPECT_EQ(object->mGUIPosition[1], 0.0f);
+    object->mTrackGUI = true;
+    object->checkChildTransforms();
+    EXPECT_EQ(object->mGUIPosition[1], 7.0f);
+}
+
+using TransformPanelTest = corvane_test::ScenePanelTest;
+
+TEST_F(TransformPanelTest, RotationSlidersTurnTheObjectAboutTheirAxis)
+{
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
+    mScene->mRoot->addChild(object.get());
+    object->mLocalMatrix[12] = 4.0f;
+    object->checkChildTransforms();
+    showPanel(*object);
+    // The middle of the track is half a turn.
+    click(find("Y Rotation"), 0.5f);
+    EXPECT_NEAR(object->mGUIRotation[1], 180.0f, 1.0f);
+    matrix expected;
+    expected.rotate(object->mGUIRotation[1], 1);
+    for (unsigned i = 0; i < 12; ++i)
+        EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
+    EXPECT_EQ(object->mLocalMatrix[12], 4.0f) << "the position stays";
+    // The other angles were not rewritten by the edit, and the right end of
+    // a track is a whole turn.
+    click(find("X Rotation"), 0.999f);
+    EXPECT_NEAR(object->mGUIRotation[1], 180.0f, 1.0f);
+    EXPECT_EQ(object->mGUIRotation[0], 360.0f);
+    expected.rotate(360.0f, 0);
+    for (unsigned i = 0; i < 12; ++i)
+        EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
+
+    // Typed values: a position, and an angle in the box beside its slider.
+    enter(after("Y"), "-2.5");
+    EXPECT_EQ(object->mLocalMatrix[13], -2.5f);
+    EXPECT_EQ(object->mLocalMatrix[12], 4.0f);
+    enter(after("Z Rotation"), "90");
+    expected.rotate(90.0f, 2);
+    for (unsigned i = 0; i < 12; ++i)
+        EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
+}
+
+} // namespace
+} // namespace vesk
