@@ -14,7 +14,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev
   libcurl4-openssl-dev libstb-dev libsquish-dev
   libfreetype-dev fonts-dejavu-core libarchive-dev libtinyxml2-dev libassimp-dev
-  libimgui-dev libtinyobjloader-dev
+  libimgui-dev libtinyobjloader-dev libxxhash-dev
   python3 openssl clang-14 libclang-rt-14-dev
 )
 

@@ -17,3 +17,5 @@ find_package(tinyxml2 CONFIG REQUIRED)
 # Model import beside our own OBJ and mesh readers: FBX, COLLADA, DXF and
 # 3D Studio files, meshes only.
 pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
+# The undo history's content hash for finding equal blocks (XXH3).
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
