@@ -20,12 +20,12 @@
 
 #include "BenchCompare.h"
 #include "BenchDevice.h"
+#include "BenchMeshScene.h"
 #include "BenchScratch.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 
@@ -36,36 +36,7 @@ using corvane_bench::scratch;
 using vesk::Mesh;
 using vesk::SmartReference;
 
-constexpr uint32_t sVertices = 800000;
-constexpr unsigned sMeshes = 3;
-
-// A strip of triangles over the vertices, every channel filled.
-SmartReference<Mesh> makeMesh(unsigned seed)
-{
-    vesk::MeshDesc desc;
-    desc.vertexCount = sVertices;
-    desc.indexCount = 3 * (sVertices - 2);
-    desc.wireframeIndexCount = 2 * (sVertices - 1);
-    SmartReference<Mesh> mesh(new Mesh(desc));
-    const struct {
-        unsigned channel;
-        uint8_t components;
-    } channels[] = {{Mesh::ATTRIB_POSITION, 3}, {Mesh::ATTRIB_TANGENT, 3}, {Mesh::ATTRIB_BITANGENT, 3},
-                    {Mesh::ATTRIB_NORMAL, 3},   {Mesh::ATTRIB_TEXCOORD0, 2}, {Mesh::ATTRIB_TEXCOORD1, 2}};
-    for (const auto& c : channels) {
-        float* values = mesh->allocAttrib(c.channel, c.components);
-        for (size_t i = 0; i < size_t(sVertices) * c.components; ++i)
-            values[i] = float((i * 2654435761u + seed) % 1000) / 1000.0f;
-    }
-    for (uint32_t t = 0; t + 2 < sVertices; ++t)
-        for (uint32_t k = 0; k < 3; ++k)
-            mesh->mIndices[3 * t + k] = t + k;
-    for (uint32_t s = 0; s + 1 < sVertices; ++s) {
-        mesh->mWireframeIndices[2 * s] = s;
-        mesh->mWireframeIndices[2 * s + 1] = s + 1;
-    }
-    return mesh;
-}
+using corvane_bench::sMeshSceneMeshes;
 
 struct Fixture
 {
@@ -76,29 +47,17 @@ struct Fixture
     std::string path;
 };
 
-std::string written(const std::function<void(vesk::Serializer&)>& write)
-{
-    vesk::MemoryWriteStream stream(1 << 20, 1 << 20);
-    vesk::Serializer out(stream);
-    write(out);
-    return std::string(reinterpret_cast<const char*>(stream.getData()), size_t(stream.length()));
-}
-
 const Fixture& fixture()
 {
     static const std::unique_ptr<Fixture> sFixture = [] {
         auto f = std::make_unique<Fixture>();
         if (!corvane_bench::haveDevice())
             std::abort();
-        f->scene = new vesk::Scene();
-        for (unsigned i = 0; i < sMeshes; ++i) {
-            vesk::MeshSceneObject* object = new vesk::MeshSceneObject(f->scene.get());
-            f->scene->addObject(object);
-            const SmartReference<Mesh> mesh = makeMesh(i);
-            object->setMesh(mesh, SmartReference<vesk::MaterialResource>(), 0);
-            f->meshBlocks.push_back(written([&mesh](vesk::Serializer& out) { vesk::ModelLoader::writeMesh(out, mesh); }));
-        }
-        f->bytes = written([&f](vesk::Serializer& out) { f->scene->write(out); });
+        f->scene = corvane_bench::makeMeshScene([&f](const SmartReference<Mesh>& mesh) {
+            f->meshBlocks.push_back(corvane_bench::writtenBytes(
+                [&mesh](vesk::Serializer& out) { vesk::ModelLoader::writeMesh(out, mesh); }));
+        });
+        f->bytes = corvane_bench::writtenBytes([&f](vesk::Serializer& out) { f->scene->write(out); });
         f->path = scratch().file("meshes.cvscene");
         vesk::FileStream file(f->path.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
         file.write(f->bytes.data(), int64_t(f->bytes.size()));
@@ -154,7 +113,7 @@ void ReadMeshBlocks(benchmark::State& state)
     for (const std::string& blocks : f.meshBlocks)
         total += int64_t(blocks.size());
     compareWithRatio(
-        state, total, sMeshes,
+        state, total, sMeshSceneMeshes,
         [&f] {
             for (const std::string& blocks : f.meshBlocks) {
                 vesk::MemoryReadStream stream(blocks.data(), int64_t(blocks.size()));

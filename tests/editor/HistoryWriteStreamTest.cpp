@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "corvane/editor/HistoryState.h"
 #include "corvane/editor/HistoryWriteStream.h"
@@ -107,6 +109,73 @@ TEST(HistoryWriteStream, SharesEqualBlocksWhereverTheyStood)
     }
     EXPECT_EQ(state.mNewBytes, 3 + 4);
     EXPECT_EQ(stateBytes(state), "headthreenewonetwotaletwo");
+}
+
+// Appended bytes equal to the guessed chunk's are only compared until a
+// write parts from it; whatever the order of writes, the chunk holds what
+// was written.
+TEST(HistoryWriteStream, BlocksPartingFromTheGuessedChunkHoldWhatWasWritten)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int64_t, std::string>> writes;
+        std::string bytes;
+        bool shared;
+    } cases[] = {
+        {"equal", {{-1, "abcd"}, {-1, "efgh"}}, "abcdefgh", true},
+        {"parts late", {{-1, "abcd"}, {-1, "efgX"}}, "abcdefgX", false},
+        {"shorter", {{-1, "abcd"}}, "abcd", false},
+        {"longer", {{-1, "abcdefgh"}, {-1, "i"}}, "abcdefghi", false},
+        {"patched inside the compared bytes", {{-1, "abcdef"}, {2, "ZZ"}, {6, "gh"}}, "abZZefgh", false},
+        {"patched back to equal", {{-1, "Xbcd"}, {-1, "efgh"}, {0, "a"}, {8, ""}}, "abcdefgh", true},
+        {"header patched before equal data", {{-1, "????"}, {-1, "efgh"}, {0, "abcd"}, {8, ""}}, "abcdefgh", true},
+        {"header patched to differ", {{-1, "abcd"}, {-1, "efgh"}, {0, "X"}, {8, ""}}, "Xbcdefgh", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryState older;
+        addChunks(older, {"abcdefgh"});
+        HistoryState state;
+        state.mPrev = &older;
+        HistoryWriteStream stream(state);
+        for (const auto& [position, text] : c.writes) {
+            if (position >= 0) {
+                ASSERT_TRUE(stream.setPosition(position));
+            }
+            writeText(stream, text);
+        }
+        stream.flush();
+        EXPECT_EQ(stateBytes(state), c.bytes);
+        EXPECT_EQ(state.mChunks[0] == older.mChunks[0], c.shared);
+        EXPECT_EQ(state.mNewBytes, c.shared ? 0 : int64_t(c.bytes.size()));
+    }
+}
+
+TEST(HistoryWriteStream, RawBlockOverAnEqualOneIsShared)
+{
+    const std::string data(100000, 'd');
+    auto writeRaw = [](HistoryState& state, const std::string& payload) {
+        HistoryWriteStream stream(state);
+        vesk::Serializer out(stream);
+        vesk::WriteRawBlock raw(label("RawData"), out);
+        writeText(stream, payload);
+        EXPECT_TRUE(raw.commit());
+    };
+    HistoryState first;
+    writeRaw(first, data);
+    HistoryState same;
+    same.mPrev = &first;
+    writeRaw(same, data);
+    EXPECT_EQ(same.mChunks[0], first.mChunks[0]);
+    EXPECT_EQ(same.mNewBytes, 0);
+    HistoryState changed;
+    changed.mPrev = &first;
+    std::string last = data;
+    last.back() = 'e';
+    writeRaw(changed, last);
+    EXPECT_NE(changed.mChunks[0], first.mChunks[0]);
+    EXPECT_EQ(stateBytes(changed).substr(0, 16), stateBytes(first).substr(0, 16));
+    EXPECT_EQ(stateBytes(changed).substr(16), last);
 }
 
 } // namespace

@@ -25,6 +25,13 @@ HistoryWriteStream::HistoryWriteStream(HistoryState& state, std::unique_ptr<uint
     }
     if (state.mPrev)
         state.mChunks.reserve(state.mPrev->mChunks.size());
+    guessNext();
+}
+
+void HistoryWriteStream::guessNext()
+{
+    const HistoryState* older = mState.mPrev;
+    mGuessed = older && mGuess < older->mChunks.size() ? older->mChunks[mGuess].get() : nullptr;
 }
 
 int64_t HistoryWriteStream::neededCapacity(const HistoryState& state)
@@ -44,6 +51,7 @@ std::unique_ptr<uint8_t[]> HistoryWriteStream::releaseBuffer(int64_t& capacity)
     mBufferCapacity = 0;
     mPosition = 0;
     mLength = 0;
+    mVirtualFrom = 0;
     return std::move(mBuffer);
 }
 
@@ -52,27 +60,61 @@ int64_t HistoryWriteStream::write(const void* src, int64_t n)
     if (n <= 0)
         return 0;
     const int64_t end = mPosition + n;
-    if (end > mBufferCapacity) {
-        int64_t capacity = std::max(mBufferCapacity, sInitialCapacity);
-        while (capacity < end)
-            capacity *= 2;
-        std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
-        std::memcpy(grown.get(), mBuffer.get(), static_cast<size_t>(mLength));
-        mBuffer = std::move(grown);
-        mBufferCapacity = capacity;
-        Log::info("mBufferCapacity = %f MB", static_cast<double>(capacity) / 1048576.0);
+    if (mPosition == mLength && mGuessed && end <= mGuessed->mSize &&
+        std::memcmp(mGuessed->mData + mPosition, src, static_cast<size_t>(n)) == 0) {
+        mPosition = end;
+        mLength = end;
+        return n;
+    }
+    if (end > mVirtualFrom) {
+        materialize();
+        reserve(end);
     }
     std::memcpy(mBuffer.get() + mPosition, src, static_cast<size_t>(n));
     mPosition = end;
     mLength = std::max(mLength, end);
+    mVirtualFrom = std::max(mVirtualFrom, end);
     return n;
+}
+
+void HistoryWriteStream::reserve(int64_t end)
+{
+    if (end <= mBufferCapacity)
+        return;
+    int64_t capacity = std::max(mBufferCapacity, sInitialCapacity);
+    while (capacity < end)
+        capacity *= 2;
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+    std::memcpy(grown.get(), mBuffer.get(), static_cast<size_t>(mVirtualFrom));
+    mBuffer = std::move(grown);
+    mBufferCapacity = capacity;
+    Log::info("mBufferCapacity = %f MB", static_cast<double>(capacity) / 1048576.0);
+}
+
+void HistoryWriteStream::materialize()
+{
+    if (mVirtualFrom >= mLength)
+        return;
+    reserve(mLength);
+    std::memcpy(mBuffer.get() + mVirtualFrom, mGuessed->mData + mVirtualFrom,
+                static_cast<size_t>(mLength - mVirtualFrom));
+    mVirtualFrom = mLength;
 }
 
 void HistoryWriteStream::flush()
 {
     if (mPosition <= 0)
         return;
-    if (HistoryChunk* shared = findShared()) {
+    HistoryChunk* shared = nullptr;
+    if (mVirtualFrom < mLength && mLength == mGuessed->mSize &&
+        std::memcmp(mBuffer.get(), mGuessed->mData, static_cast<size_t>(mVirtualFrom)) == 0) {
+        shared = mGuessed;
+        ++mGuess;
+    } else {
+        materialize();
+        shared = findShared();
+    }
+    if (shared) {
         mState.mChunks.emplace_back(shared);
     } else {
         SmartReference<HistoryChunk> chunk(new HistoryChunk(mBuffer.get(), mLength));
@@ -82,6 +124,8 @@ void HistoryWriteStream::flush()
     mFlushed += mLength;
     mPosition = 0;
     mLength = 0;
+    mVirtualFrom = 0;
+    guessNext();
 }
 
 HistoryChunk* HistoryWriteStream::findShared()

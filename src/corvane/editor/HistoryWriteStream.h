@@ -17,6 +17,11 @@ namespace vesk {
 // is copied into a new chunk. Moving back is possible only inside the
 // buffer, which is all a raw block's header patch needs.
 //
+// Most blocks of a snapshot are those of the last one, in the same order.
+// So bytes appended that equal the guessed chunk's at the same offset are
+// only compared, not copied: they stay in the chunk until a write differs
+// from it, and an unchanged mesh costs one pass over its bytes, not two.
+//
 // Allocation failures throw std::bad_alloc; the history catches it.
 class HistoryWriteStream : public Stream
 {
@@ -54,6 +59,12 @@ private:
 
     // The capacity this snapshot starts with.
     static int64_t neededCapacity(const HistoryState& state);
+    // Room in the buffer for the first `end` bytes of the block.
+    void reserve(int64_t end);
+    // Copies the bytes still only in the guessed chunk into the buffer.
+    void materialize();
+    // The guessed chunk for the next block, or null.
+    void guessNext();
     // A chunk of the older neighbour with the buffer's bytes, or null.
     HistoryChunk* findShared();
     void indexOlderChunks();
@@ -67,6 +78,10 @@ private:
     // Where the next block lies among the older neighbour's chunks when the
     // stream runs as it did last time: the one after the last match.
     size_t mGuess = 0;
+    HistoryChunk* mGuessed = nullptr;
+    // The block's bytes from here to mLength are the guessed chunk's at the
+    // same offsets and not yet in the buffer.
+    int64_t mVirtualFrom = 0;
     // Built at the first block that is not where it was guessed.
     std::unordered_map<int64_t, Candidates> mBySize;
     bool mIndexed = false;
