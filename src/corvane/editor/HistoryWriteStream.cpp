@@ -52,6 +52,7 @@ std::unique_ptr<uint8_t[]> HistoryWriteStream::releaseBuffer(int64_t& capacity)
     mPosition = 0;
     mLength = 0;
     mVirtualFrom = 0;
+    mGuessed = nullptr;
     return std::move(mBuffer);
 }
 
