@@ -87,6 +87,7 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glPixelStorei),
     CORVANE_WATCH(glCreateShader),
     CORVANE_WATCH(glDeleteShader),
+    CORVANE_WATCH(glLinkProgram),
     CORVANE_WATCH(glUseProgram),
     CORVANE_WATCH(glUniform1f),
     CORVANE_WATCH(glUniform2fv),
