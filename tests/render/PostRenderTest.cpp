@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/image/Image.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/Oculus.h"
@@ -26,6 +28,7 @@
 #include "cpr/src/Render.h"
 #include "support/DeviceObjects.h"
 #include "support/DrawObjects.h"
+#include "support/FailurePicture.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
@@ -83,7 +86,8 @@ struct Picture
 };
 
 // A renderer, a 96 x 64 source backing and an sRGB target of the same
-// size, cleared to black; the default effect without grain.
+// size, cleared to black; the default effect without grain. When a test
+// fails, the target's picture is written beside the test log.
 class PostRenderGL : public GLTest
 {
 protected:
@@ -113,6 +117,14 @@ protected:
 
     void TearDown() override
     {
+        if (mTarget.getWidth() > 0 && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES"))) {
+            const SmartReference<vesk::Image> image =
+                vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
+            const std::vector<uint8_t> bytes = picture().bgra;
+            uint8_t* out = image->getPlane(0, 0)->data;
+            std::copy(bytes.begin(), bytes.end(), out);
+            writeFailurePicture(image);
+        }
         mRender = nullptr;
         cpr::Render::setShader(nullptr);
         cpr::Render::setFrameBuffer(nullptr);
