@@ -9,6 +9,7 @@
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/resource/ShaderResource.h"
 #include "corvane/platform/resource/ShaderText.h"
+#include "corvane/render/PostRender.h"
 #include "corvane/render/SceneRender.h"
 #include "render/RenderFixture.h"
 #include "support/ChildProcess.h"
@@ -18,6 +19,7 @@ namespace corvane_test {
 
 namespace {
 
+using vesk::PostRender;
 using vesk::SceneRender;
 using vesk::ShaderResourceDesc;
 using vesk::ShaderText;
@@ -34,7 +36,8 @@ struct ProgramRow
 const char* const sGlslangSuffixes[ShaderText::sStageCount] = {"vert", "tesc", "tese", "geom", "frag", "comp"};
 
 // The default material's passes, the renderer's own programs whose files
-// are there, and the target conventions its stage files include.
+// are there, the post renderer's programs (the post program with every
+// switch and with none), and the target conventions the stage files include.
 std::vector<ProgramRow> rendererPrograms()
 {
     std::vector<ProgramRow> rows;
@@ -58,6 +61,22 @@ std::vector<ProgramRow> rendererPrograms()
         for (const char* define : own.defines)
             if (define)
                 row.desc.defines.emplace_back(define, "");
+        rows.push_back(row);
+    }
+    const struct {
+        const char* fragment;
+        ShaderResourceDesc desc;
+    } post[] = {
+        {PostRender::sPostPath, PostRender::postVariant(1, true, true)},
+        {PostRender::sPostPath, PostRender::postVariant(0, false, false)},
+        {PostRender::sBloomPath, PostRender::bloomVariant()},
+        {PostRender::sHeadMountedPath, {}},
+        {PostRender::sTemporalPath, {}},
+    };
+    for (const auto& program : post) {
+        ProgramRow row{program.fragment, {}, program.desc};
+        row.paths[0] = PostRender::sVertexPath;
+        row.paths[4] = program.fragment;
         rows.push_back(row);
     }
     ProgramRow conventions{"target conventions", {}, {}};

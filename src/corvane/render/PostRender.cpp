@@ -18,11 +18,6 @@ namespace vesk {
 
 namespace {
 
-constexpr const char* sVertexPath = "data/shader/post/post.vert";
-constexpr const char* sPostPath = "data/shader/post/post.frag";
-constexpr const char* sBloomPath = "data/shader/post/bloom.frag";
-constexpr const char* sHeadMountedPath = "data/shader/post/stereoOculus.frag";
-constexpr const char* sTemporalPath = "data/shader/post/txaa.frag";
 constexpr const char* sBlackPath = "data/texture/black.tga";
 
 // Uniforms of each program, in lookup order.
@@ -163,6 +158,25 @@ PostRender::PostRender()
 
 PostRender::~PostRender() = default;
 
+ShaderResourceDesc PostRender::postVariant(int toneMap, bool sharpen, bool bloom)
+{
+    ShaderResourceDesc desc;
+    if (toneMap == 1)
+        desc.subroutines.emplace_back("toneReinhard");
+    if (sharpen)
+        desc.defines.emplace_back("SHARPEN", "");
+    if (bloom)
+        desc.defines.emplace_back("BLOOM", "");
+    return desc;
+}
+
+ShaderResourceDesc PostRender::bloomVariant()
+{
+    ShaderResourceDesc desc;
+    desc.defines.emplace_back("BLOOM_SAMPLES", std::to_string(sBloomSamples).c_str());
+    return desc;
+}
+
 bool PostRender::bloomOn(const PostEffect& effect) const
 {
     const vect& color = effect.mBloomColor;
@@ -186,25 +200,16 @@ bool PostRender::temporalPath(const PostRenderOptions& options) const
 
 void PostRender::alloc(const PostRenderOptions& options, const PostEffect& effect)
 {
-    if (!mBloom.tried()) {
-        ShaderResourceDesc desc;
-        desc.defines.emplace_back("BLOOM_SAMPLES", std::to_string(sBloomSamples).c_str());
-        mBloom.build(sVertexPath, sBloomPath, desc, sBloomParams, BLOOM_PARAM_COUNT);
-    }
+    if (!mBloom.tried())
+        mBloom.build(sVertexPath, sBloomPath, bloomVariant(), sBloomParams, BLOOM_PARAM_COUNT);
 
     PostKey key;
     key.toneMap = effect.mToneMap;
     key.sharpen = effect.mSharpen > 0.0f;
     key.bloom = bloomOn(effect);
     if (key.toneMap != mPostKey.toneMap || key.sharpen != mPostKey.sharpen || key.bloom != mPostKey.bloom) {
-        ShaderResourceDesc desc;
-        if (key.toneMap == 1)
-            desc.subroutines.emplace_back("toneReinhard");
-        if (key.sharpen)
-            desc.defines.emplace_back("SHARPEN", "");
-        if (key.bloom)
-            desc.defines.emplace_back("BLOOM", "");
-        mPost.build(sVertexPath, sPostPath, desc, sPostParams, POST_PARAM_COUNT);
+        mPost.build(sVertexPath, sPostPath, postVariant(key.toneMap, key.sharpen, key.bloom), sPostParams,
+                    POST_PARAM_COUNT);
         mPostKey = key;
     }
     if (mPost.valid() && !mQuadLayout.isCreated()) {

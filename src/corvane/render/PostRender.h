@@ -4,6 +4,7 @@
 
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
+#include "corvane/platform/resource/ShaderResourceDesc.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/render/PostProgram.h"
 #include "cpr/src/BlendState.h"
@@ -37,6 +38,18 @@ public:
     static constexpr int sBloomSamples = 64;
     // Frames merged by temporal anti-aliasing.
     static constexpr int sHistoryCount = 4;
+
+    // The stage files of the passes: every pass's vertex stage, then the
+    // fragment stage of each program.
+    static constexpr const char* sVertexPath = "data/shader/post/post.vert";
+    static constexpr const char* sPostPath = "data/shader/post/post.frag";
+    static constexpr const char* sBloomPath = "data/shader/post/bloom.frag";
+    static constexpr const char* sHeadMountedPath = "data/shader/post/stereoOculus.frag";
+    static constexpr const char* sTemporalPath = "data/shader/post/txaa.frag";
+    // The variant of the post program for a tone-map mode (1: Reinhard) and
+    // the sharpening and bloom switches, and the bloom program's.
+    static ShaderResourceDesc postVariant(int toneMap, bool sharpen, bool bloom);
+    static ShaderResourceDesc bloomVariant();
 
     PostRender();
     ~PostRender() override;
