@@ -475,6 +475,7 @@ TEST_F(PostRenderGL, TemporalAntialiasingAveragesTheLastFourFrames)
     for (size_t frame = 0; frame < std::size(values); ++frame) {
         fill(values[frame], values[frame], values[frame]);
         present();
+        EXPECT_EQ(cpr::Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
         const size_t first = frame >= 3 ? frame - 3 : 0;
         float mean = 0.0f;
         for (size_t i = first; i <= frame; ++i)
