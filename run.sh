@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets up and builds when needed, then starts Corvane with the given arguments.
 set -euo pipefail
-# Arguments that name existing files are made absolute before the folder
-# changes, so "./run.sh scene.cvscene" opens the scene it names.
+# Relative paths are made absolute before the folder changes, so
+# "./run.sh scene.cvscene" opens the scene it names; options stay as given.
 arguments=()
 for argument in "$@"; do
-  if [[ -e "$argument" && "$argument" != /* ]]; then
+  if [[ -n "$argument" && "$argument" != /* && "$argument" != -* ]]; then
     argument="$PWD/$argument"
   fi
   arguments+=("$argument")
