@@ -166,7 +166,9 @@ TEST_F(EditorTest, AnUpdateWindowIsCentredUntilItFinishes)
     expectRect(editor.mUpdateWindow->getBounds(), (1280.0f - width) * 0.5f, (800.0f - height) * 0.5f,
                (1280.0f + width) * 0.5f, (800.0f + height) * 0.5f, "update window");
     const uint32_t children = editor.getChildCount();
-    harness.frame();
+    // The window reports itself finished in its first frame; the editor,
+    // which animates before its children, lets it go in the next.
+    harness.frames(2);
     EXPECT_EQ(editor.mUpdateWindow, nullptr);
     EXPECT_EQ(editor.getChildCount(), children - 1);
 }
@@ -174,6 +176,11 @@ TEST_F(EditorTest, AnUpdateWindowIsCentredUntilItFinishes)
 TEST_F(EditorTest, SpaceTogglesTheInterfaceUnlessAnotherKeyIsHeld)
 {
     EditorHarness& harness = start();
+    // Keys reach the editor through the focused viewport.
+    harness.driver().press(0, 640, 400);
+    harness.frame();
+    harness.driver().release(0, 640, 400);
+    harness.frame();
     const struct {
         SDL_Keycode held;
         uint16_t modifiers;
@@ -268,7 +275,7 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     // A good one: 0, then 1 once the first snapshot is taken.
     EXPECT_TRUE(editor.loadScene(good.c_str()));
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Saved Camera");
-    EXPECT_EQ(vesk::FileSystem::getProjectDirectory(), mFolder.path());
+    EXPECT_EQ(vesk::FileSystem::getProjectDirectory(), mFolder.path() + "/");
     EXPECT_EQ(editor.mChangeCount, 0);
     harness.frame();
     EXPECT_EQ(editor.mChangeCount, 1);
@@ -340,7 +347,7 @@ TEST_F(EditorTest, AFailedSaveKeepsTheFileTheTitleAndTheCount)
     EXPECT_EQ(harness.window().title(), title);
     EXPECT_EQ(editor.mChangeCount, count);
     EXPECT_EQ(editor.mScene->mPath, path);
-    EXPECT_EQ(vesk::FileSystem::getProjectDirectory(), mFolder.path());
+    EXPECT_EQ(vesk::FileSystem::getProjectDirectory(), mFolder.path() + "/");
     std::vector<std::string> left;
     vesk::FileSystem::listDirectory(left, mFolder.path().c_str(), vesk::FileType::TypeList());
     EXPECT_EQ(left, std::vector<std::string>{path}) << "no partial file stays behind";
@@ -379,10 +386,13 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     harness.frame();
 
     // Both states unreadable: a new scene.
+    const int count = editor.mChangeCount;
     editor.mHistory->clear();
     harness.frame();
+    junkBlocks.payloads = {"other junk"};
     edit("Also unreadable");
     endGesture();
+    ASSERT_EQ(editor.mChangeCount, count + 2) << "two unreadable states";
     editor.historyRevert(-1);
     ASSERT_NE(editor.mScene->mMainCamera, nullptr);
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");

@@ -140,6 +140,9 @@ Editor::~Editor()
 {
     ColorPicker::freePickerWindow();
     TextureBox::freeWindows();
+    // Panels may hold scene objects, whose destructors reach the scene:
+    // they go first (the tab panels with the members before the scene).
+    clear();
 }
 
 void Editor::setBounds(const GUIRect& bounds)
