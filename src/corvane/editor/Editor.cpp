@@ -429,7 +429,11 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
     if (image && transparency)
         ImageEditor::predivideAlpha(image, false);
 
-    if (write && image) {
+    // Without a desktop or home folder there is no folder for captures;
+    // the root of the file system is not one.
+    if (write && image && mPreferences.outputDirectory.empty())
+        Log::error("no folder for captures: set one in the preferences");
+    if (write && image && !mPreferences.outputDirectory.empty()) {
         // The first free number, a name that stands in any form (an
         // unreadable file, a link leading nowhere) counting as taken. The
         // number is kept, so the next capture starts looking there.
