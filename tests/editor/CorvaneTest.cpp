@@ -203,3 +203,10 @@ TEST_F(CorvaneTest, AWindowWithoutAreaIsNotDrawn)
     harness.corvane().draw(empty);
     EXPECT_NE(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
 }
+
+TEST_F(CorvaneTest, ClosingTheWindowEndsTheProcessAtOnce)
+{
+    EditorHarness& harness = start();
+    EXPECT_TRUE(harness.corvane().close(harness.window()));
+    EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0});
+}

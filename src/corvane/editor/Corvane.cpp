@@ -5,6 +5,7 @@
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Log.h"
@@ -89,6 +90,9 @@ void Corvane::draw(GraphicsWindow& window)
 
 bool Corvane::close(GraphicsWindow&)
 {
+    // The program ends at once, as Quit ends it: the editor and the GL
+    // objects it owns are never torn down.
+    ProcessExit::exit(0);
     return true;
 }
 

@@ -27,7 +27,8 @@ public:
     void update(GraphicsWindow& window, const Input& input);
     void resize(GraphicsWindow& window);
     void draw(GraphicsWindow& window);
-    // The user closes the window: the program ends.
+    // The user closes the window: the process ends at once (ProcessExit);
+    // true, for a process exit that returns (tests).
     bool close(GraphicsWindow& window);
 
     // The scene boot found among the arguments ("" for none, and once init
