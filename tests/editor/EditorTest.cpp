@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -661,6 +662,43 @@ TEST_F(EditorTest, WatchedTexturesReloadWhenTheWindowGainsFocus)
             harness.window().focusNextFrame();
         harness.frame();
         EXPECT_EQ(texture->getTexture().getDesc().width, entry.width) << entry.autoReload << entry.focus;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorTest, NoColourWellStaysOpenOverReplacedObjects)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string path = mFolder.file("picker.cvscene");
+    ASSERT_TRUE(editor.writeScene(path.c_str()));
+    harness.frame();
+    edit("Changed");
+    endGesture();
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+    } cases[] = {
+        {"new", [&editor] { editor.newScene(); }},
+        {"load", [&editor, &path] { editor.loadScene(path.c_str()); }},
+        {"undo", [&editor] { editor.historyRevert(-1); }},
+    };
+    float colour[3] = {0.5f, 0.5f, 0.5f};
+    for (const auto& entry : cases) {
+        if (std::string(entry.operation) == "undo") {
+            harness.frame();
+            edit("Again");
+            endGesture();
+        }
+        const vesk::SmartReference<vesk::ColorPicker> well = new vesk::ColorPicker(nullptr);
+        well->trackColor(colour);
+        vesk::ColorPicker::pickerShow(well.get());
+        ASSERT_EQ(vesk::ColorPicker::getActivePicker(), well.get());
+        entry.run();
+        EXPECT_EQ(vesk::ColorPicker::getActivePicker(), nullptr) << entry.operation;
     }
 }
 
