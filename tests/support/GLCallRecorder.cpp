@@ -87,6 +87,7 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glPixelStorei),
     CORVANE_WATCH(glCreateShader),
     CORVANE_WATCH(glDeleteShader),
+    CORVANE_WATCH(glLinkProgram),
     CORVANE_WATCH(glUseProgram),
     CORVANE_WATCH(glUniform1f),
     CORVANE_WATCH(glUniform2fv),
@@ -102,6 +103,8 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glBindTexture),
     CORVANE_WATCH(glUniform1i),
     CORVANE_WATCH(glCompressedTexImage2D),
+    CORVANE_WATCH(glGenTextures),
+    CORVANE_WATCH(glGenRenderbuffers),
 };
 
 #undef CORVANE_WATCH

@@ -1,0 +1,165 @@
+// Presenting a 1280 x 720 HDR image into an sRGB target through the post
+// chain: the default effect, with bloom, with sharpening and with temporal
+// anti-aliasing, each timed beside a one-tap full-screen copy of the same
+// source into the same target (the counter "ratio" is the present over the
+// copy). Each side ends by reading one pixel back, so the time is the GPU's
+// too. There is no goal.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "toolsupport/DataFolder.h"
+#include "BenchCompare.h"
+#include "BenchDevice.h"
+#include "corvane/render/FrameBacking.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/PostRenderOptions.h"
+#include "corvane/scene/view/PostEffect.h"
+#include "cpr/src/Buffer.h"
+#include "cpr/src/FrameBuffer.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/Shader.h"
+#include "cpr/src/Texture.h"
+#include "cpr/src/VertexFormat.h"
+#include "cpr/src/VertexLayout.h"
+
+namespace {
+
+constexpr uint16_t sWidth = 1280, sHeight = 720;
+
+const char sCopyVertex[] = "BEGIN_PARAMS\n"
+                           "INPUT0(float2, aPosition)\n"
+                           "OUTPUT0(float2, vTexCoord)\n"
+                           "END_PARAMS\n"
+                           "{\n"
+                           "    vTexCoord = aPosition * 0.5 + float2(0.5, 0.5);\n"
+                           "    OUT_POSITION = float4(aPosition, 0.5, 1.0);\n"
+                           "}\n";
+const char sCopyPixel[] = "USE_TEXTURE2D(tInput);\n"
+                          "BEGIN_PARAMS\n"
+                          "INPUT0(float2, vTexCoord)\n"
+                          "OUTPUT_COLOR0(float4)\n"
+                          "END_PARAMS\n"
+                          "{\n"
+                          "    OUT_COLOR0 = float4(tex2D(tInput, vTexCoord).rgb, 1.0);\n"
+                          "}\n";
+
+// The source (a cleared HDR image), the sRGB target, the
+// renderer and the copy's program, made once.
+struct Setup
+{
+    vesk::FrameBacking source{true};
+    cpr::Texture color;
+    cpr::FrameBuffer target;
+    vesk::SmartReference<vesk::PostRender> render;
+    cpr::Shader copy;
+    cpr::Buffer triangle;
+    cpr::VertexLayout layout;
+    bool ready = false;
+};
+
+Setup& setup()
+{
+    static Setup* const sSetup = [] {
+        Setup* s = new Setup();
+        if (!vesk::moveToDataFolder() || !corvane_bench::haveDevice() || !s->source.resize(sWidth, sHeight, 16))
+            return s;
+        cpr::Render::setFrameBuffer(&s->source.mSceneFrameBuffer);
+        cpr::Render::setClearColor(0.4f, 0.6f, 0.9f, 1.0f);
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+
+        cpr::TextureDesc desc;
+        desc.width = sWidth;
+        desc.height = sHeight;
+        desc.renderTarget = true;
+        desc.sRGB = true;
+        const float corners[] = {-1, -1, 3, -1, -1, 3};
+        cpr::BufferDesc buffer;
+        buffer.data = corners;
+        buffer.size = sizeof(corners);
+        cpr::VertexLayoutDesc layout;
+        layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
+        s->ready = s->color.create(desc, static_cast<const void*>(nullptr)) && s->target.create(&s->color, nullptr) &&
+            s->copy.create(sCopyVertex, sCopyPixel) && s->triangle.create(buffer) &&
+            s->layout.create(layout, &s->copy, &s->triangle);
+        s->render = new vesk::PostRender();
+        cpr::Render::setFrameBuffer(nullptr);
+        return s;
+    }();
+    return *sSetup;
+}
+
+// Waits for the GPU: one pixel of the target read back.
+void finish()
+{
+    Setup& s = setup();
+    uint8_t pixel[4];
+    cpr::Render::setFrameBuffer(&s.target);
+    cpr::Render::copyFrameBufferToMemory(pixel, {sWidth / 2, sHeight / 2, 1, 1}, 0);
+    cpr::Render::setFrameBuffer(nullptr);
+    benchmark::DoNotOptimize(pixel);
+}
+
+void copySource()
+{
+    Setup& s = setup();
+    cpr::Render::setFrameBuffer(&s.target);
+    cpr::Render::setShader(&s.copy);
+    cpr::Render::setParamTex(s.copy.getParameter("tInput"), &s.source.mSceneColorTexture);
+    cpr::Render::setVertexLayout(&s.layout);
+    cpr::Render::draw(3);
+    finish();
+}
+
+using Edit = std::function<void(vesk::PostRenderOptions&, vesk::PostEffect&)>;
+
+void presentBeside(benchmark::State& state, const Edit& edit)
+{
+    Setup& s = setup();
+    if (!s.ready) {
+        state.SkipWithError("no data folder, render device or targets");
+        return;
+    }
+    vesk::PostRenderOptions options;
+    options.mSource = &s.source;
+    options.mTarget = &s.target;
+    vesk::PostEffect effect;
+    edit(options, effect);
+    corvane_bench::compareWithRatio(
+        state, int64_t(sWidth) * sHeight * 4, int64_t(sWidth) * sHeight,
+        [&] {
+            s.render->present(options, effect, false);
+            finish();
+        },
+        copySource);
+}
+
+void BM_PresentDefault(benchmark::State& state)
+{
+    presentBeside(state, [](vesk::PostRenderOptions&, vesk::PostEffect&) {});
+}
+BENCHMARK(BM_PresentDefault)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PresentBloom(benchmark::State& state)
+{
+    presentBeside(state, [](vesk::PostRenderOptions&, vesk::PostEffect& effect) {
+        effect.mBloomColor = vesk::vect(1.0f, 0.95f, 0.9f, 0.6f);
+        effect.mBloomSize = 0.1f;
+    });
+}
+BENCHMARK(BM_PresentBloom)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PresentSharpen(benchmark::State& state)
+{
+    presentBeside(state, [](vesk::PostRenderOptions&, vesk::PostEffect& effect) { effect.mSharpen = 0.5f; });
+}
+BENCHMARK(BM_PresentSharpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PresentTemporal(benchmark::State& state)
+{
+    presentBeside(state, [](vesk::PostRenderOptions& options, vesk::PostEffect&) { options.mTemporalAA = true; });
+}
+BENCHMARK(BM_PresentTemporal)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

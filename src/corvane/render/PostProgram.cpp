@@ -1,0 +1,24 @@
+#include "corvane/render/PostProgram.h"
+
+#include "cpr/src/Render.h"
+
+namespace vesk {
+
+bool PostProgram::build(const char* vertexPath, const char* fragmentPath, const ShaderResourceDesc& desc,
+                        const char* const* names, size_t count)
+{
+    mTried = true;
+    mShader = ShaderResource::create(vertexPath, fragmentPath, desc);
+    mParams.assign(count, -1);
+    if (!mShader)
+        return false;
+    mShader->getShader().getParameters(names, mParams.data(), static_cast<uint32_t>(count));
+    return true;
+}
+
+void PostProgram::bind() const
+{
+    cpr::Render::setShader(&mShader->getShader());
+}
+
+} // namespace vesk

@@ -1,0 +1,11 @@
+#include "corvane/render/PostRenderOptions.h"
+
+namespace vesk {
+
+PostRenderOptions::PostRenderOptions()
+    : mFlags(FLAG_MONO), mOculusInfo(nullptr), mSource(nullptr), mTarget(nullptr), mRect{-1.0f, 1.0f, -1.0f, 1.0f},
+      mTemporalAA(false)
+{
+}
+
+} // namespace vesk

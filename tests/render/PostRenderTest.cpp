@@ -1,0 +1,619 @@
+// The post renderer as a person sees its picture: synthetic HDR images are
+// painted into a backing's colour target, presented into an sRGB target of
+// the test's and read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/render/FrameBacking.h"
+#include "corvane/render/Oculus.h"
+#include "corvane/render/OculusInfo.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/PostRenderOptions.h"
+#include "corvane/scene/view/PostEffect.h"
+#include "cpr/src/DepthStencilState.h"
+#include "cpr/src/Render.h"
+#include "support/DeviceObjects.h"
+#include "support/DrawObjects.h"
+#include "support/FailurePicture.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTest.h"
+#include "support/GLTestEnvironment.h"
+#include "support/GUITest.h"
+#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
+
+namespace corvane_test {
+
+namespace {
+
+using vesk::FrameBacking;
+using vesk::PostEffect;
+using vesk::PostRender;
+using vesk::PostRenderOptions;
+using vesk::SmartReference;
+
+using RGB = std::array<int, 3>;
+
+constexpr int sWidth = 96;
+constexpr int sHeight = 64;
+
+RGB encoded(float r, float g, float b)
+{
+    return {encodedByte(r), encodedByte(g), encodedByte(b)};
+}
+
+float linear(int byte)
+{
+    return vesk::ColorSpace::sLinearColorLUT[size_t(byte)];
+}
+
+::testing::AssertionResult near(const RGB& actual, const RGB& expected, int tolerance)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(actual[i] - expected[i]) > tolerance)
+            return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                                 << "), expected (" << expected[0] << ", " << expected[1] << ", "
+                                                 << expected[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// The presented picture: R, G, B bytes (sRGB) per pixel, rows bottom first.
+struct Picture
+{
+    std::vector<uint8_t> bgra;
+    int width = sWidth;
+
+    RGB at(int x, int y) const
+    {
+        const uint8_t* pixel = bgra.data() + (size_t(y) * width + x) * 4;
+        return {pixel[2], pixel[1], pixel[0]};
+    }
+    int green(int x, int y) const { return at(x, y)[1]; }
+};
+
+// A renderer, a 96 x 64 source backing and an sRGB target of the same
+// size, cleared to black; the default effect without grain. When a test
+// fails, the target's picture is written beside the test log.
+class PostRenderGL : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        // Shaders and textures are named relative to the folder that holds
+        // "data"; the test build links one into its top folder.
+        ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0);
+        GLTest::SetUp();
+        makeShader(mPaintShader, kPositionVertex, kUniformColorPixel);
+        mCover = std::make_unique<CoverTriangle>(mPaintShader);
+        cpr::DepthStencilStateDesc noDepth;
+        noDepth.depthTest = false;
+        noDepth.depthWrite = false;
+        ASSERT_TRUE(mNoDepth.create(noDepth));
+        ASSERT_TRUE(mSource.resize(sWidth, sHeight, 16));
+        cpr::TextureDesc color = renderTargetDesc(sWidth, sHeight);
+        color.sRGB = true;
+        makeTexture(mColor, color);
+        ASSERT_TRUE(mTarget.create(&mColor, nullptr));
+        clearTarget(0.0f);
+        mRender = new PostRender();
+        mOptions.mSource = &mSource;
+        mOptions.mTarget = &mTarget;
+        mEffect.mGrain = 0.0f;
+    }
+
+    void TearDown() override
+    {
+        if (mTarget.getWidth() > 0 && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES"))) {
+            const SmartReference<vesk::Image> image =
+                vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
+            const std::vector<uint8_t> bytes = picture().bgra;
+            uint8_t* out = image->getPlane(0, 0)->data;
+            std::copy(bytes.begin(), bytes.end(), out);
+            writeFailurePicture(image);
+        }
+        mRender = nullptr;
+        cpr::Render::setShader(nullptr);
+        cpr::Render::setFrameBuffer(nullptr);
+        GLTest::TearDown();
+    }
+
+    // Paints a rectangle of pixels (origin bottom left) of the backing's
+    // colour with a linear HDR colour.
+    void paint(FrameBacking& backing, const cpr::Rect& rect, float r, float g, float b)
+    {
+        cpr::Render::setFrameBuffer(&backing.mSceneFrameBuffer);
+        cpr::Render::setViewRect(rect);
+        cpr::Render::pushDepthStencilState(&mNoDepth);
+        cpr::Render::setShader(&mPaintShader);
+        const float color[4] = {r, g, b, 1.0f};
+        cpr::Render::setParam4f(mPaintShader.getParameter("uColor"), color);
+        mCover->draw();
+        cpr::Render::popDepthStencilState();
+        cpr::Render::setFrameBuffer(nullptr);
+    }
+    void fill(FrameBacking& backing, float r, float g, float b)
+    {
+        const cpr::TextureDesc& desc = backing.mSceneColorTexture.getDesc();
+        paint(backing, {0, 0, desc.width, desc.height}, r, g, b);
+    }
+    void fill(float r, float g, float b) { fill(mSource, r, g, b); }
+
+    void clearTarget(float grey)
+    {
+        cpr::Render::setFrameBuffer(&mTarget);
+        cpr::Render::setClearColor(grey, grey, grey, 1.0f);
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+        cpr::Render::setFrameBuffer(nullptr);
+    }
+
+    void present(bool reuseBloom = false) { mRender->present(mOptions, mEffect, reuseBloom); }
+
+    Picture picture()
+    {
+        Picture picture;
+        picture.bgra.resize(size_t(sWidth) * sHeight * 4);
+        cpr::Render::setFrameBuffer(&mTarget);
+        cpr::Render::copyFrameBufferToMemory(picture.bgra.data(), {0, 0, sWidth, sHeight}, cpr::FRAME_BUFFER_COLOR0);
+        cpr::Render::setFrameBuffer(nullptr);
+        return picture;
+    }
+
+    RGB centre() { return picture().at(sWidth / 2, sHeight / 2); }
+
+    cpr::Shader mPaintShader;
+    std::unique_ptr<CoverTriangle> mCover;
+    cpr::DepthStencilState mNoDepth;
+    FrameBacking mSource{true};
+    cpr::Texture mColor;
+    cpr::FrameBuffer mTarget;
+    SmartReference<PostRender> mRender;
+    PostRenderOptions mOptions;
+    PostEffect mEffect;
+};
+
+TEST_F(PostRenderGL, EachTermOfTheChainShowsAsExpected)
+{
+    const struct {
+        const char* name;
+        float source[3];
+        std::function<void(PostEffect&)> edit;
+        float expected[3];
+    } cases[] = {
+        {"the default shows the source", {0.5f, 0.5f, 0.5f}, [](PostEffect&) {}, {0.5f, 0.5f, 0.5f}},
+        {"exposure 2 doubles", {0.25f, 0.125f, 0.0625f}, [](PostEffect& e) { e.mBrightness.w = 2.0f; },
+         {0.5f, 0.25f, 0.125f}},
+        {"a tinted exposure scales each channel",
+         {0.5f, 0.5f, 0.5f},
+         [](PostEffect& e) { e.mBrightness = vesk::vect(1.0f, 0.5f, 0.25f, 1.0f); },
+         {0.5f, 0.25f, 0.125f}},
+        {"contrast leaves its centre", {0.5f, 0.5f, 0.5f}, [](PostEffect& e) { e.mContrast.w = 2.0f; },
+         {0.5f, 0.5f, 0.5f}},
+        {"contrast 2 doubles the distance from the centre",
+         {0.3125f, 0.625f, 0.5f},
+         [](PostEffect& e) { e.mContrast.w = 2.0f; },
+         {0.125f, 0.75f, 0.5f}},
+        {"saturation 0 gives the luminance as grey",
+         {0.75f, 0.25f, 0.125f},
+         [](PostEffect& e) { e.mSaturation.w = 0.0f; },
+         {0.347275f, 0.347275f, 0.347275f}},
+        {"Reinhard maps 1 to a half", {1.0f, 3.0f, 0.0f}, [](PostEffect& e) { e.mToneMap = 1; },
+         {0.5f, 0.75f, 0.0f}},
+    };
+    for (const auto& test : cases) {
+        fill(test.source[0], test.source[1], test.source[2]);
+        PostEffect effect;
+        effect.mGrain = 0.0f;
+        test.edit(effect);
+        mEffect = effect;
+        present();
+        EXPECT_TRUE(near(centre(), encoded(test.expected[0], test.expected[1], test.expected[2]), 1)) << test.name;
+    }
+}
+
+TEST_F(PostRenderGL, SharpeningSteepensAnEdgeByAtMostTheLimit)
+{
+    // Dark left of x = 48, bright right of it: next to the edge the unsharp
+    // mask changes each side by 0.125, which the limit may cut.
+    paint(mSource, {0, 0, 48, sHeight}, 0.25f, 0.25f, 0.25f);
+    paint(mSource, {48, 0, 48, sHeight}, 0.75f, 0.75f, 0.75f);
+    const struct {
+        float limit;
+        float change;
+    } cases[] = {{0.1f, 0.1f}, {0.5f, 0.125f}};
+    for (const auto& test : cases) {
+        mEffect.mSharpen = 1.0f;
+        mEffect.mSharpenLimit = test.limit;
+        present();
+        const Picture shown = picture();
+        const int y = sHeight / 2;
+        EXPECT_TRUE(near(shown.at(47, y), encoded(0.25f - test.change, 0.25f - test.change, 0.25f - test.change), 1))
+            << test.limit;
+        EXPECT_TRUE(near(shown.at(48, y), encoded(0.75f + test.change, 0.75f + test.change, 0.75f + test.change), 1))
+            << test.limit;
+        EXPECT_TRUE(near(shown.at(10, y), encoded(0.25f, 0.25f, 0.25f), 1)) << test.limit;
+        EXPECT_TRUE(near(shown.at(85, y), encoded(0.75f, 0.75f, 0.75f), 1)) << test.limit;
+    }
+}
+
+TEST_F(PostRenderGL, TheVignetteDarkensTheCornersInItsColour)
+{
+    fill(0.5f, 0.5f, 0.5f);
+    const RGB grey = encoded(0.5f, 0.5f, 0.5f);
+    const struct {
+        const char* name;
+        vesk::vect vignette;
+        bool darkCorners;
+    } cases[] = {
+        {"off", {0.0f, 0.0f, 0.0f, 0.0f}, false},
+        {"black", {0.0f, 0.0f, 0.0f, 1.0f}, true},
+        {"white", {1.0f, 1.0f, 1.0f, 1.0f}, false},
+    };
+    for (const auto& test : cases) {
+        mEffect.mVignette = test.vignette;
+        present();
+        const Picture shown = picture();
+        EXPECT_TRUE(near(shown.at(sWidth / 2, sHeight / 2), grey, 1)) << test.name;
+        for (const auto& corner : {std::array<int, 2>{0, 0}, {sWidth - 1, sHeight - 1}}) {
+            const RGB seen = shown.at(corner[0], corner[1]);
+            if (test.darkCorners)
+                EXPECT_LT(seen[0], grey[0] - 100) << test.name;
+            else
+                EXPECT_TRUE(near(seen, grey, 1)) << test.name;
+        }
+    }
+}
+
+TEST_F(PostRenderGL, GrainKeepsTheMeanAndSpreadsByItsStrength)
+{
+    fill(0.5f, 0.5f, 0.5f);
+    mEffect.mGrain = 0.04f;
+    present();
+    const Picture shown = picture();
+    double sum = 0.0;
+    float lowest = 1.0f, highest = 0.0f;
+    for (int y = 0; y < sHeight; ++y)
+        for (int x = 0; x < sWidth; ++x) {
+            const float value = linear(shown.green(x, y));
+            sum += value;
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    EXPECT_NEAR(sum / (sWidth * sHeight), 0.5, 0.004);
+    EXPECT_GT(highest, 0.525f);
+    EXPECT_LT(highest, 0.545f);
+    EXPECT_LT(lowest, 0.475f);
+    EXPECT_GT(lowest, 0.455f);
+}
+
+// A 16 x 16 square of brightness 4 in the middle of black.
+class BloomGL : public PostRenderGL
+{
+protected:
+    void SetUp() override
+    {
+        PostRenderGL::SetUp();
+        fill(0.0f, 0.0f, 0.0f);
+        paint(mSource, {40, 24, 16, 16}, 4.0f, 4.0f, 4.0f);
+        mEffect.mBloomColor = vesk::vect(1.0f, 1.0f, 1.0f, 1.0f);
+        mEffect.mBloomSize = 0.1f;
+    }
+
+    // 4 pixels out from the square's right edge, and 14 (past the bloom's
+    // reach of 0.1 x 96 pixels).
+    static constexpr int sNear = 59;
+    static constexpr int sFar = 69;
+    static constexpr int sRow = 32;
+};
+
+TEST_F(BloomGL, LightSpreadsPastTheEdgeAsFarAsTheBloomSize)
+{
+    present();
+    const Picture shown = picture();
+    EXPECT_EQ(shown.at(48, sRow), (RGB{255, 255, 255}));
+    EXPECT_GT(shown.green(sNear, sRow), 40);
+    EXPECT_LE(shown.green(sFar, sRow), 2);
+    // As far left as right, and as far up as across.
+    EXPECT_NEAR(shown.green(95 - sNear, sRow), shown.green(sNear, sRow), 3);
+    EXPECT_NEAR(shown.green(47, 43), shown.green(sNear, sRow), 6);
+    EXPECT_LE(shown.green(47, 53), 2);
+}
+
+TEST_F(BloomGL, ABlackOrZeroStrengthBloomShowsNoGlow)
+{
+    for (const vesk::vect& color : {vesk::vect(1.0f, 1.0f, 1.0f, 0.0f), vesk::vect(0.0f, 0.0f, 0.0f, 1.0f)}) {
+        mEffect.mBloomColor = color;
+        present();
+        const Picture shown = picture();
+        EXPECT_EQ(shown.at(48, sRow), (RGB{255, 255, 255}));
+        EXPECT_EQ(shown.at(sNear, sRow), (RGB{0, 0, 0})) << color.x << " " << color.w;
+    }
+}
+
+TEST_F(BloomGL, ReuseTakesTheLastGlowOnceOneWasRendered)
+{
+    // Nothing rendered yet: the glow is rendered all the same.
+    present(true);
+    const int firstGlow = picture().green(sNear, sRow);
+    EXPECT_GT(firstGlow, 40);
+    // A wider bloom asked to reuse shows the glow made before.
+    mEffect.mBloomSize = 0.3f;
+    present(true);
+    EXPECT_EQ(picture().green(sNear, sRow), firstGlow);
+    EXPECT_LE(picture().green(sFar, sRow), 2);
+    present(false);
+    EXPECT_GT(picture().green(sFar, sRow), 20);
+}
+
+TEST_F(PostRenderGL, OnlyAChangedVariantRebuildsThePostProgram)
+{
+    fill(0.5f, 0.5f, 0.5f);
+    // Variants of earlier tests that nothing holds are forgotten.
+    vesk::Resource::cleanCache(vesk::ShaderResource::sType, 1);
+    GLCallRecorder links;
+    present();
+    EXPECT_EQ(links.count("glLinkProgram"), 0u);
+    mEffect.mSharpen = 0.5f;
+    present();
+    EXPECT_EQ(links.count("glLinkProgram"), 1u);
+    present();
+    mEffect.mSharpenLimit = 0.1f;
+    present();
+    EXPECT_EQ(links.count("glLinkProgram"), 1u);
+}
+
+TEST_F(PostRenderGL, EachPresentationPutsTheEyeInItsPlace)
+{
+    vesk::OculusInfo info;
+    vesk::Oculus::getStereoInfo(info, sWidth, sHeight);
+    const RGB white = {255, 255, 255}, black = {0, 0, 0};
+    using Options = PostRenderOptions;
+    const uint32_t left = Options::FLAG_LEFT_EYE, right = Options::FLAG_RIGHT_EYE;
+    const struct {
+        const char* name;
+        uint32_t flags;
+        bool info;
+        float rect[4];
+        // Inside the left and the right half.
+        RGB leftSide;
+        RGB rightSide;
+    } cases[] = {
+        {"mono", Options::FLAG_MONO, false, {-1, 1, -1, 1}, white, white},
+        {"mono into the left half", Options::FLAG_MONO, false, {-1, 0, -1, 1}, white, black},
+        {"cross-eyed left eye", Options::FLAG_CROSS_EYED | left, false, {-1, 1, -1, 1}, black, white},
+        {"cross-eyed right eye", Options::FLAG_CROSS_EYED | right, false, {-1, 1, -1, 1}, white, black},
+        {"red/cyan left eye", Options::FLAG_ANAGLYPH | left, false, {-1, 1, -1, 1}, {255, 0, 0}, {255, 0, 0}},
+        {"red/cyan right eye", Options::FLAG_ANAGLYPH | right, false, {-1, 1, -1, 1}, {0, 255, 255}, {0, 255, 255}},
+        {"red/cyan without an eye", Options::FLAG_ANAGLYPH, false, {-1, 1, -1, 1}, white, white},
+        {"head-mounted without info", Options::FLAG_HEAD_MOUNTED | left, false, {-1, 1, -1, 1}, white, white},
+        {"head-mounted left eye", Options::FLAG_HEAD_MOUNTED | left, true, {-1, 1, -1, 1}, white, black},
+        {"head-mounted right eye", Options::FLAG_HEAD_MOUNTED | right, true, {-1, 1, -1, 1}, black, white},
+    };
+    fill(1.0f, 1.0f, 1.0f);
+    for (const auto& test : cases) {
+        clearTarget(0.0f);
+        mOptions.mFlags = test.flags;
+        mOptions.mOculusInfo = test.info ? &info : nullptr;
+        std::copy(test.rect, test.rect + 4, mOptions.mRect);
+        present();
+        EXPECT_EQ(cpr::Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect) << test.name;
+        // Each half at the lens centre of its eye (0.576 and 0.424 of the half).
+        const Picture shown = picture();
+        EXPECT_TRUE(near(shown.at(27, 32), test.leftSide, 0)) << test.name;
+        EXPECT_TRUE(near(shown.at(68, 32), test.rightSide, 0)) << test.name;
+    }
+}
+
+TEST_F(PostRenderGL, RedAndCyanEyesCombine)
+{
+    mOptions.mFlags = PostRenderOptions::FLAG_ANAGLYPH | PostRenderOptions::FLAG_LEFT_EYE;
+    fill(1.0f, 0.0f, 0.0f);
+    present();
+    mOptions.mFlags = PostRenderOptions::FLAG_ANAGLYPH | PostRenderOptions::FLAG_RIGHT_EYE;
+    fill(0.0f, 1.0f, 1.0f);
+    present();
+    EXPECT_EQ(centre(), (RGB{255, 255, 255}));
+}
+
+// The brightest column of a row between two columns (green).
+int brightestColumn(const Picture& shown, int y, int from, int to)
+{
+    int best = from;
+    for (int x = from; x < to; ++x)
+        if (shown.green(x, y) > shown.green(best, y))
+            best = x;
+    return best;
+}
+
+TEST_F(PostRenderGL, TheLensWarpBendsLinesAwayFromItsCentre)
+{
+    vesk::OculusInfo info;
+    vesk::Oculus::getStereoInfo(info, sWidth, sHeight);
+    FrameBacking eye(true);
+    ASSERT_TRUE(eye.resize(info.mEyeWidth, info.mEyeHeight, 16));
+    // Two vertical lines: through the lens centre, and 0.2 of the eye's
+    // width right of it.
+    const float lensX = info.mEye[0].LensCenter[0] * info.mEyeWidth;
+    const int outerX = int(lensX + 0.2f * info.mEyeWidth);
+    fill(eye, 0.0f, 0.0f, 0.0f);
+    paint(eye, {int(lensX) - 1, 0, 2, int(info.mEyeHeight)}, 1.0f, 1.0f, 1.0f);
+    paint(eye, {outerX - 1, 0, 2, int(info.mEyeHeight)}, 1.0f, 1.0f, 1.0f);
+    mOptions.mSource = &eye;
+    mOptions.mFlags = PostRenderOptions::FLAG_HEAD_MOUNTED | PostRenderOptions::FLAG_LEFT_EYE;
+    mOptions.mOculusInfo = &info;
+    present();
+    const Picture shown = picture();
+    // Rows through the lens centre and one lens unit above it.
+    const int centreRow = 32, upperRow = 56;
+    const int lensColumn = int(info.mEye[0].LensCenter[0] * sWidth / 2);
+    EXPECT_NEAR(brightestColumn(shown, centreRow, lensColumn - 6, lensColumn + 4), lensColumn, 1);
+    EXPECT_NEAR(brightestColumn(shown, upperRow, lensColumn - 6, lensColumn + 4), lensColumn, 1);
+    const int outerAtCentre = brightestColumn(shown, centreRow, lensColumn + 6, sWidth / 2);
+    const int outerAbove = brightestColumn(shown, upperRow, lensColumn + 6, sWidth / 2);
+    EXPECT_GE(outerAtCentre - outerAbove, 3);
+    // The warp's corners lie outside the eye's image.
+    EXPECT_EQ(shown.at(0, 0), (RGB{0, 0, 0}));
+}
+
+TEST_F(PostRenderGL, TemporalAntialiasingAveragesTheLastFourFrames)
+{
+    mOptions.mTemporalAA = true;
+    const float values[] = {0.125f, 0.25f, 0.5f, 0.75f, 1.0f};
+    for (size_t frame = 0; frame < std::size(values); ++frame) {
+        fill(values[frame], values[frame], values[frame]);
+        present();
+        EXPECT_EQ(cpr::Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
+        const size_t first = frame >= 3 ? frame - 3 : 0;
+        float mean = 0.0f;
+        for (size_t i = first; i <= frame; ++i)
+            mean += values[i];
+        mean /= float(frame - first + 1);
+        EXPECT_NEAR(linear(centre()[1]), mean, 0.012f) << "frame " << frame;
+    }
+
+    // A frame without it restarts the count.
+    mOptions.mTemporalAA = false;
+    present();
+    mOptions.mTemporalAA = true;
+    fill(0.25f, 0.25f, 0.25f);
+    present();
+    EXPECT_NEAR(linear(centre()[1]), 0.25f, 0.006f);
+
+    // So does a new size.
+    FrameBacking smaller(true);
+    ASSERT_TRUE(smaller.resize(sWidth / 2, sHeight / 2, 16));
+    fill(smaller, 0.75f, 0.75f, 0.75f);
+    mOptions.mSource = &smaller;
+    present();
+    EXPECT_NEAR(linear(centre()[1]), 0.75f, 0.006f);
+}
+
+TEST_F(PostRenderGL, APairOfEyesGoesWithoutTemporalAntialiasing)
+{
+    mOptions.mTemporalAA = true;
+    fill(1.0f, 1.0f, 1.0f);
+    present();
+    mOptions.mFlags = PostRenderOptions::FLAG_CROSS_EYED | PostRenderOptions::FLAG_LEFT_EYE;
+    fill(0.25f, 0.25f, 0.25f);
+    clearTarget(0.0f);
+    present();
+    const Picture shown = picture();
+    EXPECT_EQ(shown.at(20, 32), (RGB{0, 0, 0}));
+    EXPECT_TRUE(near(shown.at(70, 32), encoded(0.25f, 0.25f, 0.25f), 1));
+}
+
+TEST_F(PostRenderGL, WithoutARenderedSourceNothingIsDrawn)
+{
+    clearTarget(0.2f);
+    FrameBacking unsized(true);
+    for (FrameBacking* source : {static_cast<FrameBacking*>(nullptr), &unsized}) {
+        mOptions.mSource = source;
+        present();
+        EXPECT_TRUE(near(centre(), encoded(0.2f, 0.2f, 0.2f), 1));
+        EXPECT_EQ(cpr::Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
+    }
+}
+
+// The data folder copied without one file, and the renderer made there.
+class MissingDataGL : public PostRenderGL
+{
+protected:
+    void withoutFile(const std::string& missing)
+    {
+        mRender = nullptr;
+        // Programs and stage texts of the whole data folder are forgotten,
+        // so that the copy's are read.
+        vesk::Resource::cleanCache(0, 1);
+        vesk::Resource::cleanCache(0, 1);
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(CORVANE_BINARY_DIR) / "data";
+        for (const char* folder : {"shader/post", "texture"}) {
+            fs::create_directories(fs::path(mFolder.path()) / "data" / folder);
+            for (const fs::directory_entry& entry : fs::directory_iterator(data / folder))
+                if (entry.is_regular_file() && std::string(folder) + "/" + entry.path().filename().string() != missing)
+                    fs::copy_file(entry.path(), fs::path(mFolder.path()) / "data" / folder / entry.path().filename());
+        }
+        mInside = std::make_unique<WorkingFolder>(mFolder.path());
+        mRender = new PostRender();
+    }
+
+    void TearDown() override
+    {
+        PostRenderGL::TearDown();
+        vesk::Resource::cleanCache(0, 1);
+        mInside.reset();
+    }
+
+    TempFolder mFolder;
+    std::unique_ptr<WorkingFolder> mInside;
+};
+
+TEST_F(MissingDataGL, WithoutThePostProgramTheTargetKeepsItsPicture)
+{
+    withoutFile("shader/post/post.frag");
+    fill(1.0f, 1.0f, 1.0f);
+    clearTarget(0.2f);
+    present();
+    EXPECT_TRUE(near(centre(), encoded(0.2f, 0.2f, 0.2f), 1));
+    EXPECT_EQ(cpr::Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
+}
+
+TEST_F(MissingDataGL, WithoutTheBloomProgramBloomIsOff)
+{
+    withoutFile("shader/post/bloom.frag");
+    fill(0.0f, 0.0f, 0.0f);
+    paint(mSource, {40, 24, 16, 16}, 4.0f, 4.0f, 4.0f);
+    mEffect.mBloomColor = vesk::vect(1.0f, 1.0f, 1.0f, 1.0f);
+    present();
+    const Picture shown = picture();
+    EXPECT_EQ(shown.at(48, 32), (RGB{255, 255, 255}));
+    EXPECT_EQ(shown.at(59, 32), (RGB{0, 0, 0}));
+}
+
+TEST_F(MissingDataGL, WithoutTheTemporalProgramEachFrameShowsAlone)
+{
+    withoutFile("shader/post/txaa.frag");
+    mOptions.mTemporalAA = true;
+    fill(1.0f, 1.0f, 1.0f);
+    present();
+    fill(0.25f, 0.25f, 0.25f);
+    present();
+    EXPECT_TRUE(near(centre(), encoded(0.25f, 0.25f, 0.25f), 1));
+}
+
+TEST_F(MissingDataGL, WithoutTheHeadMountedProgramTheEyeIsPresentedMono)
+{
+    withoutFile("shader/post/stereoOculus.frag");
+    vesk::OculusInfo info;
+    vesk::Oculus::getStereoInfo(info, sWidth, sHeight);
+    mOptions.mFlags = PostRenderOptions::FLAG_HEAD_MOUNTED | PostRenderOptions::FLAG_LEFT_EYE;
+    mOptions.mOculusInfo = &info;
+    fill(1.0f, 1.0f, 1.0f);
+    present();
+    EXPECT_EQ(picture().at(85, 32), (RGB{255, 255, 255}));
+}
+
+TEST_F(MissingDataGL, WithoutTheBlackTextureThePictureIsWhole)
+{
+    withoutFile("texture/black.tga");
+    fill(0.5f, 0.5f, 0.5f);
+    present();
+    EXPECT_TRUE(near(centre(), encoded(0.5f, 0.5f, 0.5f), 1));
+}
+
+} // namespace
+
+} // namespace corvane_test

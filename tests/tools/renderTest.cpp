@@ -1,0 +1,151 @@
+// The render tool draws a saved scene, or a model file, into a picture file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/AxisBounds.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/objects/Scene.h"
+#include "support/ChildProcess.h"
+#include "support/GLTest.h"
+#include "support/ImageFiles.h"
+#include "support/TempFolder.h"
+
+namespace vesk {
+namespace {
+
+using corvane_test::ChildProcess;
+
+const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/render";
+const std::string sSphere = std::string(CORVANE_BINARY_DIR) + "/data/mesh/sphere.mesh";
+
+// Scenes build their materials and skies from "data", which the test build
+// links into its top folder; the tool runs there too.
+class render : public corvane_test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0);
+        GLTest::SetUp();
+    }
+
+    std::vector<std::string> run(const std::vector<std::string>& arguments, int expectedStatus)
+    {
+        std::vector<std::string> command = {sTool};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ChildProcess child(command);
+        std::vector<std::string> lines;
+        for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
+            lines.push_back(line);
+        EXPECT_EQ(child.wait(), expectedStatus) << arguments[0];
+        return lines;
+    }
+
+    // The sphere at the origin framed by the main camera, at a small capture
+    // size; the sphere hidden for the empty version.
+    std::string writeScene(const std::string& name, bool sphereShown)
+    {
+        const std::string path = mFolder.file(name);
+        SmartReference<Scene> scene = new Scene();
+        const SmartReference<SceneObject> group = ModelLoader::readFile(sSphere.c_str(), scene.get(), 0);
+        EXPECT_TRUE(group);
+        if (!group)
+            return path;
+        scene->addObject(group);
+        AxisBounds bounds;
+        scene->findBounds(bounds);
+        scene->mMainCamera->frameBounds(bounds);
+        group->setHidden(!sphereShown, true);
+        scene->mDocument->mCaptureWidth = 96;
+        scene->mDocument->mCaptureHeight = 64;
+        FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
+        Serializer out(file);
+        EXPECT_TRUE(scene->write(out));
+        return path;
+    }
+
+    SmartReference<Image> picture(const std::string& path)
+    {
+        const SmartReference<Image> image = ImageLoader::readFile(path.c_str());
+        EXPECT_TRUE(image) << path;
+        return image;
+    }
+
+    corvane_test::TempFolder mFolder;
+};
+
+int brightness(const SmartReference<Image>& image, uint32_t x, uint32_t y)
+{
+    const std::vector<int> pixel = corvane_test::bytesAt(image, x, y);
+    return (pixel[0] + pixel[1] + pixel[2]) / 3;
+}
+
+const uint32_t sCorners[][2] = {{0, 0}, {95, 0}, {0, 63}, {95, 63}};
+
+TEST_F(render, ASavedSceneShowsTheLitSphereInTheCentreBeforeTheBackground)
+{
+    const std::string withSphere = mFolder.file("sphere.png"), without = mFolder.file("empty.png");
+    run({writeScene("sphere.cvscene", true), withSphere}, 0);
+    run({writeScene("empty.cvscene", false), without}, 0);
+    const SmartReference<Image> shown = picture(withSphere), background = picture(without);
+    ASSERT_TRUE(shown && background);
+    EXPECT_EQ(shown->desc.width, 96u);
+    EXPECT_EQ(shown->desc.height, 64u);
+    // The lit white sphere, far brighter than the garage behind it.
+    EXPECT_GT(brightness(shown, 48, 32), 150);
+    EXPECT_GT(brightness(shown, 48, 32), brightness(background, 48, 32) + 40);
+    for (const auto& corner : sCorners)
+        EXPECT_NEAR(brightness(shown, corner[0], corner[1]), brightness(background, corner[0], corner[1]), 2)
+            << corner[0] << ", " << corner[1];
+}
+
+TEST_F(render, AModelFileIsFramedByTheMainCameraAtTheSizeAsked)
+{
+    const std::string out = mFolder.file("model.png");
+    run({sSphere, out, "--size", "48x32", "--camera", "Main Camera"}, 0);
+    const SmartReference<Image> shown = picture(out);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->desc.width, 48u);
+    EXPECT_EQ(shown->desc.height, 32u);
+    EXPECT_GT(brightness(shown, 24, 16), 150);
+}
+
+TEST_F(render, AFileThatCannotBeReadExitsWithTheLogLine)
+{
+    const std::string missing = mFolder.file("missing.cvscene");
+    const std::vector<std::string> lines = run({missing, mFolder.file("out.png")}, 1);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "cannot open scene file " + missing) != lines.end());
+    EXPECT_NE(access(mFolder.file("out.png").c_str(), F_OK), 0) << "nothing is written";
+}
+
+TEST_F(render, BadArgumentsExitWith2)
+{
+    const std::string scene = writeScene("sphere.cvscene", true), out = mFolder.file("out.png");
+    const std::vector<std::vector<std::string>> cases = {
+        {scene},
+        {scene, out, out},
+        {scene, out, "--size"},
+        {scene, out, "--size", "96"},
+        {scene, out, "--size", "0x64"},
+        {scene, out, "--size", "96x-64"},
+        {scene, out, "--size", "99999x64"},
+        {scene, out, "--colour", "red"},
+        {scene, out, "--camera", "Nobody"},
+    };
+    for (const std::vector<std::string>& arguments : cases)
+        run(arguments, 2);
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << "nothing is written";
+}
+
+} // namespace
+} // namespace vesk
