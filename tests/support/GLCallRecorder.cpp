@@ -102,6 +102,8 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glBindTexture),
     CORVANE_WATCH(glUniform1i),
     CORVANE_WATCH(glCompressedTexImage2D),
+    CORVANE_WATCH(glGenTextures),
+    CORVANE_WATCH(glGenRenderbuffers),
 };
 
 #undef CORVANE_WATCH

@@ -1,7 +1,5 @@
 #include "support/GUITest.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 #include "support/DeviceObjects.h"
+#include "support/FailurePicture.h"
 
 namespace corvane_test {
 
@@ -41,7 +40,7 @@ void GUITest::SetUp()
 void GUITest::TearDown()
 {
     if (HasFailure() && mColor.valid(false))
-        writePicture(failurePicturePath());
+        writePicture();
     // A tree a test drew goes, with its skins, while the device is there.
     vesk::GUI::reset();
     cpr::Render::setFrameBuffer(nullptr);
@@ -55,26 +54,15 @@ std::array<uint8_t, 4> GUITest::pixel(int x, int y)
     return bytes;
 }
 
-std::string GUITest::failurePicturePath()
-{
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(CORVANE_BINARY_DIR) + "/Testing/Temporary/" + info->test_suite_name() + "." + info->name() +
-        ".png";
-}
-
-void GUITest::writePicture(const std::string& path)
+void GUITest::writePicture()
 {
     const vesk::SmartReference<vesk::Image> picture =
         vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
     if (!picture)
         return;
-    // Run outside ctest, the folder may not exist yet.
-    mkdir((std::string(CORVANE_BINARY_DIR) + "/Testing").c_str(), 0755);
-    mkdir((std::string(CORVANE_BINARY_DIR) + "/Testing/Temporary").c_str(), 0755);
     cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, sWidth, sHeight},
                                          cpr::FRAME_BUFFER_COLOR0);
-    if (vesk::ImageLoader::writeFile(picture, path.c_str()))
-        std::printf("picture of the failed test: %s\n", path.c_str());
+    writeFailurePicture(picture);
 }
 
 uint8_t encodedByte(float linear)

@@ -30,11 +30,9 @@ protected:
 
     // The B, G, R, A bytes at a pixel of the frame buffer.
     static std::array<uint8_t, 4> pixel(int x, int y);
-    // The path the failure picture of the running test goes to.
-    static std::string failurePicturePath();
 
 private:
-    void writePicture(const std::string& path);
+    void writePicture();
 
     cpr::Texture mColor;
     cpr::FrameBuffer mFrameBuffer;
