@@ -24,8 +24,14 @@ void OverlayGL::useTexture(const char* key, const vesk::SmartReference<vesk::Tex
 {
     mRenderer = nullptr;
     vesk::Resource::remove(vesk::Resource::get(key));
-    if (texture)
-        vesk::Resource::store(texture.get(), key);
+    vesk::Resource::store(texture.get(), key);
+    mRenderer = new vesk::SceneRender(false);
+}
+
+void OverlayGL::forgetTextures()
+{
+    mRenderer = nullptr;
+    vesk::Resource::clearCache(vesk::TextureResource::sType);
     mRenderer = new vesk::SceneRender(false);
 }
 

@@ -23,9 +23,12 @@ protected:
     void SetUp() override;
 
     // The texture stands for the file under key, and the renderer is made
-    // again so that it takes it; null makes the renderer read (or miss) the
-    // file again. The fixture empties the cache after each test.
+    // again so that it takes it. The fixture empties the cache after each
+    // test.
     void useTexture(const char* key, const vesk::SmartReference<vesk::TextureResource>& texture);
+    // Empties the texture cache and makes the renderer again, so that it
+    // reads every image from the working folder's "data".
+    void forgetTextures();
 };
 
 // The working folder, while the object lives: one whose "data" holds

@@ -155,7 +155,7 @@ TEST_F(WatermarkRenderGL, TheCurrentProjectionDoesNotMoveIt)
 TEST_F(WatermarkRenderGL, AMissingLogoDrawsNothing)
 {
     const FolderWithoutGUIImages folder;
-    useTexture(sLogoKey, nullptr);
+    forgetTextures();
     render();
     const GLCallRecorder recorder;
     mRenderer->renderWatermark(at(1, 0, 0));
