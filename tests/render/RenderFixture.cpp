@@ -4,14 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/image/Image.h"
-#include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/import/MeshFileReader.h"
 #include "corvane/scene/mesh/MeshBuffer.h"
 #include "corvane/scene/mesh/MeshEditor.h"
@@ -49,8 +47,8 @@ void RenderGL::SetUp()
 
 void RenderGL::TearDown()
 {
-    if (mRendered && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES"))) {
-        const Picture picture = colour();
+    const Picture picture = mRendered ? colour() : Picture();
+    if (!picture.rgba.empty() && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES"))) {
         const SmartReference<vesk::Image> image =
             vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
         uint8_t* out = image->getPlane(0, 0)->data;
@@ -72,7 +70,6 @@ void RenderGL::TearDown()
         cpr::Mat::setMode(mode);
         cpr::Mat::loadIdentity();
     }
-    vesk::Resource::cleanCache(0, INT_MAX);
     GLTest::TearDown();
 }
 

@@ -32,8 +32,11 @@ struct Picture
 // The fixture of renderer tests: a full renderer, an empty scene (cleared:
 // no tree, no sky) that a test fills in code, and options for a 96 x 64 view from
 // (0, 0, 5) down -Z with the backdrop off. Meshes are render records the
-// fixture owns. When a test fails (or CORVANE_KEEP_PICTURES is set), the
-// last rendered colour is written as a PNG beside the test log.
+// fixture owns. Resources stay cached until the process ends: llvmpipe
+// loses track of memory when a sky whose backdrop it drew is deleted while
+// the context lives, and LeakSanitizer would report it. When a test fails
+// (or CORVANE_KEEP_PICTURES is set), the last rendered colour is written as
+// a PNG beside the test log.
 class RenderGL : public GLTest
 {
 protected:

@@ -35,13 +35,12 @@ ShaderResource::ShaderResource(const char* const paths[ShaderText::sStageCount],
 
 bool ShaderResource::reload()
 {
-    const std::string prelude = ShaderText::makePrelude(mDesc.defines);
     cpr::ShaderCode codes[ShaderText::sStageCount];
     uint32_t count = 0;
     for (int stage = 0; stage < ShaderText::sStageCount; ++stage) {
         if (mPaths[stage].empty())
             continue;
-        if (!compileStage(stage, prelude, codes[count]))
+        if (!compileStage(stage, codes[count]))
             return false;
         ++count;
     }
@@ -52,31 +51,40 @@ bool ShaderResource::reload()
     return mShader.create(codes, count);
 }
 
-bool ShaderResource::compileStage(int stage, const std::string& prelude, cpr::ShaderCode& code) const
+bool ShaderResource::prepareStage(const char* path, int stage, const ShaderResourceDesc& desc, std::string& prepared)
 {
-    const SmartReference<CodeResource> file = CodeResource::create(mPaths[stage].c_str(), true);
+    const SmartReference<CodeResource> file = CodeResource::create(path, true);
     if (!file)
         return false;
-    const std::string folder = FilePath::getDirectoryOf(mPaths[stage].c_str());
+    const std::string folder = FilePath::getDirectoryOf(path);
     const std::string extension = std::string(".") + ShaderText::sShaderExtensions[stage];
     const std::string text = ShaderText::assembleStage(
-        prelude, file->getText(), mDesc.subroutines, [&](const std::string& name, std::string& snippet) {
+        ShaderText::makePrelude(desc.defines), file->getText(), desc.subroutines,
+        [&](const std::string& name, std::string& snippet) {
             const SmartReference<CodeResource> found = CodeResource::create((folder + name + extension).c_str(), false);
             if (found)
                 snippet = found->getText();
             return bool(found);
         });
-    char* prepared = cpr::ShaderCode::prepareSource(text.c_str(), uint16_t(stage));
-    if (!prepared)
+    char* block = cpr::ShaderCode::prepareSource(text.c_str(), uint16_t(stage));
+    if (!block)
+        return false;
+    prepared = block;
+    cpr::ShaderCode::freeSource(block);
+    return true;
+}
+
+bool ShaderResource::compileStage(int stage, cpr::ShaderCode& code) const
+{
+    std::string prepared;
+    if (!prepareStage(mPaths[stage].c_str(), stage, mDesc, prepared))
         return false;
     cpr::ShaderCodeDesc desc;
-    desc.source = prepared;
+    desc.source = prepared.c_str();
     desc.type = uint16_t(stage);
     // Prepared above already.
     desc.usePrelude = false;
-    const bool compiled = code.create(desc);
-    cpr::ShaderCode::freeSource(prepared);
-    return compiled;
+    return code.create(desc);
 }
 
 } // namespace vesk

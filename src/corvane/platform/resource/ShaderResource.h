@@ -32,6 +32,11 @@ public:
     static SmartReference<ShaderResource> create(const char* vertexPath, const char* fragmentPath,
                                                  const ShaderResourceDesc& desc);
 
+    // The text a stage file becomes before it is compiled: the variant's
+    // defines, its subroutines' snippets, the included files and the render
+    // device's prelude. False when the file cannot be read.
+    static bool prepareStage(const char* path, int stage, const ShaderResourceDesc& desc, std::string& prepared);
+
     uint32_t getType() const override { return sType; }
     // False when a stage file is missing, a stage does not compile or the
     // program does not link (reported by the device). A failure before
@@ -46,7 +51,7 @@ private:
     ShaderResource(const char* const paths[ShaderText::sStageCount], const ShaderResourceDesc& desc);
 
     // The stage's text put together and compiled into code.
-    bool compileStage(int stage, const std::string& prelude, cpr::ShaderCode& code) const;
+    bool compileStage(int stage, cpr::ShaderCode& code) const;
 
     cpr::Shader mShader;
     ShaderResourceDesc mDesc;
