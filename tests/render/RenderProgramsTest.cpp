@@ -34,7 +34,8 @@ struct ProgramRow
 const char* const sGlslangSuffixes[ShaderText::sStageCount] = {"vert", "tesc", "tese", "geom", "frag", "comp"};
 
 // The default material's passes, the renderer's own programs whose files
-// are there, and the target conventions its stage files include.
+// are there, the overlays' programs, and the target conventions its stage
+// files include.
 std::vector<ProgramRow> rendererPrograms()
 {
     std::vector<ProgramRow> rows;
@@ -58,6 +59,16 @@ std::vector<ProgramRow> rendererPrograms()
         for (const char* define : own.defines)
             if (define)
                 row.desc.defines.emplace_back(define, "");
+        rows.push_back(row);
+    }
+    // The overlays': the guides' icons and lines, and the logo.
+    const char* const overlays[][2] = {{"data/shader/ui/icon.vert", "data/shader/ui/icon.frag"},
+                                       {"data/shader/ui/line.vert", "data/shader/ui/line.frag"},
+                                       {"data/shader/ui/watermark.vert", "data/shader/ui/watermark.frag"}};
+    for (const auto& files : overlays) {
+        ProgramRow row{files[1], {}, {}};
+        row.paths[0] = files[0];
+        row.paths[4] = files[1];
         rows.push_back(row);
     }
     ProgramRow conventions{"target conventions", {}, {}};
