@@ -175,9 +175,9 @@ unsigned UIGuideRender::gatherIcons(const Scene& scene, Icon* icons) const
 
 void UIGuideRender::drawIcons(const Icon* icons, unsigned count, float scale) const
 {
-    if (!mShader)
-        return;
     const cpr::Rect& rect = cpr::Render::getViewRect();
+    if (!mShader || rect.width <= 0 || rect.height <= 0)
+        return;
     const float w = float(rect.width), h = float(rect.height);
     const matrix viewMatrix(cpr::Mat::getView());
 
