@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -356,7 +357,14 @@ TEST_F(UIGuideRenderGL, ACamerasFrustumFollowsTheCaptureAspectAndItsField)
         mScene->mDocument->mCaptureWidth = c.captureWidth;
         mScene->mDocument->mCaptureHeight = c.captureHeight;
         addCamera(facing(sOrigin, sAwayFromEye), c.fieldOfView);
-        const Bounds bounds = boundsOf(drawGuides(sTinyIcons), lit);
+        const Picture picture = drawGuides(sTinyIcons);
+        const Bounds bounds = boundsOf(picture, lit);
+        // The outline is white at 31/255 (more where lines cross).
+        float brightest = 0.0f;
+        for (int y = 0; y < sHeight; ++y)
+            for (int x = 0; x < sWidth; ++x)
+                brightest = std::max(brightest, picture.brightness(x, y));
+        EXPECT_GE(brightest, 0.11f);
         // Seen from the eye, the far square is (sEye + reach) away.
         const float scale = pixelsPerUnit() * sEye / (sEye + reach);
         const float t = std::tan(0.5f * c.fieldOfView * vesk::MathUtil::sDegreesToRadians);
