@@ -1,6 +1,6 @@
-// Paints the GUI's skin images into data/gui/control and the gizmo's line
-// textures into data/gui/viewport: a quiet, flat, dark look with one blue
-// accent. Shapes are signed-distance shapes sampled 4 x 4 per texel; colours are given as sRGB, composited and
+// Paints the GUI's skin images into data/gui/control, and the gizmo's line
+// textures, the viewport guides' icons and the watermark's logo into
+// data/gui/viewport: a quiet, flat, dark look with one blue accent. Shapes are signed-distance shapes sampled 4 x 4 per texel; colours are given as sRGB, composited and
 // premultiplied in linear light, then stored sRGB-encoded as TGA, which is
 // how the GUI loads them (sRGB decoding, premultiplied blending). The
 // nine-slice frames have even sizes no larger than the smallest rectangle
@@ -100,6 +100,63 @@ Shape polyline(std::vector<float> points, float width)
 Shape ring(float cx, float cy, float radius, float width)
 {
     return [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - width * 0.5f; };
+}
+
+// The part of a ring from angle a0 to a1 (degrees, counter-clockwise from
+// +x with y up, a0 < a1), with round ends.
+Shape arc(float cx, float cy, float radius, float width, float a0, float a1)
+{
+    const float r0 = a0 * 0.017453293f, r1 = a1 * 0.017453293f;
+    const float x0 = cx + radius * std::cos(r0), y0 = cy - radius * std::sin(r0);
+    const float x1 = cx + radius * std::cos(r1), y1 = cy - radius * std::sin(r1);
+    return [=](float x, float y) {
+        float angle = std::atan2(cy - y, x - cx);
+        while (angle < r0)
+            angle += 6.2831853f;
+        if (angle <= r1)
+            return std::fabs(std::hypot(x - cx, y - cy) - radius) - width * 0.5f;
+        return std::min(std::hypot(x - x0, y - y0), std::hypot(x - x1, y - y1)) - width * 0.5f;
+    };
+}
+
+// A convex polygon given by its corners in order, either way round. Only
+// the sign is exact, which is all that coverage needs.
+Shape convex(std::vector<float> points)
+{
+    float area = 0.0f;
+    const size_t n = points.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        area += points[2 * i] * points[2 * j + 1] - points[2 * j] * points[2 * i + 1];
+    }
+    const float turn = area < 0.0f ? -1.0f : 1.0f;
+    return [=](float x, float y) {
+        float d = -1e9f;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const float ex = points[2 * j] - points[2 * i], ey = points[2 * j + 1] - points[2 * i + 1];
+            const float cross = ex * (y - points[2 * i + 1]) - ey * (x - points[2 * i]);
+            d = std::max(d, -turn * cross / std::hypot(ex, ey));
+        }
+        return d;
+    };
+}
+
+// The shape drawn k times larger.
+Shape scaled(Shape shape, float k)
+{
+    return [=](float x, float y) { return shape(x / k, y / k) * k; };
+}
+
+// Where any of the shapes is.
+Shape unite(std::vector<Shape> shapes)
+{
+    return [=](float x, float y) {
+        float d = 1e9f;
+        for (const Shape& shape : shapes)
+            d = std::min(d, shape(x, y));
+        return d;
+    };
 }
 
 // Premultiplied linear RGBA texels, row 0 at the top.
@@ -426,8 +483,51 @@ std::vector<Skin> skins()
     };
 }
 
+// A disc with eight rays.
+Shape sun()
+{
+    std::vector<Shape> parts = {[](float x, float y) { return std::hypot(x - 16.0f, y - 16.0f) - 6.0f; }};
+    for (int k = 0; k < 8; ++k) {
+        const float a = float(k) * 0.78539816f, dx = std::cos(a), dy = std::sin(a);
+        parts.push_back(segment(16 + 9.5f * dx, 16 + 9.5f * dy, 16 + 14 * dx, 16 + 14 * dy, 2.4f));
+    }
+    return unite(parts);
+}
+
+// "Corvane" in even strokes on a 224 x 48 grid: capitals from y = 4, small
+// letters from y = 20, all standing on y = 44.
+Shape wordmark()
+{
+    constexpr float w = 6, h = w / 2, capTop = 4, xTop = 20, base = 44, gap = 5;
+    constexpr float r = (base - xTop - w) / 2, cy = (xTop + base) / 2;
+    constexpr float capR = (base - capTop - w) / 2, capCy = (capTop + base) / 2;
+    auto stem = [&](float x, float top) { return segment(x, top, x, base - h, w); };
+    float x = 3;
+    std::vector<Shape> parts;
+    parts.push_back(arc(x + h + capR, capCy, capR, w, 45, 315));
+    x += 35 + gap;
+    parts.push_back(ring(x + 12, cy, r, w));
+    x += 24 + gap;
+    parts.push_back(stem(x + h, xTop + h));
+    parts.push_back(arc(x + 12, cy, r, w, 55, 180));
+    x += 20 + gap;
+    parts.push_back(polyline({x + h, xTop + h, x + 12, base - h, x + 21, xTop + h}, w));
+    x += 24 + gap;
+    parts.push_back(ring(x + 12, cy, r, w));
+    parts.push_back(stem(x + 21, xTop + h));
+    x += 24 + gap;
+    parts.push_back(stem(x + h, xTop + h));
+    parts.push_back(arc(x + 12, cy, r, w, 0, 180));
+    parts.push_back(stem(x + 21, cy));
+    x += 24 + gap;
+    parts.push_back(segment(x + h, cy, x + 21, cy, w));
+    parts.push_back(arc(x + 12, cy, r, w, 0, 315));
+    return unite(parts);
+}
+
 // The gizmo's line textures: u runs along a line, v across it. White,
-// so the line's colour shows as it is.
+// so the line's colour shows as it is. Then the icons of the guides and the
+// watermark's logo.
 std::vector<Skin> viewportSkins()
 {
     return {
@@ -440,6 +540,37 @@ std::vector<Skin> viewportSkins()
          }},
         // A line with soft edges.
         {"handlerotation.tga", 4, 16, [](Canvas& c) { c.fill(roundBox(-1, 3, 5, 13, 0), sWhite); }},
+        // The guides' icons: white glyphs that the light's colour tints,
+        // stored as the linear premultiplied values they are read as.
+        {"lightdir.tga", 32, 32, [](Canvas& c) { c.fill(sun(), sWhite); }, true},
+        {"lightspot.tga", 32, 32,
+         [](Canvas& c) {
+             c.fill(unite({convex({12, 3, 20, 3, 23, 11, 9, 11}), segment(13, 14, 7, 28, 2.2f),
+                           segment(16, 14, 16, 29, 2.2f), segment(19, 14, 25, 28, 2.2f)}),
+                    sWhite);
+         },
+         true},
+        {"lightpoint.tga", 32, 32,
+         [](Canvas& c) {
+             c.fill(unite({arc(16, 12.5f, 8, 2.5f, -50, 230), polyline({10.9f, 18.6f, 12.5f, 22.5f, 19.5f, 22.5f, 21.1f, 18.6f}, 2.5f),
+                           segment(12.5f, 25.5f, 19.5f, 25.5f, 2.2f), segment(14, 28.5f, 18, 28.5f, 2.2f)}),
+                    sWhite);
+         },
+         true},
+        {"camera.tga", 32, 32,
+         [](Canvas& c) {
+             const Shape body = roundBox(2, 9, 22, 25, 3);
+             c.fill(unite({inner(body, 2.5f), ring(12, 17, 3.2f, 2.5f), convex({23, 15, 30, 10.5f, 30, 23.5f, 23, 19})}),
+                    sWhite);
+         },
+         true},
+        // The logo: the name in red, the accent in green, so that the
+        // watermark shader colours the two parts on their own.
+        {"watermark.tga", 280, 60,
+         [](Canvas& c) {
+             c.fill(scaled(wordmark(), 1.25f), hex(0xFF0000));
+             c.fill(scaled(convex({216, 4, 221, 9, 216, 14, 211, 9}), 1.25f), hex(0x00FF00));
+         }},
     };
 }
 

@@ -302,11 +302,27 @@ void SceneRender::render(const SceneRenderOptions& options, const Scene& scene)
     state.mSkyLight = nullptr;
 }
 
+void SceneRender::renderUI(const SceneRenderOptions& options, const Scene& scene, float scale)
+{
+    if (mBacking.mSceneFrameBuffer.getWidth() == 0)
+        return;
+    pushCamera(options, 0.0f, false);
+    cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
+    mUIGuideRender.draw(options.mView, &scene, scale);
+    cpr::Render::setFrameBuffer(nullptr);
+    popCamera();
+}
+
 void SceneRender::renderUIOverlay(const SceneRenderOptions& options, const Scene& scene)
 {
     pushCamera(options, 0.0f, false);
     scene.mTransformHandle.draw(options.mView);
     popCamera();
+}
+
+void SceneRender::renderWatermark(const WatermarkRenderOptions& options)
+{
+    mWatermarkRender.draw(options);
 }
 
 void SceneRender::pushCamera(const SceneRenderOptions& options, float depthBias, bool jitter) const

@@ -1,5 +1,7 @@
 #include "corvane/scene/view/LineRender.h"
 
+#include <algorithm>
+
 #include "corvane/platform/core/Log.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/PrimitiveType.h"
@@ -45,6 +47,26 @@ void LineRender::MeshDesc::addSegment(const Vertex& a, const Vertex& b)
     const Vertex b1 = cornerWith(b, -b.side, 1.0f, 0.0f);
     const Vertex b0 = cornerWith(b, b.side, 1.0f, 1.0f);
     vertices.insert(vertices.end(), {a0, a1, b1, a0, b1, b0});
+}
+
+LineRender::Vertex LineRender::vertex(const vect& position, const vect& direction, float side, const uint8_t color[4])
+{
+    Vertex v{};
+    const float p[3] = {position.x, position.y, position.z};
+    const float d[3] = {direction.x, direction.y, direction.z};
+    std::copy(p, p + 3, v.position);
+    std::copy(d, d + 3, v.direction);
+    v.side = side;
+    std::copy(color, color + 4, v.color);
+    return v;
+}
+
+SmartReference<TextureResource> LineRender::createTexture(const char* path)
+{
+    cpr::TextureDesc desc;
+    desc.sampler.wrap[0] = cpr::WRAP_CLAMP;
+    desc.sampler.wrap[1] = cpr::WRAP_CLAMP;
+    return TextureResource::create(path, desc, 0);
 }
 
 LineRender::LineRender()
