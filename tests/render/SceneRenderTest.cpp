@@ -568,9 +568,11 @@ TEST_F(SceneRenderGL, AViewTheDeviceCannotHoldRendersNothing)
     for (uint32_t size : {0u, cpr::Render::getContext()->maxTextureSize + 1}) {
         SCOPED_TRACE(size);
         mOptions.mView.mWidth = size;
+        ErrorRecorder errors;
         GLCallRecorder recorder;
         render();
         EXPECT_EQ(recorder.calls(), std::vector<std::string>{});
+        EXPECT_EQ(errors.messages(), std::vector<std::string>{});
         EXPECT_FALSE(mRenderer->mBacking.isSized());
     }
 }

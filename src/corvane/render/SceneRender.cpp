@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
