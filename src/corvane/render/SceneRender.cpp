@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
@@ -457,7 +458,8 @@ bool SceneRender::beginMesh(MaterialPass pass, const MeshRenderable& mesh, Scene
     state.mObjectBounds = mesh.mLocalBounds;
     state.mTangentMethod = mesh.mTangentMethod;
     cpr::Mat::push();
-    cpr::Mat::postmultiply(cpr::Mat::getTop(), mesh.mWorldMatrix.m);
+    float* top = cpr::Mat::getTop();
+    cpr::Mat::multiplySIMD(top, mesh.mWorldMatrix.m, top);
     cpr::Mat::markDirty();
     if (mesh.mMaterial->bind(pass, state))
         return true;
