@@ -5,8 +5,8 @@
 
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/ListBox.h"
-#include "corvane/material/subroutines/MatFieldSubstanceRef.h"
 #include "corvane/material/core/MaterialTextReader.h"
+#include "corvane/material/core/MaterialTextToken.h"
 #include "corvane/material/substance/SubstanceResource.h"
 #include "corvane/material/core/ValveMaterial.h"
 #include "corvane/material/core/SubroutineRegistry.h"
@@ -45,9 +45,9 @@ SmartReference<ListBox> makeClassList(int slot)
     list->setTextTracksSelectedItem(true);
     list->addItem(sNoneItem);
     list->addItem(nullptr);
-    for (const char* name : SubroutineRegistry::sClassDisplayNames[slot])
-        if (name)
-            list->addItem(name);
+    for (int i = 0; i < SubroutineRegistry::sClassCount; ++i)
+        if (SubroutineRegistry::sClasses[i].slot == slot)
+            list->addItem(SubroutineRegistry::sClasses[i].displayName);
     list->autoSize();
     GUIRect bounds = list->getBounds();
     bounds.setWidth(sClassListWidth);
@@ -91,7 +91,7 @@ SmartReference<MaterialResource> MaterialResource::createFromSubstance(const cha
     std::string text = sDefaultText;
     if (metalness)
         text.replace(text.find(sSpecularClass), std::strlen(sSpecularClass), sMetalnessClass);
-    text += "\n@Sub SRExtra = SRExtraSubstance\nSubstanceFile = " + MatFieldSubstanceRef::toToken(archivePath) +
+    text += "\n@Sub SRExtra = SRExtraSubstance\nSubstanceFile = " + MaterialTextToken::fromPath(archivePath) +
             "\n@End\n";
     return makeStored(name, text.c_str());
 }
