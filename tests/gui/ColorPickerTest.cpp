@@ -10,6 +10,7 @@
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/ImageBox.h"
 #include "corvane/gui/TextBox.h"
+#include "corvane/gui/TextureBox.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "cpr/src/Mat.h"
 #include "support/CallbackCounter.h"
@@ -93,12 +94,6 @@ protected:
         vesk::GUI::setRoot(mRoot);
     }
 
-    void TearDown() override
-    {
-        ColorPicker::freePickerWindow();
-        corvane_test::GUIFrameTest::TearDown();
-    }
-
     void click(int x, int y) { mDriver.stroke(LEFT, {{x, y}}); }
     // A click on a button of the window by its centre.
     void clickButton(const char* label)
@@ -157,6 +152,21 @@ TEST_F(ColorPickerTest, PickerShowWithoutAWindowLogsAndChangesNothing)
     ColorPicker::pickerShow(mWell.get());
     EXPECT_TRUE(log.contains("no color picker window allocated - call ColorPicker::allocPickerWindow first"));
     EXPECT_EQ(ColorPicker::getActivePicker(), nullptr);
+}
+
+TEST_F(ColorPickerTest, GUIResetFreesTheSharedPickerAndTextureWindows)
+{
+    openOnWell();
+    const SmartReference<Window> picker = ColorPicker::allocPickerWindow();
+    const SmartReference<vesk::AutoWindow> options = vesk::TextureBox::allocOptionsWindow();
+    const SmartReference<vesk::AutoWindow> preview = vesk::TextureBox::allocPreviewWindow();
+    vesk::GUI::reset();
+    EXPECT_EQ(ColorPicker::getActivePicker(), nullptr);
+    EXPECT_TRUE(picker->getHidden());
+    // Each shared window is built anew: the old ones are no longer held.
+    EXPECT_NE(ColorPicker::allocPickerWindow().get(), picker.get());
+    EXPECT_NE(vesk::TextureBox::allocOptionsWindow().get(), options.get());
+    EXPECT_NE(vesk::TextureBox::allocPreviewWindow().get(), preview.get());
 }
 
 TEST_F(ColorPickerTest, LinearWhiteOpensAsWhiteInEveryEntry)
@@ -430,12 +440,6 @@ TEST_F(ColorPickerTest, AfterHideOrTheWellsDestructionAnEntryWritesNothing)
 // size so that the whole window part fits the test's picture.
 class ColorPickerDrawTest : public corvane_test::GUITest
 {
-protected:
-    void TearDown() override
-    {
-        ColorPicker::freePickerWindow();
-        corvane_test::GUITest::TearDown();
-    }
 };
 
 TEST_F(ColorPickerDrawTest, TheSquareAndTheHueStripShowTheirColours)

@@ -77,12 +77,6 @@ protected:
         vesk::GUI::setRoot(mRoot);
     }
 
-    void TearDown() override
-    {
-        TextureBox::freeWindows();
-        corvane_test::GUIFrameTest::TearDown();
-    }
-
     SmartReference<TextureBox> addBox(const char* label, SmartReference<TextureResource>& reference, uint8_t type,
                                       float x, float y, bool sRGB = false, uint32_t flags = 0)
     {
