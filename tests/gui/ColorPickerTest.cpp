@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "corvane/gui/Button.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/ImageBox.h"
@@ -14,6 +15,7 @@
 #include "corvane/platform/core/ColorSpace.h"
 #include "cpr/src/Mat.h"
 #include "support/CallbackCounter.h"
+#include "support/ControlSearch.h"
 #include "support/GUIFrameTest.h"
 #include "support/GUITest.h"
 #include "support/LogRecorder.h"
@@ -98,14 +100,9 @@ protected:
     // A click on a button of the window by its centre.
     void clickButton(const char* label)
     {
-        for (uint32_t i = 0; i < mWindow->getChildCount(); ++i) {
-            SmartReference<Control> child = mWindow->getChild(i);
-            if (std::strcmp(child->getText(), label) == 0) {
-                clickInWindow(child->getBounds().getCenterX(), child->getBounds().getCenterY());
-                return;
-            }
-        }
-        FAIL() << "no button " << label;
+        const vesk::Button* button = corvane_test::findByLabel<vesk::Button>(*mWindow, label);
+        ASSERT_TRUE(button) << "no button " << label;
+        clickInWindow(button->getBounds().getCenterX(), button->getBounds().getCenterY());
     }
     // A click at a point of the window, which keeps itself inside the root.
     void clickInWindow(float x, float y)
@@ -262,15 +259,7 @@ TEST_F(ColorPickerTest, TypedEntriesCommitThroughTheFields)
         vesk::TextBox* field = dynamic_cast<vesk::TextBox*>(controlAt(*mWindow, step.x, step.y));
         ASSERT_TRUE(field);
         vesk::GUI::setFocus(SmartReference<Control>(field));
-        mDriver.keyDown(SDLK_a);
-        mDriver.type(step.typed);
-        mDriver.frame();
-        mDriver.keyUp(SDLK_a);
-        mDriver.frame();
-        mDriver.keyDown(SDLK_RETURN);
-        mDriver.frame();
-        mDriver.keyUp(SDLK_RETURN);
-        mDriver.frame();
+        mDriver.typeTextAndReturn(step.typed);
         EXPECT_EQ(ColorPicker::pickerEntries().hex.value, step.hex);
         EXPECT_STREQ(field->getText(), step.shown);
         const float encoded[3] = {float(step.hex >> 16) / 255, float((step.hex >> 8) & 0xFF) / 255,
