@@ -202,8 +202,8 @@ TEST_F(TextBoxTest, FocusingAndLeavingWritesTheShownNumberBack)
     EXPECT_EQ(mCommits.count, 1);
 }
 
-// Mended: a string longer than the formatting buffer used to show as empty,
-// and the next commit wrote "" over it.
+// A string longer than the formatting buffer shows whole, and a commit
+// without an edit writes it back unchanged.
 TEST_F(TextBoxTest, ALongStringShowsWholeAndSurvivesAClickInAndOut)
 {
     std::string longName(300, 'x');
