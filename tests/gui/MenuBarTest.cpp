@@ -183,7 +183,7 @@ TEST_F(MenuBarTest, ShortcutsFireWhetherTheMenuIsOpenOrNot)
     EXPECT_FALSE(isOpen(mFile)) << "choosing closes the menu";
 }
 
-// Mended: handlers that rebuild the bar, by click and by shortcut.
+// A handler may rebuild the bar, reached by a click or by its shortcut.
 TEST_F(MenuBarTest, AHandlerMayClearTheBar)
 {
     MenuBar* bar = mBar.get();

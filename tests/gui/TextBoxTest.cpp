@@ -65,15 +65,7 @@ protected:
         mDriver.frame();
     }
 
-    // Text arrives only after a fresh key press, as on a keyboard.
-    void type(const char* text)
-    {
-        mDriver.keyDown(SDLK_a);
-        mDriver.type(text);
-        mDriver.frame();
-        mDriver.keyUp(SDLK_a);
-        mDriver.frame();
-    }
+    void type(const char* text) { mDriver.typeText(text); }
 
     void expectEdit(const char* text, size_t caret, size_t anchor, const char* step)
     {
@@ -210,8 +202,8 @@ TEST_F(TextBoxTest, FocusingAndLeavingWritesTheShownNumberBack)
     EXPECT_EQ(mCommits.count, 1);
 }
 
-// Mended: a string longer than the formatting buffer used to show as empty,
-// and the next commit wrote "" over it.
+// A string longer than the formatting buffer shows whole, and a commit
+// without an edit writes it back unchanged.
 TEST_F(TextBoxTest, ALongStringShowsWholeAndSurvivesAClickInAndOut)
 {
     std::string longName(300, 'x');
