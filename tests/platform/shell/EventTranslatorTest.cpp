@@ -324,7 +324,7 @@ TEST(EventTranslator, DropsTakeThePointerInTheWindow)
     EXPECT_EQ(drop, nullptr);
 }
 
-TEST(EventTranslator, OnlyTheMainWindowsCloseAsksToClose)
+TEST(EventTranslator, TheMainWindowsCloseAndAQuitAskToClose)
 {
     EventTranslator translator;
     Input input;
@@ -333,7 +333,7 @@ TEST(EventTranslator, OnlyTheMainWindowsCloseAsksToClose)
     EXPECT_FALSE(translator.translate(windowEvent(SDL_WINDOWEVENT_RESIZED, MAIN_WINDOW), sFrame, input));
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
-    EXPECT_FALSE(translator.translate(quit, sFrame, input));
+    EXPECT_TRUE(translator.translate(quit, sFrame, input)) << "SIGTERM or SIGINT";
 }
 
 TEST(EventTranslator, LosingFocusReleasesEverything)

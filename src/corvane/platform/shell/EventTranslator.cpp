@@ -39,6 +39,8 @@ bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Inpu
         return false;
     case SDL_WINDOWEVENT:
         return event.window.windowID == frame.windowId && translateWindow(event.window, input);
+    case SDL_QUIT:
+        return true;
     default:
         return false;
     }
