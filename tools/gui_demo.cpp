@@ -529,8 +529,6 @@ void buildControls(float width, float height)
 void releaseControls()
 {
     vesk::GUI::reset();
-    vesk::ColorPicker::freePickerWindow();
-    vesk::TextureBox::freeWindows();
     sBoxTexture = nullptr;
 }
 

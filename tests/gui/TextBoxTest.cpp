@@ -65,15 +65,7 @@ protected:
         mDriver.frame();
     }
 
-    // Text arrives only after a fresh key press, as on a keyboard.
-    void type(const char* text)
-    {
-        mDriver.keyDown(SDLK_a);
-        mDriver.type(text);
-        mDriver.frame();
-        mDriver.keyUp(SDLK_a);
-        mDriver.frame();
-    }
+    void type(const char* text) { mDriver.typeText(text); }
 
     void expectEdit(const char* text, size_t caret, size_t anchor, const char* step)
     {

@@ -113,6 +113,24 @@ void GUIFrameDriver::type(const char* text)
     translate(event);
 }
 
+void GUIFrameDriver::typeText(const char* text)
+{
+    keyDown(SDLK_a);
+    type(text);
+    frame();
+    keyUp(SDLK_a);
+    frame();
+}
+
+void GUIFrameDriver::typeTextAndReturn(const char* text)
+{
+    typeText(text);
+    keyDown(SDLK_RETURN);
+    frame();
+    keyUp(SDLK_RETURN);
+    frame();
+}
+
 void GUIFrameDriver::drop(const char* path, int x, int y)
 {
     sPointerX = x;

@@ -1,5 +1,6 @@
 #include "corvane/scene/view/LineRender.h"
 
+#include "corvane/material/core/MaterialTextures.h"
 #include "corvane/platform/core/Log.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/PrimitiveType.h"
@@ -88,7 +89,7 @@ SmartReference<LineRender::Mesh> LineRender::createMesh(const MeshDesc& desc, Sm
     }
     mesh->mVertexCount = static_cast<uint32_t>(bytes / sizeof(Vertex));
     mesh->mTexture = texture ? texture
-                             : TextureResource::create("data/texture/white.tga", cpr::TextureDesc(), 0);
+                             : TextureResource::create(MaterialTextures::sWhite, cpr::TextureDesc(), 0);
     mesh->mFadeBackSide = fadeBackSide;
     return mesh;
 }
