@@ -68,6 +68,20 @@ TEST(OffscreenGLWindow, TheGLDriverStaysLoadedAfterTheWindowCloses)
     EXPECT_GT(added, 0) << "the context loaded the driver";
 }
 
+// Run only by its own ctest entry, which expects the process to fail:
+// keeping the driver resident must not hide a leak of our own code from
+// LeakSanitizer.
+TEST(OffscreenGLWindow, DISABLED_ALeakOfOurOwnBesideTheDriverIsStillReported)
+{
+    {
+        vesk::OffscreenGLWindow window;
+        ASSERT_TRUE(window.open(8, 8)) << window.getError();
+    }
+    int* lost = new int[8];
+    // Kept from being optimised away, then dropped.
+    asm volatile("" : : "g"(lost) : "memory");
+}
+
 // A tool polls no events: SDL's handlers would turn the signals into a quit
 // event nobody reads, and the tool would run on.
 TEST(OffscreenGLWindow, LeavesTermAndInterruptSignalsAtTheirDefault)

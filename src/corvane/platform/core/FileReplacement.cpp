@@ -47,9 +47,11 @@ pid_t temporaryOwner(const char* name, const std::string& target)
         return 0;
     const char* rest = name + prefix.size();
     const size_t pidDigits = std::strspn(rest, "0123456789");
-    const size_t attemptDigits = std::strspn(rest + pidDigits + 1, "0123456789");
-    if (pidDigits == 0 || pidDigits > 9 || rest[pidDigits] != '-' || attemptDigits == 0 ||
-        rest[pidDigits + 1 + attemptDigits] != 0)
+    if (pidDigits == 0 || pidDigits > 9 || rest[pidDigits] != '-')
+        return 0;
+    const char* attempt = rest + pidDigits + 1;
+    const size_t attemptDigits = std::strspn(attempt, "0123456789");
+    if (attemptDigits == 0 || attempt[attemptDigits] != 0)
         return 0;
     return static_cast<pid_t>(std::strtol(rest, nullptr, 10));
 }

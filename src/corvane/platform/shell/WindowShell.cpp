@@ -37,6 +37,9 @@ int WindowShell::run(int argc, char** argv)
     // a quit event, which asks the program to close as the window's close
     // button does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    // The close button asks once, through the window's own close event; SDL
+    // would follow it with a quit event and ask again.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Veskarin Corvane cannot open its window: %s\n", SDL_GetError());
         return 1;
