@@ -90,6 +90,12 @@ void GUIFrameDriver::keyUp(SDL_Keycode key)
     sendKey(SDL_KEYUP, key);
 }
 
+void GUIFrameDriver::tap(SDL_Keycode key)
+{
+    keyDown(key);
+    keyUp(key);
+}
+
 void GUIFrameDriver::holdModifiers(uint16_t modifiers)
 {
     // The modifier state rides on every key event; a modifier key itself is

@@ -44,6 +44,8 @@ public:
     // a modifier is a key event of its own, so later keys carry it.
     void keyDown(SDL_Keycode key);
     void keyUp(SDL_Keycode key);
+    // Down and up in one batch, as a quick tap between two frames arrives.
+    void tap(SDL_Keycode key);
     void holdModifiers(uint16_t modifiers);
     void type(const char* text);
     // Text as a keyboard gives it, after a fresh key press: "a" goes down,
