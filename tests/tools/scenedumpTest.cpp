@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -26,17 +25,11 @@ using corvane_test::ChildProcess;
 
 const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/scenedump";
 
-// Scenes build their materials from "data", which the test build links into
-// its top folder; the tool runs there too.
+// Scenes build their materials from "data", which the test's working
+// folder holds; the tool runs there too.
 class scenedump : public corvane_test::GLTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0);
-        GLTest::SetUp();
-    }
-
     std::vector<std::string> dump(const std::string& path, int expectedStatus)
     {
         ChildProcess child({sTool, path});
