@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,16 @@ TEST_F(scenedump, FilesThatCannotBeReadExitWithTheLogLine)
     const std::string garbage = folder.file("garbage.cvscene");
     FileStream(garbage.c_str(), FileStream::OPEN_MODE_WRITE).write("not a scene", 11);
     EXPECT_EQ(dump(garbage, 1), std::vector<std::string>{"cannot find scene file header (invalid file?)"});
+    // A file cut short names itself.
+    const std::string cut = folder.file("cut.cvscene");
+    {
+        SmartReference<Scene> scene = new Scene();
+        FileStream file(cut.c_str(), FileStream::OPEN_MODE_WRITE);
+        Serializer out(file);
+        ASSERT_TRUE(scene->write(out));
+    }
+    ASSERT_EQ(truncate(cut.c_str(), off_t(std::filesystem::file_size(cut)) - 10), 0);
+    EXPECT_EQ(dump(cut, 1), std::vector<std::string>{cut + ": scene file is truncated or damaged (invalid file?)"});
     EXPECT_EQ(dump(folder.file("missing.cvscene"), 1),
               std::vector<std::string>{"cannot open scene file '" + folder.file("missing.cvscene") + "'"});
 }
