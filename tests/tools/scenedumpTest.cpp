@@ -71,6 +71,7 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
         const uint32_t indices[] = {0, 1, 2, 0, 2, 3, 0, 1, 1, 2, 2, 3, 3, 0};
         std::copy(indices, indices + 6, mesh->mIndices.get());
         std::copy(indices + 6, indices + 14, mesh->mWireframeIndices.get());
+        mesh->clearAttrib(Mesh::ATTRIB_POSITION, 3);
         square->setMesh(mesh, MaterialResource::create("Red", nullptr), 0);
         scene->addObject(new MeshSceneObject(scene.get()));
         CameraSceneObject* close = new CameraSceneObject(scene.get());
