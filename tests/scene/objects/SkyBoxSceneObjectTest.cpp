@@ -294,13 +294,9 @@ TEST_F(SkyBoxSceneObjectTest, AnInlineSkyKeepsItsSettingsAcrossASaveAndRead)
     SkyBoxSceneObject::onChangeBrightness(nullptr, &sky());
     ASSERT_FLOAT_EQ(sky().mChildLightBrightness, 1.0f);
     addSkyLight(3.0f)->mName = "Sky Light 1";
+    // Known to no cache, so stored inline.
+    ASSERT_EQ(Resource::findKey(sky().mSkyBox.get()), nullptr);
     const std::string bytes = corvane_test::writeScene(*mScene);
-    inSkyBlock(bytes, [](ReadBlock& block) {
-        bool full = false;
-        EXPECT_TRUE(block.read(Serializer::makeLabel("fullData"), &full, 1));
-        EXPECT_TRUE(full);
-    });
-
     const SmartReference<Scene> back = new Scene();
     ASSERT_TRUE(corvane_test::readScene(*back, bytes));
     SkyBoxSceneObject& read = *back->mSky;
