@@ -83,10 +83,10 @@ public:
     bool write(Serializer& out) const;
     bool writeObject(Serializer& out, const SmartReference<SceneObject>& object) const;
     // False, with a log line and the scene left cleared, for a file that
-    // holds no usable tree.
+    // holds no usable tree or ends early.
     bool read(Serializer& in);
     // One object record and its subtree, attached to the parent when one is
-    // given; null when the record is missing or names no kind.
+    // given; null when the record is missing, names no kind or is cut short.
     SmartReference<SceneObject> readObject(Serializer& in, const SmartReference<SceneObject>& parent);
 
     SmartReference<SceneObject> mRoot;
@@ -112,6 +112,8 @@ private:
         // No record: every later search fails as well.
         READ_MISSING,
         READ_TOO_DEEP,
+        // The file ends inside a record or before the records it counts.
+        READ_TRUNCATED,
     };
 
     template <typename Function>
@@ -120,7 +122,10 @@ private:
     SmartReference<SceneObject> findFirst(Match match, SceneObject* start) const;
 
     bool writeMaterials(Serializer& out) const;
-    void readMaterials(Serializer& in);
+    // False, logged, when the list counts more materials than follow it.
+    bool readMaterials(Serializer& in);
+    // Logs the refusal, naming the file when the stream is one.
+    static ReadResult truncated(const Serializer& in);
     bool writeRecord(Serializer& out, const SceneObject* object, unsigned depth) const;
     ReadResult readRecord(Serializer& in, SceneObject* parent, unsigned depth, SmartReference<SceneObject>& out);
     ReadResult readChildren(Serializer& in, SceneObject* parent, unsigned depth);
