@@ -139,7 +139,6 @@ Editor::Editor(GraphicsWindow& window) : mWindow(window)
 Editor::~Editor()
 {
     ColorPicker::freePickerWindow();
-    TextureBox::freeWindows();
     // Panels may hold scene objects, whose destructors reach the scene:
     // they go first (the tab panels with the members before the scene).
     clear();
