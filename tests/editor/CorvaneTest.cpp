@@ -149,6 +149,27 @@ TEST_F(CorvaneTest, InitStartsTheClockTheGUIAndTheEditor)
     vesk::ShaderCompilerCache::buildListing(nullptr);
 }
 
+double sNow = 0.0;
+double stubTime()
+{
+    return sNow;
+}
+
+TEST_F(CorvaneTest, UpdateTicksTheClockUnclamped)
+{
+    EditorHarness& harness = start();
+    vesk::AppClock::setTimeSource(stubTime);
+    sNow = 100.0;
+    vesk::AppClock::init();
+    vesk::Input input;
+    // A frame of three seconds is not clamped.
+    sNow = 103.0;
+    harness.corvane().update(harness.window(), input);
+    EXPECT_DOUBLE_EQ(vesk::AppClock::Current, 103.0);
+    EXPECT_FLOAT_EQ(vesk::AppClock::Step, 3.0f);
+    vesk::AppClock::setTimeSource(nullptr);
+}
+
 TEST_F(CorvaneTest, InitOpensTheSceneOfTheArgumentsOnce)
 {
     corvane_test::TempFolder folder;

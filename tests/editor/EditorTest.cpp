@@ -425,6 +425,15 @@ TEST_F(EditorTest, ImportFramesAnEmptySceneOnly)
     writeWholeFile(notes, "text");
     EXPECT_FALSE(editor.dropFile(notes.c_str(), 640.0f, 400.0f));
     EXPECT_TRUE(editor.dropFile(mFolder.file("gone.obj").c_str(), 640.0f, 400.0f)) << "taken whatever the outcome";
+
+    // A scene file handed over by the desktop is opened.
+    const std::string scene = mFolder.file("dropped.cvscene");
+    ASSERT_TRUE(editor.writeScene(scene.c_str()));
+    editor.newScene();
+    harness.driver().dropFromDesktop(scene.c_str());
+    harness.frame();
+    EXPECT_EQ(editor.mScene->mPath, scene);
+    EXPECT_TRUE(editor.mScene->findObjectByName("second"));
 }
 
 TEST_F(EditorTest, DuplicateCopiesBesideTheOriginals)
@@ -535,6 +544,13 @@ TEST_F(EditorCaptureTest, CapturesAreNumberedPastEveryNameThatStands)
     // Without write nothing is written.
     ASSERT_TRUE(editor.captureImage(false, false, false, false));
     EXPECT_FALSE(vesk::FileQuery::exists(shot("005").c_str()));
+    // Without a folder (no home to find a desktop in) nothing lands at the
+    // root of the file system.
+    editor.mPreferences.outputDirectory.clear();
+    const bool rootShotBefore = vesk::FileQuery::exists("/screenshot000.png");
+    EXPECT_TRUE(editor.captureImage(true, false, false, false));
+    EXPECT_EQ(vesk::FileQuery::exists("/screenshot000.png"), rootShotBefore);
+    EXPECT_TRUE(harness.log().contains("no folder for captures: set one in the preferences"));
 }
 
 TEST_F(EditorCaptureTest, SizesPastTheImageLimitAreRefused)
