@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/scene/mesh/MeshEditor.h"
 #include "scene/MeshFixtures.h"
 #include "support/LogRecorder.h"
 
@@ -167,7 +168,7 @@ TEST(OBJReader, HostileFacesAndNumbersStayInsideTheLists)
         {"parameter-space vertices are no positions", "vp 5 5\n" + three + "vp 1\nf 1 2 3\nf 1 2 4\n", 3},
         {"a bare v before CR is a position", "v\r\n" + three + "f 2 3 4\n", 3},
         {"huge digit strings", "v " + std::string(500, '9') + " 1e99999999999999 -." + std::string(500, '1') +
-                                   "e-99999999999\n" + three.substr(8) + "f 1 2 3\n", 3},
+                                   "e-99999999999\n" + three + "f 1 2 3\nf 2 3 4\n", 3},
     };
     for (const Case& c : cases) {
         const std::vector<NamedMesh> out = readOBJ(c.text);
@@ -180,14 +181,44 @@ TEST(OBJReader, HostileFacesAndNumbersStayInsideTheLists)
     }
 }
 
-TEST(OBJReader, ALineLongerThanTheBufferIsPassedOver)
+// A face of 50,000 corners is longer than the first buffer; so is a
+// position with an overlong number, which reads as not finite.
+TEST(OBJReader, LinesLongerThanTheBufferAreReadWhole)
 {
-    std::string text = "v 0 0 0\nv 1 0 0\n";
+    const int count = 50000;
+    std::string text, face = "f";
+    for (int i = 0; i < count; ++i) {
+        text += "v " + std::to_string(i % 100) + " " + std::to_string(i / 100) + " 0\n";
+        face += " " + std::to_string(i + 1);
+    }
+    ASSERT_GT(face.size(), OBJReader::sBufferBytes);
+    text += face + "\n";
     text += "v " + std::string(OBJReader::sBufferBytes + 100, '7') + "\n";
-    text += "v 0 1 0\nf 1 2 3\n";
+    text += "g after\nf 1 2 3\nf 1 2 " + std::to_string(count + 1) + "\n";
     const std::vector<NamedMesh> out = readOBJ(text);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(channelOf(out[0].mesh, Mesh::ATTRIB_POSITION)[7], 1.0f) << "the third position is the short line's";
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].mesh->mVertexCount, uint32_t(count));
+    EXPECT_EQ(out[0].mesh->mIndexCount, uint32_t(3 * (count - 2)));
+    EXPECT_EQ(out[1].name, "after");
+    EXPECT_EQ(out[1].mesh->mIndexCount, 3u) << "the overlong position is no position";
+}
+
+// Numbers beyond the float range: the faces that use such a position are
+// skipped like a bad index, and the bounds stay finite.
+TEST(OBJReader, PositionsThatAreNotFiniteAreInvalid)
+{
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (const char* far : {"v 1e39 0 0\n", "v 0 -1e39 0\n", "v 0 0 1e400\n", "v 0 0 -99e99999\n"}) {
+        const std::vector<NamedMesh> out = readOBJ(three + far + "f 1 2 3\nf 1 2 4\nf 4 2 3\n");
+        ASSERT_EQ(out.size(), 1u) << far;
+        EXPECT_EQ(out[0].mesh->mIndexCount, 3u) << far;
+        for (float value : channelOf(out[0].mesh, Mesh::ATTRIB_POSITION))
+            EXPECT_TRUE(std::isfinite(value)) << far;
+        float minimum[3], maximum[3];
+        ASSERT_TRUE(MeshEditor::computeBounds(out[0].mesh, minimum, maximum)) << far;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_TRUE(std::isfinite(minimum[axis]) && std::isfinite(maximum[axis])) << far;
+    }
 }
 
 // Ten thousand differently named groups once cost megabytes each.

@@ -89,6 +89,11 @@ struct Vec3
     float v[3];
 };
 
+bool finite(const Vec3& position)
+{
+    return std::isfinite(position.v[0]) && std::isfinite(position.v[1]) && std::isfinite(position.v[2]);
+}
+
 struct Vec2
 {
     float v[2];
@@ -218,22 +223,26 @@ private:
 };
 
 // Lines end at LF; the rest of the buffer moves to the front and is topped
-// up from the stream when no LF is left. A line that fills the whole buffer
-// is passed over up to its LF; the last line needs none.
+// up from the stream when no LF is left. A line that fills the buffer
+// doubles it, so a line of any length is read whole up to the mesh limit: a
+// longer line could only make a mesh beyond it, and is passed over up to its
+// LF with a log line. The last line needs no LF.
 void OBJReader::Parser::read(Stream& stream)
 {
-    std::unique_ptr<char[]> buffer(new char[sBufferBytes + 1]);
-    char* const data = buffer.get();
-    size_t begin = 0, end = 0;
+    const size_t maxLine = size_t(std::max<uint64_t>(MeshLimits::getMaxBytes(), sBufferBytes));
+    std::vector<char> buffer(sBufferBytes + 1);
+    size_t begin = 0, end = 0, scanned = 0;
     bool skipping = false, ended = false;
     for (;;) {
-        char* lf = static_cast<char*>(std::memchr(data + begin, '\n', end - begin));
+        char* data = buffer.data();
+        char* lf = static_cast<char*>(std::memchr(data + scanned, '\n', end - scanned));
         if (lf) {
             *lf = '\0';
             if (!skipping)
                 line(data + begin);
             skipping = false;
             begin = size_t(lf - data) + 1;
+            scanned = begin;
             continue;
         }
         if (ended)
@@ -241,15 +250,23 @@ void OBJReader::Parser::read(Stream& stream)
         std::memmove(data, data + begin, end - begin);
         end -= begin;
         begin = 0;
-        if (end == sBufferBytes) {
-            skipping = true;
-            end = 0;
+        scanned = end;
+        const size_t capacity = buffer.size() - 1;
+        if (end == capacity && !skipping) {
+            if (capacity < maxLine) {
+                buffer.resize(std::min(2 * capacity, maxLine) + 1);
+            } else {
+                Log::error("obj line longer than %llu MiB passed over", static_cast<unsigned long long>(maxLine >> 20));
+                skipping = true;
+            }
         }
-        const int64_t got = stream.read(data + end, int64_t(sBufferBytes - end));
+        if (skipping)
+            end = scanned = 0;
+        const int64_t got = stream.read(buffer.data() + end, int64_t(buffer.size() - 1 - end));
         end += size_t(got > 0 ? got : 0);
         if (got <= 0) {
             ended = true;
-            data[end++] = '\n';
+            buffer[end++] = '\n';
         }
     }
 }
@@ -457,7 +474,7 @@ SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
 }
 
 // Each vertex from the lists its key names. A vertex whose position is not
-// in the list stays at the origin and unplaced, and settleTriangles drops
+// in the list or not finite (a number beyond the float range) stays at the origin and unplaced, and settleTriangles drops
 // every triangle and edge that reaches it.
 void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
 {
@@ -468,7 +485,7 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
     mPlaced.assign(mesh.mVertexCount, 0);
     group.vertices.forEach([&](const ObjIndex& key, uint32_t vertex) {
         const uint64_t position = uint64_t(key.position);
-        if (position >= mPositions.size())
+        if (position >= mPositions.size() || !finite(mPositions[position]))
             return;
         mPlaced[vertex] = 1;
         std::memcpy(positions + 3 * size_t(vertex), mPositions[position].v, sizeof(Vec3));
