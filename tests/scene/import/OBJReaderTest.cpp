@@ -233,7 +233,8 @@ TEST(OBJReader, ManyGroupsEachWithAFace)
 }
 
 // Shapes that once put every key into one bucket: one position with many
-// normals, and one polygon with many corners.
+// normals (one vertex starting thousands of edges), and one polygon with
+// many corners.
 TEST(OBJReader, OnePositionWithManyNormalsAndALargeFan)
 {
     const int count = 20000;
@@ -246,6 +247,7 @@ TEST(OBJReader, OnePositionWithManyNormalsAndALargeFan)
     const std::vector<NamedMesh> many = readOBJ(normals);
     ASSERT_EQ(many.size(), 1u);
     EXPECT_EQ(many[0].mesh->mVertexCount, uint32_t(count + 2));
+    EXPECT_EQ(many[0].mesh->mWireframeIndexCount, uint32_t(2 * (2 * count + 1))) << "two new edges a face";
     const std::vector<NamedMesh> polygon = readOBJ(fan + fanFace + "\n");
     ASSERT_EQ(polygon.size(), 1u);
     EXPECT_EQ(polygon[0].mesh->mVertexCount, uint32_t(count));

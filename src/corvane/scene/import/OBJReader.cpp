@@ -1,12 +1,14 @@
 #include "corvane/scene/import/OBJReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/mesh/BlockArray.h"
@@ -84,6 +86,41 @@ struct WireEdgeHash
     uint64_t operator()(const WireEdge& key) const { return runHash(key.low, key.high - key.low); }
 };
 
+// The polygon edges of a group, each once, by its smaller and larger
+// vertex number. Most vertices start (as the smaller number) only a few
+// edges: those sit in a row of four beside the vertex, found in one cache
+// line without hashing; the further edges of a vertex that starts more go
+// to a hash table, so a vertex shared by thousands of faces costs no long
+// search.
+class EdgeSet
+{
+public:
+    // Whether the edge was new.
+    bool add(uint32_t low, uint32_t high)
+    {
+        if (low >= mRows.size())
+            mRows.resize(std::max<size_t>(size_t(low) + 1, 2 * mRows.size()), sEmptyRow);
+        for (uint32_t& slot : mRows[low]) {
+            if (slot == high)
+                return false;
+            if (slot == sEmpty) {
+                slot = high;
+                return true;
+            }
+        }
+        bool added = false;
+        mMore.findOrAdd(WireEdge{low, high}, Zilch{}, added);
+        return added;
+    }
+
+private:
+    static constexpr uint32_t sEmpty = UINT32_MAX;
+    static constexpr std::array<uint32_t, 4> sEmptyRow = {sEmpty, sEmpty, sEmpty, sEmpty};
+
+    std::vector<std::array<uint32_t, 4>> mRows;
+    HashTable<Zilch, WireEdge, sTableBuckets, WireEdgeHash> mMore;
+};
+
 struct Vec3
 {
     float v[3];
@@ -105,7 +142,7 @@ struct ObjGroup
     BlockArray<uint32_t, sGroupListBlock> triangles;
     BlockArray<uint32_t, sGroupListBlock> wireframe;
     HashTable<uint32_t, ObjIndex, sTableBuckets, ObjIndexHash> vertices;
-    HashTable<Zilch, WireEdge, sTableBuckets, WireEdgeHash> edges;
+    EdgeSet edges;
     uint32_t vertexCount = 0;
 };
 
@@ -401,9 +438,7 @@ uint32_t OBJReader::Parser::vertexNumber(const ObjIndex& key)
 // Listed once per group, in walking order.
 void OBJReader::Parser::edge(uint32_t from, uint32_t to)
 {
-    bool added = false;
-    mCurrent->edges.findOrAdd(WireEdge{std::min(from, to), std::max(from, to)}, Zilch{}, added);
-    if (!added)
+    if (!mCurrent->edges.add(std::min(from, to), std::max(from, to)))
         return;
     mCurrent->wireframe.push_back(from);
     mCurrent->wireframe.push_back(to);
