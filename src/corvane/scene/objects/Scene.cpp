@@ -83,8 +83,9 @@ Scene::Scene()
 
 Scene::~Scene()
 {
-    // Mesh and light objects unregister from the vectors as they die, so the
-    // tree goes while the vectors still exist.
+    // Mesh and light objects unregister as they die, so the tree goes while
+    // the records still exist, emptied first so that nothing is searched.
+    forgetRecords();
     mRoot = nullptr;
     mDocument = nullptr;
     mSky = nullptr;
@@ -105,19 +106,24 @@ void Scene::reset()
 void Scene::clear()
 {
     mTransformHandle.detach();
-    // Emptied before the tree goes, so that its objects find nothing to
-    // take out of them one by one.
-    mRenderables.clear();
-    mRenderableSet.clear();
-    mLights.clear();
-    mLightSet.clear();
-    mSelectedRenderables.clear();
+    forgetRecords();
     setRoot(nullptr);
     mActiveSky = nullptr;
     mSelectionTime = 0.0;
     mPath.clear();
     mLastID = 0;
     Resource::clearCache(MaterialResource::sType);
+}
+
+// Before a tree goes: its objects then find nothing to take out of the
+// lists one by one, which would move the rest of a list each time.
+void Scene::forgetRecords()
+{
+    mRenderables.clear();
+    mRenderableSet.clear();
+    mLights.clear();
+    mLightSet.clear();
+    mSelectedRenderables.clear();
 }
 
 void Scene::setRoot(const SmartReference<SceneObject>& root)

@@ -121,6 +121,8 @@ private:
         READ_TOO_DEEP,
     };
 
+    // Empties the render records and the selection highlight.
+    void forgetRecords();
     template <typename Function>
     static void visit(SceneObject* object, Function& function);
     template <typename Match>
