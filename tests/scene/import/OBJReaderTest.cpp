@@ -116,12 +116,14 @@ TEST(OBJReader, GroupsAndObjectsSwitchByName)
         std::string body;
         std::vector<std::string> names;
         std::vector<uint32_t> triangles;
+        // Each group shares its own vertices, never another group's.
+        std::vector<uint32_t> vertices;
     } cases[] = {
-        {"a, b, a again", "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 2 4 3\n", {"a", "b"}, {6, 3}},
-        {"objects", "o a\nf 1 2 3\no b\nf 1 2 3\no a\nf 2 4 3\n", {"a", "b"}, {6, 3}},
+        {"a, b, a again", "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 2 4 3\n", {"a", "b"}, {6, 3}, {4, 3}},
+        {"objects", "o a\nf 1 2 3\no b\nf 1 2 3\no a\nf 2 4 3\n", {"a", "b"}, {6, 3}, {4, 3}},
         {"faces first go to mesh, an empty group gives nothing", "f 1 2 3\ng empty\ng full \t\r\nf 1 2 3\n",
-         {"mesh", "full"}, {3, 3}},
-        {"a nameless group is mesh", "g a\nf 1 2 3\ng\nf 2 4 3\no \nf 1 2 3\n", {"mesh", "a"}, {6, 3}},
+         {"mesh", "full"}, {3, 3}, {3, 3}},
+        {"a nameless group is mesh", "g a\nf 1 2 3\ng\nf 2 4 3\no \nf 1 2 3\n", {"mesh", "a"}, {6, 3}, {4, 3}},
     };
     for (const Case& c : cases) {
         const std::vector<NamedMesh> out = readOBJ(positions + c.body);
@@ -129,6 +131,7 @@ TEST(OBJReader, GroupsAndObjectsSwitchByName)
         for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_EQ(out[i].name, c.names[i]) << c.what;
             EXPECT_EQ(out[i].mesh->mIndexCount, c.triangles[i]) << c.what;
+            EXPECT_EQ(out[i].mesh->mVertexCount, c.vertices[i]) << c.what;
         }
     }
 }

@@ -99,7 +99,7 @@ public:
     bool add(uint32_t low, uint32_t high)
     {
         if (low >= mRows.size())
-            mRows.resize(std::max<size_t>(size_t(low) + 1, 2 * mRows.size()), sEmptyRow);
+            mRows.resize(std::max({size_t(low) + 1, 2 * mRows.size(), sFirstRows}), sEmptyRow);
         for (uint32_t& slot : mRows[low]) {
             if (slot == high)
                 return false;
@@ -115,6 +115,8 @@ public:
 
 private:
     static constexpr uint32_t sEmpty = UINT32_MAX;
+    // Enough for a small group at once.
+    static constexpr size_t sFirstRows = 64;
     static constexpr std::array<uint32_t, 4> sEmptyRow = {sEmpty, sEmpty, sEmpty, sEmpty};
 
     std::vector<std::array<uint32_t, 4>> mRows;
@@ -136,14 +138,32 @@ struct Vec2
     float v[2];
 };
 
+// The first vertex made from a position: in which group, with which
+// texture coordinate and normal. Most positions make one vertex in one
+// group, which is then found here without hashing; every other vertex goes
+// to its group's table. No initialisers, so that a block of them costs
+// nothing until it is filled.
+struct FirstUse
+{
+    int32_t texCoord;
+    int32_t normal;
+    uint32_t group;
+    uint32_t vertex;
+};
+constexpr uint32_t sUnclaimed = UINT32_MAX;
+
 struct ObjGroup
 {
     std::string name;
+    // Its place in the list of groups.
+    uint32_t serial = 0;
     BlockArray<uint32_t, sGroupListBlock> triangles;
     BlockArray<uint32_t, sGroupListBlock> wireframe;
+    // The key of each vertex, by vertex number.
+    BlockArray<ObjIndex, sGroupListBlock> keys;
+    // The vertices that are not their position's first use.
     HashTable<uint32_t, ObjIndex, sTableBuckets, ObjIndexHash> vertices;
     EdgeSet edges;
-    uint32_t vertexCount = 0;
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -247,6 +267,8 @@ private:
     int mTangentMethod;
     bool mFrames;
     BlockArray<Vec3, sListBlock> mPositions;
+    // One per position.
+    BlockArray<FirstUse, sListBlock> mFirstUses;
     BlockArray<uint32_t, sListBlock> mColours;
     BlockArray<Vec3, sListBlock> mNormals;
     BlockArray<Vec2, sListBlock> mTexCoords;
@@ -367,6 +389,7 @@ void OBJReader::Parser::vertex(const char* text)
         for (float& value : position.v)
             value = number(p);
         mPositions.push_back(position);
+        mFirstUses.push_back(FirstUse{sAbsent, sAbsent, sUnclaimed, 0});
     }
 }
 
@@ -411,7 +434,7 @@ void OBJReader::Parser::face(const char* p)
         valid = corner(p, key) && valid;
         mCorners.push_back(key);
     }
-    if (!valid || mCorners.size() < 3 || mCorners.size() > sMaxVertices - mCurrent->vertexCount)
+    if (!valid || mCorners.size() < 3 || mCorners.size() > sMaxVertices - mCurrent->keys.size())
         return;
     mCornerVertices.clear();
     for (const ObjIndex& key : mCorners)
@@ -427,11 +450,26 @@ void OBJReader::Parser::face(const char* p)
     edge(v[mCornerVertices.size() - 1], v[0]);
 }
 
+// The position's first use when it is this vertex, else the group's table;
+// a new vertex takes the next number.
 uint32_t OBJReader::Parser::vertexNumber(const ObjIndex& key)
 {
+    const uint32_t next = uint32_t(mCurrent->keys.size());
+    const uint64_t position = uint64_t(key.position);
+    if (position < mFirstUses.size()) {
+        FirstUse& first = mFirstUses[position];
+        if (first.group == sUnclaimed) {
+            first = FirstUse{key.texCoord, key.normal, mCurrent->serial, next};
+            mCurrent->keys.push_back(key);
+            return next;
+        }
+        if (first.group == mCurrent->serial && first.texCoord == key.texCoord && first.normal == key.normal)
+            return first.vertex;
+    }
     bool added = false;
-    const uint32_t number = mCurrent->vertices.findOrAdd(key, mCurrent->vertexCount, added);
-    mCurrent->vertexCount += added;
+    const uint32_t number = mCurrent->vertices.findOrAdd(key, next, added);
+    if (added)
+        mCurrent->keys.push_back(key);
     return number;
 }
 
@@ -462,12 +500,14 @@ ObjGroup* OBJReader::Parser::group(const std::string& name)
         return found->second;
     mGroups.emplace_back(new ObjGroup);
     mGroups.back()->name = name;
+    mGroups.back()->serial = uint32_t(mGroups.size() - 1);
     mGroupsByName.emplace(name, mGroups.back().get());
     return mGroups.back().get();
 }
 
 void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
 {
+    out.reserve(mGroups.size());
     for (const std::unique_ptr<ObjGroup>& group : mGroups) {
         if (group->triangles.empty())
             continue;
@@ -489,7 +529,8 @@ void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
 SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
 {
     const bool coloured = !mColours.empty() && mColours.size() == mPositions.size();
-    const MeshDesc desc{uint32_t(group.triangles.size()), group.vertexCount, uint32_t(group.wireframe.size())};
+    const MeshDesc desc{uint32_t(group.triangles.size()), uint32_t(group.keys.size()),
+                        uint32_t(group.wireframe.size())};
     if (group.triangles.size() > UINT32_MAX || group.wireframe.size() > UINT32_MAX ||
         !MeshLimits::check(desc, coloured ? 12 : 8))
         return SmartReference<Mesh>();
@@ -518,10 +559,11 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
     float* texCoords = mesh.mAttribs[Mesh::ATTRIB_TEXCOORD0].get();
     float* normals = mesh.mAttribs[Mesh::ATTRIB_NORMAL].get();
     mPlaced.assign(mesh.mVertexCount, 0);
-    group.vertices.forEach([&](const ObjIndex& key, uint32_t vertex) {
+    for (uint32_t vertex = 0; vertex < mesh.mVertexCount; ++vertex) {
+        const ObjIndex& key = group.keys[vertex];
         const uint64_t position = uint64_t(key.position);
         if (position >= mPositions.size() || !finite(mPositions[position]))
-            return;
+            continue;
         mPlaced[vertex] = 1;
         std::memcpy(positions + 3 * size_t(vertex), mPositions[position].v, sizeof(Vec3));
         if (colours) {
@@ -536,7 +578,7 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
             std::memcpy(normals + 3 * size_t(vertex), mNormals[uint64_t(key.normal)].v, sizeof(Vec3));
             normalsFound = true;
         }
-    });
+    }
 }
 
 // Drops the triangles and edges of vertices without a position, clears
