@@ -184,6 +184,28 @@ TEST(OBJReader, HostileFacesAndNumbersStayInsideTheLists)
     }
 }
 
+// A corner names the same vertex wherever its lines stand: before its
+// positions, after them, in a group entered again.
+TEST(OBJReader, EqualCornersShareTheirVertex)
+{
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        uint32_t vertices;
+    } cases[] = {
+        {"a face before and after the positions", "f 1 2 3\n" + three + "f 1 2 3\nf 3 2 1\n", 3},
+        {"then with normals", "vn 0 0 1\nf 1//1 2 3\n" + three + "f 1//1 2//1 3\nf 1 2 3\n", 5},
+        {"a group entered again", three + "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 3 2 1\n", 3},
+    };
+    for (const Case& c : cases) {
+        const std::vector<NamedMesh> out = readOBJ(c.text);
+        ASSERT_FALSE(out.empty()) << c.what;
+        EXPECT_EQ(out[0].mesh->mVertexCount, c.vertices) << c.what;
+    }
+}
+
 // A face of 50,000 corners is longer than the first buffer; so is a
 // position with an overlong number, which reads as not finite.
 TEST(OBJReader, LinesLongerThanTheBufferAreReadWhole)

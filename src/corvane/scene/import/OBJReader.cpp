@@ -459,6 +459,9 @@ uint32_t OBJReader::Parser::vertexNumber(const ObjIndex& key)
     if (position < mFirstUses.size()) {
         FirstUse& first = mFirstUses[position];
         if (first.group == sUnclaimed) {
+            // A face before the position's line may have made it already.
+            if (const uint32_t* known = mCurrent->vertices.get(key))
+                return *known;
             first = FirstUse{key.texCoord, key.normal, mCurrent->serial, next};
             mCurrent->keys.push_back(key);
             return next;
