@@ -189,21 +189,13 @@ TEST(OBJReader, HostileFacesAndNumbersStayInsideTheLists)
 TEST(OBJReader, EqualCornersShareTheirVertex)
 {
     const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-    struct Case
-    {
-        const char* what;
-        std::string text;
-        uint32_t vertices;
-    } cases[] = {
-        {"a face before and after the positions", "f 1 2 3\n" + three + "f 1 2 3\nf 3 2 1\n", 3},
-        {"then with normals", "vn 0 0 1\nf 1//1 2 3\n" + three + "f 1//1 2//1 3\nf 1 2 3\n", 5},
-        {"a group entered again", three + "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 3 2 1\n", 3},
+    const auto vertices = [](const std::string& text) {
+        const std::vector<NamedMesh> out = readOBJ(text);
+        return out.empty() ? 0u : out[0].mesh->mVertexCount;
     };
-    for (const Case& c : cases) {
-        const std::vector<NamedMesh> out = readOBJ(c.text);
-        ASSERT_FALSE(out.empty()) << c.what;
-        EXPECT_EQ(out[0].mesh->mVertexCount, c.vertices) << c.what;
-    }
+    EXPECT_EQ(vertices("f 1 2 3\n" + three + "f 1 2 3\nf 3 2 1\n"), 3u) << "a face before and after the positions";
+    EXPECT_EQ(vertices("vn 0 0 1\nf 1//1 2 3\n" + three + "f 1//1 2//1 3\nf 1 2 3\n"), 5u) << "with normals";
+    EXPECT_EQ(vertices(three + "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 3 2 1\n"), 3u) << "a group entered again";
 }
 
 // A face of 50,000 corners is longer than the first buffer; so is a
