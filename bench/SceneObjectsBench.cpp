@@ -121,7 +121,10 @@ void ReadScene(benchmark::State& state)
     timeEach(
         state, "ReadScene", [&] { scene->clear(); }, [&] { readScene(*scene, file); });
 }
-BENCHMARK(ReadScene)->Arg(sFew)->Arg(sMany)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// The smaller runs repeat more often: their median is the noisier term of
+// the quotient on a shared machine.
+BENCHMARK(ReadScene)->Arg(sFew)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(ReadScene)->Arg(sMany)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void ImportOBJ(benchmark::State& state)
 {
@@ -133,7 +136,8 @@ void ImportOBJ(benchmark::State& state)
         state, "ImportOBJ", [&] { scene->reset(); },
         [&] { scene->addObject(vesk::ModelLoader::readFile(path.c_str(), scene.get(), 0)); });
 }
-BENCHMARK(ImportOBJ)->Arg(sFew)->Arg(sMany)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ImportOBJ)->Arg(sFew)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(ImportOBJ)->Arg(sMany)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Bytes per object: the whole read, and the device buffers alone.
 void PeakMemoryPerObject(benchmark::State& state)
