@@ -22,9 +22,10 @@ namespace vesk {
 namespace {
 
 constexpr size_t sListBlock = 1048576;
-// A group's own lists and tables start small: a file may name thousands
-// of groups with a face or two each.
-constexpr size_t sGroupListBlock = 256;
+// A group's own lists and tables start small: a file may name hundreds of
+// thousands of groups with a face or two each, and they all live until
+// the last line.
+constexpr size_t sGroupListBlock = 64;
 constexpr size_t sTableBuckets = 16;
 // The fourth corner of a polygon, whose first two triangles may swap
 // their diagonal once positions are known.
@@ -116,7 +117,7 @@ public:
 private:
     static constexpr uint32_t sEmpty = UINT32_MAX;
     // Enough for a small group at once.
-    static constexpr size_t sFirstRows = 64;
+    static constexpr size_t sFirstRows = 16;
     static constexpr std::array<uint32_t, 4> sEmptyRow = {sEmpty, sEmpty, sEmpty, sEmpty};
 
     std::vector<std::array<uint32_t, 4>> mRows;
