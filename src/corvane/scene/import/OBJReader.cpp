@@ -497,16 +497,18 @@ void OBJReader::Parser::switchGroup(char* text)
     mCurrent = group(length ? std::string(name, length) : std::string(sDefaultGroup));
 }
 
+// One search of the names for both finding and adding: a file may name
+// hundreds of thousands of groups.
 ObjGroup* OBJReader::Parser::group(const std::string& name)
 {
-    auto found = mGroupsByName.find(name);
-    if (found != mGroupsByName.end())
-        return found->second;
+    const auto [at, added] = mGroupsByName.try_emplace(name, nullptr);
+    if (!added)
+        return at->second;
     mGroups.emplace_back(new ObjGroup);
     mGroups.back()->name = name;
     mGroups.back()->serial = uint32_t(mGroups.size() - 1);
-    mGroupsByName.emplace(name, mGroups.back().get());
-    return mGroups.back().get();
+    at->second = mGroups.back().get();
+    return at->second;
 }
 
 void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
