@@ -37,7 +37,8 @@ const char* const sGlslangSuffixes[ShaderText::sStageCount] = {"vert", "tesc", "
 
 // The default material's passes, the renderer's own programs whose files
 // are there, the post renderer's programs (the post program with every
-// switch and with none), and the target conventions the stage files include.
+// switch and with none, and the depth-of-field sprites with their geometry
+// stage), and the target conventions the stage files include.
 std::vector<ProgramRow> rendererPrograms()
 {
     std::vector<ProgramRow> rows;
@@ -72,6 +73,8 @@ std::vector<ProgramRow> rendererPrograms()
         {PostRender::sBloomPath, PostRender::bloomVariant()},
         {PostRender::sHeadMountedPath, {}},
         {PostRender::sTemporalPath, {}},
+        {PostRender::sDOFPrepassPath, {}},
+        {PostRender::sDOFCompositePath, {}},
     };
     for (const auto& program : post) {
         ProgramRow row{program.fragment, {}, program.desc};
@@ -79,6 +82,10 @@ std::vector<ProgramRow> rendererPrograms()
         row.paths[4] = program.fragment;
         rows.push_back(row);
     }
+    ProgramRow bokeh{"bokeh sprites", {}, {}};
+    for (int stage = 0; stage < ShaderText::sStageCount; ++stage)
+        bokeh.paths[stage] = PostRender::sBokehPaths[stage] ? PostRender::sBokehPaths[stage] : "";
+    rows.push_back(bokeh);
     ProgramRow conventions{"target conventions", {}, {}};
     conventions.paths[4] = CORVANE_SOURCE_DIR "/tests/render/fixtures/renderTargets.frag";
     rows.push_back(conventions);
