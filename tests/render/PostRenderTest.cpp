@@ -637,7 +637,7 @@ TEST_F(ThreeBarsGL, OnlyWhatIsOutOfFocusIsBlurred)
     const Picture sharp = (present(), picture());
     const Picture shown = blurred();
     for (int bar = 0; bar < 3; ++bar)
-        EXPECT_LE(edgeWidth(sharp, sLeft[bar], 32), 0) << "bar " << bar;
+        EXPECT_EQ(edgeWidth(sharp, sLeft[bar], 32), 0) << "bar " << bar;
     EXPECT_GE(edgeWidth(shown, sLeft[0], 32), 4) << "near";
     EXPECT_LE(edgeWidth(shown, sLeft[1], 32), 1) << "in focus";
     EXPECT_GE(edgeWidth(shown, sLeft[2], 32), 3) << "far";
@@ -698,6 +698,21 @@ TEST_F(ThreeBarsGL, NegativeSettingsCountAsZero)
         EXPECT_LE(edgeWidth(shown, sLeft[bar], 32), 2) << "bar " << bar;
 }
 
+TEST_F(ThreeBarsGL, AFocusDistanceOfZeroOrLessPutsEverythingBehindTheFocus)
+{
+    for (const float focus : {0.0f, -5.0f}) {
+        paintBars();
+        mDOF.mFocusDistance = focus;
+        const Picture shown = blurred();
+        for (int bar = 0; bar < 3; ++bar) {
+            SCOPED_TRACE(::testing::Message() << "focus " << focus << ", bar " << bar);
+            EXPECT_GE(edgeWidth(shown, sLeft[bar], 32), 2);
+            // Lit, not lost to a division by zero.
+            EXPECT_GT(level(shown, sLeft[bar] + 8, 32), 0.5f);
+        }
+    }
+}
+
 // One bright point far behind the focus plane over a black backdrop just
 // as far, with the largest sprites about 19 pixels across.
 class BokehGL : public DepthOfFieldGL
@@ -745,13 +760,13 @@ protected:
         return path;
     }
 
-    // The widths of the bright region in its upper and lower thirds.
+    // The half widths of the bright region 6 rows above and below its centre.
     static std::array<int, 2> widths(const Picture& shown, int cx, int cy)
     {
         int top = 0, bottom = 0;
-        for (int x = cx - 15; x <= cx + 15; ++x) {
-            top = std::max(top, level(shown, x, cy + 5) > sLit ? std::abs(x - cx) : 0);
-            bottom = std::max(bottom, level(shown, x, cy - 5) > sLit ? std::abs(x - cx) : 0);
+        for (int x = cx - 24; x <= cx + 24; ++x) {
+            top = std::max(top, level(shown, x, cy + 6) > sLit ? std::abs(x - cx) : 0);
+            bottom = std::max(bottom, level(shown, x, cy - 6) > sLit ? std::abs(x - cx) : 0);
         }
         return {top, bottom};
     }
@@ -773,7 +788,9 @@ TEST_F(BokehGL, APointFarOutOfFocusShowsTheAperturesShape)
     EXPECT_NEAR(across, up, 2);
     EXPECT_LT(brightCount(disc, {20, 4, 60, 60}, sLit), across * up * 0.85f) << "round, not square";
 
+    // Larger, so that the shape shows through the layers' half size.
     ASSERT_TRUE(mDOF.importAperture(triangleAperture().c_str()));
+    mDOF.mMaxBokehSize = 16.0f;
     paintPoints({{48, 32}});
     const std::array<int, 2> upright = widths(blurred(), 50, 34);
     EXPECT_LT(upright[0] + 3, upright[1]) << "apex up";
