@@ -139,12 +139,17 @@ protected:
     // colour with a linear HDR colour.
     void paint(FrameBacking& backing, const cpr::Rect& rect, float r, float g, float b)
     {
-        cpr::Render::setFrameBuffer(&backing.mSceneFrameBuffer);
+        const float color[4] = {r, g, b, 1.0f};
+        paintTarget(backing.mSceneFrameBuffer, rect, color);
+    }
+    // A rectangle of a frame buffer at a value.
+    void paintTarget(const cpr::FrameBuffer& target, const cpr::Rect& rect, const float value[4])
+    {
+        cpr::Render::setFrameBuffer(&target);
         cpr::Render::setViewRect(rect);
         cpr::Render::pushDepthStencilState(&mNoDepth);
         cpr::Render::setShader(&mPaintShader);
-        const float color[4] = {r, g, b, 1.0f};
-        cpr::Render::setParam4f(mPaintShader.getParameter("uColor"), color);
+        cpr::Render::setParam4f(mPaintShader.getParameter("uColor"), value);
         mCover->draw();
         cpr::Render::popDepthStencilState();
         cpr::Render::setFrameBuffer(nullptr);
@@ -554,15 +559,8 @@ protected:
         paint(mBacking, rect, grey, grey, grey);
         cpr::FrameBuffer depthTarget;
         ASSERT_TRUE(depthTarget.create(&mBacking.mLinearDepthTexture, nullptr));
-        cpr::Render::setFrameBuffer(&depthTarget);
-        cpr::Render::setViewRect(rect);
-        cpr::Render::pushDepthStencilState(&mNoDepth);
-        cpr::Render::setShader(&mPaintShader);
         const float value[4] = {depth, 0.0f, 0.0f, 1.0f};
-        cpr::Render::setParam4f(mPaintShader.getParameter("uColor"), value);
-        mCover->draw();
-        cpr::Render::popDepthStencilState();
-        cpr::Render::setFrameBuffer(nullptr);
+        paintTarget(depthTarget, rect, value);
     }
 
     // The backing blurred and presented: linear brightness per pixel.
@@ -937,6 +935,28 @@ TEST_F(MissingDataGL, WithoutTheBlackTextureThePictureIsWhole)
     fill(0.5f, 0.5f, 0.5f);
     present();
     EXPECT_TRUE(near(centre(), encoded(0.5f, 0.5f, 0.5f), 1));
+}
+
+TEST_F(MissingDataGL, WithoutTheSpritesGeometryStageDepthOfFieldKeepsTheImageAndIsNotTriedAgain)
+{
+    // The aperture loads from the whole data folder.
+    vesk::DepthOfField dof;
+    ASSERT_TRUE(dof.mAperture);
+    dof.mEnabled = true;
+    withoutFile("shader/post/dof.geom");
+    FrameBacking backing(false);
+    ASSERT_TRUE(backing.resize(sWidth, sHeight, 16));
+    paint(backing, {0, 0, sWidth, sHeight}, 0.5f, 0.5f, 0.5f);
+    paint(backing, {40, 0, 16, sHeight}, 1.0f, 1.0f, 1.0f);
+    mOptions.mSource = &backing;
+    present();
+    const Picture sharp = picture();
+    mRender->applyDepthOfField(&backing, dof);
+    GLCallRecorder again;
+    mRender->applyDepthOfField(&backing, dof);
+    EXPECT_EQ(again.count("glCreateShader"), 0u);
+    present();
+    EXPECT_EQ(picture().bgra, sharp.bgra);
 }
 
 TEST_F(MissingDataGL, WithoutTheDefaultApertureACameraWithoutOneKeepsItsImage)
