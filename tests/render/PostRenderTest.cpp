@@ -880,8 +880,21 @@ protected:
         mInside.reset();
     }
 
+    // A full backing with a bright bar, presented: the picture that depth
+    // of field must leave as it is.
+    Picture presentBar()
+    {
+        EXPECT_TRUE(mFull.resize(sWidth, sHeight, 16));
+        paint(mFull, {0, 0, sWidth, sHeight}, 0.5f, 0.5f, 0.5f);
+        paint(mFull, {40, 0, 16, sHeight}, 1.0f, 1.0f, 1.0f);
+        mOptions.mSource = &mFull;
+        present();
+        return picture();
+    }
+
     TempFolder mFolder;
     std::unique_ptr<WorkingFolder> mInside;
+    FrameBacking mFull{false};
 };
 
 TEST_F(MissingDataGL, WithoutThePostProgramTheTargetKeepsItsPicture)
@@ -944,16 +957,10 @@ TEST_F(MissingDataGL, WithoutTheSpritesGeometryStageDepthOfFieldKeepsTheImageAnd
     ASSERT_TRUE(dof.mAperture);
     dof.mEnabled = true;
     withoutFile("shader/post/dof.geom");
-    FrameBacking backing(false);
-    ASSERT_TRUE(backing.resize(sWidth, sHeight, 16));
-    paint(backing, {0, 0, sWidth, sHeight}, 0.5f, 0.5f, 0.5f);
-    paint(backing, {40, 0, 16, sHeight}, 1.0f, 1.0f, 1.0f);
-    mOptions.mSource = &backing;
-    present();
-    const Picture sharp = picture();
-    mRender->applyDepthOfField(&backing, dof);
+    const Picture sharp = presentBar();
+    mRender->applyDepthOfField(&mFull, dof);
     GLCallRecorder again;
-    mRender->applyDepthOfField(&backing, dof);
+    mRender->applyDepthOfField(&mFull, dof);
     EXPECT_EQ(again.count("glCreateShader"), 0u);
     present();
     EXPECT_EQ(picture().bgra, sharp.bgra);
@@ -962,17 +969,11 @@ TEST_F(MissingDataGL, WithoutTheSpritesGeometryStageDepthOfFieldKeepsTheImageAnd
 TEST_F(MissingDataGL, WithoutTheDefaultApertureACameraWithoutOneKeepsItsImage)
 {
     withoutFile("texture/aperture/Circle.dds");
-    FrameBacking backing(false);
-    ASSERT_TRUE(backing.resize(sWidth, sHeight, 16));
-    paint(backing, {0, 0, sWidth, sHeight}, 0.5f, 0.5f, 0.5f);
-    paint(backing, {40, 0, 16, sHeight}, 1.0f, 1.0f, 1.0f);
-    mOptions.mSource = &backing;
-    present();
-    const Picture sharp = picture();
+    const Picture sharp = presentBar();
     vesk::DepthOfField dof;
     dof.mEnabled = true;
     dof.mAperture = nullptr;
-    mRender->applyDepthOfField(&backing, dof);
+    mRender->applyDepthOfField(&mFull, dof);
     present();
     EXPECT_EQ(picture().bgra, sharp.bgra);
 }
