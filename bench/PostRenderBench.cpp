@@ -7,8 +7,10 @@
 // field over the present): nothing out of focus (the prepass, the
 // composite and the geometry stage turning every point away), a third of
 // the picture behind or in front of the focus plane (one sprite layer drawn
-// each), and every cell at the largest sprite of one layer. Each side ends
-// by reading one pixel back, so the time is the GPU's too. There is no goal.
+// each), every cell at the largest sprite of one layer, and every cell at
+// the smallest sprite (what the geometry stage costs without the fill).
+// Each side ends by reading one pixel back, so the time is the GPU's too.
+// There is no goal.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -223,8 +225,10 @@ void paintBand(int left, int right, float grey, float depth)
 }
 
 // Depth of field over a scene in focus but for a band of the given width at
-// the given depth, beside the default present of the backing.
-void depthOfFieldBeside(benchmark::State& state, int bandWidth, float bandDepth)
+// the given depth, beside the default present of the backing; the largest
+// bokeh is the camera's default unless given.
+void depthOfFieldBeside(benchmark::State& state, int bandWidth, float bandDepth,
+                        float maxBokehSize = vesk::DepthOfField().mMaxBokehSize)
 {
     Setup& s = setup();
     if (!s.dofReady) {
@@ -237,6 +241,7 @@ void depthOfFieldBeside(benchmark::State& state, int bandWidth, float bandDepth)
     vesk::DepthOfField dof;
     dof.mEnabled = true;
     dof.mFocusDistance = sFocus;
+    dof.mMaxBokehSize = maxBokehSize;
     vesk::PostRenderOptions options;
     options.mSource = &s.backing;
     options.mTarget = &s.target;
@@ -293,5 +298,13 @@ void BM_DepthOfFieldWorstNear(benchmark::State& state)
     depthOfFieldBeside(state, sWidth, sNearDepth);
 }
 BENCHMARK(BM_DepthOfFieldWorstNear)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every cell behind the focus plane with sprites no larger than their cell:
+// the geometry stage emits every sprite, but there is little to fill.
+void BM_DepthOfFieldWorstFarSmallestSprites(benchmark::State& state)
+{
+    depthOfFieldBeside(state, sWidth, sFarDepth, 0.01f);
+}
+BENCHMARK(BM_DepthOfFieldWorstFarSmallestSprites)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
