@@ -3,8 +3,8 @@
 #   - the render device (cpr/) includes nothing of the application (corvane/);
 #   - a library includes only itself and those before it: cpr, platform, gui,
 #     material, scene, render, editor, then toolsupport (tools and tests);
-#   - a platform room includes only itself and the rooms before it: core,
-#     image, services, resource, shell;
+#   - a library kept in rooms keeps every source in one of them, and a room
+#     includes only itself and the rooms before it in its library's table;
 #   - OpenGL (<epoxy/...>) is included only by the device's opengl/*.cpp and
 #     by the shell's context code, so the device's state shadow stays true.
 #
@@ -15,7 +15,10 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(libraries cpr platform gui material scene render editor toolsupport)
-set(rooms core image services resource shell)
+# The rooms of each library kept in rooms, in order.
+set(rooms_platform core image services resource shell)
+set(rooms_material frame substance fields core subroutines)
+set(rooms_scene mesh import sky view objects)
 set(gl_users "^cpr/src/opengl/[^/]+\\.cpp$" "^corvane/platform/shell/WindowShell\\.cpp$")
 
 # The library of a path below the source root (a file or an include), or "".
@@ -34,11 +37,27 @@ function(library_of path out)
   endif()
 endfunction()
 
-function(room_of path out)
-  if(path MATCHES "^corvane/platform/([a-z]+)/")
+# The room of a path in a library kept in rooms, or "" (also for a path
+# directly in the library's folder).
+function(room_of path library out)
+  set(${out} "" PARENT_SCOPE)
+  if(DEFINED rooms_${library} AND path MATCHES "^corvane/${library}/([a-z]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Why `file` itself is misplaced, or "".
+function(misplaced file out)
+  set(${out} "" PARENT_SCOPE)
+  library_of(${file} library)
+  if(NOT DEFINED rooms_${library})
+    return()
+  endif()
+  room_of(${file} ${library} room)
+  list(FIND rooms_${library} "${room}" room_index)
+  if(room_index LESS 0)
+    string(REPLACE ";" " " table "${rooms_${library}}")
+    set(${out} "library ${library} keeps its sources in its rooms: ${table}" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -60,13 +79,13 @@ function(breach file include out)
       endif()
     endforeach()
     set(${out} "OpenGL is included only by the device's opengl/*.cpp and the shell's context code" PARENT_SCOPE)
-  else()
-    room_of(${file} from_room)
-    room_of(${include} to_room)
-    list(FIND rooms "${from_room}" from_room_index)
-    list(FIND rooms "${to_room}" to_room_index)
+  elseif(from STREQUAL to AND DEFINED rooms_${from})
+    room_of(${file} ${from} from_room)
+    room_of(${include} ${to} to_room)
+    list(FIND rooms_${from} "${from_room}" from_room_index)
+    list(FIND rooms_${from} "${to_room}" to_room_index)
     if(from_room_index GREATER_EQUAL 0 AND to_room_index GREATER from_room_index)
-      set(${out} "platform room ${from_room} includes room ${to_room}, which comes after it" PARENT_SCOPE)
+      set(${out} "${from} room ${from_room} includes room ${to_room}, which comes after it" PARENT_SCOPE)
     endif()
   endif()
 endfunction()
@@ -79,6 +98,10 @@ file(GLOB_RECURSE sources RELATIVE "${root}" "${root}/*.h" "${root}/*.cpp")
 list(SORT sources)
 set(findings)
 foreach(file IN LISTS sources)
+  misplaced(${file} reason)
+  if(reason)
+    list(APPEND findings "${file}: ${reason}")
+  endif()
   file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
     if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")

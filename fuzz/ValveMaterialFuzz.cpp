@@ -55,8 +55,9 @@ bool knownHeader(const std::string& line, std::string& className)
         if (line.compare(0, start.size(), start) != 0)
             continue;
         className = line.substr(start.size());
-        for (const char* known : vesk::SubroutineRegistry::sClassNames[slot])
-            if (known && className == known)
+        for (int i = 0; i < vesk::SubroutineRegistry::sClassCount; ++i)
+            if (vesk::SubroutineRegistry::sClasses[i].slot == slot &&
+                className == vesk::SubroutineRegistry::sClasses[i].className)
                 return true;
     }
     return false;

@@ -1,6 +1,6 @@
-// Paints the GUI's skin images into data/gui/control and the gizmo's line
-// textures into data/gui/viewport: a quiet, flat, dark look with one blue
-// accent. Shapes are signed-distance shapes sampled 4 x 4 per texel; colours are given as sRGB, composited and
+// Paints the GUI's skin images into data/gui/control, and the gizmo's line
+// textures, the viewport guides' icons and the watermark's logo into
+// data/gui/viewport: a quiet, flat, dark look with one blue accent. Shapes are signed-distance shapes sampled 4 x 4 per texel; colours are given as sRGB, composited and
 // premultiplied in linear light, then stored sRGB-encoded as TGA, which is
 // how the GUI loads them (sRGB decoding, premultiplied blending). The
 // nine-slice frames have even sizes no larger than the smallest rectangle
@@ -37,14 +37,15 @@ constexpr Color hex(uint32_t rgb, float a = 1.0f)
 }
 
 // The palette: the controls' labels are black, so surfaces that carry
-// text stay mid grey (at least 4.5:1 against black) while edges, tracks
-// and gutters go darker; one blue accent marks what is pressed or chosen.
-constexpr Color sPanel = hex(0x686B71);
+// text stay mid grey, light enough for 4.5:1 against black (the darkest,
+// the unchosen tab, just reaches it), while edges, tracks and gutters go
+// darker; one blue accent marks what is pressed or chosen.
+constexpr Color sPanel = hex(0x7E8187);
 constexpr Color sPanelEdge = hex(0x3A3C40);
-constexpr Color sTitle = hex(0x777A80);
-constexpr Color sRaised = hex(0x82868C);
+constexpr Color sTitle = hex(0x8D9096);
+constexpr Color sRaised = hex(0x989CA2);
 constexpr Color sRaisedEdge = hex(0x55585E);
-constexpr Color sField = hex(0x8C9097);
+constexpr Color sField = hex(0xA2A6AD);
 constexpr Color sFieldEdge = hex(0x4A4D52);
 constexpr Color sSunken = hex(0x55585E);
 constexpr Color sSunkenEdge = hex(0x4A4D52);
@@ -100,6 +101,63 @@ Shape polyline(std::vector<float> points, float width)
 Shape ring(float cx, float cy, float radius, float width)
 {
     return [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - width * 0.5f; };
+}
+
+// The part of a ring from angle a0 to a1 (degrees, counter-clockwise from
+// +x with y up, a0 < a1), with round ends.
+Shape arc(float cx, float cy, float radius, float width, float a0, float a1)
+{
+    const float r0 = a0 * 0.017453293f, r1 = a1 * 0.017453293f;
+    const float x0 = cx + radius * std::cos(r0), y0 = cy - radius * std::sin(r0);
+    const float x1 = cx + radius * std::cos(r1), y1 = cy - radius * std::sin(r1);
+    return [=](float x, float y) {
+        float angle = std::atan2(cy - y, x - cx);
+        while (angle < r0)
+            angle += 6.2831853f;
+        if (angle <= r1)
+            return std::fabs(std::hypot(x - cx, y - cy) - radius) - width * 0.5f;
+        return std::min(std::hypot(x - x0, y - y0), std::hypot(x - x1, y - y1)) - width * 0.5f;
+    };
+}
+
+// A convex polygon given by its corners in order, either way round. Only
+// the sign is exact, which is all that coverage needs.
+Shape convex(std::vector<float> points)
+{
+    float area = 0.0f;
+    const size_t n = points.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        area += points[2 * i] * points[2 * j + 1] - points[2 * j] * points[2 * i + 1];
+    }
+    const float turn = area < 0.0f ? -1.0f : 1.0f;
+    return [=](float x, float y) {
+        float d = -1e9f;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const float ex = points[2 * j] - points[2 * i], ey = points[2 * j + 1] - points[2 * i + 1];
+            const float cross = ex * (y - points[2 * i + 1]) - ey * (x - points[2 * i]);
+            d = std::max(d, -turn * cross / std::hypot(ex, ey));
+        }
+        return d;
+    };
+}
+
+// The shape drawn k times larger.
+Shape scaled(Shape shape, float k)
+{
+    return [=](float x, float y) { return shape(x / k, y / k) * k; };
+}
+
+// Where any of the shapes is.
+Shape unite(std::vector<Shape> shapes)
+{
+    return [=](float x, float y) {
+        float d = 1e9f;
+        for (const Shape& shape : shapes)
+            d = std::min(d, shape(x, y));
+        return d;
+    };
 }
 
 // Premultiplied linear RGBA texels, row 0 at the top.
@@ -266,7 +324,7 @@ std::vector<Skin> skins()
         {"windowshadow.tga", 12, 12, softShadow},
         // Drawer, scroll box, separator, tabs.
         {"drawertitlebarframe.tga", 8, 8, [](Canvas& c) { frame(c, sRaised, sRaisedEdge, 0); }},
-        {"drawertitlebarframeminor.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x72757B), sRaisedEdge, 0); }},
+        {"drawertitlebarframeminor.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x888B91), sRaisedEdge, 0); }},
         {"drawerbuttonplus.tga", 10, 10,
          [](Canvas& c) {
              c.fill(segment(1.5f, 5, 8.5f, 5, 1.4f), sGlyph);
@@ -274,7 +332,7 @@ std::vector<Skin> skins()
          }},
         {"drawerbuttonminus.tga", 10, 10, [](Canvas& c) { c.fill(segment(1.5f, 5, 8.5f, 5, 1.4f), sGlyph); }},
         {"drawershadow.tga", 8, 8, softShadow},
-        {"scrollframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x606369), sSunkenEdge, 0); }},
+        {"scrollframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x76797F), sSunkenEdge, 0); }},
         {"scrollgutter.tga", 12, 8, [](Canvas& c) { c.fill(roundBox(0, 0, 12, 8, 0), sSunken); }},
         {"scrollbar.tga", 12, 12, [](Canvas& c) { c.fill(roundBox(2, 1, 10, 11, 3), hex(0xA3A7AD)); }},
         {"scrollbuttonup.tga", 12, 12, [](Canvas& c) { scrollButton(c, false, false); }},
@@ -282,7 +340,7 @@ std::vector<Skin> skins()
         {"scrollbuttondown.tga", 12, 12, [](Canvas& c) { scrollButton(c, true, false); }},
         {"scrollbuttondownpressed.tga", 12, 12, [](Canvas& c) { scrollButton(c, true, true); }},
         {"separator.tga", 8, 6, [](Canvas& c) { c.fill(segment(-1, 3, 9, 3, 1), sSunkenEdge); }},
-        {"tabselectorbutton.tga", 8, 20, [](Canvas& c) { frame(c, hex(0x5E6167), sSunkenEdge, 0); }},
+        {"tabselectorbutton.tga", 8, 20, [](Canvas& c) { frame(c, hex(0x74777D), sSunkenEdge, 0); }},
         {"tabselectorbuttonpressed.tga", 8, 20,
          [](Canvas& c) {
              frame(c, sTitle, sSunkenEdge, 0);
@@ -290,7 +348,7 @@ std::vector<Skin> skins()
          }},
         // Menus.
         {"menubar.tga", 4, 20, [](Canvas& c) { c.fill(roundBox(0, 0, 4, 20, 0), sTitle); }},
-        {"menuframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x74777D), sPanelEdge, 0); }},
+        {"menuframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x8A8D93), sPanelEdge, 0); }},
         {"menushadow.tga", 8, 8, softShadow},
         {"menuhighlight.tga", 8, 8, [](Canvas& c) { c.fill(roundBox(0, 0, 8, 8, 0), sAccent); }},
         {"menuseparator.tga", 4, 8, [](Canvas& c) { c.fill(segment(-1, 4, 5, 4, 1), sSunkenEdge); }},
@@ -426,8 +484,51 @@ std::vector<Skin> skins()
     };
 }
 
+// A disc with eight rays.
+Shape sun()
+{
+    std::vector<Shape> parts = {[](float x, float y) { return std::hypot(x - 16.0f, y - 16.0f) - 6.0f; }};
+    for (int k = 0; k < 8; ++k) {
+        const float a = float(k) * 0.78539816f, dx = std::cos(a), dy = std::sin(a);
+        parts.push_back(segment(16 + 9.5f * dx, 16 + 9.5f * dy, 16 + 14 * dx, 16 + 14 * dy, 2.4f));
+    }
+    return unite(parts);
+}
+
+// "Corvane" in even strokes on a 224 x 48 grid: capitals from y = 4, small
+// letters from y = 20, all standing on y = 44.
+Shape wordmark()
+{
+    constexpr float w = 6, h = w / 2, capTop = 4, xTop = 20, base = 44, gap = 5;
+    constexpr float r = (base - xTop - w) / 2, cy = (xTop + base) / 2;
+    constexpr float capR = (base - capTop - w) / 2, capCy = (capTop + base) / 2;
+    auto stem = [&](float x, float top) { return segment(x, top, x, base - h, w); };
+    float x = 3;
+    std::vector<Shape> parts;
+    parts.push_back(arc(x + h + capR, capCy, capR, w, 45, 315));
+    x += 35 + gap;
+    parts.push_back(ring(x + 12, cy, r, w));
+    x += 24 + gap;
+    parts.push_back(stem(x + h, xTop + h));
+    parts.push_back(arc(x + 12, cy, r, w, 55, 180));
+    x += 20 + gap;
+    parts.push_back(polyline({x + h, xTop + h, x + 12, base - h, x + 21, xTop + h}, w));
+    x += 24 + gap;
+    parts.push_back(ring(x + 12, cy, r, w));
+    parts.push_back(stem(x + 21, xTop + h));
+    x += 24 + gap;
+    parts.push_back(stem(x + h, xTop + h));
+    parts.push_back(arc(x + 12, cy, r, w, 0, 180));
+    parts.push_back(stem(x + 21, cy));
+    x += 24 + gap;
+    parts.push_back(segment(x + h, cy, x + 21, cy, w));
+    parts.push_back(arc(x + 12, cy, r, w, 0, 315));
+    return unite(parts);
+}
+
 // The gizmo's line textures: u runs along a line, v across it. White,
-// so the line's colour shows as it is.
+// so the line's colour shows as it is. Then the icons of the guides and the
+// watermark's logo.
 std::vector<Skin> viewportSkins()
 {
     return {
@@ -440,6 +541,37 @@ std::vector<Skin> viewportSkins()
          }},
         // A line with soft edges.
         {"handlerotation.tga", 4, 16, [](Canvas& c) { c.fill(roundBox(-1, 3, 5, 13, 0), sWhite); }},
+        // The guides' icons: white glyphs that the light's colour tints,
+        // stored as the linear premultiplied values they are read as.
+        {"lightdir.tga", 32, 32, [](Canvas& c) { c.fill(sun(), sWhite); }, true},
+        {"lightspot.tga", 32, 32,
+         [](Canvas& c) {
+             c.fill(unite({convex({12, 3, 20, 3, 23, 11, 9, 11}), segment(13, 14, 7, 28, 2.2f),
+                           segment(16, 14, 16, 29, 2.2f), segment(19, 14, 25, 28, 2.2f)}),
+                    sWhite);
+         },
+         true},
+        {"lightpoint.tga", 32, 32,
+         [](Canvas& c) {
+             c.fill(unite({arc(16, 12.5f, 8, 2.5f, -50, 230), polyline({10.9f, 18.6f, 12.5f, 22.5f, 19.5f, 22.5f, 21.1f, 18.6f}, 2.5f),
+                           segment(12.5f, 25.5f, 19.5f, 25.5f, 2.2f), segment(14, 28.5f, 18, 28.5f, 2.2f)}),
+                    sWhite);
+         },
+         true},
+        {"camera.tga", 32, 32,
+         [](Canvas& c) {
+             const Shape body = roundBox(2, 9, 22, 25, 3);
+             c.fill(unite({inner(body, 2.5f), ring(12, 17, 3.2f, 2.5f), convex({23, 15, 30, 10.5f, 30, 23.5f, 23, 19})}),
+                    sWhite);
+         },
+         true},
+        // The logo: the name in red, the accent in green, so that the
+        // watermark shader colours the two parts on their own.
+        {"watermark.tga", 280, 60,
+         [](Canvas& c) {
+             c.fill(scaled(wordmark(), 1.25f), hex(0xFF0000));
+             c.fill(scaled(convex({216, 4, 221, 9, 216, 14, 211, 9}), 1.25f), hex(0x00FF00));
+         }},
     };
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "corvane/gui/Button.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
+#include "cpr/src/Render.h"
 #include "support/CallbackCounter.h"
 #include "support/GUIFrameTest.h"
 #include "support/GUITest.h"
@@ -63,8 +67,9 @@ TEST_F(ButtonTest, TheClickIsRaisedOnceOnAReleaseInsideOnly)
         counter.listen(button->mCallback);
         entry.gesture(mDriver);
         EXPECT_EQ(counter.count, entry.events) << entry.name;
-        if (counter.count > 0)
+        if (counter.count > 0) {
             EXPECT_EQ(counter.sender, button.get()) << entry.name;
+        }
         EXPECT_FALSE(button->getPressed()) << entry.name;
         vesk::GUI::reset();
     }
@@ -110,6 +115,39 @@ TEST_F(ButtonTest, TheDesiredSizeFollowsTheLabelAndTheSmallVariant)
 // The look of a button drawn into the 96 x 64 frame buffer.
 class ButtonDrawTest : public corvane_test::GUITest
 {
+protected:
+    static constexpr float sCentreX = 0.5f * sWidth;
+
+    // The first and last column where a button over the whole picture with
+    // that label and icon differs from a bare one; {-1, -1} when nowhere.
+    static std::array<int, 2> drawnColumns(const char* label, const SmartReference<vesk::TextureResource>& icon)
+    {
+        const std::vector<uint8_t> bare = drawn("", nullptr), dressed = drawn(label, icon);
+        std::array<int, 2> columns = {-1, -1};
+        for (int x = 0; x < sWidth; ++x)
+            for (int y = 0; y < sHeight; ++y) {
+                const size_t at = size_t(4 * (y * sWidth + x));
+                if (std::memcmp(&bare[at], &dressed[at], 4) != 0) {
+                    columns[0] = columns[0] < 0 ? x : columns[0];
+                    columns[1] = x;
+                    break;
+                }
+            }
+        return columns;
+    }
+
+    static std::vector<uint8_t> drawn(const char* label, const SmartReference<vesk::TextureResource>& icon)
+    {
+        SmartReference<Button> button = new Button(label);
+        button->setBounds(GUIRect(0, 0, float(sWidth), float(sHeight)));
+        button->setIcon(icon);
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+        vesk::GUI::setRoot(button);
+        vesk::GUI::draw();
+        std::vector<uint8_t> bytes(size_t(4 * sWidth * sHeight));
+        cpr::Render::copyFrameBufferToMemory(bytes.data(), {0, 0, sWidth, sHeight}, cpr::FRAME_BUFFER_COLOR0);
+        return bytes;
+    }
 };
 
 // Four buttons side by side, 24 points wide: normal, pressed, disabled, and
@@ -135,16 +173,33 @@ TEST_F(ButtonDrawTest, ADisabledButtonIsGreyAndNeverShowsThePressedSkin)
     EXPECT_EQ(pixel(84, 32), disabled);
 }
 
-// An icon sits left of the label, touching it, both centred together.
+// An icon sits left of the label, touching it, both centred together: the
+// label moves right by what the icon takes, and the icon's columns lie
+// between the pair's left edge and the label.
 TEST_F(ButtonDrawTest, AnIconIsDrawnLeftOfTheLabel)
 {
-    SmartReference<Button> button = new Button("");
-    button->setBounds(GUIRect(0, 0, 96, 64));
-    button->setIcon(vesk::GUIDraw::createTexture("checkboxchecked.tga", vesk::GUIDraw::defaultTextureDesc()));
-    vesk::GUI::setRoot(button);
-    vesk::GUI::draw();
-    const std::array<uint8_t, 4> withIcon = pixel(48, 32);
-    button->setIcon(SmartReference<vesk::TextureResource>());
-    vesk::GUI::draw();
-    EXPECT_NE(withIcon, pixel(48, 32)) << "the icon covers the centre of an unlabelled button";
+    const SmartReference<vesk::TextureResource> icon =
+        vesk::GUIDraw::createTexture("checkboxchecked.tga", vesk::GUIDraw::defaultTextureDesc());
+    const auto columns = [&](const char* label, bool withIcon) { return drawnColumns(label, withIcon ? icon : nullptr); };
+    const std::array<int, 2> labelOnly = columns("Hi", false), both = columns("Hi", true);
+    const std::array<int, 2> iconOnly = columns("", true);
+    ASSERT_GE(labelOnly[0], 0);
+    ASSERT_GE(iconOnly[0], 0) << "the icon covers the centre of an unlabelled button";
+
+    const vesk::Font font = Button("").getFont();
+    const float textWidth = font.getStringWidth("Hi", vesk::Font::sNoLimit);
+    const float iconWidth = vesk::GUIDraw::skinWidth(*icon);
+    const int left = int(std::floor(sCentreX - 0.5f * (textWidth + iconWidth)));
+    const int shift = left + int(iconWidth) - int(std::floor(sCentreX - 0.5f * textWidth));
+    EXPECT_GT(shift, 0);
+    // The label's last column moved by the icon's share.
+    EXPECT_EQ(both[1], labelOnly[1] + shift);
+    // The first drawn column is the icon's, left of where the label starts.
+    EXPECT_GE(both[0], left);
+    EXPECT_LT(both[0], left + int(iconWidth));
+    EXPECT_LT(both[0], labelOnly[0] + shift);
+    // Alone, the icon is centred.
+    const int alone = int(std::floor(sCentreX - 0.5f * iconWidth));
+    EXPECT_GE(iconOnly[0], alone);
+    EXPECT_LT(iconOnly[1], alone + int(iconWidth));
 }

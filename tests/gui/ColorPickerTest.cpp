@@ -6,13 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "corvane/gui/Button.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/ImageBox.h"
 #include "corvane/gui/TextBox.h"
+#include "corvane/gui/TextureBox.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "cpr/src/Mat.h"
 #include "support/CallbackCounter.h"
+#include "support/ControlSearch.h"
 #include "support/GUIFrameTest.h"
 #include "support/GUITest.h"
 #include "support/LogRecorder.h"
@@ -93,24 +96,13 @@ protected:
         vesk::GUI::setRoot(mRoot);
     }
 
-    void TearDown() override
-    {
-        ColorPicker::freePickerWindow();
-        corvane_test::GUIFrameTest::TearDown();
-    }
-
     void click(int x, int y) { mDriver.stroke(LEFT, {{x, y}}); }
     // A click on a button of the window by its centre.
     void clickButton(const char* label)
     {
-        for (uint32_t i = 0; i < mWindow->getChildCount(); ++i) {
-            SmartReference<Control> child = mWindow->getChild(i);
-            if (std::strcmp(child->getText(), label) == 0) {
-                clickInWindow(child->getBounds().getCenterX(), child->getBounds().getCenterY());
-                return;
-            }
-        }
-        FAIL() << "no button " << label;
+        const vesk::Button* button = corvane_test::findByLabel<vesk::Button>(*mWindow, label);
+        ASSERT_TRUE(button) << "no button " << label;
+        clickInWindow(button->getBounds().getCenterX(), button->getBounds().getCenterY());
     }
     // A click at a point of the window, which keeps itself inside the root.
     void clickInWindow(float x, float y)
@@ -157,6 +149,21 @@ TEST_F(ColorPickerTest, PickerShowWithoutAWindowLogsAndChangesNothing)
     ColorPicker::pickerShow(mWell.get());
     EXPECT_TRUE(log.contains("no color picker window allocated - call ColorPicker::allocPickerWindow first"));
     EXPECT_EQ(ColorPicker::getActivePicker(), nullptr);
+}
+
+TEST_F(ColorPickerTest, GUIResetFreesTheSharedPickerAndTextureWindows)
+{
+    openOnWell();
+    const SmartReference<Window> picker = ColorPicker::allocPickerWindow();
+    const SmartReference<vesk::AutoWindow> options = vesk::TextureBox::allocOptionsWindow();
+    const SmartReference<vesk::AutoWindow> preview = vesk::TextureBox::allocPreviewWindow();
+    vesk::GUI::reset();
+    EXPECT_EQ(ColorPicker::getActivePicker(), nullptr);
+    EXPECT_TRUE(picker->getHidden());
+    // Each shared window is built anew: the old ones are no longer held.
+    EXPECT_NE(ColorPicker::allocPickerWindow().get(), picker.get());
+    EXPECT_NE(vesk::TextureBox::allocOptionsWindow().get(), options.get());
+    EXPECT_NE(vesk::TextureBox::allocPreviewWindow().get(), preview.get());
 }
 
 TEST_F(ColorPickerTest, LinearWhiteOpensAsWhiteInEveryEntry)
@@ -252,15 +259,7 @@ TEST_F(ColorPickerTest, TypedEntriesCommitThroughTheFields)
         vesk::TextBox* field = dynamic_cast<vesk::TextBox*>(controlAt(*mWindow, step.x, step.y));
         ASSERT_TRUE(field);
         vesk::GUI::setFocus(SmartReference<Control>(field));
-        mDriver.keyDown(SDLK_a);
-        mDriver.type(step.typed);
-        mDriver.frame();
-        mDriver.keyUp(SDLK_a);
-        mDriver.frame();
-        mDriver.keyDown(SDLK_RETURN);
-        mDriver.frame();
-        mDriver.keyUp(SDLK_RETURN);
-        mDriver.frame();
+        mDriver.typeTextAndReturn(step.typed);
         EXPECT_EQ(ColorPicker::pickerEntries().hex.value, step.hex);
         EXPECT_STREQ(field->getText(), step.shown);
         const float encoded[3] = {float(step.hex >> 16) / 255, float((step.hex >> 8) & 0xFF) / 255,
@@ -430,12 +429,6 @@ TEST_F(ColorPickerTest, AfterHideOrTheWellsDestructionAnEntryWritesNothing)
 // size so that the whole window part fits the test's picture.
 class ColorPickerDrawTest : public corvane_test::GUITest
 {
-protected:
-    void TearDown() override
-    {
-        ColorPicker::freePickerWindow();
-        corvane_test::GUITest::TearDown();
-    }
 };
 
 TEST_F(ColorPickerDrawTest, TheSquareAndTheHueStripShowTheirColours)

@@ -229,8 +229,8 @@ TEST_F(ListBoxTest, TheMenuOpensInsideTheWindowAtEachEdge)
     }
 }
 
-// Mended: the selection used to write the index after the item's event,
-// which may rebuild the owner's panel and free the box and its variable.
+// The selection writes the index before the item's event, which may rebuild
+// the owner's panel and free the box and its variable.
 TEST_F(ListBoxTest, AnEventThatFreesTheOwnerLeavesNothingToWrite)
 {
     build();

@@ -201,8 +201,8 @@ TEST_F(MenuTest, OnlyTheFirstApplyingShortcutIsChosen)
     EXPECT_FALSE(menu->getParent());
 }
 
-// Mended: a handler may clear or drop the menu it was chosen from, also
-// when its caller holds the menu only through the tree.
+// A handler may clear or drop the menu it was chosen from, also when its
+// caller holds the menu only through the tree.
 TEST_F(MenuTest, AHandlerMayClearItsMenu)
 {
     SmartReference<Menu> menu = new Menu(false);

@@ -123,8 +123,9 @@ TEST_F(ScrollBoxTest, APressBesideTheThumbPagesAndTheThumbFollowsADrag)
     EXPECT_EQ(mBox->getScrollOffset(), 450.0f);
 }
 
-// Mended: a track no longer than the thumb used to divide by zero or a
-// negative span when the thumb was dragged.
+// A track no longer than the thumb leaves no span to drag over: no thumb
+// shows, and a drag in the gutter leaves the offset at 0 and the content's
+// place a number.
 TEST_F(ScrollBoxTest, ATrackNoLongerThanTheThumbShowsNoThumbAndIgnoresTheGutter)
 {
     for (float boxHeight : {36.0f, 30.0f}) {

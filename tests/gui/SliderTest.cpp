@@ -96,8 +96,8 @@ TEST_F(SliderTest, RangeChangesWaitForTheNextValueWhichIsClampedAndReported)
     EXPECT_EQ(value, 0.0f);
 }
 
-// Mended: an empty range and a slider no wider than its knob have no knob
-// mapping; they used to divide by zero.
+// An empty range and a slider no wider than its knob have no knob mapping:
+// the knob stays left and the value as it was.
 TEST_F(SliderTest, AnEmptyRangeOrNoTravelKeepsTheKnobLeftAndTheValue)
 {
     float value = 0.5f;

@@ -65,15 +65,7 @@ protected:
         mDriver.frame();
     }
 
-    // Text arrives only after a fresh key press, as on a keyboard.
-    void type(const char* text)
-    {
-        mDriver.keyDown(SDLK_a);
-        mDriver.type(text);
-        mDriver.frame();
-        mDriver.keyUp(SDLK_a);
-        mDriver.frame();
-    }
+    void type(const char* text) { mDriver.typeText(text); }
 
     void expectEdit(const char* text, size_t caret, size_t anchor, const char* step)
     {
@@ -210,8 +202,8 @@ TEST_F(TextBoxTest, FocusingAndLeavingWritesTheShownNumberBack)
     EXPECT_EQ(mCommits.count, 1);
 }
 
-// Mended: a string longer than the formatting buffer used to show as empty,
-// and the next commit wrote "" over it.
+// A string longer than the formatting buffer shows whole, and a commit
+// without an edit writes it back unchanged.
 TEST_F(TextBoxTest, ALongStringShowsWholeAndSurvivesAClickInAndOut)
 {
     std::string longName(300, 'x');
@@ -312,6 +304,21 @@ TEST_F(TextBoxTest, CutCopyAndPasteGoThroughTheClipboardAndPasteOnlyTypableText)
     key(SDLK_v, KMOD_LCTRL);
     expectEdit("zinc", 4, 4, "pasted into an empty text");
     EXPECT_EQ(name, "copper");
+}
+
+TEST_F(TextBoxTest, QuickTapsBetweenFramesEachActOnce)
+{
+    std::string name = "steel";
+    boxFor(name);
+    focus();
+    key(SDLK_END);
+    for (int i = 0; i < 3; ++i) {
+        mDriver.tap(SDLK_BACKSPACE);
+        mDriver.frame();
+    }
+    expectEdit("st", 2, 2, "three Backspace taps erase three characters");
+    mDriver.frame();
+    expectEdit("st", 2, 2, "a tap does not repeat");
 }
 
 // Under the fake clock (1/60 s a frame): one move at the press, the next

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/TextureBox.h"
 #include "support/CallbackCounter.h"
+#include "support/ControlSearch.h"
 #include "support/FakePrograms.h"
 #include "support/GUIFrameTest.h"
 #include "support/GUITest.h"
@@ -19,6 +19,7 @@
 
 using corvane_test::CallbackCounter;
 using corvane_test::FakePrograms;
+using corvane_test::findByLabel;
 using corvane_test::LogRecorder;
 using corvane_test::TempFolder;
 using vesk::AutoWindow;
@@ -41,22 +42,6 @@ std::string writePicture(const TempFolder& folder, const std::string& name)
     return path;
 }
 
-// The first control of the subtree of type T whose text is the label (any
-// text for null).
-template <typename T>
-T* find(Control& parent, const char* label)
-{
-    for (uint32_t i = 0; i < parent.getChildCount(); ++i) {
-        Control* child = parent.getChild(i).get();
-        T* typed = dynamic_cast<T*>(child);
-        if (typed && (!label || std::strcmp(child->getText(), label) == 0))
-            return typed;
-        if (T* inner = find<T>(*child, label))
-            return inner;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // A root with one 2D texture box bound to mTexture, and the two windows.
@@ -75,12 +60,6 @@ protected:
         mBox = addBox("Albedo", mTexture, cpr::TEXTURE_2D, 10, 10);
         counter.listen(mBox->mCallback);
         vesk::GUI::setRoot(mRoot);
-    }
-
-    void TearDown() override
-    {
-        TextureBox::freeWindows();
-        corvane_test::GUIFrameTest::TearDown();
     }
 
     SmartReference<TextureBox> addBox(const char* label, SmartReference<TextureResource>& reference, uint8_t type,
@@ -205,7 +184,7 @@ TEST_F(TextureBoxTest, ACubeBoxRefusesA2DPictureAndKeepsItsTexture)
     SmartReference<TextureBox> box = addBox("Sky", reference, cpr::TEXTURE_CUBE, 10, 100);
     CallbackCounter cubeCounter;
     cubeCounter.listen(box->mCallback);
-    ASSERT_TRUE(find<vesk::Text>(*box->getThumbnail(), "Cube"));
+    ASSERT_TRUE(findByLabel<vesk::Text>(*box->getThumbnail(), "Cube"));
 
     const std::string path = writePicture(mFolder, "flat.tga");
     LogRecorder log;
@@ -231,8 +210,8 @@ TEST_F(TextureBoxTest, OptionsChangeTheSamplerOrReloadAndCancelRestores)
     press(*mBox, TextureBox::BUTTON_OPTIONS);
     EXPECT_FALSE(mOptions->getHidden());
     EXPECT_STREQ(mOptions->getText(), "stone.tga");
-    vesk::CheckBox* filtering = find<vesk::CheckBox>(*mOptions, "Use Filtering");
-    vesk::CheckBox* mipmaps = find<vesk::CheckBox>(*mOptions, "Use Mipmaps");
+    vesk::CheckBox* filtering = findByLabel<vesk::CheckBox>(*mOptions, "Use Filtering");
+    vesk::CheckBox* mipmaps = findByLabel<vesk::CheckBox>(*mOptions, "Use Mipmaps");
     ASSERT_TRUE(filtering && mipmaps);
     ASSERT_EQ(mTexture->getTexture().getDesc().sampler.magnifyFilter, cpr::FILTER_LINEAR);
 
@@ -243,8 +222,8 @@ TEST_F(TextureBoxTest, OptionsChangeTheSamplerOrReloadAndCancelRestores)
     EXPECT_EQ(mTexture->getTexture().getDesc().sampler.magnifyFilter, cpr::FILTER_POINT);
     EXPECT_FALSE(log.contains(reread));
     EXPECT_EQ(mTexture->getTexture().getDesc().mipLevels, 1);
-    vesk::ListBox* wrapping = find<vesk::ListBox>(*mOptions, "Wrapping");
-    vesk::ListBox* anisotropy = find<vesk::ListBox>(*mOptions, "Anisotropic Filtering");
+    vesk::ListBox* wrapping = findByLabel<vesk::ListBox>(*mOptions, "Wrapping");
+    vesk::ListBox* anisotropy = findByLabel<vesk::ListBox>(*mOptions, "Anisotropic Filtering");
     ASSERT_TRUE(wrapping && anisotropy);
     EXPECT_EQ(wrapping->getSelectedItem(), int(cpr::WRAP_REPEAT));
     EXPECT_TRUE(wrapping->selectItem(2));
@@ -282,7 +261,7 @@ TEST_F(TextureBoxTest, MipBiasIsSetWhileThePreviewIsOpenAndResetOnClose)
     press(*mBox, TextureBox::BUTTON_PREVIEW);
     EXPECT_FALSE(mPreview->getHidden());
     EXPECT_STREQ(mPreview->getText(), "Preview: Albedo");
-    vesk::Slider* bias = find<vesk::Slider>(*mPreview, "Mip Bias Preview");
+    vesk::Slider* bias = findByLabel<vesk::Slider>(*mPreview, "Mip Bias Preview");
     ASSERT_TRUE(bias);
     bias->setValue(9.0f);
     mDriver.frame();
@@ -309,7 +288,7 @@ TEST_F(TextureBoxTest, ThePreviewFollowsTheReferenceAndClosesWithItsBox)
     SmartReference<TextureResource> first = mTexture;
     ASSERT_TRUE(first);
     press(*mBox, TextureBox::BUTTON_PREVIEW);
-    find<vesk::Slider>(*mPreview, "Mip Bias Preview")->setValue(3.0f);
+    findByLabel<vesk::Slider>(*mPreview, "Mip Bias Preview")->setValue(3.0f);
     mDriver.frame();
     ASSERT_EQ(first->getTexture().getDesc().sampler.lodBias, 3.0f);
 
@@ -337,7 +316,7 @@ TEST_F(TextureBoxTest, EachWindowKeepsItsOwnBox)
     dropInto(*other, writePicture(mFolder, "b.tga"));
     press(*mBox, TextureBox::BUTTON_OPTIONS);
     press(*other, TextureBox::BUTTON_PREVIEW);
-    find<vesk::CheckBox>(*mOptions, "Use Filtering")->mouseDown(Control::MOUSE_BUTTON_LEFT, 0, 0);
+    findByLabel<vesk::CheckBox>(*mOptions, "Use Filtering")->mouseDown(Control::MOUSE_BUTTON_LEFT, 0, 0);
     EXPECT_EQ(mTexture->getTexture().getDesc().sampler.magnifyFilter, cpr::FILTER_POINT);
     EXPECT_EQ(otherTexture->getTexture().getDesc().sampler.magnifyFilter, cpr::FILTER_LINEAR);
 

@@ -38,7 +38,8 @@ const char* const sGlslangSuffixes[ShaderText::sStageCount] = {"vert", "tesc", "
 // The default material's passes, the renderer's own programs whose files
 // are there, the post renderer's programs (the post program with every
 // switch and with none, and the depth-of-field sprites with their geometry
-// stage), and the target conventions the stage files include.
+// stage), the overlays' programs, and the target conventions the stage files
+// include.
 std::vector<ProgramRow> rendererPrograms()
 {
     std::vector<ProgramRow> rows;
@@ -64,21 +65,26 @@ std::vector<ProgramRow> rendererPrograms()
                 row.desc.defines.emplace_back(define, "");
         rows.push_back(row);
     }
+    // The post renderer's and the overlays' (the guides' icons and lines, the logo).
     const struct {
+        const char* vertex;
         const char* fragment;
         ShaderResourceDesc desc;
-    } post[] = {
-        {PostRender::sPostPath, PostRender::postVariant(1, true, true)},
-        {PostRender::sPostPath, PostRender::postVariant(0, false, false)},
-        {PostRender::sBloomPath, PostRender::bloomVariant()},
-        {PostRender::sHeadMountedPath, {}},
-        {PostRender::sTemporalPath, {}},
-        {PostRender::sDOFPrepassPath, {}},
-        {PostRender::sDOFCompositePath, {}},
+    } others[] = {
+        {PostRender::sVertexPath, PostRender::sPostPath, PostRender::postVariant(1, true, true)},
+        {PostRender::sVertexPath, PostRender::sPostPath, PostRender::postVariant(0, false, false)},
+        {PostRender::sVertexPath, PostRender::sBloomPath, PostRender::bloomVariant()},
+        {PostRender::sVertexPath, PostRender::sHeadMountedPath, {}},
+        {PostRender::sVertexPath, PostRender::sTemporalPath, {}},
+        {PostRender::sVertexPath, PostRender::sDOFPrepassPath, {}},
+        {PostRender::sVertexPath, PostRender::sDOFCompositePath, {}},
+        {"data/shader/ui/icon.vert", "data/shader/ui/icon.frag", {}},
+        {"data/shader/ui/line.vert", "data/shader/ui/line.frag", {}},
+        {"data/shader/ui/watermark.vert", "data/shader/ui/watermark.frag", {}},
     };
-    for (const auto& program : post) {
+    for (const auto& program : others) {
         ProgramRow row{program.fragment, {}, program.desc};
-        row.paths[0] = PostRender::sVertexPath;
+        row.paths[0] = program.vertex;
         row.paths[4] = program.fragment;
         rows.push_back(row);
     }

@@ -483,6 +483,35 @@ TEST_F(SceneRenderGL, APreviewRendererNeverRunsThePrepass)
     mScene->removeLight(&spot);
 }
 
+// The prepass draws the meshes whose material has a shader for it, the image
+// light every mesh, offset towards the eye after a prepass; records without
+// a buffer or a material draw in neither.
+TEST_F(SceneRenderGL, EachPassDrawsTheMeshesItsMaterialsBindFor)
+{
+    useSky(sBlankSkyPath);
+    const SmartReference<vesk::MaterialResource> added =
+        material("added", (std::string(vesk::MaterialResource::sDefaultText) +
+                           "\n@Sub SRTransparency = SRTransparencyAdd\n@End\n").c_str());
+    addMesh(square(0.5f));
+    addMesh(square(0.5f), nullptr, translation(1.0f, 0.0f, 0.0f));
+    addMesh(square(0.5f), added, translation(-1.0f, 0.0f, 0.0f));
+    addMesh(nullptr);
+    addMesh(square(0.5f)).mMaterial = nullptr;
+    const struct {
+        bool prepass;
+        size_t draws;
+        size_t offsets;
+    } cases[] = {{false, 3, 0}, {true, 5, 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.prepass);
+        mOptions.mNeedsDepth = test.prepass;
+        GLCallRecorder recorder;
+        render();
+        EXPECT_EQ(recorder.count("glDrawElements"), test.draws);
+        EXPECT_EQ(recorder.count("glPolygonOffset"), test.offsets);
+    }
+}
+
 TEST_F(SceneRenderGL, PassShadersLastReceivedTheFramesValues)
 {
     useSky(sPreviewSkyPath);
@@ -568,9 +597,11 @@ TEST_F(SceneRenderGL, AViewTheDeviceCannotHoldRendersNothing)
     for (uint32_t size : {0u, cpr::Render::getContext()->maxTextureSize + 1}) {
         SCOPED_TRACE(size);
         mOptions.mView.mWidth = size;
+        ErrorRecorder errors;
         GLCallRecorder recorder;
         render();
         EXPECT_EQ(recorder.calls(), std::vector<std::string>{});
+        EXPECT_EQ(errors.messages(), std::vector<std::string>{});
         EXPECT_FALSE(mRenderer->mBacking.isSized());
     }
 }

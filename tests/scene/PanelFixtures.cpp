@@ -7,6 +7,7 @@
 
 #include "corvane/gui/GUI.h"
 #include "corvane/scene/objects/SceneObject.h"
+#include "support/ControlSearch.h"
 
 namespace corvane_test {
 
@@ -16,19 +17,6 @@ using vesk::Control;
 using vesk::SmartReference;
 
 constexpr float sPanelWidth = 320.0f;
-
-bool findIn(const SmartReference<Control>& control, const std::string& label, unsigned& nth,
-            SmartReference<Control>& found)
-{
-    if (label == control->getText() && nth-- == 0) {
-        found = control;
-        return true;
-    }
-    for (uint32_t i = 0; i < control->getChildCount(); ++i)
-        if (findIn(control->getChild(i), label, nth, found))
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -55,9 +43,7 @@ void ScenePanelTest::showPanel(vesk::SceneObject& object)
 
 SmartReference<Control> ScenePanelTest::find(const std::string& label, unsigned nth) const
 {
-    SmartReference<Control> found;
-    findIn(mPanel, label, nth, found);
-    return found;
+    return SmartReference<Control>(findByLabel(*mPanel, label, nth));
 }
 
 SmartReference<Control> ScenePanelTest::after(const std::string& label, unsigned nth) const
@@ -74,18 +60,10 @@ SmartReference<Control> ScenePanelTest::after(const std::string& label, unsigned
 
 void ScenePanelTest::enter(const SmartReference<Control>& box, const char* text)
 {
-    // Focusing a box selects all it shows; text arrives after a key press.
+    // Focusing a box selects all it shows.
     click(box);
     vesk::GUI::setFocus(box);
-    mDriver.keyDown(SDLK_a);
-    mDriver.type(text);
-    mDriver.frame();
-    mDriver.keyUp(SDLK_a);
-    mDriver.frame();
-    mDriver.keyDown(SDLK_RETURN);
-    mDriver.frame();
-    mDriver.keyUp(SDLK_RETURN);
-    mDriver.frame();
+    mDriver.typeTextAndReturn(text);
 }
 
 void ScenePanelTest::click(const SmartReference<Control>& control, float across)

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstring>
 
@@ -21,7 +20,6 @@ using vesk::WriteBlock;
 
 void SceneGLTest::SetUp()
 {
-    ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0);
     GLTest::SetUp();
     mScene = new vesk::Scene();
 }

@@ -16,9 +16,8 @@
 namespace corvane_test {
 
 // The fixture of every scene test: a scene builds the shared default
-// material, so it needs the GL device and the working folder that holds
-// "data", as the application runs (the test build links one into its top
-// folder).
+// material from "data" (which every test program's working folder holds),
+// so it needs the GL device.
 class SceneGLTest : public GLTest
 {
 protected:

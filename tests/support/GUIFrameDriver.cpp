@@ -90,6 +90,12 @@ void GUIFrameDriver::keyUp(SDL_Keycode key)
     sendKey(SDL_KEYUP, key);
 }
 
+void GUIFrameDriver::tap(SDL_Keycode key)
+{
+    keyDown(key);
+    keyUp(key);
+}
+
 void GUIFrameDriver::holdModifiers(uint16_t modifiers)
 {
     // The modifier state rides on every key event; a modifier key itself is
@@ -105,6 +111,24 @@ void GUIFrameDriver::type(const char* text)
     event.text.windowID = sWindowId;
     std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
     translate(event);
+}
+
+void GUIFrameDriver::typeText(const char* text)
+{
+    keyDown(SDLK_a);
+    type(text);
+    frame();
+    keyUp(SDLK_a);
+    frame();
+}
+
+void GUIFrameDriver::typeTextAndReturn(const char* text)
+{
+    typeText(text);
+    keyDown(SDLK_RETURN);
+    frame();
+    keyUp(SDLK_RETURN);
+    frame();
 }
 
 void GUIFrameDriver::drop(const char* path, int x, int y)

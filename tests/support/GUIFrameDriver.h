@@ -44,8 +44,16 @@ public:
     // a modifier is a key event of its own, so later keys carry it.
     void keyDown(SDL_Keycode key);
     void keyUp(SDL_Keycode key);
+    // Down and up in one batch, as a quick tap between two frames arrives.
+    void tap(SDL_Keycode key);
     void holdModifiers(uint16_t modifiers);
     void type(const char* text);
+    // Text as a keyboard gives it, after a fresh key press: "a" goes down,
+    // the text arrives, "a" comes up; a frame each.
+    void typeText(const char* text);
+    // The text typed, then Return pressed and released, a frame each: the
+    // focused box commits it.
+    void typeTextAndReturn(const char* text);
     // A file dropped on the window at (x, y), or handed over by the desktop
     // without a window (it arrives at (-1, -1)).
     void drop(const char* path, int x, int y);

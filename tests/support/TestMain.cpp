@@ -1,9 +1,13 @@
 // Test entry point: every test process runs as on a headless machine
 // (cmake/CorvaneTestEnvironment.cmake says what that is) with a fresh
-// per-user folder of its own.
+// per-user folder of its own, in the build folder, which holds "data" as the
+// application's folder does: a program started by hand from any folder
+// finds its shaders, skins and skies.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -33,6 +37,10 @@ void setHeadlessEnvironment()
 int main(int argc, char** argv)
 {
     setHeadlessEnvironment();
+    if (chdir(CORVANE_BINARY_DIR) != 0) {
+        std::perror("cannot move to the build folder " CORVANE_BINARY_DIR);
+        return 1;
+    }
     corvane_test::TempFolder dataHome;
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -31,12 +30,10 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& text)
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// The tools run where the test build links "data".
+// The tools run in the test's working folder, which holds "data".
 class meshimport : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0); }
-
     corvane_test::TempFolder mFolder;
 };
 

@@ -12,11 +12,11 @@ INPUT2(float, vFacing)
 OUTPUT_COLOR0(float4)
 END_PARAMS
 {
-    float3 rgb = uColor.a >= 1.0 ? uColor.rgb : vColor.rgb;
+    // Vertex colours are premultiplied; a uniform colour takes the vertex
+    // alpha as its strength.
+    float4 color = uColor.a >= 1.0 ? float4(uColor.rgb * vColor.a, vColor.a) : vColor;
     // The handle texture holds premultiplied colour, white where opaque.
     float4 shape = tex2D(tHandle, vTexCoord);
-    float strength = vColor.a;
-    if (uFadeBackSide > 0.5)
-        strength *= mix(0.25, 1.0, smoothstep(-0.1, 0.1, vFacing));
-    OUT_COLOR0 = float4(rgb * shape.rgb, shape.a) * strength;
+    float fade = uFadeBackSide > 0.5 ? mix(0.25, 1.0, smoothstep(-0.1, 0.1, vFacing)) : 1.0;
+    OUT_COLOR0 = float4(color.rgb * shape.rgb, color.a * shape.a) * fade;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/GUILook.h"
 
 namespace vesk {
 
@@ -37,13 +38,7 @@ void Button::drawSelf() const
     const float extra = iconHeight > fontSize ? iconHeight - fontSize : 0.0f;
     const float x0 = std::floor(mBounds.getCenterX() - (textWidth + iconWidth) * 0.5f);
     const float y0 = std::floor(mBounds.getCenterY() - (fontSize + extra) * 0.5f);
-    if (mEnabled) {
-        mFont.printAt(x0 + iconWidth, y0 + extra, mText.c_str());
-    } else {
-        Font greyed = mFont;
-        greyed.setAlpha(0.5f);
-        greyed.printAt(x0 + iconWidth, y0 + extra, mText.c_str());
-    }
+    GUILook::buttonTextFont(mFont, mEnabled).printAt(x0 + iconWidth, y0 + extra, mText.c_str());
     if (!mIcon)
         return;
     GUIRect icon(x0, y0, x0 + iconWidth, y0 + iconHeight);

@@ -21,6 +21,50 @@ constexpr uint32_t sBoxCount = 20;
 constexpr uint32_t sBoxRows = 5;
 constexpr uint32_t sBoxColumns = sBoxCount / sBoxRows;
 
+// Where the window's parts lie, in points from its bottom-left corner. The
+// square and the three strips stand side by side between one bottom and one
+// top line; right of them a column holds the colour boxes, the variations
+// and the entries, and a second column at the right margin the dialogue's
+// buttons and the swatches.
+constexpr float sWindowWidth = 500.0f;
+constexpr float sWindowHeight = 292.0f;
+constexpr float sMargin = 10.0f;
+constexpr float sPlotBottom = sMargin;
+constexpr float sPlotTop = 266.0f;
+constexpr float sSquareSize = sPlotTop - sPlotBottom;
+constexpr float sStripWidth = 16.0f;
+// The left edge of the hue, saturation and value strips (0, 1, 2) and of
+// the column after them (3).
+constexpr float stripX(int index)
+{
+    return sMargin + sSquareSize + sMargin + float(index) * (sStripWidth + sMargin);
+}
+constexpr float sColumnX = stripX(3);
+constexpr float sColumnWidth = 60.0f;
+constexpr float sSecondColumnX = sWindowWidth - sMargin - sColumnWidth;
+// The current colour over the previous one, together down to this line.
+constexpr float sColorBoxesBottom = 213.0f;
+// "Similar" and "Save" over their grids.
+constexpr float sGridButtonBottom = 181.0f;
+constexpr float sGridButtonHeight = 16.0f;
+// Grid boxes on a pitch one point wider than a box, the first row's top two
+// points under the grid's button.
+constexpr float sGridBoxSize = 14.0f;
+constexpr float sGridPitch = sGridBoxSize + 1.0f;
+constexpr float sGridTop = sGridButtonBottom - 2.0f;
+// "OK" over "Cancel", this far apart, OK's top on the top line.
+constexpr float sDialogButtonGap = 5.0f;
+// The entries: a field stands right of its label, which spans the field's
+// width; the hex entry above three rows of an RGB and an HSV entry.
+constexpr float sEntryHeight = 18.0f;
+constexpr float sEntryIndent = 16.0f;
+constexpr float sHexEntryWidth = 55.0f;
+constexpr float sHexEntryY = 74.0f;
+constexpr float sNumberEntryWidth = 40.0f;
+constexpr float sFirstNumberEntryY = 50.0f;
+constexpr float sNumberEntryPitch = 20.0f;
+constexpr float sHSVEntryX = 425.0f;
+
 SmartReference<Window> sPickerWindow;
 ColorPicker* sActivePicker = nullptr;
 float sColorHSV[3] = {0.0f, 1.0f, 1.0f};
@@ -173,36 +217,30 @@ SmartReference<Button> addButton(Control& parent, const char* label, const GUIRe
 }
 
 // A grid of twenty colour-well boxes, column by column, each column top
-// down, its top-left box at (x, 165).
+// down, from the column's left edge x.
 void addBoxGrid(Control& parent, float x, ImageBox* (&boxes)[sBoxCount], ControlCallback::Handler handler)
 {
     for (uint32_t i = 0; i < sBoxCount; ++i) {
-        const float c = float(i / sBoxRows);
-        const float r = float(i % sBoxRows);
-        ImageBox* box = addColorBox(parent, true,
-                                    GUIRect(x + 15.0f * c, 165.0f - 15.0f * r, x + 14.0f + 15.0f * c, 179.0f - 15.0f * r),
-                                    handler);
+        const float left = x + sGridPitch * float(i / sBoxRows);
+        const float top = sGridTop - sGridPitch * float(i % sBoxRows);
+        ImageBox* box = addColorBox(parent, true, GUIRect(left, top - sGridBoxSize, left + sGridBoxSize, top), handler);
         box->setDragSamples(false);
         boxes[i] = box;
     }
 }
 
-// A label of an entry field, set one point below the field's line.
-void addEntryLabel(Control& parent, const char* label, const GUIRect& bounds)
+// An entry field bound to one of the entry values, its commit running the
+// handler, with its label from the label's left edge x across the field's
+// width, set one point below the field's line.
+template <typename T>
+void addEntry(Control& window, const char* label, float x, float y, float width, T& value,
+              ControlCallback::Handler handler)
 {
     SmartReference<Text> text = new Text(label);
-    text->setBounds(bounds);
-    text->getBounds().shift(0.0f, -1.0f);
-    parent.add(text);
-}
-
-// An entry field bound to one of the entry values; its commit runs the
-// handler.
-template <typename T>
-void addEntry(Control& window, const GUIRect& bounds, T& value, ControlCallback::Handler handler)
-{
+    text->setBounds(GUIRect(x, y - 1.0f, x + width, y - 1.0f + sEntryHeight));
+    window.add(text);
     SmartReference<TextBox> box = new TextBox(nullptr);
-    box->setBounds(bounds);
+    box->setBounds(GUIRect(x + sEntryIndent, y, x + sEntryIndent + width, y + sEntryHeight));
     box->trackValue(value);
     box->mCallback.handler = handler;
     window.add(box);
@@ -210,55 +248,66 @@ void addEntry(Control& window, const GUIRect& bounds, T& value, ControlCallback:
 
 void buildEntries(Control& window)
 {
-    addEntryLabel(window, "#:", GUIRect(354, 74, 409, 92));
-    addEntry(window, GUIRect(370, 74, 425, 92), sEntries.hex, ColorPicker::pickerHexTextEntryChanged);
+    addEntry(window, "#:", sColumnX, sHexEntryY, sHexEntryWidth, sEntries.hex, ColorPicker::pickerHexTextEntryChanged);
     for (int i = 0; i < 3; ++i) {
-        const float y = 50.0f - 20.0f * float(i);
-        addEntryLabel(window, sRGBLabels[i], GUIRect(354, y, 394, y + 18));
-        addEntry(window, GUIRect(370, y, 410, y + 18), sEntries.rgb[i], ColorPicker::pickerRGBTextEntryChanged);
-        addEntryLabel(window, sHSVLabels[i], GUIRect(425, y, 465, y + 18));
-        addEntry(window, GUIRect(441, y, 481, y + 18), sEntries.hsv[i], ColorPicker::pickerHSVTextEntryChanged);
+        const float y = sFirstNumberEntryY - sNumberEntryPitch * float(i);
+        addEntry(window, sRGBLabels[i], sColumnX, y, sNumberEntryWidth, sEntries.rgb[i],
+                 ColorPicker::pickerRGBTextEntryChanged);
+        addEntry(window, sHSVLabels[i], sHSVEntryX, y, sNumberEntryWidth, sEntries.hsv[i],
+                 ColorPicker::pickerHSVTextEntryChanged);
     }
 }
 
 SmartReference<Window> buildWindow()
 {
     SmartReference<Window> window = new Window("Color Picker");
-    window->setBounds(GUIRect(0, 0, 500, 292));
+    window->setBounds(GUIRect(0, 0, sWindowWidth, sWindowHeight));
     window->setHidden(true);
 
-    sSatValBox = addBox(*window, false, GUIRect(10, 10, 266, 266), ColorPicker::pickerSelectSatVal);
+    sSatValBox = addBox(*window, false, GUIRect(sMargin, sPlotBottom, sMargin + sSquareSize, sPlotTop),
+                        ColorPicker::pickerSelectSatVal);
     sSatValBox->setsRGBDisplay(true);
     sSatValBox->setDrawFrame(false);
-    sSatValBox->setImage(TextureResource::create("data/gui/control/colorpickergamma.tga", cpr::TextureDesc(), 0));
+    // The gradient is part of the picker, not of a skin: a skin folder does
+    // not replace it.
+    sSatValBox->setImage(
+        TextureResource::create(GUIDraw::builtInSkinPath("colorpickergamma.tga").c_str(), cpr::TextureDesc(), 0));
     sSatValCursor = addCursor(*sSatValBox, "colorpickercursor.tga");
 
-    sHueSlider = addBox(*window, false, GUIRect(276, 10, 292, 266), ColorPicker::pickerSelectHue);
+    const auto stripBounds = [](int index) {
+        return GUIRect(stripX(index), sPlotBottom, stripX(index) + sStripWidth, sPlotTop);
+    };
+    sHueSlider = addBox(*window, false, stripBounds(0), ColorPicker::pickerSelectHue);
     sHueSlider->setImage(GUIDraw::createTexture("colorpickerhue.tga", GUIDraw::defaultTextureDesc()));
-    sSatSlider = addColorBox(*window, false, GUIRect(302, 10, 318, 266), ColorPicker::pickerSelectSat);
-    sValSlider = addColorBox(*window, false, GUIRect(328, 10, 344, 266), ColorPicker::pickerSelectVal);
+    sSatSlider = addColorBox(*window, false, stripBounds(1), ColorPicker::pickerSelectSat);
+    sValSlider = addColorBox(*window, false, stripBounds(2), ColorPicker::pickerSelectVal);
     const float black[3] = {0.0f, 0.0f, 0.0f};
     setCorners(sValSlider, sBottomCorners, black);
     ImageBox* strips[3] = {sHueSlider, sSatSlider, sValSlider};
     for (int i = 0; i < 3; ++i)
         sSliderCursors[i] = addCursor(*strips[i], "colorpickerslidercursor.tga");
 
-    sCurrColorBox = addColorBox(*window, false, GUIRect(354, 239.5f, 414, 266), nullptr);
-    sPrevColorBox = addColorBox(*window, false, GUIRect(354, 213, 414, 239.5f), ColorPicker::pickerRevertColor);
+    const float split = 0.5f * (sColorBoxesBottom + sPlotTop);
+    sCurrColorBox = addColorBox(*window, false, GUIRect(sColumnX, split, sColumnX + sColumnWidth, sPlotTop), nullptr);
+    sPrevColorBox = addColorBox(*window, false, GUIRect(sColumnX, sColorBoxesBottom, sColumnX + sColumnWidth, split),
+                                ColorPicker::pickerRevertColor);
 
     SmartReference<Button> cancel = addButton(*window, "Cancel", GUIRect(), ColorPicker::pickerCancel);
     cancel->autoSize();
-    cancel->getBounds().setWidth(60.0f);
+    cancel->getBounds().setWidth(sColumnWidth);
     const float buttonHeight = cancel->getBounds().getHeight();
-    cancel->getBounds().shiftTo(window->getBounds().getWidth() - 60.0f - 10.0f, 261.0f - 2.0f * buttonHeight);
+    cancel->getBounds().shiftTo(sSecondColumnX, sPlotTop - sDialogButtonGap - 2.0f * buttonHeight);
     GUIRect okBounds = cancel->getBounds();
-    okBounds.shift(0.0f, buttonHeight + 5.0f);
+    okBounds.shift(0.0f, buttonHeight + sDialogButtonGap);
     addButton(*window, "OK", okBounds, ColorPicker::pickerOK);
 
-    addButton(*window, "Similar", GUIRect(354, 181, 414, 197), ColorPicker::pickerShuffleVariations);
-    addBoxGrid(*window, 354.0f, sVariationBoxes, ColorPicker::pickerSelectVariation);
-    addButton(*window, "Save", GUIRect(430, 181, 490, 197), ColorPicker::pickerAddSwatch);
-    addBoxGrid(*window, 430.0f, sSwatchBoxes, ColorPicker::pickerSelectVariation);
+    const auto gridButtonBounds = [](float x) {
+        return GUIRect(x, sGridButtonBottom, x + sColumnWidth, sGridButtonBottom + sGridButtonHeight);
+    };
+    addButton(*window, "Similar", gridButtonBounds(sColumnX), ColorPicker::pickerShuffleVariations);
+    addBoxGrid(*window, sColumnX, sVariationBoxes, ColorPicker::pickerSelectVariation);
+    addButton(*window, "Save", gridButtonBounds(sSecondColumnX), ColorPicker::pickerAddSwatch);
+    addBoxGrid(*window, sSecondColumnX, sSwatchBoxes, ColorPicker::pickerSelectVariation);
     // Swatches and variations are the window's own: a new window starts
     // them afresh.
     sVariationSeed = 0;

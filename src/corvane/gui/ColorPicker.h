@@ -47,6 +47,7 @@ public:
 
     // The shared window: built hidden on the first call, the same one after.
     static SmartReference<Window> allocPickerWindow();
+    // Hides and lets go of the window; GUI::reset calls it.
     static void freePickerWindow();
     static void pickerShow(ColorPicker* well);
     // Hides the window (when there is a visible one) and always lets go of

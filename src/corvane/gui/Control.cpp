@@ -2,6 +2,7 @@
 
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/GUILook.h"
 #include "cpr/src/Mat.h"
 
 namespace vesk {
@@ -316,8 +317,7 @@ void Control::setMouseOverCursor(bool mouseOver, WindowSystem::MouseCursor curso
 
 void Control::applyEnabledLook(GUIRect& rect) const
 {
-    if (!mEnabled)
-        rect.setColor(0.5f, 0.5f, 0.5f, 0.5f);
+    GUILook::greyWhenDisabled(mEnabled, rect);
 }
 
 void Control::makeParentSpace(float& x, float& y) const

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/TextFileReader.h"
 #include "corvane/platform/core/Log.h"
 #include "cpr/src/TextureDesc.h"
 
@@ -47,15 +47,6 @@ void scanLine(const char* p, const char* end, int& code, int& width)
     scanInt(p, end, width);
 }
 
-bool readWholeFile(const char* path, std::string& text)
-{
-    FileStream stream(path);
-    if (!stream.valid() || stream.length() > sMaxIniBytes)
-        return false;
-    text.resize(size_t(stream.length()));
-    return stream.read(text.data(), stream.length()) == stream.length();
-}
-
 } // namespace
 
 SmartReference<FontSheet> FontSheet::create(const char* iniPath, const char* imagePath, float inset)
@@ -77,7 +68,7 @@ SmartReference<FontSheet> FontSheet::create(const char* iniPath, SmartReference<
     if (Resource* cached = Resource::get(iniPath, sType))
         return static_cast<FontSheet*>(cached);
     std::string text;
-    if (!readWholeFile(iniPath, text)) {
+    if (!TextFileReader::read(iniPath, sMaxIniBytes, text)) {
         Log::error("cannot open font %s", iniPath);
         return nullptr;
     }

@@ -1,7 +1,9 @@
 #include "corvane/gui/GUI.h"
 
+#include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Control.h"
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/TextureBox.h"
 #include "corvane/platform/core/Input.h"
 
 namespace vesk {
@@ -17,7 +19,7 @@ struct GUIImpl {
     ControlRef captures[Control::MOUSE_BUTTON_COUNT];
 };
 
-GUIImpl m;
+GUIImpl sState;
 
 // The buttons in the order every step visits them.
 const Input::ButtonState& buttonState(const Input& input, uint32_t button)
@@ -29,7 +31,7 @@ const Input::ButtonState& buttonState(const Input& input, uint32_t button)
 
 ControlRef pickAt(float x, float y)
 {
-    ControlRef root = m.root;
+    ControlRef root = sState.root;
     return root ? root->pick(x, y, Control::PICK_PRIORITY_ANY) : ControlRef();
 }
 
@@ -50,37 +52,37 @@ void offerUpwards(ControlRef control, Offer offer)
 
 void GUI::setRoot(SmartReference<Control> root)
 {
-    m.root = root;
+    sState.root = root;
     setFocus(ControlRef());
 }
 
 SmartReference<Control> GUI::getRoot()
 {
-    return m.root;
+    return sState.root;
 }
 
 void GUI::setFocus(SmartReference<Control> control)
 {
-    if (control && control == m.focus) {
+    if (control && control == sState.focus) {
         control->setFocused(true);
         return;
     }
-    ControlRef old = m.focus;
+    ControlRef old = sState.focus;
     if (old)
         old->setFocused(false);
-    m.focus = control;
+    sState.focus = control;
     if (control)
         control->setFocused(true);
 }
 
 SmartReference<Control> GUI::getFocus()
 {
-    return m.focus;
+    return sState.focus;
 }
 
 SmartReference<Control> GUI::getMouseOver()
 {
-    return m.mouseOver;
+    return sState.mouseOver;
 }
 
 void GUI::update(const Input& input)
@@ -96,7 +98,7 @@ void GUI::update(const Input& input)
     wheel(input);
     keyboard(input);
     drop(input);
-    ControlRef root = m.root;
+    ControlRef root = sState.root;
     if (root) {
         root->checkShortcuts(input);
         root->animate();
@@ -105,7 +107,7 @@ void GUI::update(const Input& input)
 
 void GUI::draw()
 {
-    ControlRef root = m.root;
+    ControlRef root = sState.root;
     if (!root)
         return;
     GUIDraw::beginScene();
@@ -115,7 +117,9 @@ void GUI::draw()
 
 void GUI::reset()
 {
-    m = GUIImpl();
+    ColorPicker::freePickerWindow();
+    TextureBox::freeWindows();
+    sState = GUIImpl();
 }
 
 void GUI::press(const Input& input, float x, float y)
@@ -124,7 +128,7 @@ void GUI::press(const Input& input, float x, float y)
         if (!buttonState(input, button).pressed)
             continue;
         ControlRef picked = pickAt(x, y);
-        m.captures[button] = picked;
+        sState.captures[button] = picked;
         if (!picked)
             continue;
         if (button == Control::MOUSE_BUTTON_LEFT)
@@ -136,10 +140,10 @@ void GUI::press(const Input& input, float x, float y)
 void GUI::release(const Input& input, float x, float y)
 {
     for (uint32_t button = 0; button < Control::MOUSE_BUTTON_COUNT; ++button) {
-        if (!buttonState(input, button).released || !m.captures[button])
+        if (!buttonState(input, button).released || !sState.captures[button])
             continue;
-        ControlRef capture = m.captures[button];
-        m.captures[button] = ControlRef();
+        ControlRef capture = sState.captures[button];
+        sState.captures[button] = ControlRef();
         capture->mouseUp(static_cast<Control::MouseButton>(button), x, y);
     }
 }
@@ -151,27 +155,27 @@ void GUI::move(const Input& input, float x, float y, float dx, float dy)
     // on, unless the pointer reaches one that takes drags over (a menu).
     const bool held = input.mouse.anyPressed();
     if (!held || (hovered && hovered->stealsMouseDrag())) {
-        if (hovered != m.mouseOver) {
-            ControlRef old = m.mouseOver;
+        if (hovered != sState.mouseOver) {
+            ControlRef old = sState.mouseOver;
             if (old)
                 old->setMouseOver(false);
-            m.mouseOver = hovered;
+            sState.mouseOver = hovered;
             if (hovered)
                 hovered->setMouseOver(true);
         }
-        ControlRef over = m.mouseOver;
+        ControlRef over = sState.mouseOver;
         if (over)
             over->mouseMove(x, y, dx, dy);
     }
     for (uint32_t button = 0; button < Control::MOUSE_BUTTON_COUNT; ++button) {
-        ControlRef capture = m.captures[button];
+        ControlRef capture = sState.captures[button];
         if (!capture)
             continue;
         const Control::MouseButton which = static_cast<Control::MouseButton>(button);
-        ControlRef over = m.mouseOver;
+        ControlRef over = sState.mouseOver;
         if (over && over != capture && over->stealsMouseDrag()) {
             capture->mouseUp(which, x, y);
-            m.captures[button] = over;
+            sState.captures[button] = over;
             capture = over;
         }
         capture->mouseDrag(which, x, y, dx, dy);
@@ -180,23 +184,23 @@ void GUI::move(const Input& input, float x, float y, float dx, float dy)
 
 void GUI::wheel(const Input& input)
 {
-    if (input.mouse.wheel == 0 || !m.mouseOver)
+    if (input.mouse.wheel == 0 || !sState.mouseOver)
         return;
     const float delta = static_cast<float>(input.mouse.wheel);
-    offerUpwards(m.mouseOver, [delta](Control& control) { return control.scrollWheel(delta); });
+    offerUpwards(sState.mouseOver, [delta](Control& control) { return control.scrollWheel(delta); });
 }
 
 void GUI::keyboard(const Input& input)
 {
-    if (!m.focus)
+    if (!sState.focus)
         return;
     for (uint32_t key = 0; key < Input::KEY_COUNT; ++key) {
         if (!input.keys[key].pressed)
             continue;
         const Input::Key which = static_cast<Input::Key>(key);
-        offerUpwards(m.focus, [which, &input](Control& control) { return control.focusedInputKey(which, input); });
+        offerUpwards(sState.focus, [which, &input](Control& control) { return control.focusedInputKey(which, input); });
     }
-    ControlRef focus = m.focus;
+    ControlRef focus = sState.focus;
     if (input.text[0] && focus)
         focus->focusedInputText(input.text);
     if (input.keys[Input::KEY_TAB].pressed)
@@ -205,7 +209,7 @@ void GUI::keyboard(const Input& input)
 
 void GUI::cycleTabFocus(const Input& input)
 {
-    ControlRef focus = m.focus;
+    ControlRef focus = sState.focus;
     if (!focus)
         return;
     ControlRef parent = focus->getParent();
@@ -240,7 +244,7 @@ void GUI::drop(const Input& input)
         // the root is offered them first.
         ControlRef target = pickAt(x, y);
         if (!target)
-            target = m.root;
+            target = sState.root;
         const char* path = entry->path;
         offerUpwards(target, [path, x, y](Control& control) { return control.dropFile(path, x, y); });
     }

@@ -29,8 +29,9 @@ public:
     // The tree from the root, between the renderer's scene brackets.
     static void draw();
     // Lets go of the root, focus, mouse-over control and captures without
-    // telling them, so that no control outlives the program's last frame (or
-    // a test) and none is freed by static destructors after the device.
+    // telling them, and frees the shared colour-picker and texture windows:
+    // the one call a program (or a test) makes before the device goes, so
+    // that no control is freed by static destructors after it.
     static void reset();
 
 private:

@@ -115,8 +115,8 @@ struct GUIDrawImpl
 
 // Built by init and kept until the process ends: the device objects must
 // not be released after the GL context has gone.
-GUIDrawImpl* mMemory = nullptr;
-bool mInitialized = false;
+GUIDrawImpl* sMemory = nullptr;
+bool sInitialized = false;
 
 constexpr char sBuiltInSkinFolder[] = "data/gui/control";
 
@@ -218,35 +218,35 @@ bool startsWithFolder(const std::string& path, const std::string& folder)
 
 bool GUIDraw::init()
 {
-    if (mInitialized)
-        return mMemory != nullptr;
-    mInitialized = true;
+    if (sInitialized)
+        return sMemory != nullptr;
+    sInitialized = true;
     GUIDrawImpl* impl = new GUIDrawImpl();
     if (!buildShaders(*impl) || !buildGeometry(*impl) || !buildStates(*impl)) {
         Log::error("GUIDraw::init failed");
         delete impl;
         return false;
     }
-    mMemory = impl;
+    sMemory = impl;
     return true;
 }
 
 void GUIDraw::setPixelRatio(int ratio)
 {
-    mMemory->pixelRatio = ratio;
+    sMemory->pixelRatio = ratio;
 }
 
 int GUIDraw::getPixelRatio()
 {
-    return mMemory->pixelRatio;
+    return sMemory->pixelRatio;
 }
 
 void GUIDraw::beginScene()
 {
-    cpr::Render::pushBlendState(&mMemory->blendState);
-    cpr::Render::pushDepthStencilState(&mMemory->depthStencilState);
-    cpr::Render::pushRasterState(&mMemory->rasterState);
-    cpr::Render::setVertexLayout(&mMemory->vertexLayout);
+    cpr::Render::pushBlendState(&sMemory->blendState);
+    cpr::Render::pushDepthStencilState(&sMemory->depthStencilState);
+    cpr::Render::pushRasterState(&sMemory->rasterState);
+    cpr::Render::setVertexLayout(&sMemory->vertexLayout);
     pushScissor(cpr::Render::getViewRect(), false);
 }
 
@@ -260,7 +260,7 @@ void GUIDraw::endScene()
 
 void GUIDraw::pushScissor(const cpr::Rect& rect, bool intersect)
 {
-    GUIDrawImpl& impl = *mMemory;
+    GUIDrawImpl& impl = *sMemory;
     const cpr::Rect current = cpr::Render::getScissorRect();
     cpr::Rect next = scaled(rect, impl.pixelRatio);
     if (intersect)
@@ -276,7 +276,7 @@ void GUIDraw::pushScissor(const cpr::Rect& rect, bool intersect)
 
 void GUIDraw::popScissor()
 {
-    GUIDrawImpl& impl = *mMemory;
+    GUIDrawImpl& impl = *sMemory;
     if (impl.scissorOverflow > 0) {
         --impl.scissorOverflow;
         return;
@@ -293,12 +293,12 @@ void GUIDraw::pushScissorNone()
 
 void GUIDraw::setBlend(bool enabled)
 {
-    cpr::Render::setBlendState(enabled ? &mMemory->blendState : nullptr);
+    cpr::Render::setBlendState(enabled ? &sMemory->blendState : nullptr);
 }
 
 void GUIDraw::begin(const cpr::Texture* texture, FillMode mode)
 {
-    GUIDrawImpl& impl = *mMemory;
+    GUIDrawImpl& impl = *sMemory;
     impl.fillMode = mode;
     const int16_t* params = impl.params[mode];
     cpr::Render::setShader(&impl.shaders[mode]);
@@ -309,7 +309,7 @@ void GUIDraw::begin(const cpr::Texture* texture, FillMode mode)
 
 void GUIDraw::rect(const GUIRect& rect)
 {
-    GUIDrawImpl& impl = *mMemory;
+    GUIDrawImpl& impl = *sMemory;
     impl.rects[impl.rectCount++] = rect;
     if (impl.rectCount == sMaxRects)
         end();
@@ -317,7 +317,7 @@ void GUIDraw::rect(const GUIRect& rect)
 
 void GUIDraw::end()
 {
-    GUIDrawImpl& impl = *mMemory;
+    GUIDrawImpl& impl = *sMemory;
     if (impl.rectCount == 0)
         return;
     cpr::Render::setParam4f(impl.params[impl.fillMode][PARAM_RECTS], &impl.rects[0].mCorners[0].x,
@@ -391,13 +391,18 @@ SmartReference<TextureResource> GUIDraw::createTexture(const char* name, const c
 {
     const std::string skinPath = std::string(sTexPath) + "/" + name;
     SmartReference<TextureResource> texture = TextureResource::create(skinPath.c_str(), desc, 0);
-    const std::string builtInPath = std::string(sBuiltInSkinFolder) + "/" + name;
+    const std::string builtInPath = builtInSkinPath(name);
     if (!texture && builtInPath != skinPath)
         texture = TextureResource::create(builtInPath.c_str(), desc, 0);
     if (texture)
         return texture;
     Log::error("cannot load GUI skin %s", name);
     return standInSkin();
+}
+
+std::string GUIDraw::builtInSkinPath(const char* name)
+{
+    return std::string(sBuiltInSkinFolder) + "/" + name;
 }
 
 bool GUIDraw::isSkinMissing(const TextureResource* texture)

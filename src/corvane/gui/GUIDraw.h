@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "corvane/gui/GUIRect.h"
 #include "corvane/platform/core/SmartReference.h"
@@ -84,6 +85,9 @@ public:
     // has it, a logged 1 x 1 white stand-in, so widgets that size
     // themselves from their skin still get a texture.
     static SmartReference<TextureResource> createTexture(const char* name, const cpr::TextureDesc& desc);
+    // The path of an image of the built-in skin folder, whatever the skin
+    // folder is: for images the toolkit draws that a skin does not replace.
+    static std::string builtInSkinPath(const char* name);
     // Whether a skin image is absent: null, or the stand-in createTexture
     // gave for a missing file.
     static bool isSkinMissing(const TextureResource* texture);

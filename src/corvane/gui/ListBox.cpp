@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/GUILook.h"
 #include "corvane/gui/KeyShortcut.h"
 #include "cpr/src/Mat.h"
 
@@ -77,24 +78,19 @@ void ListBox::drawSelf() const
     // Beside the box, the chosen item's text when the label does not show it.
     const Menu::MenuItem* item = mMenu->getItem(mConverter->toInt());
     if (!mTextTracksSelectedItem && item) {
-        Font font = mFont;
-        font.setAlpha(0.8f);
         if (mLegible) {
-            font.printAt(W + g + 1.0f, -1.0f, item->text.c_str());
-            font.setColor(0.6f, 0.6f, 0.6f, 0.8f);
+            GUILook::printShadowed(mFont, GUILook::sListItem, W + g, 0.0f, item->text.c_str());
+        } else {
+            Font font = mFont;
+            font.setAlpha(GUILook::sListItem.shadowAlpha);
+            font.printAt(W + g, 0.0f, item->text.c_str());
         }
-        font.printAt(W + g, 0.0f, item->text.c_str());
     }
     const float labelX = W - iw - mFont.getStringWidth(mText.c_str(), Font::sNoLimit) - g;
-    if (mLegible) {
-        Font font = mFont;
-        font.setAlpha(0.9f);
-        font.printAt(labelX + 1.0f, -1.0f, mText.c_str());
-        font.setColor(0.8f, 0.8f, 0.8f, 0.8f);
-        font.printAt(labelX, 0.0f, mText.c_str());
-    } else {
+    if (mLegible)
+        GUILook::printShadowed(mFont, GUILook::sListLabel, labelX, 0.0f, mText.c_str());
+    else
         mFont.printAt(labelX, 0.0f, mText.c_str());
-    }
     cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
     cpr::Mat::pop();
 }

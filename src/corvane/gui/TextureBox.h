@@ -55,7 +55,7 @@ public:
     // the caller adds them to its view.
     static SmartReference<AutoWindow> allocOptionsWindow();
     static SmartReference<AutoWindow> allocPreviewWindow();
-    // Lets go of both windows (at shut-down).
+    // Lets go of both windows; GUI::reset calls it.
     static void freeWindows();
 
     static void onOpen(Control* sender, void* userData);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "corvane/gui/GUILook.h"
 #include "corvane/gui/ValueTrackerTypedConverter.h"
 
 namespace vesk {
@@ -29,10 +30,7 @@ void ValueTracker::printLabel(float x, float y) const
 
 Font ValueTracker::labelFont() const
 {
-    Font font = mFont;
-    if (!mEnabled)
-        font.setColor(0.0f, 0.0f, 0.0f, 0.5f);
-    return font;
+    return GUILook::labelFont(mFont, mEnabled);
 }
 
 template void ValueTracker::trackValue<float>(float&);

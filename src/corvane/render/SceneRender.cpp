@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
@@ -302,11 +303,27 @@ void SceneRender::render(const SceneRenderOptions& options, const Scene& scene)
     state.mSkyLight = nullptr;
 }
 
+void SceneRender::renderUI(const SceneRenderOptions& options, const Scene& scene, float scale)
+{
+    if (mBacking.mSceneFrameBuffer.getWidth() == 0)
+        return;
+    pushCamera(options, 0.0f, false);
+    cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
+    mUIGuideRender.draw(options.mView, &scene, scale);
+    cpr::Render::setFrameBuffer(nullptr);
+    popCamera();
+}
+
 void SceneRender::renderUIOverlay(const SceneRenderOptions& options, const Scene& scene)
 {
     pushCamera(options, 0.0f, false);
     scene.mTransformHandle.draw(options.mView);
     popCamera();
+}
+
+void SceneRender::renderWatermark(const WatermarkRenderOptions& options)
+{
+    mWatermarkRender.draw(options);
 }
 
 void SceneRender::pushCamera(const SceneRenderOptions& options, float depthBias, bool jitter) const
@@ -441,7 +458,8 @@ bool SceneRender::beginMesh(MaterialPass pass, const MeshRenderable& mesh, Scene
     state.mObjectBounds = mesh.mLocalBounds;
     state.mTangentMethod = mesh.mTangentMethod;
     cpr::Mat::push();
-    cpr::Mat::postmultiply(cpr::Mat::getTop(), mesh.mWorldMatrix.m);
+    float* top = cpr::Mat::getTop();
+    cpr::Mat::multiplySIMD(top, mesh.mWorldMatrix.m, top);
     cpr::Mat::markDirty();
     if (mesh.mMaterial->bind(pass, state))
         return true;

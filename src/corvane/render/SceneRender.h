@@ -9,6 +9,8 @@
 #include "corvane/platform/resource/ShaderResource.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/render/FrameBacking.h"
+#include "corvane/render/UIGuideRender.h"
+#include "corvane/render/WatermarkRender.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
@@ -26,6 +28,7 @@ class View;
 struct MeshRenderable;
 struct SceneRenderOptions;
 struct SceneRenderState;
+struct WatermarkRenderOptions;
 
 // Draws one view of a scene into its FrameBacking, pass by pass: most
 // passes draw the scene's meshes, each with its own material bound for the
@@ -95,9 +98,16 @@ public:
     // drawing against the scene depth. A view of width or height 0, or
     // larger than the device's textures, renders nothing.
     virtual void render(const SceneRenderOptions& options, const Scene& scene);
+    // The viewport guides for the options' view, into the backing's scene
+    // colour against the scene depth (before presentation); scale
+    // multiplies the icons' size. The display frame buffer is current
+    // afterwards. Nothing before the backing has a size.
+    virtual void renderUI(const SceneRenderOptions& options, const Scene& scene, float scale);
     // The scene's transform gizmo for the options' view, into the current
     // frame buffer.
     virtual void renderUIOverlay(const SceneRenderOptions& options, const Scene& scene);
+    // The logo into the current frame buffer and view rectangle.
+    virtual void renderWatermark(const WatermarkRenderOptions& options);
 
     // Pushes the view's projection (with the depth bias, and its sub-pixel
     // jitter when asked) and view matrix, the view times the options' extra
@@ -171,6 +181,8 @@ private:
     cpr::VertexLayout mFullScreenLayout;
     cpr::Buffer mLightVolumeBuffer;
     cpr::VertexLayout mLightVolumeLayout;
+    UIGuideRender mUIGuideRender;
+    WatermarkRender mWatermarkRender;
     // Reused by every frame, so sorting allocates only when the scene grows.
     mutable std::vector<MeshSortable> mSortables;
     mutable std::vector<const MeshRenderable*> mSorted;

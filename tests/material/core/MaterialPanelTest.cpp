@@ -104,7 +104,7 @@ protected:
     void TearDown() override
     {
         mMaterial = nullptr;
-        ColorPicker::freePickerWindow();
+        vesk::GUI::reset();
         vesk::Resource::cleanCache(0, INT_MAX);
         GUIFrameTest::TearDown();
     }

@@ -62,20 +62,32 @@ TEST(MaterialSubroutine, FindSlotTriesNamesThenDisplayNamesThenOlderNames)
 TEST(MaterialSubroutine, EveryClassHasItsDisplayNameBesideIt)
 {
     using vesk::SubroutineRegistry;
-    int classes = 0;
-    for (int slot = 0; slot < vesk::SLOT_COUNT; ++slot) {
-        for (int i = 0; i < SubroutineRegistry::sRowLength; ++i) {
-            const bool named = SubroutineRegistry::sClassNames[slot][i] != nullptr;
-            EXPECT_EQ(named, SubroutineRegistry::sClassDisplayNames[slot][i] != nullptr) << slot << " " << i;
-            classes += named;
-        }
-        // No row holds more than five classes.
-        EXPECT_EQ(SubroutineRegistry::sClassNames[slot][5], nullptr);
+    ASSERT_EQ(SubroutineRegistry::sClassCount, 35);
+    int perSlot[vesk::SLOT_COUNT] = {};
+    int lastSlot = 0;
+    for (int i = 0; i < SubroutineRegistry::sClassCount; ++i) {
+        const vesk::SubroutineClass& row = SubroutineRegistry::sClasses[i];
+        ASSERT_GE(row.slot, 0);
+        ASSERT_LT(row.slot, vesk::SLOT_COUNT);
+        // Each slot's rows stand together, the slots in order.
+        EXPECT_GE(row.slot, lastSlot) << row.className;
+        lastSlot = row.slot;
+        ++perSlot[row.slot];
+        ASSERT_NE(row.className, nullptr);
+        EXPECT_NE(row.displayName, nullptr) << row.className;
+        EXPECT_NE(row.make, nullptr) << row.className;
     }
-    EXPECT_EQ(classes, 35);
-    EXPECT_STREQ(SubroutineRegistry::sClassDisplayNames[13][0], "Substance\x99");
-    EXPECT_EQ(std::string(SubroutineRegistry::sClassDisplayNames[13][0]).size(), 10u);
-    EXPECT_STREQ(SubroutineRegistry::sClassDisplayNames[8][3], "Newton's Rings");
+    // No slot offers more than five classes, and none offers none.
+    for (int count : perSlot) {
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, 5);
+    }
+    const char* const substance = SubroutineRegistry::findDisplayName("SRExtraSubstance");
+    EXPECT_STREQ(substance, "Substance\x99");
+    EXPECT_EQ(std::string(substance).size(), 10u);
+    EXPECT_STREQ(SubroutineRegistry::findDisplayName("SRReflectionNewtonsRings"), "Newton's Rings");
+    EXPECT_STREQ(SubroutineRegistry::findClassInRow(vesk::SLOT_REFLECTION2, "Newton's Rings"),
+                 "SRReflectionNewtonsRings");
 }
 
 TEST(MaterialSubroutine, AllocationByClassOrDisplayName)

@@ -101,8 +101,8 @@ TEST_F(MaterialTextReaderGL, ReportsWhatItCannotUseAndReadsOn)
          {"unknown token 'SRNothing' found in Material file"}},
         {"header without =", std::string("@Sub SRAlbedo SRAlbedoMap\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
          {"unknown token 'SRAlbedo SRAlbedoMap' found in Material file"}},
-        // Each of these used to lose the rest of the text or read the
-        // next block's values into this one.
+        // Each of these costs its own line only: the rest of the text
+        // reads, and no value of the next block lands in this one.
         {"a value that does not parse", "@Sub SRAlbedo = SRAlbedoMap\n    Color = abc\n    Albedo Map = nil\n@End\n" +
                                             std::string(sMerge),
          std::string(sAlbedo) + sMerge, {"bad value for \"Color\" in material subroutine block SRAlbedoMap"}},

@@ -5,7 +5,6 @@
 
 #include "material/MaterialGL.h"
 #include "corvane/material/frame/Light.h"
-#include "corvane/material/subroutines/SRDiffusionMicrofiber.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -48,22 +47,4 @@ TEST_F(SRDiffusionMicrofiberGL, FuzzColourAndScatterPerPass)
     // Without their sky or light the passes still bind.
     EXPECT_TRUE(material.bind(vesk::PASS_DIRECT_LIGHT, SceneRenderState{}));
     EXPECT_TRUE(material.bind(vesk::PASS_IMAGE_LIGHT, SceneRenderState{}));
-}
-
-TEST_F(SRDiffusionMicrofiberGL, ANewFuzzMapSetsFuzzToOne)
-{
-    const struct {
-        const char* fields;
-        float fuzz;
-    } cases[] = {
-        {"    Fuzz = 0.3\n    Fuzz Map = bumps.tga\n", 1},
-        {"    Fuzz Map = bumps.tga\n    Fuzz = 0.3\n", 0.3f},
-        {"    Fuzz = 0.3\n    Fuzz Map = nil\n", 0.3f},
-    };
-    for (const auto& c : cases) {
-        MaterialResource material;
-        material.fromString(("@Sub SRDiffusion = SRDiffusionMicrofiber\n" + std::string(c.fields) + "@End\n" + sMerge).c_str());
-        const auto& fiber = static_cast<const vesk::SRDiffusionMicrofiber&>(*material.getSubroutine(vesk::SLOT_DIFFUSION));
-        EXPECT_FLOAT_EQ(fiber.mFuzz.mFuzz, c.fuzz) << c.fields;
-    }
 }

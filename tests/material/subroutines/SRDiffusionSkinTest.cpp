@@ -5,7 +5,6 @@
 
 #include "material/MaterialGL.h"
 #include "corvane/material/frame/Light.h"
-#include "corvane/material/subroutines/SRDiffusionSkin.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
 
 using vesk::MaterialResource;
@@ -36,11 +35,6 @@ Floats kernelTaps(const Floats& kernel)
         taps.push_back(kernel[i + 1]);
     }
     return taps;
-}
-
-const vesk::SRDiffusionSkin& skinOf(const MaterialResource& material)
-{
-    return static_cast<const vesk::SRDiffusionSkin&>(*material.getSubroutine(vesk::SLOT_DIFFUSION));
 }
 
 } // namespace
@@ -86,20 +80,6 @@ TEST_F(SRDiffusionSkinGL, TranslucencyFuzzAndScatterPerPass)
         EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, state, "uSubdermisColor", 3),
                   (Floats{1, 0.55f, 0.45f}));
     }
-}
-
-TEST_F(SRDiffusionSkinGL, HandlersSetTheirStrengthsToOne)
-{
-    MaterialResource material;
-    material.fromString(("@Sub SRDiffusion = SRDiffusionSkin\n    Subdermis Scatter = 0.2\n    Fuzz = 0.2\n"
-                         "    Subdermis Map = bumps.tga\n    Translucency Map = bumps.tga\n    Fuzz Map = bumps.tga\n"
-                         "    Subdermis Map = nil\n@End\n" +
-                         sMerge)
-                            .c_str());
-    const vesk::SRDiffusionSkin& skin = skinOf(material);
-    EXPECT_EQ(skin.mSubdermisScatter, 1.0f);
-    EXPECT_EQ(skin.mTranslucency, 1.0f);
-    EXPECT_EQ(skin.mFuzz.mFuzz, 1.0f);
 }
 
 TEST_F(SRDiffusionSkinGL, MeshScaleAndNoiseTiling)

@@ -54,25 +54,10 @@ TEST_F(SRMicrosurfaceGlossMapGL, ScaleBiasSwizzleAndHorizon)
     }
 }
 
-TEST_F(SRMicrosurfaceGlossMapGL, ANewMapSetsGlossToOneAndTheNextLineWins)
+// From the panel: clearing the map keeps gloss, a texture set again gives
+// it full strength.
+TEST_F(SRMicrosurfaceGlossMapGL, ClearingTheMapKeepsGlossAndSettingOneSetsItToOne)
 {
-    const struct {
-        const char* fields;
-        float gloss;
-    } cases[] = {
-        {"    Gloss = 0.2\n    Gloss Map = bumps.tga\n", 1},
-        // The text's own value follows its map line.
-        {"    Gloss Map = bumps.tga\n    Gloss = 0.2\n", 0.2f},
-        // Clearing fires nothing.
-        {"    Gloss = 0.2\n    Gloss Map = nil\n", 0.2f},
-        {"    Gloss = 0.2\n    Gloss Map = missing.tga\n", 0.2f},
-    };
-    for (const auto& c : cases) {
-        MaterialResource material;
-        material.fromString(
-            ("@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n" + std::string(c.fields) + "@End\n" + sLit).c_str());
-        EXPECT_FLOAT_EQ(glossOf(material).mGloss, c.gloss) << c.fields;
-    }
     MaterialResource material;
     material.fromString(("@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n    Gloss Map = bumps.tga\n"
                          "    Gloss = 0.4\n@End\n" +

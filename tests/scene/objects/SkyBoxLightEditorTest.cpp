@@ -1,6 +1,5 @@
 // The sky light editor as a user drives it through the GUI, and as drawn.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -48,7 +47,6 @@ void sideColor(const float d[3], float rgba[4])
 // holds "data" (the skies and the skin images).
 SmartReference<Scene> sixColourScene()
 {
-    EXPECT_EQ(chdir(CORVANE_BINARY_DIR), 0);
     SmartReference<Scene> scene = new Scene();
     scene->mSky->setSkyBox(SkyBoxResource::createFromImage(corvane_test::makeCube(16, sideColor)));
     return scene;

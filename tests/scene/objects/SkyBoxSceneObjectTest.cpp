@@ -23,12 +23,15 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "scene/SceneFixtures.h"
 #include "scene/sky/SkyFixtures.h"
+#include "support/ControlSearch.h"
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
 #include "support/TestStreams.h"
 
 namespace vesk {
 namespace {
+
+using corvane_test::findByLabel;
 
 constexpr const char* sPreviewPath = "data/sky/other/preview.cvsky";
 
@@ -286,6 +289,30 @@ TEST_F(SkyBoxSceneObjectTest, EditedImagesAreStoredInlineEvenWhenTheSliderIsBack
     Resource::remove(sky().mSkyBox.get());
 }
 
+TEST_F(SkyBoxSceneObjectTest, AnInlineSkyKeepsItsSettingsAcrossASaveAndRead)
+{
+    sky().setSkyBox(imageSky());
+    sky().mBrightness = 1.7f;
+    sky().mBackdropBrightness = 0.25f;
+    SkyBoxSceneObject::onChangeBrightness(nullptr, &sky());
+    ASSERT_FLOAT_EQ(sky().mChildLightBrightness, 1.0f);
+    addSkyLight(3.0f)->mName = "Sky Light 1";
+    // Known to no cache, so stored inline.
+    ASSERT_EQ(Resource::findKey(sky().mSkyBox.get()), nullptr);
+    const std::string bytes = corvane_test::writeScene(*mScene);
+    const SmartReference<Scene> back = new Scene();
+    ASSERT_TRUE(corvane_test::readScene(*back, bytes));
+    SkyBoxSceneObject& read = *back->mSky;
+    EXPECT_FLOAT_EQ(read.mBrightness, 1.7f);
+    EXPECT_FLOAT_EQ(read.mChildLightBrightness, 1.0f);
+    EXPECT_FLOAT_EQ(read.mBackdropBrightness, 0.25f);
+    LightSceneObject* light = read.iterateLightChildren(nullptr);
+    ASSERT_TRUE(light);
+    EXPECT_FLOAT_EQ(light->mLight->mBrightness, 3.0f);
+    // Compared whole, not printed: the file holds the sky's images.
+    EXPECT_TRUE(corvane_test::writeScene(*back) == bytes);
+}
+
 TEST_F(SkyBoxSceneObjectTest, AMissingStoredSkyFallsBackToTheDefaultWithTheStoredBrightness)
 {
     std::string bytes = corvane_test::writeScene(*mScene);
@@ -349,17 +376,6 @@ void collect(Control* control, std::vector<Control*>& all)
         collect(control->getChild(i).get(), all);
 }
 
-template <typename Kind>
-Kind* find(const std::vector<Control*>& all, const std::string& text, int skip = 0)
-{
-    for (Control* control : all) {
-        Kind* kind = dynamic_cast<Kind*>(control);
-        if (kind && text == control->getText() && skip-- == 0)
-            return kind;
-    }
-    return nullptr;
-}
-
 TEST_F(SkyBoxSceneObjectTest, ThePanelEditsTheSkyThroughItsHandlers)
 {
     const SmartReference<AutoWindow> panel = new AutoWindow(nullptr);
@@ -367,24 +383,22 @@ TEST_F(SkyBoxSceneObjectTest, ThePanelEditsTheSkyThroughItsHandlers)
     sky().placeGUI(panel.get());
     // As the properties panel does once every object has placed its part.
     panel->arrangeElements();
-    std::vector<Control*> all;
-    collect(panel.get(), all);
     for (const char* title : {"Sky Light", "Backdrop"})
-        ASSERT_TRUE(find<Drawer>(all, title)) << title;
-    EXPECT_TRUE(find<Drawer>(all, "Sky Light")->getOpen());
-    ASSERT_TRUE(find<Drawer>(all, "Selective Brightness"));
-    EXPECT_FALSE(find<Drawer>(all, "Selective Brightness")->getOpen());
-    find<Drawer>(all, "Selective Brightness")->setOpen(true);
-    all.clear();
+        ASSERT_TRUE(findByLabel<Drawer>(*panel, title)) << title;
+    EXPECT_TRUE(findByLabel<Drawer>(*panel, "Sky Light")->getOpen());
+    ASSERT_TRUE(findByLabel<Drawer>(*panel, "Selective Brightness"));
+    EXPECT_FALSE(findByLabel<Drawer>(*panel, "Selective Brightness")->getOpen());
+    findByLabel<Drawer>(*panel, "Selective Brightness")->setOpen(true);
+    std::vector<Control*> all;
     collect(panel.get(), all);
     for (const char* label : {"Brightness", "Child-Light Brightness", "Rotation", "Threshold", "Scale",
                               "Backdrop Brightness", "Backdrop Blur"})
-        EXPECT_TRUE(find<Slider>(all, label)) << label;
-    Slider* scale = find<Slider>(all, "Scale");
+        EXPECT_TRUE(findByLabel<Slider>(*panel, label)) << label;
+    Slider* scale = findByLabel<Slider>(*panel, "Scale");
     EXPECT_FLOAT_EQ(scale->getMin(), 0.0001f);
     EXPECT_EQ(scale->getLogScale(), 3.0f);
-    EXPECT_EQ(find<Slider>(all, "Brightness")->getLogScale(), 4.0f);
-    EXPECT_EQ(find<ColorPicker>(all, "Color")->getColor(), &mScene->mDocument->mRenderOptions.mClearColor.x);
+    EXPECT_EQ(findByLabel<Slider>(*panel, "Brightness")->getLogScale(), 4.0f);
+    EXPECT_EQ(findByLabel<ColorPicker>(*panel, "Color")->getColor(), &mScene->mDocument->mRenderOptions.mClearColor.x);
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](Control* c) { return dynamic_cast<SkyBoxLightEditor*>(c); }),
               1);
 
@@ -401,15 +415,15 @@ TEST_F(SkyBoxSceneObjectTest, ThePanelEditsTheSkyThroughItsHandlers)
 
     // "Apply" applies the panel's pair; "Revert" goes back to the neutral one.
     sky().mSelectiveScale = 2.0f;
-    Button* apply = find<Button>(all, "Apply");
+    Button* apply = findByLabel<Button>(*panel, "Apply");
     apply->mCallback.raise(apply);
     EXPECT_EQ(sky().mAppliedScale, 2.0f);
-    Button* revert = find<Button>(all, "Revert");
+    Button* revert = findByLabel<Button>(*panel, "Revert");
     revert->mCallback.raise(revert);
     EXPECT_EQ(sky().mAppliedScale, 1.0f);
     EXPECT_EQ(sky().mSelectiveScale, 1.0f);
     // The mode list shows and sets the backdrop mode.
-    ListBox* mode = find<ListBox>(all, "Mode");
+    ListBox* mode = findByLabel<ListBox>(*panel, "Mode");
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->getSelectedItem(), SkyRenderSettings::BACKDROP_SKY);
     EXPECT_TRUE(mode->selectItem(SkyRenderSettings::BACKDROP_AMBIENT_SKY));
@@ -417,7 +431,7 @@ TEST_F(SkyBoxSceneObjectTest, ThePanelEditsTheSkyThroughItsHandlers)
     EXPECT_FALSE(mode->selectItem(SkyRenderSettings::BACKDROP_COUNT));
     EXPECT_EQ(sky().getRenderSettings().mMode, SkyRenderSettings::BACKDROP_AMBIENT_SKY);
     for (const char* label : {"Image...", "Presets..."})
-        EXPECT_TRUE(find<Button>(all, label)) << label;
+        EXPECT_TRUE(findByLabel<Button>(*panel, label)) << label;
 }
 
 } // namespace

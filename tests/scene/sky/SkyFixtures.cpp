@@ -1,7 +1,6 @@
 #include "scene/sky/SkyFixtures.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 
@@ -12,12 +11,6 @@
 #include "corvane/platform/image/ImageSampler.h"
 
 namespace corvane_test {
-
-void SkyGLTest::SetUp()
-{
-    ASSERT_EQ(chdir(CORVANE_BINARY_DIR), 0);
-    GLTest::SetUp();
-}
 
 vesk::SmartReference<vesk::Image> makeCube(uint32_t size, const CubeFunction& function, uint8_t format)
 {

@@ -10,12 +10,10 @@
 namespace corvane_test {
 
 // The fixture of the sky tests: a sky builds its backdrop shaders from
-// "data", so the GL device and the folder that holds it, as the
-// application runs.
+// "data" (which every test program's working folder holds), so it needs
+// the GL device.
 class SkyGLTest : public GLTest
 {
-protected:
-    void SetUp() override;
 };
 
 // RGBA of a texel from its unit direction.

@@ -5,12 +5,12 @@
 
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/ListBox.h"
-#include "corvane/material/subroutines/MatFieldSubstanceRef.h"
 #include "corvane/material/core/MaterialTextReader.h"
+#include "corvane/material/core/MaterialTextToken.h"
 #include "corvane/material/substance/SubstanceResource.h"
 #include "corvane/material/core/ValveMaterial.h"
 #include "corvane/material/core/SubroutineRegistry.h"
-#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/TextFileReader.h"
 #include "corvane/platform/core/StringParse.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "cpr/src/Render.h"
@@ -35,19 +35,8 @@ const char sFragmentPath[] = "data/shader/mat/mat.frag";
 constexpr int sMetalnessChannel = 6;
 const char sSpecularClass[] = "SRReflectivitySpecularMap";
 const char sMetalnessClass[] = "SRReflectivityMetalnessMap";
-
-bool readWholeFile(const char* path, std::string& text)
-{
-    FileStream stream(path, FileStream::OPEN_MODE_READ);
-    // The size comes from the file system; one past what a string may hold
-    // is refused like a file that does not open.
-    if (!stream.valid() || stream.length() < 0 || uint64_t(stream.length()) >= text.max_size())
-        return false;
-    text.resize(size_t(stream.length()));
-    const int64_t read = stream.read(&text[0], stream.length());
-    text.resize(size_t(std::max<int64_t>(read, 0)));
-    return true;
-}
+// A Valve material is a short key list; a larger file is not one.
+constexpr int64_t sMaxValveBytes = 16 << 20;
 
 // "None", a separator, then the slot's classes in registry order.
 SmartReference<ListBox> makeClassList(int slot)
@@ -56,9 +45,9 @@ SmartReference<ListBox> makeClassList(int slot)
     list->setTextTracksSelectedItem(true);
     list->addItem(sNoneItem);
     list->addItem(nullptr);
-    for (const char* name : SubroutineRegistry::sClassDisplayNames[slot])
-        if (name)
-            list->addItem(name);
+    for (int i = 0; i < SubroutineRegistry::sClassCount; ++i)
+        if (SubroutineRegistry::sClasses[i].slot == slot)
+            list->addItem(SubroutineRegistry::sClasses[i].displayName);
     list->autoSize();
     GUIRect bounds = list->getBounds();
     bounds.setWidth(sClassListWidth);
@@ -102,7 +91,7 @@ SmartReference<MaterialResource> MaterialResource::createFromSubstance(const cha
     std::string text = sDefaultText;
     if (metalness)
         text.replace(text.find(sSpecularClass), std::strlen(sSpecularClass), sMetalnessClass);
-    text += "\n@Sub SRExtra = SRExtraSubstance\nSubstanceFile = " + MatFieldSubstanceRef::toToken(archivePath) +
+    text += "\n@Sub SRExtra = SRExtraSubstance\nSubstanceFile = " + MaterialTextToken::fromPath(archivePath) +
             "\n@End\n";
     return makeStored(name, text.c_str());
 }
@@ -110,7 +99,7 @@ SmartReference<MaterialResource> MaterialResource::createFromSubstance(const cha
 SmartReference<MaterialResource> MaterialResource::createFromValve(const char* name, const char* vmtPath)
 {
     std::string text;
-    if (!readWholeFile(vmtPath, text))
+    if (!TextFileReader::read(vmtPath, sMaxValveBytes, text))
         return nullptr;
     const std::string folder = FileSystem::getDirectoryOf(vmtPath);
     return makeStored(name, ValveMaterial::translateValve(text.c_str(), folder.c_str()).c_str());

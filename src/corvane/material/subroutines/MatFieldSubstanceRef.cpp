@@ -1,8 +1,6 @@
 #include "corvane/material/subroutines/MatFieldSubstanceRef.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "corvane/material/core/MaterialTextToken.h"
 #include "corvane/material/subroutines/SRExtraSubstance.h"
 #include "corvane/platform/services/FileSystem.h"
 
@@ -11,13 +9,6 @@ namespace vesk {
 namespace {
 
 const char sName[] = "SubstanceFile";
-const char sNil[] = "nil";
-
-bool needsQuotes(const std::string& path)
-{
-    const bool blank = std::any_of(path.begin(), path.end(), [](char c) { return std::isspace(uint8_t(c)); });
-    return blank || path.empty() || path[0] == '"' || path == sNil;
-}
 
 } // namespace
 
@@ -43,7 +34,7 @@ bool MatFieldSubstanceRef::readValue(StringParse& in)
         in.readQuotedString(token);
     else if (!(in >> token))
         return false;
-    if (!quoted && token == sNil) {
+    if (!quoted && token == MaterialTextToken::sNil) {
         mPath.clear();
         return true;
     }
@@ -55,15 +46,10 @@ bool MatFieldSubstanceRef::readValue(StringParse& in)
 void MatFieldSubstanceRef::writeValue(StringParse& out) const
 {
     if (mPath.empty()) {
-        out << sNil;
+        out << MaterialTextToken::sNil;
         return;
     }
-    out << toToken(FileSystem::makeRelativePath(mPath.c_str()));
-}
-
-std::string MatFieldSubstanceRef::toToken(const std::string& path)
-{
-    return needsQuotes(path) ? '"' + path + '"' : path;
+    out << MaterialTextToken::fromPath(FileSystem::makeRelativePath(mPath.c_str()));
 }
 
 } // namespace vesk

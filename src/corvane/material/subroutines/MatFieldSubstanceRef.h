@@ -36,9 +36,6 @@ public:
     const std::string& getPath() const { return mPath; }
     // A path chosen in a file panel, whose archive the owner has attached.
     void setPath(const std::string& path) { mPath = path; }
-    // A path as the text holds it: quoted when a bare token would not read
-    // back as the path.
-    static std::string toToken(const std::string& path);
 
 private:
     SRExtraSubstance& mOwner;

@@ -1,33 +1,22 @@
 #include "corvane/platform/core/Stringable.h"
 
 #include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/TextFileReader.h"
 
 namespace vesk {
 
 namespace {
 
-constexpr int64_t kReadChunk = 65536;
+// Preferences and presets are a few kilobytes; anything this large is not one.
+constexpr int64_t sMaxTextBytes = 16 << 20;
 
 } // namespace
 
 bool Stringable::fromFile(const char* path)
 {
-    FileStream file(path, FileStream::OPEN_MODE_READ);
-    if (!file.valid())
-        return false;
-    // Read until the file gives no more rather than trusting its measured
-    // length, which may have changed since it was opened.
     std::string text;
-    int64_t got = 0;
-    do {
-        const size_t start = text.size();
-        text.resize(start + kReadChunk);
-        got = file.read(&text[start], kReadChunk);
-        text.resize(start + static_cast<size_t>(got));
-    } while (got > 0);
-    const size_t end = text.find('\0');
-    if (end != std::string::npos)
-        text.resize(end);
+    if (!TextFileReader::read(path, sMaxTextBytes, text))
+        return false;
     return fromString(text);
 }
 

@@ -13,7 +13,8 @@ public:
     virtual bool fromString(const std::string& text) = 0;
 
     // The file's text up to its first NUL byte, through fromString; false,
-    // with nothing changed, when the file cannot be read.
+    // with nothing changed, when the file cannot be read or is larger than
+    // any such text (16 MiB).
     bool fromFile(const char* path);
     // The text as the whole file; false when it could not be written whole.
     bool toFile(const char* path) const;

@@ -4,13 +4,19 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "corvane/platform/core/AutoBuffer.h"
-#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/TextFileReader.h"
 #include "corvane/platform/resource/ShaderText.h"
 
 namespace vesk {
+
+namespace {
+
+// Shader sources are tens of kilobytes; a larger file is not one.
+constexpr int64_t sMaxCodeBytes = 16 << 20;
+
+} // namespace
 
 SmartReference<CodeResource> CodeResource::create(const char* path, bool reportErrors)
 {
@@ -74,20 +80,14 @@ bool CodeResource::load(IncludeChain& chain)
 
 bool CodeResource::readText()
 {
-    FileStream stream(mPath.c_str(), FileStream::OPEN_MODE_READ);
-    AutoBuffer<2048, char> buffer;
-    // The size comes from the file system: one too large for the buffer is
-    // refused like a file that does not open.
-    if (!stream.valid() || stream.length() >= int64_t(UINT32_MAX) ||
-        !buffer.resize(uint32_t(stream.length()) + 1, false)) {
+    std::string text;
+    if (!TextFileReader::read(mPath.c_str(), sMaxCodeBytes, text)) {
         if (mReportErrors)
             Log::error("cannot open code %s", mPath.c_str());
         return false;
     }
     Log::info("opening code %s", mPath.c_str());
-    const int64_t read = stream.read(buffer.data, stream.length());
-    buffer.data[read] = '\0';
-    mText = buffer.data;
+    mText = std::move(text);
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include <assimp/scene.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -87,6 +86,9 @@ class FBXReader::Walker
 public:
     Walker(const aiScene& scene, int tangentMethod) : mScene(scene), mTangentMethod(tangentMethod) {}
 
+    // Whether the walk stopped because a mesh's storage could not be had.
+    bool outOfMemory() const { return mOutOfMemory; }
+
     // Depth first, parents before children, with a stack of its own: the
     // depth of the tree is the file's to choose.
     void walk(std::vector<NamedMesh>& out)
@@ -94,7 +96,7 @@ public:
         std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack;
         if (mScene.mRootNode)
             stack.emplace_back(mScene.mRootNode, mScene.mRootNode->mTransformation);
-        while (!stack.empty()) {
+        while (!stack.empty() && !mOutOfMemory) {
             const aiNode* node = stack.back().first;
             const aiMatrix4x4 global = stack.back().second;
             stack.pop_back();
@@ -253,19 +255,15 @@ private:
             mWireframe.insert(mWireframe.end(), {c[k - 1], c[k % c.size()]});
     }
 
+    // Null, with the walk stopped, when the mesh's storage cannot be had.
     SmartReference<Mesh> build()
     {
         const MeshDesc desc{uint32_t(mIndices.size()), uint32_t(mVertices.size()), uint32_t(mWireframe.size())};
         SmartReference<Mesh> mesh = new Mesh(desc);
-        const unsigned channels[] = {Mesh::ATTRIB_POSITION, Mesh::ATTRIB_NORMAL, Mesh::ATTRIB_TANGENT,
-                                     Mesh::ATTRIB_BITANGENT};
-        for (unsigned channel : channels)
-            if (!mesh->clearAttrib(channel, 3))
-                throw std::bad_alloc();
-        if (mesh->mIndexCount != desc.indexCount || mesh->mWireframeIndexCount != desc.wireframeIndexCount ||
-            !mesh->clearAttrib(Mesh::ATTRIB_TEXCOORD0, 2) || (mSets == 2 && !mesh->clearAttrib(Mesh::ATTRIB_TEXCOORD1, 2)) ||
-            (mColours && !mesh->clearAttrib(Mesh::ATTRIB_COLOR, 4)))
-            throw std::bad_alloc();
+        if (!allocate(*mesh, desc)) {
+            mOutOfMemory = true;
+            return SmartReference<Mesh>();
+        }
         std::copy(mIndices.begin(), mIndices.end(), mesh->mIndices.get());
         std::copy(mWireframe.begin(), mWireframe.end(), mesh->mWireframeIndices.get());
         const bool frame = mTangents && mBinormals;
@@ -287,6 +285,18 @@ private:
         return mesh;
     }
 
+    bool allocate(Mesh& mesh, const MeshDesc& desc) const
+    {
+        const unsigned frame[] = {Mesh::ATTRIB_POSITION, Mesh::ATTRIB_NORMAL, Mesh::ATTRIB_TANGENT,
+                                  Mesh::ATTRIB_BITANGENT};
+        for (unsigned channel : frame)
+            if (!mesh.clearAttrib(channel, 3))
+                return false;
+        return mesh.mIndexCount == desc.indexCount && mesh.mWireframeIndexCount == desc.wireframeIndexCount &&
+               mesh.clearAttrib(Mesh::ATTRIB_TEXCOORD0, 2) && (mSets != 2 || mesh.clearAttrib(Mesh::ATTRIB_TEXCOORD1, 2)) &&
+               (!mColours || mesh.clearAttrib(Mesh::ATTRIB_COLOR, 4));
+    }
+
     const aiScene& mScene;
     int mTangentMethod;
     std::vector<FbxVert> mVertices;
@@ -296,6 +306,7 @@ private:
     HashTable<uint32_t, HashTableKeyInt, 16384> mTable;
     unsigned mSets = 0;
     bool mNormals = false, mTangents = false, mBinormals = false, mColours = false;
+    bool mOutOfMemory = false;
 };
 
 bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out)
@@ -319,9 +330,17 @@ bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::v
             Log::error("cannot import fbx scene (%s)", importer.GetErrorString());
             return false;
         }
-        Walker(*scene, tangentMethod).walk(out);
+        Walker walker(*scene, tangentMethod);
+        walker.walk(out);
+        if (walker.outOfMemory()) {
+            Log::error("cannot import fbx scene (%s)", "out of memory");
+            out.clear();
+            return false;
+        }
         return true;
     } catch (...) {
+        // What the importer or a growing container throws does not cross
+        // this reader.
         Log::error("cannot import fbx scene (%s)", "the import failed");
         out.clear();
         return false;

@@ -6,9 +6,8 @@
 #include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/MathUtil.h"
-#include "corvane/platform/core/ReadBlock.h"
-#include "corvane/platform/core/WriteBlock.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "corvane/scene/objects/BlockField.h"
 #include "corvane/scene/view/PickSphere.h"
 #include "corvane/scene/objects/PropertyRows.h"
 #include "corvane/scene/objects/Scene.h"
@@ -45,63 +44,28 @@ constexpr float sMinPickDistanceSquared = 1e-9f;
 // How far frameBounds stands back, in box diagonals.
 constexpr float sFrameDistance = 1.4f;
 
-// A field of bools or floats that the block holds as the member's bytes.
-struct PlainField
-{
-    const char* label;
-    bool isBool;
-    uint32_t count;
-    void* (*member)(Camera&);
+using Field = BlockField<Camera>;
+
+const Field sNavigationFields[] = {
+    Field::of<&Camera::mOrbitStyle>("orbit"),       Field::of<&Camera::mOrbitRadius>("orbitR"),
+    Field::of<&Camera::mAutoMoveSpeed>("autoMov"),  Field::of<&Camera::mAutoPanSpeed>("autoPan"),
+    Field::of<&Camera::mMoveSpeed>("velMov"),       Field::of<&Camera::mPanSpeed>("velPan"),
+    Field::of<&Camera::mAngles>("angles"),
 };
 
-#define VESK_MEMBER(path) [](Camera & c) -> void* { return &c.path; }
-
-const PlainField sNavigationFields[] = {
-    {"orbit", true, 1, VESK_MEMBER(mOrbitStyle)},     {"orbitR", false, 1, VESK_MEMBER(mOrbitRadius)},
-    {"autoMov", true, 1, VESK_MEMBER(mAutoMoveSpeed)}, {"autoPan", true, 1, VESK_MEMBER(mAutoPanSpeed)},
-    {"velMov", false, 1, VESK_MEMBER(mMoveSpeed)},    {"velPan", false, 1, VESK_MEMBER(mPanSpeed)},
-    {"angles", false, 3, VESK_MEMBER(mAngles)},
+const Field sFocusFields[] = {
+    Field::of<&Camera::mDOF, &DepthOfField::mEnabled>("dofOn"),
+    Field::of<&Camera::mDOF, &DepthOfField::mFocusDistance>("dofFdist"),
+    Field::of<&Camera::mStickyFocus>("dofFauto"),
 };
 
-const PlainField sFocusFields[] = {
-    {"dofOn", true, 1, VESK_MEMBER(mDOF.mEnabled)},
-    {"dofFdist", false, 1, VESK_MEMBER(mDOF.mFocusDistance)},
-    {"dofFauto", true, 1, VESK_MEMBER(mStickyFocus)},
+const Field sBlurFields[] = {
+    Field::of<&Camera::mDOF, &DepthOfField::mNearBlur>("dofFront"),
+    Field::of<&Camera::mDOF, &DepthOfField::mFarBlur>("dofBack"),
+    Field::of<&Camera::mDOF, &DepthOfField::mMaxBokehSize>("dofMax"),
+    Field::of<&Camera::mDOF, &DepthOfField::mApertureRotation>("dofRot"),
+    Field::of<&Camera::mDOF, &DepthOfField::mSwirl>("dofSwirl"),
 };
-
-const PlainField sBlurFields[] = {
-    {"dofFront", false, 1, VESK_MEMBER(mDOF.mNearBlur)},
-    {"dofBack", false, 1, VESK_MEMBER(mDOF.mFarBlur)},
-    {"dofMax", false, 1, VESK_MEMBER(mDOF.mMaxBokehSize)},
-    {"dofRot", false, 1, VESK_MEMBER(mDOF.mApertureRotation)},
-    {"dofSwirl", false, 1, VESK_MEMBER(mDOF.mSwirl)},
-};
-
-#undef VESK_MEMBER
-
-template <size_t N>
-void writeFields(WriteBlock& block, const PlainField (&fields)[N], Camera& camera)
-{
-    for (const PlainField& field : fields) {
-        const Serializer::FieldLabel label = Serializer::makeLabel(field.label);
-        if (field.isBool)
-            block.write(label, static_cast<const bool*>(field.member(camera)), field.count);
-        else
-            block.write(label, static_cast<const float*>(field.member(camera)), field.count);
-    }
-}
-
-template <size_t N>
-void readFields(ReadBlock& block, const PlainField (&fields)[N], Camera& camera)
-{
-    for (const PlainField& field : fields) {
-        const Serializer::FieldLabel label = Serializer::makeLabel(field.label);
-        if (field.isBool)
-            block.readIntact(label, static_cast<bool*>(field.member(camera)), field.count);
-        else
-            block.readIntact(label, static_cast<float*>(field.member(camera)), field.count);
-    }
-}
 
 // The largest side of the box, when it is not empty on every axis.
 bool largestSide(const AxisBounds& box, float& side)
@@ -571,17 +535,16 @@ bool CameraSceneObject::write(Serializer& out) const
 {
     if (!SceneObject::write(out))
         return false;
-    Camera& self = const_cast<Camera&>(*this);
     WriteBlock block(sCameraBlock, out);
     block.write(sFieldOfViewField, &mView.mFieldOfView, 1);
     block.write(sMatrixField, &mView.mTransform, 1);
-    writeFields(block, sNavigationFields, self);
+    Field::writeAll(block, sNavigationFields, *this);
     std::string text;
     mPostEffect.toString(text);
     block.write(sPostEffectField, &text, 1);
-    writeFields(block, sFocusFields, self);
+    Field::writeAll(block, sFocusFields, *this);
     block.write(sFocusPointField, &mFocusPoint, 1);
-    writeFields(block, sBlurFields, self);
+    Field::writeAll(block, sBlurFields, *this);
     block.write(sApertureField, &mDOF.mAperturePath, 1);
     return block.commit();
 }
@@ -595,7 +558,7 @@ void CameraSceneObject::read(Serializer& in)
     if (block.read(sFieldOfViewField, &degrees, 1))
         setFieldOfView(degrees);
     block.readIntact(sMatrixField, &mView.mTransform, 1);
-    readFields(block, sNavigationFields, *this);
+    Field::readAll(block, sNavigationFields, *this);
     bool controller = false;
     for (Serializer::FieldLabel marker : sControllerMarkers) {
         uint32_t unused = 0;
@@ -604,10 +567,10 @@ void CameraSceneObject::read(Serializer& in)
     std::string text;
     if (block.read(sPostEffectField, &text, 1))
         mPostEffect.fromString(text);
-    readFields(block, sFocusFields, *this);
+    Field::readAll(block, sFocusFields, *this);
     if (!block.readIntact(sFocusPointField, &mFocusPoint, 1) && mStickyFocus)
         placeFocusPoint();
-    readFields(block, sBlurFields, *this);
+    Field::readAll(block, sBlurFields, *this);
     std::string aperture;
     if (block.read(sApertureField, &aperture, 1) && !aperture.empty())
         mDOF.importAperture(aperture.c_str());

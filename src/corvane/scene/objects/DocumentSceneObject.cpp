@@ -1,164 +1,59 @@
 #include "corvane/scene/objects/DocumentSceneObject.h"
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
-#include <type_traits>
-
-#include "corvane/platform/core/ReadBlock.h"
-#include "corvane/platform/core/WriteBlock.h"
+#include "corvane/scene/objects/BlockField.h"
 
 namespace vesk {
 
 namespace {
 
 using Document = DocumentSceneObject;
+using Field = BlockField<Document>;
 
 constexpr Serializer::FieldLabel sDocumentBlock = Serializer::makeLabel("DocSO");
-constexpr uint32_t sNoLimit = UINT32_MAX;
 
-// How a field lies in the file; the member has the same bytes.
-enum FieldKind
-{
-    FIELD_BOOL,
-    FIELD_FLOAT,
-    FIELD_UINT32,
-    FIELD_INT32,
-    FIELD_UINT64,
-    FIELD_VECT,
+// "DocSO" in the order of the file. Counts that are shifted or squared are
+// kept small.
+const Field sFields[] = {
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mClearColor>("bgcolor"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mRefractiveIndex>("medIOR"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mWireframe>("drawWire"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mWireColor>("wireCol"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusion>("occ"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusionStrength>("occStr"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusionSize>("occSize"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mHighResShadows>("bigshad"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mLocalReflections>("ssrefl"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mEnabled>("logo"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mHideInViewport>("hideLogo"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mX>("logoX"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mY>("logoY"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mScaleShift>("logoS", 1),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mDark>("logoDark"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mTwoTone>("logoColr"),
+    Field::of<&Document::mCaptureWidth>("sshotw"),
+    Field::of<&Document::mCaptureHeight>("sshotsh"),
+    Field::of<&Document::mCaptureSampling>("sshotsp", 4),
+    Field::of<&Document::mCaptureFormat>("sshotfmt"),
+    Field::of<&Document::mCaptureTransparency>("sshottra"),
+    Field::of<&Document::mTurntableMode>("ttmode"),
+    Field::of<&Document::mTurntableFrameRate>("ttfrm"),
+    Field::of<&Document::mTurntableDuration>("ttdur"),
+    Field::of<&Document::mTurntableClockwise>("ttdir"),
+    Field::of<&Document::mTurntableRates>("ttrat"),
+    Field::of<&Document::mStereoMode>("3dmode", Document::STEREO_HMD),
+    Field::of<&Document::mEyeSeparation>("3dIPD"),
+    Field::of<&Document::mSwapEyes>("3dswap"),
+    Field::of<&Document::mAntiAliasing>("aamode"),
+    Field::of<&Document::mResolutionMode>("resmode"),
+    Field::of<&Document::mRetina>("retina"),
+    Field::of<&Document::mViewportCamera>("vpcam"),
 };
-
-struct DocumentField
-{
-    const char* label;
-    FieldKind kind;
-    uint32_t count;
-    // The largest value kept on reading; a larger one counts as missing.
-    // Counts that are shifted or squared must stay small.
-    uint32_t limit;
-    void* (*member)(Document&);
-};
-
-#define VESK_MEMBER(path) [](Document & d) -> void* { return &d.path; }
-
-// "DocSO" in the order of the file.
-const DocumentField sFields[] = {
-    {"bgcolor", FIELD_VECT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mClearColor)},
-    {"medIOR", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mRefractiveIndex)},
-    {"drawWire", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mWireframe)},
-    {"wireCol", FIELD_FLOAT, 4, sNoLimit, VESK_MEMBER(mRenderOptions.mWireColor)},
-    {"occ", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mOcclusion)},
-    {"occStr", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mOcclusionStrength)},
-    {"occSize", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mOcclusionSize)},
-    {"bigshad", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mHighResShadows)},
-    {"ssrefl", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRenderOptions.mLocalReflections)},
-    {"logo", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mWatermark.mEnabled)},
-    {"hideLogo", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mWatermark.mHideInViewport)},
-    {"logoX", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mWatermark.mX)},
-    {"logoY", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mWatermark.mY)},
-    {"logoS", FIELD_UINT32, 1, 1, VESK_MEMBER(mWatermark.mScaleShift)},
-    {"logoDark", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mWatermark.mDark)},
-    {"logoColr", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mWatermark.mTwoTone)},
-    {"sshotw", FIELD_UINT32, 1, sNoLimit, VESK_MEMBER(mCaptureWidth)},
-    {"sshotsh", FIELD_UINT32, 1, sNoLimit, VESK_MEMBER(mCaptureHeight)},
-    {"sshotsp", FIELD_UINT32, 1, 4, VESK_MEMBER(mCaptureSampling)},
-    {"sshotfmt", FIELD_INT32, 1, sNoLimit, VESK_MEMBER(mCaptureFormat)},
-    {"sshottra", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mCaptureTransparency)},
-    {"ttmode", FIELD_INT32, 1, sNoLimit, VESK_MEMBER(mTurntableMode)},
-    {"ttfrm", FIELD_INT32, 1, sNoLimit, VESK_MEMBER(mTurntableFrameRate)},
-    {"ttdur", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mTurntableDuration)},
-    {"ttdir", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mTurntableClockwise)},
-    {"ttrat", FIELD_FLOAT, 3, sNoLimit, VESK_MEMBER(mTurntableRates)},
-    {"3dmode", FIELD_INT32, 1, Document::STEREO_HMD, VESK_MEMBER(mStereoMode)},
-    {"3dIPD", FIELD_FLOAT, 1, sNoLimit, VESK_MEMBER(mEyeSeparation)},
-    {"3dswap", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mSwapEyes)},
-    {"aamode", FIELD_INT32, 1, sNoLimit, VESK_MEMBER(mAntiAliasing)},
-    {"resmode", FIELD_INT32, 1, sNoLimit, VESK_MEMBER(mResolutionMode)},
-    {"retina", FIELD_BOOL, 1, sNoLimit, VESK_MEMBER(mRetina)},
-    {"vpcam", FIELD_UINT64, 1, sNoLimit, VESK_MEMBER(mViewportCamera)},
-};
-
-#undef VESK_MEMBER
-
-template <typename T>
-void writeField(WriteBlock& block, const DocumentField& field, const void* member)
-{
-    block.write(Serializer::makeLabel(field.label), static_cast<const T*>(member), field.count);
-}
-
-// Read aside first, so that a field of the wrong size or out of range
-// leaves the member whole.
-template <typename T>
-void readField(ReadBlock& block, const DocumentField& field, void* member)
-{
-    T values[4] = {};
-    if (!block.read(Serializer::makeLabel(field.label), values, field.count))
-        return;
-    if constexpr (std::is_same_v<T, uint32_t>) {
-        if (values[0] > field.limit)
-            return;
-    }
-    std::memcpy(member, values, sizeof(T) * field.count);
-}
-
-struct FieldAccess
-{
-    void (*write)(WriteBlock&, const DocumentField&, const void*);
-    void (*read)(ReadBlock&, const DocumentField&, void*);
-};
-
-// Signed fields are range-checked as unsigned, so negative values fail too.
-const FieldAccess sAccess[] = {
-    {writeField<bool>, readField<bool>},         {writeField<float>, readField<float>},
-    {writeField<uint32_t>, readField<uint32_t>}, {writeField<uint32_t>, readField<uint32_t>},
-    {writeField<uint64_t>, readField<uint64_t>}, {writeField<vect>, readField<vect>},
-};
-
-// One value of a field as text.
-std::string valueText(FieldKind kind, const void* value)
-{
-    char text[64];
-    switch (kind) {
-    case FIELD_BOOL:
-        return *static_cast<const bool*>(value) ? "true" : "false";
-    case FIELD_FLOAT:
-        std::snprintf(text, sizeof(text), "%g", double(*static_cast<const float*>(value)));
-        break;
-    case FIELD_UINT32:
-        std::snprintf(text, sizeof(text), "%" PRIu32, *static_cast<const uint32_t*>(value));
-        break;
-    case FIELD_INT32:
-        std::snprintf(text, sizeof(text), "%" PRId32, *static_cast<const int32_t*>(value));
-        break;
-    case FIELD_UINT64:
-        std::snprintf(text, sizeof(text), "%" PRIu64, *static_cast<const uint64_t*>(value));
-        break;
-    case FIELD_VECT: {
-        const vect& v = *static_cast<const vect*>(value);
-        std::snprintf(text, sizeof(text), "%g %g %g %g", double(v.x), double(v.y), double(v.z), double(v.w));
-        break;
-    }
-    }
-    return text;
-}
-
-const size_t sKindSizes[] = {sizeof(bool), sizeof(float), sizeof(uint32_t), sizeof(int32_t), sizeof(uint64_t),
-                             sizeof(vect)};
 
 } // namespace
 
 std::string DocumentSceneObject::settingsText() const
 {
-    std::string text;
-    Document& self = const_cast<Document&>(*this);
-    for (const DocumentField& field : sFields) {
-        text += field.label;
-        const char* value = static_cast<const char*>(field.member(self));
-        for (uint32_t i = 0; i < field.count; ++i)
-            text += " " + valueText(field.kind, value + i * sKindSizes[field.kind]);
-        text += "\n";
-    }
-    return text;
+    return Field::textOf(sFields, *this);
 }
 
 bool DocumentSceneObject::write(Serializer& out) const
@@ -166,9 +61,7 @@ bool DocumentSceneObject::write(Serializer& out) const
     if (!SceneObject::write(out))
         return false;
     WriteBlock block(sDocumentBlock, out);
-    Document& self = const_cast<Document&>(*this);
-    for (const DocumentField& field : sFields)
-        sAccess[field.kind].write(block, field, field.member(self));
+    Field::writeAll(block, sFields, *this);
     return block.commit();
 }
 
@@ -176,8 +69,7 @@ void DocumentSceneObject::read(Serializer& in)
 {
     SceneObject::read(in);
     ReadBlock block(sDocumentBlock, in);
-    for (const DocumentField& field : sFields)
-        sAccess[field.kind].read(block, field, field.member(*this));
+    Field::readAll(block, sFields, *this);
 }
 
 } // namespace vesk

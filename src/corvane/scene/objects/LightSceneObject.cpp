@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "corvane/platform/core/ReadBlock.h"
-#include "corvane/platform/core/WriteBlock.h"
+#include "corvane/scene/objects/BlockField.h"
 #include "corvane/scene/view/PickSphere.h"
 #include "corvane/scene/objects/PropertyRows.h"
 #include "corvane/scene/objects/Scene.h"
@@ -20,26 +19,15 @@ constexpr Serializer::FieldLabel sRefineField = Serializer::makeLabel("refshad")
 constexpr Serializer::FieldLabel sGelField = Serializer::makeLabel("geltex");
 constexpr Serializer::FieldLabel sGelTilingField = Serializer::makeLabel("geltile");
 
+using Field = BlockField<Light>;
+
 // The float fields between "type" and "shadow", in the order of the file.
-struct FloatField
-{
-    const char* label;
-    uint32_t count;
-    float* (*member)(Light&);
+const Field sFloatFields[] = {
+    Field::of<&Light::mColor>("color"),         Field::of<&Light::mBrightness>("bright"),
+    Field::of<&Light::mSize>("size"),           Field::of<&Light::mRadius>("radius"),
+    Field::of<&Light::mAttenuation>("atten"),   Field::of<&Light::mSpotAngle>("spota"),
+    Field::of<&Light::mSpotVignette>("spotv"),  Field::of<&Light::mSpotSharpness>("spotvs"),
 };
-
-#define VESK_MEMBER(name) [](Light & l) -> float* { return &l.name[0]; }
-#define VESK_SCALAR(name) [](Light & l) -> float* { return &l.name; }
-
-const FloatField sFloatFields[] = {
-    {"color", 3, VESK_MEMBER(mColor)},          {"bright", 1, VESK_SCALAR(mBrightness)},
-    {"size", 1, VESK_SCALAR(mSize)},            {"radius", 1, VESK_SCALAR(mRadius)},
-    {"atten", 1, VESK_SCALAR(mAttenuation)},    {"spota", 1, VESK_SCALAR(mSpotAngle)},
-    {"spotv", 1, VESK_SCALAR(mSpotVignette)},   {"spotvs", 1, VESK_SCALAR(mSpotSharpness)},
-};
-
-#undef VESK_SCALAR
-#undef VESK_MEMBER
 
 // A slider row over [minimum, maximum] of the light's panel.
 struct LightSlider
@@ -133,8 +121,7 @@ bool LightSceneObject::write(Serializer& out) const
     Light& light = *mLight;
     WriteBlock block(sLightBlock, out);
     block.write(sTypeField, &light.mType, 1);
-    for (const FloatField& field : sFloatFields)
-        block.write(Serializer::makeLabel(field.label), field.member(light), field.count);
+    Field::writeAll(block, sFloatFields, light);
     block.write(sShadowField, &light.mCastShadows, 1);
     block.write(sRefineField, &light.mContactRefinement, 1);
     if (light.mGel) {
@@ -154,8 +141,7 @@ void LightSceneObject::read(Serializer& in)
     // A type outside the three names no light model: it counts as missing.
     if (block.read(sTypeField, &type, 1) && type >= Light::LIGHT_DIRECTIONAL && type <= Light::LIGHT_POINT)
         light.mType = type;
-    for (const FloatField& field : sFloatFields)
-        block.readIntact(Serializer::makeLabel(field.label), field.member(light), field.count);
+    Field::readAll(block, sFloatFields, light);
     block.readIntact(sShadowField, &light.mCastShadows, 1);
     block.readIntact(sRefineField, &light.mContactRefinement, 1);
     // The gel is always replaced: a file without one leaves the light without.

@@ -57,18 +57,6 @@ bool inverseOf(const matrix& m, matrix& out)
     return out.invert() && isFinite(out);
 }
 
-LineRender::Vertex lineVertex(const vect& position, const vect& along, float side, const uint8_t* color)
-{
-    LineRender::Vertex v{};
-    const float p[3] = {position.x, position.y, position.z};
-    const float d[3] = {along.x, along.y, along.z};
-    std::copy(p, p + 3, v.position);
-    std::copy(d, d + 3, v.direction);
-    v.side = side;
-    std::copy(color, color + 4, v.color);
-    return v;
-}
-
 // Segments on a circle about axis k: component (k + 1) mod 3 holds
 // r cos(theta), component (k + 2) mod 3 r sin(theta); directions follow the
 // circle's tangent.
@@ -82,7 +70,7 @@ LineRender::MeshDesc arc(unsigned k, float radius, float startRadians, float ste
         p[(k + 2) % 3] = radius * std::sin(theta);
         d[(k + 1) % 3] = -std::sin(theta);
         d[(k + 2) % 3] = std::cos(theta);
-        return lineVertex(vect(p[0], p[1], p[2]), vect(d[0], d[1], d[2]), side, color);
+        return LineRender::vertex(vect(p[0], p[1], p[2]), vect(d[0], d[1], d[2]), side, color);
     };
     LineRender::MeshDesc desc;
     for (unsigned i = 0; i < segments; ++i)
@@ -96,16 +84,8 @@ LineRender::MeshDesc arrow(unsigned k)
     axis[k] = 1.0f;
     const vect a(axis[0], axis[1], axis[2]);
     LineRender::MeshDesc desc;
-    desc.addSegment(lineVertex(vect(), a, kArrowSide, sColors[k]), lineVertex(a, a, kArrowSide, sColors[k]));
+    desc.addSegment(LineRender::vertex(vect(), a, kArrowSide, sColors[k]), LineRender::vertex(a, a, kArrowSide, sColors[k]));
     return desc;
-}
-
-SmartReference<TextureResource> handleTexture(const char* path)
-{
-    cpr::TextureDesc desc;
-    desc.sampler.wrap[0] = cpr::WRAP_CLAMP;
-    desc.sampler.wrap[1] = cpr::WRAP_CLAMP;
-    return TextureResource::create(path, desc, 0);
 }
 
 // Where a ray from the eye meets the plane through c with normal n; false
@@ -166,8 +146,8 @@ float pickRing(const vect& o, const vect& l, unsigned k, float t0, float g, floa
 
 TransformHandle::TransformHandle()
 {
-    const SmartReference<TextureResource> axisTexture = handleTexture("data/gui/viewport/handleaxis.tga");
-    const SmartReference<TextureResource> ringTexture = handleTexture("data/gui/viewport/handlerotation.tga");
+    const SmartReference<TextureResource> axisTexture = LineRender::createTexture("data/gui/viewport/handleaxis.tga");
+    const SmartReference<TextureResource> ringTexture = LineRender::createTexture("data/gui/viewport/handlerotation.tga");
     const float ringStep = 0.09817477f; // a 64th of a turn
     for (unsigned k = 0; k < 3; ++k) {
         mMeshes[PART_MOVE_X + k] = mLineRender.createMesh(arrow(k), axisTexture, false);

@@ -1,5 +1,8 @@
 #include "corvane/scene/view/LineRender.h"
 
+#include <algorithm>
+
+#include "corvane/material/core/MaterialTextures.h"
 #include "corvane/platform/core/Log.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/PrimitiveType.h"
@@ -47,6 +50,26 @@ void LineRender::MeshDesc::addSegment(const Vertex& a, const Vertex& b)
     vertices.insert(vertices.end(), {a0, a1, b1, a0, b1, b0});
 }
 
+LineRender::Vertex LineRender::vertex(const vect& position, const vect& direction, float side, const uint8_t color[4])
+{
+    Vertex v{};
+    const float p[3] = {position.x, position.y, position.z};
+    const float d[3] = {direction.x, direction.y, direction.z};
+    std::copy(p, p + 3, v.position);
+    std::copy(d, d + 3, v.direction);
+    v.side = side;
+    std::copy(color, color + 4, v.color);
+    return v;
+}
+
+SmartReference<TextureResource> LineRender::createTexture(const char* path)
+{
+    cpr::TextureDesc desc;
+    desc.sampler.wrap[0] = cpr::WRAP_CLAMP;
+    desc.sampler.wrap[1] = cpr::WRAP_CLAMP;
+    return TextureResource::create(path, desc, 0);
+}
+
 LineRender::LineRender()
 {
     mShader = ShaderResource::create("data/shader/ui/line.vert", "data/shader/ui/line.frag", ShaderResourceDesc());
@@ -88,7 +111,7 @@ SmartReference<LineRender::Mesh> LineRender::createMesh(const MeshDesc& desc, Sm
     }
     mesh->mVertexCount = static_cast<uint32_t>(bytes / sizeof(Vertex));
     mesh->mTexture = texture ? texture
-                             : TextureResource::create("data/texture/white.tga", cpr::TextureDesc(), 0);
+                             : TextureResource::create(MaterialTextures::sWhite, cpr::TextureDesc(), 0);
     mesh->mFadeBackSide = fadeBackSide;
     return mesh;
 }

@@ -5,6 +5,7 @@
 
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
+#include "corvane/platform/core/vect.h"
 #include "corvane/platform/resource/ShaderResource.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "cpr/src/BlendState.h"
@@ -49,6 +50,13 @@ public:
         uint32_t mVertexCount = 0;
         bool mFadeBackSide = false;
     };
+
+    // A segment's end at position; direction is the segment's unit
+    // direction. addSegment sets the texture coordinates.
+    static Vertex vertex(const vect& position, const vect& direction, float side, const uint8_t color[4]);
+    // A line texture from a file, clamped along and across the line, so
+    // that a line's ends and edges do not wrap round.
+    static SmartReference<TextureResource> createTexture(const char* path);
 
     LineRender();
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cpr/src/Buffer.h"
+#include "cpr/src/VertexLayout.h"
+
+namespace cpr {
+class Shader;
+class Texture;
+}
+
+namespace vesk {
+
+// The quad that screen overlays (guide icons, the logo) are drawn with: six
+// float2 corners from (-1, -1) to (1, 1) in attribute 0, two
+// counter-clockwise triangles, and the parameters every overlay shader
+// has: "tImage", "uPosition", "uBasisX", "uBasisY" and "uColor". Each
+// overlay renderer owns one, made against its shader.
+class OverlayQuad
+{
+public:
+    // False without a shader or when the device refuses.
+    bool create(cpr::Shader* shader);
+    // With the shader current: sets the parameters and draws the six
+    // corners; nothing when create failed.
+    void draw(const float position[4], const float basisX[2], const float basisY[2], const float color[4],
+              const cpr::Texture& image) const;
+
+private:
+    cpr::Buffer mBuffer;
+    cpr::VertexLayout mLayout;
+    bool mCreated = false;
+    int16_t mImageParam = -1;
+    int16_t mPositionParam = -1;
+    int16_t mBasisXParam = -1;
+    int16_t mBasisYParam = -1;
+    int16_t mColorParam = -1;
+};
+
+} // namespace vesk
