@@ -1,5 +1,6 @@
 // Renders a saved scene, or a model file, off screen the way a capture
-// renders one sample, and writes the picture: for comparing what Corvane
+// renders one sample (with the camera's depth of field when it is on), and
+// writes the picture: for comparing what Corvane
 // draws with another viewer.
 //
 //   render SCENE.cvscene OUT.png [--size WxH] [--camera NAME]
@@ -177,6 +178,8 @@ SmartReference<vesk::Image> renderPicture(const vesk::Scene& scene, const vesk::
         return nullptr;
 
     vesk::SceneRenderOptions options = scene.mDocument->mRenderOptions;
+    // Depth of field blurs by the linear depth of the prepass.
+    options.mNeedsDepth = options.mNeedsDepth || camera.mDOF.mEnabled;
     options.mView = camera.mView;
     options.mView.mWidth = width;
     options.mView.mHeight = height;
@@ -188,6 +191,7 @@ SmartReference<vesk::Image> renderPicture(const vesk::Scene& scene, const vesk::
         return nullptr;
 
     const SmartReference<vesk::PostRender> postRender = new vesk::PostRender();
+    postRender->applyDepthOfField(&sceneRender->mBacking, camera.mDOF);
     vesk::PostRenderOptions post;
     post.mSource = &sceneRender->mBacking;
     post.mTarget = &target;

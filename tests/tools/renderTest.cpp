@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,10 @@ protected:
     }
 
     // The sphere at the origin framed by the main camera, at a small capture
-    // size; the sphere hidden for the empty version.
-    std::string writeScene(const std::string& name, bool sphereShown)
+    // size; the sphere hidden for the empty version. The edit changes the
+    // scene before it is saved.
+    std::string writeScene(const std::string& name, bool sphereShown,
+                           const std::function<void(Scene&)>& edit = [](Scene&) {})
     {
         const std::string path = mFolder.file(name);
         SmartReference<Scene> scene = new Scene();
@@ -68,6 +71,7 @@ protected:
         group->setHidden(!sphereShown, true);
         scene->mDocument->mCaptureWidth = 96;
         scene->mDocument->mCaptureHeight = 64;
+        edit(*scene);
         FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
         Serializer out(file);
         EXPECT_TRUE(scene->write(out));
@@ -145,6 +149,38 @@ TEST_F(render, BadArgumentsExitWith2)
     for (const std::vector<std::string>& arguments : cases)
         run(arguments, 2);
     EXPECT_NE(access(out.c_str(), F_OK), 0) << "nothing is written";
+}
+
+// The largest step in brightness between neighbours along the middle row.
+int sharpestStep(const SmartReference<Image>& image)
+{
+    int step = 0;
+    for (uint32_t x = 0; x + 1 < image->desc.width; ++x)
+        step = std::max(step, std::abs(brightness(image, x + 1, 32) - brightness(image, x, 32)));
+    return step;
+}
+
+TEST_F(render, ACameraWithDepthOfFieldOnBlursWhatIsOutOfFocus)
+{
+    const std::string sharp = mFolder.file("sharp.png"), blurred = mFolder.file("blurred.png");
+    const auto focusNear = [](Scene& scene) {
+        DepthOfField& dof = scene.mMainCamera->mDOF;
+        dof.mFocusDistance = 0.5f;
+        dof.mMaxBokehSize = 5.0f;
+    };
+    run({writeScene("sharp.cvscene", true, focusNear), sharp}, 0);
+    run({writeScene("blurred.cvscene", true,
+                    [&](Scene& scene) {
+                        focusNear(scene);
+                        scene.mMainCamera->mDOF.mEnabled = true;
+                    }),
+         blurred},
+        0);
+    const SmartReference<Image> shown = picture(sharp), soft = picture(blurred);
+    ASSERT_TRUE(shown && soft);
+    // The sphere is still there, lit, but its outline is soft.
+    EXPECT_GT(brightness(soft, 48, 32), 120);
+    EXPECT_LT(sharpestStep(soft) * 2, sharpestStep(shown));
 }
 
 } // namespace
