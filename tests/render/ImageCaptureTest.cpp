@@ -308,23 +308,6 @@ SmartReference<Image> gradient(uint8_t format)
     return image;
 }
 
-// The length of a PSD file's layer section: 0 without layers.
-uint32_t psdLayerSectionLength(const std::string& path)
-{
-    const std::string bytes = readFile(path);
-    auto bigEndian = [&](size_t at) {
-        uint32_t value = 0;
-        for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
-            value = (value << 8) | uint8_t(bytes[at + i]);
-        return value;
-    };
-    // The header, then the colour-mode and image-resource sections.
-    size_t at = 26;
-    for (int section = 0; section < 2; ++section)
-        at += 4 + bigEndian(at);
-    return bigEndian(at);
-}
-
 TEST(ImageCapture, WriteCaptureWritesEachFormatThatOurReadersReadBack)
 {
     TempFolder folder;
@@ -368,9 +351,15 @@ TEST(ImageCapture, WriteCaptureWritesEachFormatThatOurReadersReadBack)
             }
         EXPECT_LE(worst, c.tolerance) << path;
         EXPECT_EQ(wrongAlpha, 0) << path;
-        if (c.format >= ImageCapture::FORMAT_PSD) {
-            EXPECT_EQ(psdLayerSectionLength(path) > 0, c.transparency) << path;
-        }
+        if (c.format < ImageCapture::FORMAT_PSD)
+            continue;
+        // The transparency layer keeps the picture's alpha.
+        const std::vector<int> layerAlpha = psdLayerAlpha(readFile(path));
+        ASSERT_EQ(layerAlpha.size(), c.transparency ? 24u * 16u : 0u) << path;
+        for (uint32_t y = 0; y < 16 && c.transparency; ++y)
+            for (uint32_t x = 0; x < 24; ++x)
+                wrongAlpha += layerAlpha[y * 24 + x] != rgbaAt(image, x, y)[3];
+        EXPECT_EQ(wrongAlpha, 0) << path;
     }
 }
 
