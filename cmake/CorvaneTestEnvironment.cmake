@@ -10,11 +10,9 @@
 # exit is dropped with its memory, which LeakSanitizer then reports now and
 # then. A rasteriser without threads of its own leaves LeakSanitizer's
 # stop-the-world nothing half-started to trip over, and ctest already runs many
-# test processes at once. What the driver itself loses is left out of
-# LeakSanitizer's report (tests/support/GLDriverLeaks.supp).
+# test processes at once.
 set(CORVANE_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen CORVANE_ALWAYS_KEY=1
-  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-  LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/GLDriverLeaks.supp)
+  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true)
 set(CORVANE_TEST_UNSET_ENVIRONMENT http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ftp_proxy FTP_PROXY
   all_proxy ALL_PROXY no_proxy NO_PROXY)
 

@@ -8,7 +8,7 @@
 // The camera is the one named, else the document's viewport camera, else
 // the main camera; the size is the document's capture size and N (each
 // pixel averages N x N samples) the document's sampling plus 1, unless
-// given. The format follows OUT's extension; --16bit writes a 16-bit PSD,
+// given; the camera's post effect and depth of field apply. The format follows OUT's extension; --16bit writes a 16-bit PSD,
 // --transparent adds the alpha channel, --guides draws the viewport guides
 // into every sample, and the document's logo is drawn when it enables one.
 // A model file (any type the editor imports) in place of the scene goes into

@@ -63,16 +63,25 @@ public:
         ++mRenders;
         mKernels.push_back({options.mView.mKernelIndex, options.mView.mKernelGrid, options.mView.mSubKernelIndex,
                             options.mView.mSubKernelGrid});
+        mDepthFrames += options.mNeedsDepth;
         SceneRender::render(options, scene);
     }
     int mRenders = 0;
+    int mDepthFrames = 0;
     std::vector<std::vector<uint32_t>> mKernels;
 };
 
-// A post renderer that records whether each presentation reused the bloom.
+// A post renderer that records whether each presentation reused the bloom,
+// and the depth of field it applied.
 class RecordingPostRender : public vesk::PostRender
 {
 public:
+    void applyDepthOfField(vesk::FrameBacking* backing, const vesk::DepthOfField& dof) override
+    {
+        mDepthOfField += dof.mEnabled;
+        PostRender::applyDepthOfField(backing, dof);
+    }
+    int mDepthOfField = 0;
     void present(const vesk::PostRenderOptions& options, const vesk::PostEffect& effect, bool reuseBloom) override
     {
         mReused.push_back(reuseBloom);
@@ -416,6 +425,18 @@ TEST_F(ImageCaptureGL, EachTileRendersEverySampleAtItsSubPixelPhase)
     ASSERT_EQ(mPost->mReused.size(), 16u);
     for (size_t k = 0; k < 16; ++k)
         EXPECT_EQ(mPost->mReused[k], k >= 2) << k;
+}
+
+TEST_F(ImageCaptureGL, DepthOfFieldBlursEverySampleFromTheDepthPrepass)
+{
+    addMesh(square(1.0f));
+    ASSERT_TRUE(capture(2));
+    EXPECT_EQ(mPost->mDepthOfField, 0);
+    EXPECT_EQ(mCounting->mDepthFrames, 0);
+    mParams.mDepthOfField.mEnabled = true;
+    ASSERT_TRUE(capture(2));
+    EXPECT_EQ(mPost->mDepthOfField, 4);
+    EXPECT_EQ(mCounting->mDepthFrames, 4);
 }
 
 TEST_F(ImageCaptureGL, MoreSamplesSmoothTheEdges)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ using corvane_test::ChildProcess;
 
 const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/render";
 const std::string sSphere = std::string(CORVANE_BINARY_DIR) + "/data/mesh/sphere.mesh";
+const std::string sLeakSuppressions =
+    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
 
 // Scenes build their materials and skies from "data", which the test build
 // links into its top folder; the tool runs there too.
@@ -43,7 +46,9 @@ protected:
 
     std::vector<std::string> run(const std::vector<std::string>& arguments, int expectedStatus)
     {
-        std::vector<std::string> command = {sTool};
+        // The software GL driver loses memory of its own over a capture's
+        // many frames; LeakSanitizer leaves that out of the tool's report.
+        std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions, sTool};
         command.insert(command.end(), arguments.begin(), arguments.end());
         ChildProcess child(command);
         std::vector<std::string> lines;
@@ -54,9 +59,10 @@ protected:
     }
 
     // The sphere at the origin framed by the main camera, at a small capture
-    // size; the sphere hidden for the empty version, and a light up and to
-    // the left in front of it when asked.
-    std::string writeScene(const std::string& name, bool sphereShown, bool withLight = false)
+    // size; the sphere hidden for the empty version. The edit changes the
+    // scene before it is saved.
+    std::string writeScene(const std::string& name, bool sphereShown,
+                           const std::function<void(Scene&)>& edit = [](Scene&) {})
     {
         const std::string path = mFolder.file(name);
         SmartReference<Scene> scene = new Scene();
@@ -69,17 +75,9 @@ protected:
         scene->findBounds(bounds);
         scene->mMainCamera->frameBounds(bounds);
         group->setHidden(!sphereShown, true);
-        if (withLight) {
-            LightSceneObject* light = new LightSceneObject(scene.get());
-            scene->mRoot->addChild(light);
-            matrix at;
-            at[12] = -1.2f;
-            at[13] = 0.8f;
-            at[14] = 1.0f;
-            light->setWorldTransform(at);
-        }
         scene->mDocument->mCaptureWidth = 96;
         scene->mDocument->mCaptureHeight = 64;
+        edit(*scene);
         FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
         Serializer out(file);
         EXPECT_TRUE(scene->write(out));
@@ -224,7 +222,16 @@ TEST_F(render, ATransparentCaptureClearsTheBackgroundAndSmoothsTheSpheresEdge)
 
 TEST_F(render, GuidesAreDrawnOnlyWhenAsked)
 {
-    const std::string scene = writeScene("lit.cvscene", true, true);
+    // A light up and to the left in front of the sphere.
+    const std::string scene = writeScene("lit.cvscene", true, [](Scene& lit) {
+        LightSceneObject* light = new LightSceneObject(&lit);
+        lit.mRoot->addChild(light);
+        matrix at;
+        at[12] = -1.2f;
+        at[13] = 0.8f;
+        at[14] = 1.0f;
+        light->setWorldTransform(at);
+    });
     const std::string plain = mFolder.file("plain.png"), guided = mFolder.file("guided.png");
     run({scene, plain, "--samples", "1"}, 0);
     run({scene, guided, "--samples", "1", "--guides"}, 0);
@@ -235,6 +242,38 @@ TEST_F(render, GuidesAreDrawnOnlyWhenAsked)
         for (uint32_t x = 0; x < 96; ++x)
             differing += std::abs(brightness(with, x, y) - brightness(without, x, y)) > 8;
     EXPECT_GT(differing, 20);
+}
+
+// The largest step in brightness between neighbours along the middle row.
+int sharpestStep(const SmartReference<Image>& image)
+{
+    int step = 0;
+    for (uint32_t x = 0; x + 1 < image->desc.width; ++x)
+        step = std::max(step, std::abs(brightness(image, x + 1, 32) - brightness(image, x, 32)));
+    return step;
+}
+
+TEST_F(render, ACameraWithDepthOfFieldOnBlursWhatIsOutOfFocus)
+{
+    const std::string sharp = mFolder.file("sharp.png"), blurred = mFolder.file("blurred.png");
+    const auto focusNear = [](Scene& scene) {
+        DepthOfField& dof = scene.mMainCamera->mDOF;
+        dof.mFocusDistance = 0.5f;
+        dof.mMaxBokehSize = 5.0f;
+    };
+    run({writeScene("sharp.cvscene", true, focusNear), sharp}, 0);
+    run({writeScene("blurred.cvscene", true,
+                    [&](Scene& scene) {
+                        focusNear(scene);
+                        scene.mMainCamera->mDOF.mEnabled = true;
+                    }),
+         blurred},
+        0);
+    const SmartReference<Image> shown = picture(sharp), soft = picture(blurred);
+    ASSERT_TRUE(shown && soft);
+    // The sphere is still there, lit, but its outline is soft.
+    EXPECT_GT(brightness(soft, 48, 32), 120);
+    EXPECT_LT(sharpestStep(soft) * 2, sharpestStep(shown));
 }
 
 } // namespace

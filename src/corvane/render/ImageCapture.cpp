@@ -173,6 +173,7 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
         for (uint64_t j = 0; j < samples; ++j, --bloomLeft) {
             options.mView.setSubPixelKernels(unsigned(j), n, i, tiles.grid);
             sceneRender.render(options, *params.mScene);
+            params.mPostRender->applyDepthOfField(&sceneRender.mBacking, params.mDepthOfField);
             params.mPostRender->present(post, params.mPostEffect, bloomLeft <= 0);
             cpr::Render::setFrameBuffer(&target.frameBuffer);
             if (params.mWatermark.mEnabled)
