@@ -215,12 +215,16 @@ SmartReference<Image> ImageCapture::captureImageWithTransparency(Params params)
     neutral.mOptions.mDrawSky = false;
     neutral.mOptions.mClearColor = vect(0.0f, 0.0f, 0.0f, 0.0f);
     const SmartReference<Image> black = captureImage(neutral, 1);
+    if (!black)
+        return nullptr;
     neutral.mOptions.mClearColor = vect(1.0f, 1.0f, 1.0f, 1.0f);
     // The black capture's bloom serves the white one.
     const SmartReference<Image> white = captureImage(neutral, 0);
+    if (!white)
+        return nullptr;
     params.mOptions.mClearColor = vect(0.0f, 0.0f, 0.0f, 0.0f);
     const SmartReference<Image> picture = captureImage(params, 1);
-    if (!black || !white || !picture)
+    if (!picture)
         return nullptr;
 
     const Image::Plane& plane = *picture->getPlane(0, 0);
