@@ -122,6 +122,23 @@ SmartReference<vesk::Mesh> makeSheet()
     return mesh;
 }
 
+// An sRGB render target of the tile size, as a capture presents into.
+struct TileTarget
+{
+    TileTarget()
+    {
+        cpr::TextureDesc desc;
+        desc.width = sTile;
+        desc.height = sTile;
+        desc.renderTarget = true;
+        desc.sRGB = true;
+        color.create(desc, static_cast<const void*>(nullptr));
+        target.create(&color, nullptr);
+    }
+    cpr::Texture color;
+    cpr::FrameBuffer target;
+};
+
 // Renderers that finish the device's work inside their own calls, so that
 // their time is theirs.
 class TimedSceneRender : public vesk::SceneRender
@@ -201,22 +218,14 @@ struct Setup
 
     double plainFrame()
     {
-        cpr::TextureDesc desc;
-        desc.width = sTile;
-        desc.height = sTile;
-        desc.renderTarget = true;
-        desc.sRGB = true;
-        cpr::Texture color;
-        cpr::FrameBuffer target;
-        color.create(desc, static_cast<const void*>(nullptr));
-        target.create(&color, nullptr);
+        TileTarget tile;
         vesk::SceneRenderOptions options = mParams.mOptions;
         options.mView.mWidth = sTile;
         options.mView.mHeight = sTile;
         mScene->findOptimalZPlanes(options.mView);
         vesk::PostRenderOptions post;
         post.mSource = &mSceneRender->mBacking;
-        post.mTarget = &target;
+        post.mTarget = &tile.target;
         const Clock::time_point start = Clock::now();
         mSceneRender->SceneRender::render(options, *mScene);
         mPostRender->PostRender::present(post, mParams.mPostEffect, false);
@@ -242,17 +251,9 @@ Setup* setup()
 // Reading a 2048 x 2048 tile back, as every sample does.
 double readbackSeconds()
 {
-    cpr::TextureDesc desc;
-    desc.width = sTile;
-    desc.height = sTile;
-    desc.renderTarget = true;
-    desc.sRGB = true;
-    cpr::Texture color;
-    cpr::FrameBuffer target;
-    color.create(desc, static_cast<const void*>(nullptr));
-    target.create(&color, nullptr);
+    TileTarget tile;
     std::vector<uint8_t> bytes(size_t(sTile) * sTile * 4);
-    cpr::Render::setFrameBuffer(&target);
+    cpr::Render::setFrameBuffer(&tile.target);
     glFinish();
     const Clock::time_point start = Clock::now();
     cpr::Render::copyFrameBufferToMemory(bytes.data(), cpr::Render::getFrameBufferRect(), cpr::FRAME_BUFFER_COLOR0);
