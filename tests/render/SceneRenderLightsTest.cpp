@@ -4,6 +4,7 @@
 // reach nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -299,6 +300,25 @@ TEST_F(SpotLightGL, ACheckerGelProjectsItsSquaresAndTilingHalvesThem)
         }
         EXPECT_EQ(changes, tiling == 1.0f ? 1 : 3);
     }
+}
+
+TEST_F(SpotLightGL, AColouredGelColoursTheLight)
+{
+    const vesk::SmartReference<vesk::Image> image = vesk::Image::create(vesk::ImageDesc(1, 1, cpr::PIXEL_FORMAT_BGRA8));
+    const uint8_t red[4] = {0, 0, 255, 255};
+    std::copy(red, red + 4, image->getPlane(0, 0)->data);
+    Light& spot = addSpot(0.0f, 3.0f, 0.0f, 60.0f);
+    spot.mGel = vesk::TextureResource::create(cpr::TextureDesc(), image, 0);
+    ASSERT_TRUE(spot.mGel);
+    render();
+    int x = 0, y = 0;
+    project(vect(0.5f, 0.0f, 0.5f), x, y);
+    const Picture picture = colour();
+    const float* lit = picture.at(x, y);
+    const vect& clear = mOptions.mClearColor;
+    EXPECT_GT(lit[0] - clear.x, 0.2f);
+    EXPECT_NEAR(lit[1], clear.y, 0.01f);
+    EXPECT_NEAR(lit[2], clear.z, 0.01f);
 }
 
 // A point light at the origin before a back wall at z = -3 (seen from
