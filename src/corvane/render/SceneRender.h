@@ -123,6 +123,17 @@ public:
     bool needsPrepass(const SceneRenderOptions& options, const Scene& scene) const;
 
     void renderDepthNormal(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // Local reflections, with them on: the block summary of the depth, the
+    // materials' reflection pass (hit coordinates and mask) and the mask's
+    // blur, which the state hands the image-light pass; white otherwise.
+    void renderReflections(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // Ambient occlusion into the screen mask, which the state hands the
+    // image-light pass, with occlusion on at a strength above 0; white
+    // otherwise.
+    void renderOcclusion(const SceneRenderOptions& options, SceneRenderState& state) const;
+    // Adds the reflected scene colour at the reflection pass's hits to the
+    // lit scene, with local reflections on.
+    void compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const;
     void renderSkyBoxLighting(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
     void renderWireframe(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
 
@@ -169,6 +180,10 @@ private:
     // The per-mesh part of both drawing loops: the state's object values
     // and the model matrix, then whether the material bound for the pass.
     bool beginMesh(MaterialPass pass, const MeshRenderable& mesh, SceneRenderState& state) const;
+    // Makes a full-screen program current and gives its parameter handles
+    // in lookup order; null, with nothing bound, when it could not be built.
+    const int16_t* beginFullScreen(Program program) const;
+    void drawFullScreen() const;
 
     cpr::RasterState mRasterStates[RASTER_COUNT];
     cpr::DepthStencilState mDepthStates[DEPTH_COUNT];
