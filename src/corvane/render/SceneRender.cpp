@@ -413,16 +413,7 @@ void SceneRender::renderReflections(const SceneRenderOptions& options, const Sce
     state.mReflectionTexture = getWhiteTexture();
     if (!options.mLocalReflections || mBacking.mPreview)
         return;
-    cpr::Render::setFrameBuffer(&mBacking.mReducedDepthFrameBuffer);
-    if (const int16_t* params = beginFullScreen(PROGRAM_DEPTH_REDUCE)) {
-        float blockSize[2], scaleBias[4];
-        depthReduceParams(mBacking.mLinearDepthTexture, blockSize, scaleBias);
-        cpr::Render::setParamTex(params[REDUCE_INPUT], &mBacking.mLinearDepthTexture);
-        cpr::Render::setParam2f(params[REDUCE_BLOCK_SIZE], blockSize);
-        cpr::Render::setParam4f(params[REDUCE_SAMPLE_SCALE_BIAS], scaleBias);
-        drawFullScreen();
-    }
-
+    reduceDepth();
     cpr::Render::setFrameBuffer(&mBacking.mReflectionFrameBuffer);
     cpr::Render::pushRasterState(&mRasterStates[RASTER_OFFSET]);
     cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_TEST_ONLY]);
@@ -431,19 +422,39 @@ void SceneRender::renderReflections(const SceneRenderOptions& options, const Sce
     renderMeshes(PASS_REFLECTION, sortScene(options, scene), state, &mRasterStates[RASTER_OFFSET_NO_CULL]);
     cpr::Render::popDepthStencilState();
     cpr::Render::popRasterState();
-
-    cpr::Render::setFrameBuffer(&mBacking.mReflectionBlurFrameBuffer);
-    if (const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_MASK_BLUR)) {
-        float sourceSize[2];
-        pixelSize(mBacking.mReflectionMaskTexture, sourceSize);
-        cpr::Render::setParamTex(params[FILTER_SOURCE], &mBacking.mReflectionMaskTexture);
-        cpr::Render::setParamTex(params[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
-        cpr::Render::setParam2f(params[FILTER_SOURCE_SIZE], sourceSize);
-        drawFullScreen();
-        // Without the blur the target holds nothing: the sky stays whole.
+    // Without the blur its target holds nothing: the sky stays whole.
+    if (blurReflectionMask())
         state.mReflectionTexture = &mBacking.mReflectionBlurTexture;
-    }
     cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
+}
+
+void SceneRender::reduceDepth() const
+{
+    cpr::Render::setFrameBuffer(&mBacking.mReducedDepthFrameBuffer);
+    const int16_t* params = beginFullScreen(PROGRAM_DEPTH_REDUCE);
+    if (!params)
+        return;
+    float blockSize[2], scaleBias[4];
+    depthReduceParams(mBacking.mLinearDepthTexture, blockSize, scaleBias);
+    cpr::Render::setParamTex(params[REDUCE_INPUT], &mBacking.mLinearDepthTexture);
+    cpr::Render::setParam2f(params[REDUCE_BLOCK_SIZE], blockSize);
+    cpr::Render::setParam4f(params[REDUCE_SAMPLE_SCALE_BIAS], scaleBias);
+    drawFullScreen();
+}
+
+bool SceneRender::blurReflectionMask() const
+{
+    cpr::Render::setFrameBuffer(&mBacking.mReflectionBlurFrameBuffer);
+    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_MASK_BLUR);
+    if (!params)
+        return false;
+    float sourceSize[2];
+    pixelSize(mBacking.mReflectionMaskTexture, sourceSize);
+    cpr::Render::setParamTex(params[FILTER_SOURCE], &mBacking.mReflectionMaskTexture);
+    cpr::Render::setParamTex(params[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
+    cpr::Render::setParam2f(params[FILTER_SOURCE_SIZE], sourceSize);
+    drawFullScreen();
+    return true;
 }
 
 void SceneRender::renderOcclusion(const SceneRenderOptions& options, SceneRenderState& state) const
@@ -512,24 +523,34 @@ void SceneRender::compositeReflections(const SceneRenderOptions& options, SceneR
     // Only after this frame's reflection pass and blur.
     if (!options.mLocalReflections || state.mReflectionTexture != &mBacking.mReflectionBlurTexture)
         return;
+    if (gatherReflections())
+        addGatheredReflections();
+}
+
+bool SceneRender::gatherReflections() const
+{
     cpr::Render::setFrameBuffer(&mBacking.mReflectionGatherFrameBuffer);
-    const int16_t* gather = beginFullScreen(PROGRAM_REFLECTION_GATHER);
-    const bool gathered = gather != nullptr;
-    if (gathered) {
-        cpr::Render::setParamTex(gather[GATHER_COORD], &mBacking.mReflectionCoordTexture);
-        cpr::Render::setParamTex(gather[GATHER_MASK], &mBacking.mReflectionMaskTexture);
-        cpr::Render::setParamTex(gather[GATHER_SCREEN_COLOR], &mBacking.mSceneColorTexture);
-        drawFullScreen();
-    }
+    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_GATHER);
+    if (!params)
+        return false;
+    cpr::Render::setParamTex(params[GATHER_COORD], &mBacking.mReflectionCoordTexture);
+    cpr::Render::setParamTex(params[GATHER_MASK], &mBacking.mReflectionMaskTexture);
+    cpr::Render::setParamTex(params[GATHER_SCREEN_COLOR], &mBacking.mSceneColorTexture);
+    drawFullScreen();
+    return true;
+}
+
+void SceneRender::addGatheredReflections() const
+{
     cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
-    const int16_t* composite = gathered ? beginFullScreen(PROGRAM_REFLECTION_COMPOSITE) : nullptr;
-    if (!composite)
+    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_COMPOSITE);
+    if (!params)
         return;
     float sourceSize[2];
     pixelSize(mBacking.mReflectionGatherTexture, sourceSize);
-    cpr::Render::setParamTex(composite[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
-    cpr::Render::setParamTex(composite[FILTER_SOURCE], &mBacking.mReflectionGatherTexture);
-    cpr::Render::setParam2f(composite[FILTER_SOURCE_SIZE], sourceSize);
+    cpr::Render::setParamTex(params[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
+    cpr::Render::setParamTex(params[FILTER_SOURCE], &mBacking.mReflectionGatherTexture);
+    cpr::Render::setParam2f(params[FILTER_SOURCE_SIZE], sourceSize);
     cpr::Render::pushBlendState(&mBlendStates[BLEND_ADDITIVE]);
     cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_OFF]);
     drawFullScreen();

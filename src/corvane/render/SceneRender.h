@@ -134,6 +134,13 @@ public:
     // Adds the reflected scene colour at the reflection pass's hits to the
     // lit scene, with local reflections on.
     void compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const;
+    // The full-screen steps of those passes, each into its own target from
+    // what the frame left in the others. The blur and the gather say whether
+    // they drew: a program that could not be built draws nothing.
+    void reduceDepth() const;
+    bool blurReflectionMask() const;
+    bool gatherReflections() const;
+    void addGatheredReflections() const;
     void renderSkyBoxLighting(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
     void renderWireframe(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
 
