@@ -12,38 +12,18 @@
 #include "toolsupport/DataFolder.h"
 #include "BenchCompare.h"
 #include "BenchDevice.h"
+#include "FullScreenCopy.h"
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/scene/view/PostEffect.h"
-#include "cpr/src/Buffer.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
-#include "cpr/src/Shader.h"
 #include "cpr/src/Texture.h"
-#include "cpr/src/VertexFormat.h"
-#include "cpr/src/VertexLayout.h"
 
 namespace {
 
 constexpr uint16_t sWidth = 1280, sHeight = 720;
-
-const char sCopyVertex[] = "BEGIN_PARAMS\n"
-                           "INPUT0(float2, aPosition)\n"
-                           "OUTPUT0(float2, vTexCoord)\n"
-                           "END_PARAMS\n"
-                           "{\n"
-                           "    vTexCoord = aPosition * 0.5 + float2(0.5, 0.5);\n"
-                           "    OUT_POSITION = float4(aPosition, 0.5, 1.0);\n"
-                           "}\n";
-const char sCopyPixel[] = "USE_TEXTURE2D(tInput);\n"
-                          "BEGIN_PARAMS\n"
-                          "INPUT0(float2, vTexCoord)\n"
-                          "OUTPUT_COLOR0(float4)\n"
-                          "END_PARAMS\n"
-                          "{\n"
-                          "    OUT_COLOR0 = float4(tex2D(tInput, vTexCoord).rgb, 1.0);\n"
-                          "}\n";
 
 // The source (a cleared HDR image), the sRGB target, the
 // renderer and the copy's program, made once.
@@ -53,9 +33,7 @@ struct Setup
     cpr::Texture color;
     cpr::FrameBuffer target;
     vesk::SmartReference<vesk::PostRender> render;
-    cpr::Shader copy;
-    cpr::Buffer triangle;
-    cpr::VertexLayout layout;
+    corvane_bench::FullScreenCopy copy;
     bool ready = false;
 };
 
@@ -74,15 +52,8 @@ Setup& setup()
         desc.height = sHeight;
         desc.renderTarget = true;
         desc.sRGB = true;
-        const float corners[] = {-1, -1, 3, -1, -1, 3};
-        cpr::BufferDesc buffer;
-        buffer.data = corners;
-        buffer.size = sizeof(corners);
-        cpr::VertexLayoutDesc layout;
-        layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
         s->ready = s->color.create(desc, static_cast<const void*>(nullptr)) && s->target.create(&s->color, nullptr) &&
-            s->copy.create(sCopyVertex, sCopyPixel) && s->triangle.create(buffer) &&
-            s->layout.create(layout, &s->copy, &s->triangle);
+            s->copy.create();
         s->render = new vesk::PostRender();
         cpr::Render::setFrameBuffer(nullptr);
         return s;
@@ -105,10 +76,7 @@ void copySource()
 {
     Setup& s = setup();
     cpr::Render::setFrameBuffer(&s.target);
-    cpr::Render::setShader(&s.copy);
-    cpr::Render::setParamTex(s.copy.getParameter("tInput"), &s.source.mSceneColorTexture);
-    cpr::Render::setVertexLayout(&s.layout);
-    cpr::Render::draw(3);
+    s.copy.draw(s.source.mSceneColorTexture);
     finish();
 }
 

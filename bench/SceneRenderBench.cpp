@@ -12,15 +12,26 @@
 // the sort before it. Goal: the renderer's own work (Sort + MeshWalk) at most
 // a quarter of the frame. The driver's rasteriser threads are not in the
 // CPU times; the queue is drained outside the timing after each frame.
+//
+// The screen-space steps (Screen*: depth reduction, reflection mask blur,
+// reflection gather, reflection composite, ambient occlusion) are timed
+// after one frame with local reflections and occlusion on, each beside a
+// one-tap full-screen copy of the scene colour into a target of the same
+// size (the counter "ratio" is the step over the copy). Both sides wait for
+// the GPU, so these are the rasteriser's times too: run the program once per
+// thread count (LP_NUM_THREADS) to see how they scale. There is no goal.
 // Run from the build folder (shaders, sky and textures are read from data/).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "BenchDevice.h"
+#include "FullScreenCopy.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
@@ -107,13 +118,20 @@ struct Setup
         mOptions.mView.mTransform[14] = 60.0f;
         mState.mOptions = &mOptions;
         mState.mSkyLight = mScene->mActiveSky;
+        mScreenOptions = mOptions;
+        mScreenOptions.mLocalReflections = true;
+        mScreenOptions.mOcclusion = true;
     }
 
     SmartReference<vesk::SceneRender> mRenderer;
     SmartReference<vesk::Scene> mScene;
     std::vector<MeshRenderable> mMeshes;
     vesk::SceneRenderOptions mOptions;
+    // The same view with every screen-space pass on.
+    vesk::SceneRenderOptions mScreenOptions;
     vesk::SceneRenderState mState;
+    corvane_bench::FullScreenCopy mCopy;
+    bool mScreenReady = false;
 };
 
 Setup* setup()
@@ -192,5 +210,65 @@ void BindsAndDraws(benchmark::State& state)
     cpr::Render::setFrameBuffer(nullptr);
 }
 BENCHMARK(BindsAndDraws)->Unit(benchmark::kMillisecond);
+
+// One screen-space step beside the copy, after a frame that filled every
+// target the steps read.
+void screenStepBeside(benchmark::State& state, const std::function<void(Setup&)>& step)
+{
+    Setup* s = setup();
+    if (!s)
+        return state.SkipWithError("no GL device");
+    if (!s->mScreenReady) {
+        s->mRenderer->render(s->mScreenOptions, *s->mScene);
+        s->mScreenReady = s->mCopy.create();
+    }
+    if (!s->mScreenReady)
+        return state.SkipWithError("no copy program");
+    const Camera camera(*s);
+    const vesk::FrameBacking& backing = s->mRenderer->mBacking;
+    corvane_bench::compareWithRatio(
+        state, int64_t(sWidth) * sHeight * 4, int64_t(sWidth) * sHeight,
+        [&] {
+            step(*s);
+            glFinish();
+        },
+        [&] {
+            cpr::Render::setFrameBuffer(&backing.mReflectionGatherFrameBuffer);
+            s->mCopy.draw(backing.mSceneColorTexture);
+            glFinish();
+        });
+    cpr::Render::setFrameBuffer(nullptr);
+}
+
+void ScreenDepthReduce(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->reduceDepth(); });
+}
+BENCHMARK(ScreenDepthReduce)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenMaskBlur(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->blurReflectionMask(); });
+}
+BENCHMARK(ScreenMaskBlur)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenGather(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->gatherReflections(); });
+}
+BENCHMARK(ScreenGather)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenComposite(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->addGatheredReflections(); });
+}
+BENCHMARK(ScreenComposite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenOcclusion(benchmark::State& state)
+{
+    vesk::SceneRenderState frame{};
+    screenStepBeside(state, [&](Setup& s) { s.mRenderer->renderOcclusion(s.mScreenOptions, frame); });
+}
+BENCHMARK(ScreenOcclusion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

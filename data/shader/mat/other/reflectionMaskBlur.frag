@@ -9,7 +9,9 @@ USE_TEXTURE2D(tDepthSource);
 // One pixel in texture coordinates.
 uniform float2 uSourceSize;
 
-#define MASK_BLUR_RADIUS 2
+// A 3 x 3 grid of taps two pixels apart: five pixels across at the cost
+// of nine taps.
+#define MASK_BLUR_STEP 2.0
 
 BEGIN_PARAMS
 INPUT0(float2, vTexCoord)
@@ -19,9 +21,9 @@ END_PARAMS
     float centre = textureLod(tDepthSource, vTexCoord, 0.0).r;
     float sum = 0.0;
     float weight = 0.0;
-    for (int y = -MASK_BLUR_RADIUS; y <= MASK_BLUR_RADIUS; ++y) {
-        for (int x = -MASK_BLUR_RADIUS; x <= MASK_BLUR_RADIUS; ++x) {
-            float2 coord = vTexCoord + float2(float(x), float(y)) * uSourceSize;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            float2 coord = vTexCoord + float2(float(x), float(y)) * MASK_BLUR_STEP * uSourceSize;
             float w = depthGuideWeight(centre, textureLod(tDepthSource, coord, 0.0).r);
             float4 mask = textureLod(tBlurSource, coord, 0.0);
             sum += w * lerp(1.0, mask.r, mask.a);
