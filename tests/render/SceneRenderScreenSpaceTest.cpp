@@ -312,6 +312,11 @@ TEST_F(ScreenSpaceGL, ATinyViewWithEveryScreenPassRendersFiniteColour)
     ErrorRecorder errors;
     render();
     EXPECT_EQ(errors.messages(), std::vector<std::string>{});
+    // Every pass popped what it pushed: each state stack refuses a pop.
+    cpr::Render::popBlendState();
+    cpr::Render::popRasterState();
+    cpr::Render::popDepthStencilState();
+    EXPECT_EQ(errors.messages().size(), 3u);
     const Picture picture = colour();
     ASSERT_EQ(picture.rgba.size(), 8u * 8u * 4u);
     int finite = 0;
