@@ -22,6 +22,13 @@ using ModelStreamReader = bool (*)(vesk::Stream& stream, int tangentMethod, std:
 // Any further demand on a mesh the reader let through.
 using MeshDemand = bool (*)(vesk::NamedMesh& named, int tangentMethod);
 
+// What the OBJ and the Assimp readers promise of every mesh: whole
+// triangles and a tangent frame.
+inline bool wholeWithFrame(vesk::NamedMesh& named, int)
+{
+    return named.mesh->mIndexCount % 3 == 0 && named.mesh->hasAttrib(vesk::Mesh::ATTRIB_TANGENT, 3);
+}
+
 inline int fuzzModelReader(ModelStreamReader reader, MeshDemand demand, const uint8_t* data, size_t size)
 {
     if (size == 0)

@@ -3,15 +3,6 @@
 #include "ModelReaderFuzz.h"
 #include "corvane/scene/import/OBJReader.h"
 
-namespace {
-
-bool wholeWithFrame(vesk::NamedMesh& named, int)
-{
-    return named.mesh->mIndexCount % 3 == 0 && named.mesh->hasAttrib(vesk::Mesh::ATTRIB_TANGENT, 3);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     corvane_fuzz::setQuietFuzzLimits();
@@ -20,5 +11,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return corvane_fuzz::fuzzModelReader(vesk::OBJReader::read, wholeWithFrame, data, size);
+    return corvane_fuzz::fuzzModelReader(vesk::OBJReader::read, corvane_fuzz::wholeWithFrame, data, size);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "FuzzLimits.h"
 #include "MaterialRoundTrip.h"
@@ -20,8 +21,20 @@ std::string sArchivePath;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// libarchive's 7-Zip header reading reserves one large zeroed block (4.3 GB
+// seen) that it fills only as far as the header goes; the pages are never
+// touched, so resident memory stays small. libFuzzer's malloc limit, which
+// defaults to the resident limit, would stop the target there, inside the
+// library; a higher one lets it fuzz our code, and the resident limit still
+// catches real growth. Appended here, so it holds however the target is run.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    static char mallocLimit[] = "-malloc_limit_mb=16384";
+    static std::vector<char*> arguments(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, mallocLimit);
+    arguments.push_back(nullptr);
+    *argc = int(arguments.size()) - 1;
+    *argv = arguments.data();
     corvane_fuzz::setFuzzLimits();
     // The refusals' messages would flood the fuzzer's output.
     FILE* quiet = std::freopen("/dev/null", "w", stdout);

@@ -4,6 +4,10 @@
 // its own does not exist yet, its skins are drawn directly.
 //
 //   gui_demo                       opens a window
+//   gui_demo --hold-scroll-arrow SECONDS
+//                                  the window's live loop with the left button
+//                                  held on the long list's down arrow for that
+//                                  long; prints how far the list scrolled
 //   gui_demo --screenshot OUT.png  renders one frame off screen to a PNG
 //   gui_demo --material OUT.png [ARCHIVE.sbsar]
 //                                  the same for the material panel of the
@@ -11,9 +15,13 @@
 //                                  from a Substance archive
 //
 // Run from the folder that holds "data" (the build folder does).
+#include <SDL.h>
+
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -42,6 +50,7 @@
 #include "corvane/gui/TextBox.h"
 #include "corvane/gui/TextureBox.h"
 #include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -187,7 +196,7 @@ void drawGallery(float width, float height, const Font& font)
     GUIDraw::beginScene();
     const Layout layout = layoutFor(width, height);
     const GUIRect& bounds = layout.bounds;
-    const float y = layout.y, left = layout.left, middle = layout.middle;
+    const float y = layout.y, left = layout.left;
     window(font, bounds, "GUI gallery");
 
     // Text: colour codes, the degree sign, tabs, hidden text, wrapping.
@@ -199,9 +208,6 @@ void drawGallery(float width, float height, const Font& font)
     wrapped.setWrapWidth(226);
     text(wrapped, left, ty - 60,
          "Wrapped text breaks at the last space before the line would reach the wrap width; a longword stays whole.");
-
-    // Middle column: the label of the albedo well in the open drawer.
-    text(font, middle + 8, y - 246, "Albedo color");
 
     GUIDraw::endScene();
 }
@@ -309,8 +315,8 @@ void buildMenuBar(vesk::Control& root, const Layout& layout)
 // right of the columns; the colours live as long as the program.
 void buildColorWells(vesk::Control& root, const Layout& layout)
 {
-    static float light[3] = {0.8f, 0.35f, 0.1f}, fog[3] = {0.1f, 0.4f, 0.8f}, albedo[3] = {0.9f, 0.75f, 0.4f};
-    const float y = layout.y, middle = layout.middle, right = layout.right;
+    static float light[3] = {0.8f, 0.35f, 0.1f}, fog[3] = {0.1f, 0.4f, 0.8f};
+    const float y = layout.y, right = layout.right;
     vesk::ColorPicker* lightWell = place(root, new vesk::ColorPicker("Light color"), GUIRect());
     lightWell->autoSize();
     lightWell->getBounds().shiftTo(right, y - lightWell->getBounds().getHeight());
@@ -319,10 +325,6 @@ void buildColorWells(vesk::Control& root, const Layout& layout)
     fogWell->autoSize();
     fogWell->getBounds().shiftTo(right + 120, y - fogWell->getBounds().getHeight());
     fogWell->trackColor(fog);
-    vesk::ColorPicker* albedoWell = place(root, new vesk::ColorPicker(nullptr), GUIRect());
-    albedoWell->autoSize();
-    albedoWell->getBounds().shiftTo(middle + 200, y - 246);
-    albedoWell->trackColor(albedo);
 
     vesk::SmartReference<vesk::Window> picker = vesk::ColorPicker::allocPickerWindow();
     picker->getBounds().shiftTo(layout.windows, y - picker->getBounds().getHeight());
@@ -369,8 +371,6 @@ void buildWidgets(vesk::Control& root, const Layout& layout)
         ->trackValue(wireframe);
     place(root, new vesk::Slider("Roughness"), GUIRect(left, y - 90, left + 226, y - 70))->trackValue(roughness);
 
-    buildColorWells(root, layout);
-    buildTextureBox(root, layout);
     // The bounds' texture coordinates choose the part of the image shown.
     GUIRect shown = picture(layout);
     shown.setTexCoord(0, 0, 1, 1);
@@ -414,7 +414,7 @@ void buildEditors(vesk::Control& root, const Layout& layout)
 void buildMaterialDrawers(vesk::Control& root, const Layout& layout)
 {
     static bool twoSided = false, shadows[40] = {true, false, true, true, false, true};
-    static float gloss = 0.6f;
+    static float gloss = 0.6f, albedo[3] = {0.9f, 0.75f, 0.4f};
     const float y = layout.y, middle = layout.middle;
     vesk::SmartReference<vesk::Control> content = new vesk::Control;
     // A power curve: more travel for the small values.
@@ -422,6 +422,15 @@ void buildMaterialDrawers(vesk::Control& root, const Layout& layout)
     glossSlider->setLogScale(2);
     glossSlider->trackValue(gloss);
     place(*content, new vesk::CheckBox("Two-sided"), GUIRect(8, 38, 100, 54))->trackValue(twoSided);
+    // The albedo well inside the drawer, so that the drawer does not lie
+    // over it and take its clicks.
+    vesk::Text* albedoLabel = place(*content, new vesk::Text("Albedo color"), GUIRect());
+    albedoLabel->autoSize();
+    albedoLabel->getBounds().shiftTo(8, 14);
+    vesk::ColorPicker* albedoWell = place(*content, new vesk::ColorPicker(nullptr), GUIRect());
+    albedoWell->autoSize();
+    albedoWell->getBounds().shiftTo(200, 14);
+    albedoWell->trackColor(albedo);
     vesk::Drawer* material = new vesk::Drawer("Material");
     material->setContainedControl(content);
     place(root, material, GUIRect(middle, y - 260, middle + 230, y - 150));
@@ -514,6 +523,10 @@ void buildControls(float width, float height)
     panel->getDesiredSize(desiredWidth, desiredHeight, stretchWidth, stretchHeight);
     panel->setBounds(GUIRect(left, top - desiredHeight, left + panelWidth, top));
     root->add(panel);
+    // The wells and the texture box with their shared windows, which open
+    // over the columns (the options window over the picture below the box).
+    buildColorWells(*root, layout);
+    buildTextureBox(*root, layout);
     // One frame's animation, so that bound fields show their values in the
     // screenshot too (before the menu opens: a frame without the pointer
     // on it would close it).
@@ -629,24 +642,108 @@ int screenshot(const char* path, bool material, const char* archive)
     return vesk::ImageLoader::writeFile(picture, path) ? 0 : 1;
 }
 
-int interactive(int argc, char** argv)
+// Holds the left button on the long list's down arrow for a time of the live
+// loop, through the window system's own event queue, then lets go, prints
+// how far the list scrolled and asks the program to end. The time is the
+// real one, so a clock that does not advance shows as no scrolling.
+class ArrowHold
+{
+public:
+    explicit ArrowHold(double seconds) : mSeconds(seconds) {}
+
+    // Once a frame, after the GUI's update; true when the hold is over.
+    bool step(vesk::GraphicsWindow& window)
+    {
+        // The gallery is built before the first draw, after the first update.
+        const vesk::ScrollBox* list = longList();
+        if (!list)
+            return false;
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (mStart < 0.0) {
+            mStartOffset = list->getScrollOffset();
+            mStart = now;
+            pushButton(SDL_MOUSEBUTTONDOWN, *list, window);
+            return false;
+        }
+        if (!mReleased) {
+            if (now - mStart >= mSeconds) {
+                pushButton(SDL_MOUSEBUTTONUP, *list, window);
+                mReleased = true;
+            }
+            return false;
+        }
+        std::printf("scrolled %.0f\n", std::fabs(list->getScrollOffset() - mStartOffset));
+        return true;
+    }
+
+private:
+    static const vesk::ScrollBox* longList()
+    {
+        const vesk::SmartReference<vesk::Control> root = vesk::GUI::getRoot();
+        for (uint32_t i = 0; root && i < root->getChildCount(); ++i)
+            if (const vesk::ScrollBox* list = dynamic_cast<const vesk::ScrollBox*>(root->getChild(i).get()))
+                return list;
+        return nullptr;
+    }
+
+    // A press or release on the down arrow at the list's bottom right.
+    static void pushButton(uint32_t type, const vesk::ScrollBox& list, vesk::GraphicsWindow& window)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = int(list.getBounds().getX1()) - 6;
+        event.button.y = window.getHeight() - 1 - (int(list.getBounds().getY0()) + 5);
+        SDL_PushEvent(&event);
+    }
+
+    double mSeconds;
+    double mStart = -1.0;
+    float mStartOffset = 0.0f;
+    bool mReleased = false;
+};
+
+// The window's live loop; with a hold time, the arrow hold above drives it
+// and ends it.
+int interactive(int argc, char** argv, double holdSeconds)
 {
     Font font(16);
+    ArrowHold hold(holdSeconds);
+    vesk::WindowShell* running = nullptr;
+    int builtWidth = 0, builtHeight = 0;
     vesk::ShellHooks hooks;
     hooks.boot = [](int, char**) {};
-    hooks.init = [&](vesk::GraphicsWindow& window) {
+    hooks.init = [&](vesk::GraphicsWindow&) {
         GUIDraw::init();
         font = openFont();
-        buildControls(float(window.getWidth()), float(window.getHeight()));
+        vesk::AppClock::init();
     };
-    hooks.update = [](vesk::GraphicsWindow&, const vesk::Input& input) { vesk::GUI::update(input); };
-    hooks.resize = [](vesk::GraphicsWindow&) {};
+    // The clock advances every frame: scroll arrows, the caret's blink, key
+    // repeat and double clicks run on it.
+    hooks.update = [&](vesk::GraphicsWindow& window, const vesk::Input& input) {
+        vesk::AppClock::tick(-1.0f);
+        vesk::GUI::update(input);
+        if (holdSeconds > 0.0 && hold.step(window))
+            running->quit();
+    };
+    // The gallery is laid out for the window's size, again after each change.
+    hooks.resize = [&](vesk::GraphicsWindow& window) {
+        if (window.getWidth() == builtWidth && window.getHeight() == builtHeight)
+            return;
+        builtWidth = window.getWidth();
+        builtHeight = window.getHeight();
+        releaseControls();
+        buildControls(float(builtWidth), float(builtHeight));
+    };
     hooks.draw = [&](vesk::GraphicsWindow& window) {
         GUIDraw::setPixelRatio(window.getPointToPixelMultiplier());
         drawGallery(float(window.getWidth()), float(window.getHeight()), font);
         drawControls(float(window.getWidth()), float(window.getHeight()));
     };
     vesk::WindowShell shell(hooks);
+    running = &shell;
     const int status = shell.run(argc, argv);
     releaseControls();
     return status;
@@ -660,9 +757,12 @@ int main(int argc, char** argv)
         return screenshot(argv[2], false, nullptr);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0)
         return screenshot(argv[2], true, argc == 4 ? argv[3] : nullptr);
+    if (argc == 3 && std::strcmp(argv[1], "--hold-scroll-arrow") == 0)
+        return interactive(argc, argv, std::atof(argv[2]));
     if (argc != 1) {
-        std::fprintf(stderr, "usage: gui_demo [--screenshot OUT.png | --material OUT.png [ARCHIVE.sbsar]]\n");
+        std::fprintf(stderr, "usage: gui_demo [--hold-scroll-arrow SECONDS | --screenshot OUT.png | --material "
+                             "OUT.png [ARCHIVE.sbsar]]\n");
         return 2;
     }
-    return interactive(argc, argv);
+    return interactive(argc, argv, 0.0);
 }

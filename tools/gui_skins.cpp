@@ -37,14 +37,15 @@ constexpr Color hex(uint32_t rgb, float a = 1.0f)
 }
 
 // The palette: the controls' labels are black, so surfaces that carry
-// text stay mid grey (at least 4.5:1 against black) while edges, tracks
-// and gutters go darker; one blue accent marks what is pressed or chosen.
-constexpr Color sPanel = hex(0x686B71);
+// text stay mid grey, light enough for 4.5:1 against black (the darkest,
+// the unchosen tab, just reaches it), while edges, tracks and gutters go
+// darker; one blue accent marks what is pressed or chosen.
+constexpr Color sPanel = hex(0x7E8187);
 constexpr Color sPanelEdge = hex(0x3A3C40);
-constexpr Color sTitle = hex(0x777A80);
-constexpr Color sRaised = hex(0x82868C);
+constexpr Color sTitle = hex(0x8D9096);
+constexpr Color sRaised = hex(0x989CA2);
 constexpr Color sRaisedEdge = hex(0x55585E);
-constexpr Color sField = hex(0x8C9097);
+constexpr Color sField = hex(0xA2A6AD);
 constexpr Color sFieldEdge = hex(0x4A4D52);
 constexpr Color sSunken = hex(0x55585E);
 constexpr Color sSunkenEdge = hex(0x4A4D52);
@@ -323,7 +324,7 @@ std::vector<Skin> skins()
         {"windowshadow.tga", 12, 12, softShadow},
         // Drawer, scroll box, separator, tabs.
         {"drawertitlebarframe.tga", 8, 8, [](Canvas& c) { frame(c, sRaised, sRaisedEdge, 0); }},
-        {"drawertitlebarframeminor.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x72757B), sRaisedEdge, 0); }},
+        {"drawertitlebarframeminor.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x888B91), sRaisedEdge, 0); }},
         {"drawerbuttonplus.tga", 10, 10,
          [](Canvas& c) {
              c.fill(segment(1.5f, 5, 8.5f, 5, 1.4f), sGlyph);
@@ -331,7 +332,7 @@ std::vector<Skin> skins()
          }},
         {"drawerbuttonminus.tga", 10, 10, [](Canvas& c) { c.fill(segment(1.5f, 5, 8.5f, 5, 1.4f), sGlyph); }},
         {"drawershadow.tga", 8, 8, softShadow},
-        {"scrollframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x606369), sSunkenEdge, 0); }},
+        {"scrollframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x76797F), sSunkenEdge, 0); }},
         {"scrollgutter.tga", 12, 8, [](Canvas& c) { c.fill(roundBox(0, 0, 12, 8, 0), sSunken); }},
         {"scrollbar.tga", 12, 12, [](Canvas& c) { c.fill(roundBox(2, 1, 10, 11, 3), hex(0xA3A7AD)); }},
         {"scrollbuttonup.tga", 12, 12, [](Canvas& c) { scrollButton(c, false, false); }},
@@ -339,7 +340,7 @@ std::vector<Skin> skins()
         {"scrollbuttondown.tga", 12, 12, [](Canvas& c) { scrollButton(c, true, false); }},
         {"scrollbuttondownpressed.tga", 12, 12, [](Canvas& c) { scrollButton(c, true, true); }},
         {"separator.tga", 8, 6, [](Canvas& c) { c.fill(segment(-1, 3, 9, 3, 1), sSunkenEdge); }},
-        {"tabselectorbutton.tga", 8, 20, [](Canvas& c) { frame(c, hex(0x5E6167), sSunkenEdge, 0); }},
+        {"tabselectorbutton.tga", 8, 20, [](Canvas& c) { frame(c, hex(0x74777D), sSunkenEdge, 0); }},
         {"tabselectorbuttonpressed.tga", 8, 20,
          [](Canvas& c) {
              frame(c, sTitle, sSunkenEdge, 0);
@@ -347,7 +348,7 @@ std::vector<Skin> skins()
          }},
         // Menus.
         {"menubar.tga", 4, 20, [](Canvas& c) { c.fill(roundBox(0, 0, 4, 20, 0), sTitle); }},
-        {"menuframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x74777D), sPanelEdge, 0); }},
+        {"menuframe.tga", 8, 8, [](Canvas& c) { frame(c, hex(0x8A8D93), sPanelEdge, 0); }},
         {"menushadow.tga", 8, 8, softShadow},
         {"menuhighlight.tga", 8, 8, [](Canvas& c) { c.fill(roundBox(0, 0, 8, 8, 0), sAccent); }},
         {"menuseparator.tga", 4, 8, [](Canvas& c) { c.fill(segment(-1, 4, 5, 4, 1), sSunkenEdge); }},

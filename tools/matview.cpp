@@ -33,6 +33,7 @@
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FourCC.h"
 #include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/image/ImageSampler.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -101,7 +102,9 @@ public:
                 }
             }
         }
-        if (!mDiffuseEncoding.loadCubeMap(cube))
+        // The reflection cube is sampled at the level the gloss asks for: a
+        // single level shows the sun's texels one by one on a rough surface.
+        if (!vesk::ImageEditor::generateMipmaps(cube, false) || !mDiffuseEncoding.loadCubeMap(cube))
             return false;
         mDiffuseEncoding.diffuseConvolution();
         cpr::TextureDesc desc;

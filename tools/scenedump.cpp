@@ -10,13 +10,11 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/core/Log.h"
-#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
@@ -184,12 +182,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: scenedump FILE.cvscene\n");
         return 1;
     }
-    std::ifstream file(argv[1], std::ios::binary);
-    if (!file) {
+    // Read as the application reads it, so that the reader's lines name the file.
+    vesk::FileStream file(argv[1]);
+    if (!file.valid()) {
         std::printf("cannot open scene file '%s'\n", argv[1]);
         return 1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     // The context is kept until the process exits: tearing it down makes
     // LeakSanitizer report memory of the driver's own.
     static vesk::OffscreenGLWindow& window = *new vesk::OffscreenGLWindow();
@@ -202,8 +200,7 @@ int main(int argc, char** argv)
         LogCapture capture;
         scene = new vesk::Scene();
         capture.mLines.clear();
-        vesk::MemoryReadStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));
-        vesk::Serializer in(stream);
+        vesk::Serializer in(file);
         read = scene->read(in);
         lines = capture.mLines;
     }

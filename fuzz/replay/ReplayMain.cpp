@@ -41,7 +41,9 @@ int main(int argc, char** argv)
         return 2;
     }
     corvane_fuzz::setFuzzLimits();
-    const std::vector<std::string> files = listCorpus(argv[1]);
+    // An initialisation may add libFuzzer flags to the arguments.
+    const std::string folder = argv[1];
+    const std::vector<std::string> files = listCorpus(folder);
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     for (const std::string& path : files) {
@@ -55,6 +57,6 @@ int main(int argc, char** argv)
     __lsan_do_leak_check();
 #endif
     // Standard error: an initialisation may have silenced standard output.
-    std::fprintf(stderr, "replayed %zu inputs from %s\n", files.size(), argv[1]);
+    std::fprintf(stderr, "replayed %zu inputs from %s\n", files.size(), folder.c_str());
     return files.empty() ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "corvane/platform/shell/GLContextAttributes.h"
+#include "corvane/platform/shell/GLDriverResidency.h"
 
 namespace vesk {
 
@@ -14,6 +15,9 @@ OffscreenGLWindow::~OffscreenGLWindow()
 bool OffscreenGLWindow::open(int width, int height)
 {
     close();
+    // A tool never polls for SDL's quit event, so SIGTERM and SIGINT keep
+    // their default action: they end it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("cannot start SDL video");
     mVideo = true;
@@ -25,6 +29,7 @@ bool OffscreenGLWindow::open(int width, int height)
     mContext = SDL_GL_CreateContext(mWindow);
     if (!mContext)
         return fail("cannot create an OpenGL 3.2 core context");
+    GLDriverResidency::keep();
     return true;
 }
 

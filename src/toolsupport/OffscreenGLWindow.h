@@ -20,6 +20,8 @@ public:
     // False, with the reason in getError, when SDL gives no window or context.
     bool open(int width, int height);
     const std::string& getError() const { return mError; }
+    // Null until opened.
+    SDL_Window* getWindow() const { return mWindow; }
 
 private:
     bool fail(const char* what);

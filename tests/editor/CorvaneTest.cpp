@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL_video.h>
+
 #include "corvane/editor/Corvane.h"
+#include "corvane/editor/Editor.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/TabSelector.h"
+#include "corvane/scene/objects/Scene.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Input.h"
@@ -16,12 +22,13 @@
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
-#include "support/GLTest.h"
+#include "support/EditorHarnessTest.h"
 #include "support/GLTestEnvironment.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
 using corvane_test::GLTestEnvironment;
+using corvane_test::EditorHarness;
 using vesk::Corvane;
 
 namespace {
@@ -68,12 +75,6 @@ bool exists(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0;
-}
-
-double sNow = 0.0;
-double stubTime()
-{
-    return sNow;
 }
 
 } // namespace
@@ -129,72 +130,104 @@ TEST(Corvane, BootRemembersTheFirstSceneArgument)
     }
 }
 
-TEST(Corvane, InitStartsTheClockAndUpdateTicksItUnclamped)
+class CorvaneTest : public corvane_test::EditorHarnessTest
 {
+};
+
+TEST_F(CorvaneTest, InitStartsTheClockTheGUIAndTheEditor)
+{
+    EditorHarness& harness = start();
+    EXPECT_EQ(vesk::GUI::getRoot().get(), harness.corvane().getEditor());
+    EXPECT_EQ(vesk::ShaderCompilerCache::getCacheDirectory(), harness.userFolder() + "/cache/OpenGL_r0");
+    EXPECT_TRUE(exists(harness.userFolder() + "/cache/OpenGL_r0"));
+    const vesk::GUIRect& bounds = harness.editor().getBounds();
+    EXPECT_EQ(bounds.getWidth(), EditorHarness::sWidth);
+    EXPECT_EQ(bounds.getHeight(), EditorHarness::sHeight);
+    harness.frame();
+    EXPECT_FLOAT_EQ(vesk::AppClock::Step, float(corvane_test::GUIFrameDriver::sFrameSeconds));
+    EXPECT_DOUBLE_EQ(vesk::AppClock::Current, corvane_test::GUIFrameDriver::now());
+    vesk::ShaderCompilerCache::buildListing(nullptr);
+}
+
+double sNow = 0.0;
+double stubTime()
+{
+    return sNow;
+}
+
+TEST_F(CorvaneTest, UpdateTicksTheClockUnclamped)
+{
+    EditorHarness& harness = start();
     vesk::AppClock::setTimeSource(stubTime);
-    FakeWindow window(640, 480);
-    Corvane corvane;
     sNow = 100.0;
-    corvane.init(window);
-    EXPECT_FLOAT_EQ(vesk::AppClock::Step, 0.0f);
+    vesk::AppClock::init();
     vesk::Input input;
-    sNow = 103.0;
     // A frame of three seconds is not clamped.
-    corvane.update(window, input);
+    sNow = 103.0;
+    harness.corvane().update(harness.window(), input);
     EXPECT_DOUBLE_EQ(vesk::AppClock::Current, 103.0);
     EXPECT_FLOAT_EQ(vesk::AppClock::Step, 3.0f);
     vesk::AppClock::setTimeSource(nullptr);
 }
 
-TEST(Corvane, InitListsTheShaderCacheOfTheWindowsDevice)
+TEST_F(CorvaneTest, InitOpensTheSceneOfTheArgumentsOnce)
 {
-    const std::string cache = std::string(std::getenv("XDG_DATA_HOME")) + "/Veskarin Corvane/cache/OpenGL_r0";
-    char program[] = "corvane";
-    char* arguments[] = {program, nullptr};
-    FakeWindow window(640, 480);
-    Corvane corvane;
-    corvane.boot(1, arguments);
-    corvane.init(window);
-    EXPECT_EQ(vesk::ShaderCompilerCache::getCacheDirectory(), cache);
-    EXPECT_TRUE(exists(cache));
-    vesk::ShaderCompilerCache::buildListing(nullptr);
+    corvane_test::TempFolder folder;
+    const std::string scene = folder.file("desk.cvscene");
+    {
+        EditorHarness& first = start();
+        ASSERT_TRUE(first.editor().writeScene(scene.c_str()));
+    }
+    EditorHarness& harness = start({"-v", scene});
+    EXPECT_EQ(harness.window().title(), "Veskarin Corvane 2.04  |  desk.cvscene");
+    EXPECT_EQ(harness.editor().mScene->mPath, scene);
+    EXPECT_EQ(harness.corvane().getSceneToLoad(), "");
+    EXPECT_EQ(harness.editor().mChangeCount, 0);
 }
 
-class CorvaneDraw : public corvane_test::GLTest
+TEST_F(CorvaneTest, UpdateFollowsAOnePointResize)
 {
-protected:
-    // The display's colour at its centre, as 8-bit RGBA.
-    static uint32_t centre()
-    {
-        uint8_t pixel[4] = {};
-        cpr::Render::copyFrameBufferToMemory(
-            pixel, {GLTestEnvironment::sWidth / 2, GLTestEnvironment::sHeight / 2, 1, 1}, cpr::FRAME_BUFFER_COLOR0);
-        return uint32_t(pixel[0]) << 24 | uint32_t(pixel[1]) << 16 | uint32_t(pixel[2]) << 8 | pixel[3];
+    EditorHarness& harness = start();
+    const int sizes[][2] = {{1281, 800}, {1281, 799}, {640, 480}};
+    for (const auto& size : sizes) {
+        SDL_SetWindowSize(GLTestEnvironment::window(), size[0], size[1]);
+        harness.frame();
+        const vesk::GUIRect& bounds = harness.editor().getBounds();
+        EXPECT_EQ(bounds.getWidth(), size[0]);
+        EXPECT_EQ(bounds.getHeight(), size[1]);
     }
-};
+}
 
-TEST_F(CorvaneDraw, DrawClearsTheWindowToTransparentBlack)
+TEST_F(CorvaneTest, DrawClearsTheWindowAndDrawsTheInterface)
 {
+    EditorHarness& harness = start();
+    harness.frame();
+    // The middle of the window is the viewport's: nothing over the clear.
+    EXPECT_EQ(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    // The tab selector under the menu at the top of the left column.
+    const int tabY = int(harness.editor().mTabSelector->getBounds().getCenterY());
+    EXPECT_NE(harness.pixel(50, tabY), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    // Points map to the window and the model stack is left active.
+    const float* projection = cpr::Mat::getProjection();
+    EXPECT_FLOAT_EQ(projection[0], 2.0f / EditorHarness::sWidth);
+    EXPECT_FLOAT_EQ(projection[5], 2.0f / EditorHarness::sHeight);
+    EXPECT_EQ(cpr::Mat::getMode(), cpr::Mat::MODE_MODEL);
+}
+
+TEST_F(CorvaneTest, AWindowWithoutAreaIsNotDrawn)
+{
+    EditorHarness& harness = start();
+    harness.frame();
     cpr::Render::setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     cpr::Render::clear(cpr::CLEAR_COLOR);
-    ASSERT_NE(centre(), 0u);
-    Corvane corvane;
-    // A window with no area draws nothing.
     FakeWindow empty(0, 96);
-    corvane.draw(empty);
-    EXPECT_NE(centre(), 0u);
+    harness.corvane().draw(empty);
+    EXPECT_NE(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
 
-    FakeWindow window(GLTestEnvironment::sWidth, GLTestEnvironment::sHeight);
-    corvane.draw(window);
-    EXPECT_EQ(centre(), 0u);
-    // Points map to the window: (0, 0) bottom-left, (width, height) top-right;
-    // the model stack is left active with an identity top.
-    const float* projection = cpr::Mat::getProjection();
-    EXPECT_FLOAT_EQ(projection[0], 2.0f / GLTestEnvironment::sWidth);
-    EXPECT_FLOAT_EQ(projection[5], 2.0f / GLTestEnvironment::sHeight);
-    EXPECT_FLOAT_EQ(projection[12], -1.0f);
-    EXPECT_FLOAT_EQ(projection[13], -1.0f);
-    EXPECT_EQ(cpr::Mat::getMode(), cpr::Mat::MODE_MODEL);
-    EXPECT_FLOAT_EQ(cpr::Mat::getModel()[0], 1.0f);
-    EXPECT_FLOAT_EQ(cpr::Mat::getModel()[12], 0.0f);
+TEST_F(CorvaneTest, ClosingTheWindowEndsTheProcessAtOnce)
+{
+    EditorHarness& harness = start();
+    EXPECT_TRUE(harness.corvane().close(harness.window()));
+    EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0});
 }

@@ -47,22 +47,17 @@ std::vector<std::string> corpusTextPerClass()
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::vector<std::string> texts;
-    for (int slot = 0; slot < vesk::SLOT_COUNT; ++slot) {
-        for (int k = 0; k < vesk::SubroutineRegistry::sRowLength; ++k) {
-            const char* className = vesk::SubroutineRegistry::sClassNames[slot][k];
-            if (!className)
-                continue;
-            const std::string naming = std::string("= ") + className + "\n";
-            for (const std::filesystem::path& file : files) {
-                std::ifstream in(file, std::ios::binary);
-                std::stringstream text;
-                text << in.rdbuf();
-                vesk::MaterialResource material;
-                material.read(text.str().c_str());
-                if (material.toString().find(naming) != std::string::npos) {
-                    texts.push_back(text.str());
-                    break;
-                }
+    for (int row = 0; row < vesk::SubroutineRegistry::sClassCount; ++row) {
+        const std::string naming = std::string("= ") + vesk::SubroutineRegistry::sClasses[row].className + "\n";
+        for (const std::filesystem::path& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            vesk::MaterialResource material;
+            material.read(text.str().c_str());
+            if (material.toString().find(naming) != std::string::npos) {
+                texts.push_back(text.str());
+                break;
             }
         }
     }

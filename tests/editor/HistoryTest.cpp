@@ -247,3 +247,33 @@ TEST_F(HistoryTest, ClearEmptiesTheHistory)
 }
 
 } // namespace
+
+TEST_F(HistoryTest, TheMarkFollowsOneStateThroughUndoAndRedo)
+{
+    mHistory.markCurrent();
+    EXPECT_FALSE(mHistory.currentIsMarked());
+    push({"a"});
+    mHistory.markCurrent();
+    push({"b"});
+    push({"c"});
+    const struct {
+        int steps;
+        bool marked;
+    } moves[] = {{0, false}, {-1, false}, {-1, true}, {2, false}, {-2, true}};
+    for (const auto& move : moves) {
+        revertBytes(move.steps);
+        EXPECT_EQ(mHistory.currentIsMarked(), move.marked) << move.steps;
+    }
+    // A new mark leaves the old state unmarked; a new branch drops the mark
+    // with the states it cut off.
+    revertBytes(2);
+    mHistory.markCurrent();
+    revertBytes(-2);
+    EXPECT_FALSE(mHistory.currentIsMarked());
+    push({"d"});
+    EXPECT_FALSE(mHistory.currentIsMarked());
+    revertBytes(-1);
+    EXPECT_FALSE(mHistory.currentIsMarked());
+    mHistory.clear();
+    EXPECT_FALSE(mHistory.currentIsMarked());
+}

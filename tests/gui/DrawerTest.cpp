@@ -2,8 +2,10 @@
 
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/GUI.h"
+#include "corvane/gui/ListBox.h"
 #include "support/CallbackCounter.h"
 #include "support/GUIFrameTest.h"
+#include "support/GUITest.h"
 
 using corvane_test::CallbackCounter;
 using vesk::Control;
@@ -126,7 +128,8 @@ TEST_F(DrawerTest, AClickInTheTitleBarTogglesAndOneBelowItDoesNot)
     EXPECT_EQ(mCounter.count, 2);
 }
 
-TEST_F(DrawerTest, TheSecondaryControlSitsRightAlignedOnePointBelowTheTop)
+// Its y = 0 is the title's baseline, where a list box prints its label.
+TEST_F(DrawerTest, TheSecondarySitsRightAlignedOnTheTitleBarsBottom)
 {
     build();
     SmartReference<Control> secondary = new Control;
@@ -135,11 +138,47 @@ TEST_F(DrawerTest, TheSecondaryControlSitsRightAlignedOnePointBelowTheTop)
     mDrawer->setBounds(GUIRect(10, 10, 210, 110));
     const GUIRect& bounds = secondary->getBounds();
     EXPECT_EQ(bounds.getX0(), 184.0f);
-    EXPECT_EQ(bounds.getY1(), 99.0f);
+    EXPECT_EQ(bounds.getY0(), 100.0f - fontSize() - 1.0f);
     EXPECT_EQ(bounds.getWidth(), 16.0f);
     mDrawer->setOpen(false);
     EXPECT_EQ(secondary->getParent().get(), mDrawer.get()) << "always a child";
     SmartReference<Control> replacement = new Control;
     mDrawer->setSecondaryControl(replacement);
     EXPECT_FALSE(secondary->getParent());
+}
+
+// A drawer header as the material panel makes it: a title at the left and a
+// class list at the right of the title bar.
+class DrawerDrawTest : public corvane_test::GUITest
+{
+protected:
+    // The lowest row of dark (text) pixels in a column range from row y0
+    // up, or -1.
+    static int lowestTextRow(int x0, int x1, int y0)
+    {
+        for (int y = y0; y < sHeight; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixel(x, y)[1] < 40)
+                    return y;
+        return -1;
+    }
+
+};
+
+TEST_F(DrawerDrawTest, TheClassListSharesTheTitlesBaselineInsideTheTitleBar)
+{
+    SmartReference<Drawer> drawer = new Drawer("EH:");
+    SmartReference<vesk::ListBox> list = new vesk::ListBox("HE");
+    list->autoSize();
+    drawer->setSecondaryControl(list);
+    drawer->setBounds(GUIRect(4, 4, 92, 60));
+    drawer->setOpen(false);
+    vesk::GUI::setRoot(drawer);
+    vesk::GUI::draw();
+    const int listX = int(list->getBounds().getX0() + drawer->getBounds().getX0());
+    const int barBottom = int(drawer->getBounds().getY1() - drawer->getFont().getSize() - 1.0f);
+    const int title = lowestTextRow(4, listX, barBottom - 8);
+    const int label = lowestTextRow(listX, 92 - 20, barBottom - 8);
+    ASSERT_GE(title, barBottom) << "the title stands inside the title bar";
+    EXPECT_EQ(label, title) << "the list's text stands on the title's baseline";
 }

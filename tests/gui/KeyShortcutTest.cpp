@@ -86,6 +86,33 @@ TEST_F(KeyShortcutTest, AShortcutAppliesOnTheFrameItsKeyGoesDownWithExactlyItsMo
     }
 }
 
+// A slow frame may receive a whole chord, modifier and all, in one batch.
+TEST_F(KeyShortcutTest, AChordTappedBetweenTwoFramesAppliesOnce)
+{
+    const struct {
+        const char* name;
+        bool modifierFromEarlierFrame;
+    } cases[] = {
+        {"Ctrl held, S tapped", true},
+        {"Ctrl and S both pressed and let go", false},
+    };
+    for (const auto& entry : cases) {
+        SmartReference<ShortcutProbe> probe = new ShortcutProbe;
+        probe->mShortcut = {CTRL, Input::KEY_S};
+        vesk::GUI::setRoot(probe);
+        GUIFrameDriver driver;
+        driver.holdModifiers(KMOD_LCTRL);
+        if (entry.modifierFromEarlierFrame)
+            driver.frame();
+        driver.tap(SDLK_s);
+        driver.holdModifiers(KMOD_NONE);
+        driver.frame();
+        driver.frame();
+        EXPECT_EQ(probe->mApplied, 1) << entry.name;
+        vesk::GUI::reset();
+    }
+}
+
 TEST_F(KeyShortcutTest, TheTextNamesCmdAsCtrlAndOnlyOnce)
 {
     const struct {

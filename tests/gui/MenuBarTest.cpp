@@ -183,6 +183,16 @@ TEST_F(MenuBarTest, ShortcutsFireWhetherTheMenuIsOpenOrNot)
     EXPECT_FALSE(isOpen(mFile)) << "choosing closes the menu";
 }
 
+TEST_F(MenuBarTest, AShortcutChordBetweenTwoFramesChoosesItsItemOnce)
+{
+    mDriver.holdModifiers(KMOD_LCTRL);
+    mDriver.tap(SDLK_s);
+    mDriver.holdModifiers(KMOD_NONE);
+    mDriver.frame();
+    mDriver.frame();
+    EXPECT_EQ(mSave.count, 1);
+}
+
 // A handler may rebuild the bar, reached by a click or by its shortcut.
 TEST_F(MenuBarTest, AHandlerMayClearTheBar)
 {

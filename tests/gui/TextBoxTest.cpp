@@ -306,6 +306,21 @@ TEST_F(TextBoxTest, CutCopyAndPasteGoThroughTheClipboardAndPasteOnlyTypableText)
     EXPECT_EQ(name, "copper");
 }
 
+TEST_F(TextBoxTest, QuickTapsBetweenFramesEachActOnce)
+{
+    std::string name = "steel";
+    boxFor(name);
+    focus();
+    key(SDLK_END);
+    for (int i = 0; i < 3; ++i) {
+        mDriver.tap(SDLK_BACKSPACE);
+        mDriver.frame();
+    }
+    expectEdit("st", 2, 2, "three Backspace taps erase three characters");
+    mDriver.frame();
+    expectEdit("st", 2, 2, "a tap does not repeat");
+}
+
 // Under the fake clock (1/60 s a frame): one move at the press, the next
 // 0.4 s later, then every 0.07 s, at most one a frame (every fifth frame).
 TEST_F(TextBoxTest, AHeldKeyRepeatsAfterADelay)

@@ -68,6 +68,11 @@ const std::string& GLTestEnvironment::failure()
     return state().failure;
 }
 
+SDL_Window* GLTestEnvironment::window()
+{
+    return state().window ? state().window->getWindow() : nullptr;
+}
+
 bool GLTestEnvironment::deviceCreated()
 {
     return state().tried && state().ready;

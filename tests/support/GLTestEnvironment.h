@@ -4,6 +4,8 @@
 
 #include "cpr/src/Rect.h"
 
+struct SDL_Window;
+
 namespace corvane_test {
 
 // The OpenGL context of a test process and the render device on it. The
@@ -24,6 +26,8 @@ public:
     static bool acquire();
     // Why acquire failed.
     static const std::string& failure();
+    // The hidden window the context belongs to; null before acquire.
+    static SDL_Window* window();
     // Whether this process has created the device.
     static bool deviceCreated();
 };

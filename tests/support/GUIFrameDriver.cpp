@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "corvane/gui/GUI.h"
 #include "corvane/platform/core/AppClock.h"
@@ -20,7 +21,12 @@ double GUIFrameDriver::sNow = 0.0;
 int GUIFrameDriver::sPointerX = 0;
 int GUIFrameDriver::sPointerY = 0;
 
-GUIFrameDriver::GUIFrameDriver() : mTranslator(globalPointer), mFrame{sWindowId, 0, 0, sWindowHeight}
+GUIFrameDriver::GUIFrameDriver() : GUIFrameDriver(sWindowHeight, nullptr)
+{
+}
+
+GUIFrameDriver::GUIFrameDriver(int height, Step step)
+    : mHeight(height), mStep(std::move(step)), mTranslator(globalPointer), mFrame{sWindowId, 0, 0, height}
 {
     sNow = 1000.0;
     vesk::AppClock::setTimeSource(fakeNow);
@@ -90,6 +96,12 @@ void GUIFrameDriver::keyUp(SDL_Keycode key)
     sendKey(SDL_KEYUP, key);
 }
 
+void GUIFrameDriver::tap(SDL_Keycode key)
+{
+    keyDown(key);
+    keyUp(key);
+}
+
 void GUIFrameDriver::holdModifiers(uint16_t modifiers)
 {
     // The modifier state rides on every key event; a modifier key itself is
@@ -153,8 +165,12 @@ void GUIFrameDriver::frame()
     // Another driver may have come and gone since this one was made.
     vesk::AppClock::setTimeSource(fakeNow);
     sNow += sFrameSeconds;
-    vesk::AppClock::tick(-1.0f);
-    vesk::GUI::update(mInput);
+    if (mStep) {
+        mStep(mInput);
+    } else {
+        vesk::AppClock::tick(-1.0f);
+        vesk::GUI::update(mInput);
+    }
     mInput.prepare();
 }
 

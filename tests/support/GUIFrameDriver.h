@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "corvane/platform/core/Input.h"
@@ -16,6 +17,9 @@ namespace corvane_test {
 // which frame() finalises, then the clock ticks (a fake time source, 1/60 s
 // per frame), GUI::update runs and the record is prepared for the next
 // frame. Positions are in window points, y up, like everything the GUI sees.
+// A program's own frame step (the application's update) may take the place
+// of the tick and GUI::update; it runs on the finalised record at the fake
+// time of the frame.
 class GUIFrameDriver
 {
 public:
@@ -23,9 +27,14 @@ public:
     static constexpr int sWindowHeight = 400;
     static constexpr double sFrameSeconds = 1.0 / 60.0;
 
+    using Step = std::function<void(const vesk::Input& input)>;
+
     // Installs the fake time source and starts the clock; the destructor
     // puts the real clock back.
     GUIFrameDriver();
+    // A window of the given height in points (positions are mirrored by it),
+    // and the frame step.
+    GUIFrameDriver(int height, Step step);
     ~GUIFrameDriver();
     GUIFrameDriver(const GUIFrameDriver&) = delete;
     GUIFrameDriver& operator=(const GUIFrameDriver&) = delete;
@@ -44,6 +53,8 @@ public:
     // a modifier is a key event of its own, so later keys carry it.
     void keyDown(SDL_Keycode key);
     void keyUp(SDL_Keycode key);
+    // Down and up in one batch, as a quick tap between two frames arrives.
+    void tap(SDL_Keycode key);
     void holdModifiers(uint16_t modifiers);
     void type(const char* text);
     // Text as a keyboard gives it, after a fresh key press: "a" goes down,
@@ -59,6 +70,8 @@ public:
 
     // Ends the frame: finalise, tick, GUI::update, prepare.
     void frame();
+    // The frame's time on the fake clock.
+    static double now() { return sNow; }
 
     const vesk::Input& input() const { return mInput; }
 
@@ -67,9 +80,11 @@ private:
     void sendKey(uint32_t type, SDL_Keycode key);
     void translate(const SDL_Event& event);
     static uint32_t globalPointer(int* x, int* y);
-    static int sdlY(int y) { return sWindowHeight - 1 - y; }
+    int sdlY(int y) const { return mHeight - 1 - y; }
     static double fakeNow();
 
+    int mHeight = sWindowHeight;
+    Step mStep;
     vesk::Input mInput;
     vesk::EventTranslator mTranslator;
     vesk::EventTranslator::Frame mFrame;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvane_test {
 
@@ -16,6 +17,8 @@ public:
     const std::string& path() const { return mPath; }
     // The path of a name inside the folder.
     std::string file(const std::string& name) const { return mPath + "/" + name; }
+    // The names in the folder, sorted.
+    std::vector<std::string> entries() const;
 
 private:
     std::string mPath;

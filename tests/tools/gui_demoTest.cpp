@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,3 +61,18 @@ TEST(gui_demo, ScreenshotWritesTheGallery)
 }
 
 } // namespace
+
+// The window's live loop advances the application clock: the left button
+// held on the long list's down arrow for half a second scrolls it on, at the
+// arrow's speed, instead of by one step at most.
+TEST(gui_demo, AScrollArrowHeldInTheLiveLoopScrollsForAsLongAsItIsHeld)
+{
+    corvane_test::ChildProcess demo({std::string(CORVANE_TOOLS_DIR) + "/gui_demo", "--hold-scroll-arrow", "0.5"});
+    ASSERT_TRUE(demo.started());
+    std::string line;
+    for (int i = 0; i < 200 && line.rfind("scrolled ", 0) != 0; ++i)
+        line = demo.readLine();
+    EXPECT_EQ(demo.wait(), 0);
+    ASSERT_EQ(line.rfind("scrolled ", 0), 0u) << line;
+    EXPECT_GE(std::atof(line.c_str() + 9), 100.0) << line;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -215,6 +216,50 @@ TEST(matview, MetalTintsItsReflectionWithTheAlbedo)
     EXPECT_GE(highlight.color.r, 200);
     EXPECT_LT(highlight.color.g, highlight.color.r / 4);
     EXPECT_LT(highlight.color.b, highlight.color.r / 4);
+}
+
+TEST(matview, ARoughSurfaceShowsOneBroadGlowOfTheSun)
+{
+    const corvane_test::TempFolder folder;
+    std::string text = glossy("0 0 0", "SRReflectivitySpecularMap");
+    text.replace(text.find("Gloss = 0.9"), 11, "Gloss = 0.1");
+    const SmartReference<Image> picture = view(folder, text);
+    ASSERT_TRUE(picture);
+    // Inside the sphere's rim, where grazing reflections stay out: the
+    // brighter half of the range holds one peak, not an image of the sun
+    // for every texel of the sky.
+    const int radius = sSize * 3 / 8;
+    auto inside = [radius](int x, int y) {
+        const int dx = x - sSize / 2, dy = y - sSize / 2;
+        return dx * dx + dy * dy <= radius * radius;
+    };
+    int darkest = 3 * 255, lightest = 0;
+    for (int y = 0; y < sSize; ++y) {
+        for (int x = 0; x < sSize; ++x) {
+            if (inside(x, y)) {
+                darkest = std::min(darkest, brightness(at(*picture, x, y)));
+                lightest = std::max(lightest, brightness(at(*picture, x, y)));
+            }
+        }
+    }
+    std::vector<std::pair<int, int>> peaks;
+    for (int y = 1; y + 1 < sSize; ++y) {
+        for (int x = 1; x + 1 < sSize; ++x) {
+            const int value = brightness(at(*picture, x, y));
+            if (!inside(x, y) || 2 * value <= darkest + lightest)
+                continue;
+            bool peak = true;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                    peak = peak && ((i == 0 && j == 0) || value > brightness(at(*picture, x + i, y + j)));
+            if (peak)
+                peaks.emplace_back(x, y);
+        }
+    }
+    EXPECT_LE(peaks.size(), 1u);
+    const Brightest highlight = brightest(*picture);
+    EXPECT_GT(highlight.x, sSize / 2);
+    EXPECT_GT(highlight.y, sSize / 2);
 }
 
 namespace {

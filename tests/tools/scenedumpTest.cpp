@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ TEST_F(scenedump, PrintsTheTreeTheMaterialsAndTheSettings)
         const uint32_t indices[] = {0, 1, 2, 0, 2, 3, 0, 1, 1, 2, 2, 3, 3, 0};
         std::copy(indices, indices + 6, mesh->mIndices.get());
         std::copy(indices + 6, indices + 14, mesh->mWireframeIndices.get());
+        mesh->clearAttrib(Mesh::ATTRIB_POSITION, 3);
         square->setMesh(mesh, MaterialResource::create("Red", nullptr), 0);
         scene->addObject(new MeshSceneObject(scene.get()));
         CameraSceneObject* close = new CameraSceneObject(scene.get());
@@ -129,6 +131,16 @@ TEST_F(scenedump, FilesThatCannotBeReadExitWithTheLogLine)
     const std::string garbage = folder.file("garbage.cvscene");
     FileStream(garbage.c_str(), FileStream::OPEN_MODE_WRITE).write("not a scene", 11);
     EXPECT_EQ(dump(garbage, 1), std::vector<std::string>{"cannot find scene file header (invalid file?)"});
+    // A file cut short names itself.
+    const std::string cut = folder.file("cut.cvscene");
+    {
+        SmartReference<Scene> scene = new Scene();
+        FileStream file(cut.c_str(), FileStream::OPEN_MODE_WRITE);
+        Serializer out(file);
+        ASSERT_TRUE(scene->write(out));
+    }
+    ASSERT_EQ(truncate(cut.c_str(), off_t(std::filesystem::file_size(cut)) - 10), 0);
+    EXPECT_EQ(dump(cut, 1), std::vector<std::string>{cut + ": scene file is truncated or damaged (invalid file?)"});
     EXPECT_EQ(dump(folder.file("missing.cvscene"), 1),
               std::vector<std::string>{"cannot open scene file '" + folder.file("missing.cvscene") + "'"});
 }

@@ -1,7 +1,11 @@
 #include "corvane/editor/Corvane.h"
 
+#include "corvane/editor/Editor.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Log.h"
@@ -41,18 +45,31 @@ void Corvane::boot(int argc, char** argv)
 void Corvane::init(GraphicsWindow& window)
 {
     AppClock::init();
+    GUIDraw::init();
     ShaderCompilerCache::buildListing(window.getDeviceIdentifier());
+    mEditor = new Editor(window);
+    GUI::setRoot(mEditor);
+    resize(window);
+    if (!mSceneToLoad.empty()) {
+        mEditor->loadScene(mSceneToLoad.c_str());
+        mSceneToLoad.clear();
+    }
 }
 
-void Corvane::update(GraphicsWindow&, const Input&)
+void Corvane::update(GraphicsWindow& window, const Input& input)
 {
+    const GUIRect& bounds = mEditor->getBounds();
+    if (window.getWidth() != int(bounds.getWidth()) || window.getHeight() != int(bounds.getHeight()))
+        resize(window);
     // Frames are not clamped: an animation after a long frame jumps ahead.
     AppClock::tick(-1.0f);
+    GUI::update(input);
+    mEditor->historyCheck(input);
 }
 
-void Corvane::resize(GraphicsWindow&)
+void Corvane::resize(GraphicsWindow& window)
 {
-    // Nothing covers the window yet; the editor's bounds will follow it here.
+    mEditor->setBounds(GUIRect(0.0f, 0.0f, float(window.getWidth()), float(window.getHeight())));
 }
 
 void Corvane::draw(GraphicsWindow& window)
@@ -67,10 +84,15 @@ void Corvane::draw(GraphicsWindow& window)
     cpr::Mat::loadIdentity();
     cpr::Render::setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     cpr::Render::clear(cpr::CLEAR_COLOR | cpr::CLEAR_DEPTH | cpr::CLEAR_STENCIL);
+    GUIDraw::setPixelRatio(window.getPointToPixelMultiplier());
+    GUI::draw();
 }
 
 bool Corvane::close(GraphicsWindow&)
 {
+    // The program ends at once, as Quit ends it: the editor and the GL
+    // objects it owns are never torn down.
+    ProcessExit::exit(0);
     return true;
 }
 

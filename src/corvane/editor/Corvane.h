@@ -4,12 +4,13 @@
 
 namespace vesk {
 
+class Editor;
 class GraphicsWindow;
 class Input;
 
-// The application object: what the window shell drives. For now it keeps
-// the per-user folders and the log, the frame clock and a cleared window;
-// the editor grows inside these entry points.
+// The application object: what the window shell drives. It starts the
+// process's services, creates the one editor (the GUI's root) and runs each
+// frame's update and draw.
 class Corvane
 {
 public:
@@ -17,20 +18,29 @@ public:
     // there and remembers the first argument (the program path included)
     // that names a scene file, to be opened once the window is up.
     void boot(int argc, char** argv);
-    // With the render device created and the GL context current.
+    // With the render device created and the GL context current: the clock,
+    // the GUI renderer, the shader cache's listing, the editor, then the
+    // scene boot remembered.
     void init(GraphicsWindow& window);
-    // Once per frame, the input finalised.
+    // Once per frame, the input finalised: follows the window's size, ticks
+    // the clock, runs the GUI and takes an undo snapshot when a gesture ended.
     void update(GraphicsWindow& window, const Input& input);
     void resize(GraphicsWindow& window);
     void draw(GraphicsWindow& window);
-    // The user closes the window: the program ends.
+    // The user closes the window: the process ends at once (ProcessExit);
+    // true, for a process exit that returns (tests).
     bool close(GraphicsWindow& window);
 
-    // The scene boot found among the arguments ("" for none), with slashes.
+    // The scene boot found among the arguments ("" for none, and once init
+    // has opened it), with slashes.
     const std::string& getSceneToLoad() const { return mSceneToLoad; }
+    // Null before init.
+    Editor* getEditor() const { return mEditor; }
 
 private:
     std::string mSceneToLoad;
+    // Held by the GUI as its root for the rest of the process.
+    Editor* mEditor = nullptr;
 };
 
 } // namespace vesk

@@ -103,6 +103,22 @@ void History::finishRevert(Stream* stream)
     delete stream;
 }
 
+void History::markCurrent()
+{
+    if (!mCurrent)
+        return;
+    for (HistoryState* state = mCurrent->mPrev; state; state = state->mPrev)
+        state->mMarked = false;
+    for (HistoryState* state = mCurrent->mNext; state; state = state->mNext)
+        state->mMarked = false;
+    mCurrent->mMarked = true;
+}
+
+bool History::currentIsMarked() const
+{
+    return mCurrent && mCurrent->mMarked;
+}
+
 void History::clear()
 {
     if (mCurrent) {

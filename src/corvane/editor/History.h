@@ -47,6 +47,11 @@ public:
     Stream* revert(int steps);
     void finishRevert(Stream* stream);
     void clear();
+    // Marks the current state as the one the scene file holds, and no other;
+    // nothing on an empty history.
+    void markCurrent();
+    // Whether the current state is the marked one.
+    bool currentIsMarked() const;
     bool empty() const { return mCurrent == nullptr; }
 
     const HistoryState* getCurrent() const { return mCurrent; }

@@ -35,6 +35,8 @@ public:
     // Bytes in chunks not shared with the older neighbour; for the oldest
     // state of a full chain, all of its bytes.
     int64_t mNewBytes = 0;
+    // The state matches the scene file on disk (History::markCurrent).
+    bool mMarked = false;
     HistoryState* mPrev = nullptr;
     HistoryState* mNext = nullptr;
 

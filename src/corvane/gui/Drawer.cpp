@@ -25,12 +25,14 @@ void Drawer::setBounds(const GUIRect& bounds)
     const float width = mBounds.getWidth();
     const float height = mBounds.getHeight();
     // The content reaches one point into the title bar, whose frame then
-    // draws over the content's top edge.
+    // draws over the content's top edge. The secondary control stands on the
+    // bar's bottom, where the title's text does, so a list box's label
+    // (printed at its own y = 0) shares the title's baseline.
     if (mContainedControl)
         mContainedControl->setBounds(GUIRect(0.0f, 0.0f, width, height - mFont.getSize()));
     if (mSecondaryControl) {
         GUIRect secondary = mSecondaryControl->getBounds();
-        secondary.shiftTo(width - secondary.getWidth(), height - secondary.getHeight() - 1.0f);
+        secondary.shiftTo(width - secondary.getWidth(), height - titleHeight());
         mSecondaryControl->setBounds(secondary);
     }
 }

@@ -20,6 +20,20 @@ constexpr ModifierKey sModifierKeys[] = {
     {KeyShortcut::KEY_SHORTCUT_CMD, Input::KEY_CMD},
 };
 
+// With countReleased, a modifier let go during the frame counts: it was still
+// held when the key of a quick chord went down, since a whole chord may fall
+// between two frames.
+uint16_t modifierBits(const Input& input, bool countReleased)
+{
+    uint16_t held = 0;
+    for (const ModifierKey& modifier : sModifierKeys) {
+        const Input::ButtonState& state = input.keys[modifier.key];
+        if (state.down || (countReleased && state.released))
+            held |= modifier.bit;
+    }
+    return held;
+}
+
 } // namespace
 
 bool KeyShortcut::applied(const Input& input) const
@@ -28,7 +42,7 @@ bool KeyShortcut::applied(const Input& input) const
         return false;
     // A physical Ctrl holds both Ctrl and Cmd down, so the masks are compared
     // folded: a Cmd shortcut fires on Ctrl, and Ctrl+Cmd reads as Ctrl.
-    return ModifierMask::same(mask & KEY_SHORTCUT_MODIFIERS, heldModifiers(input));
+    return ModifierMask::same(mask & KEY_SHORTCUT_MODIFIERS, modifierBits(input, true));
 }
 
 void KeyShortcut::toString(std::string& text) const
@@ -48,12 +62,7 @@ void KeyShortcut::toString(std::string& text) const
 
 uint16_t KeyShortcut::heldModifiers(const Input& input)
 {
-    uint16_t held = 0;
-    for (const ModifierKey& modifier : sModifierKeys) {
-        if (input.keys[modifier.key].down)
-            held |= modifier.bit;
-    }
-    return held;
+    return modifierBits(input, false);
 }
 
 } // namespace vesk

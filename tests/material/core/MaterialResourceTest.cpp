@@ -364,6 +364,23 @@ TEST_F(MaterialResourceGL, AValveFileIsTranslatedAndStoredWithoutReplacingATaken
     EXPECT_EQ(vesk::Resource::get("Gone", MaterialResource::sType), nullptr);
 }
 
+// A real Valve material is a few kilobytes; one of more than 16 MB is not
+// read at all, as a file that does not open.
+TEST_F(MaterialResourceGL, AValveFileOverItsSizeCapIsRefusedUnread)
+{
+    corvane_test::TempFolder folder;
+    const std::string keys = "\"VertexLitGeneric\"\n{\n\t\"$normalmap\" \"axe_normal\"\n}\n";
+    constexpr int64_t cap = 16 << 20;
+    for (const int64_t size : {cap, cap + 1}) {
+        const std::string path = folder.file("big.vmt");
+        std::ofstream(path, std::ios::binary) << keys << std::string(size_t(size) - keys.size(), ' ');
+        const bool fits = size <= cap;
+        const std::string name = fits ? "Fits" : "Over";
+        EXPECT_EQ(bool(MaterialResource::createFromValve(name.c_str(), path.c_str())), fits) << size;
+        EXPECT_EQ(vesk::Resource::get(name.c_str(), MaterialResource::sType) != nullptr, fits) << size;
+    }
+}
+
 TEST_F(MaterialResourceGL, ASubstanceMaterialTakesMetalnessWhenTheArchiveHasIt)
 {
     corvane_test::TempFolder folder;

@@ -195,6 +195,29 @@ TEST_F(SRExtraSubstanceGL, InputLinesHoldEightNumbers)
     }
 }
 
+TEST_F(SRExtraSubstanceGL, InputsOfATypeWithoutValuesAreNeitherReadNorWritten)
+{
+    std::string description = corvane_test::sTwoGraphDescription;
+    const std::string tint = "    <input identifier=\"tint\"";
+    const size_t at = description.find(tint);
+    ASSERT_NE(at, std::string::npos);
+    description.insert(at, "    <input identifier=\"image_in\" type=\"99\"/>\n");
+    ASSERT_TRUE(corvane_test::writeSubstanceArchive(mFolder.file("two graphs.sbsar"), description));
+    std::string text = sSubstanceBlock;
+    text.insert(text.find("@End"), "    image_in = 1 2 3 4 5 6 7 8\n");
+    MaterialResource material;
+    corvane_test::LogRecorder log;
+    ASSERT_TRUE(material.fromString(text.c_str()));
+    EXPECT_FALSE(log.contains("bad value for \"image_in\" in material subroutine block SRExtraSubstance"));
+    const SmartReference<MatField> image = extraOf(material).getField("image_in");
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->hasValue());
+    EXPECT_EQ(valueOf(*image), "0 0 0 0 0 0 0 0");
+    const std::string printed = material.toString();
+    EXPECT_EQ(printed.find("image_in"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("    tint = "), std::string::npos) << printed;
+}
+
 TEST_F(SRExtraSubstanceGL, FillsOnlyEmptyTextureFieldsUnlessToldToReplace)
 {
     FakeSubstanceBackend::Scope fake;

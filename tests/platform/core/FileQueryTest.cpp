@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -103,4 +105,30 @@ TEST(FileQuery, ListDirectoryOfAMissingFolderFails)
     EXPECT_FALSE(FileQuery::listDirectory(listed, temp.file("file.png").c_str(), FileType::ANY));
     EXPECT_FALSE(FileQuery::listDirectory(listed, nullptr, FileType::ANY));
     EXPECT_EQ(listed, Strings{"kept"});
+}
+
+TEST(FileQuery, ExistsSeesEveryKindOfEntryWithoutFollowingLinks)
+{
+    corvane_test::TempFolder folder;
+    const std::string file = folder.file("file.png");
+    std::ofstream(file) << "x";
+    const std::string unreadable = folder.file("unreadable.png");
+    std::ofstream(unreadable) << "x";
+    chmod(unreadable.c_str(), 0);
+    const std::string dangling = folder.file("dangling.png");
+    ASSERT_EQ(symlink(folder.file("nowhere.png").c_str(), dangling.c_str()), 0);
+    const struct {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {file, true},
+        {unreadable, true},
+        {dangling, true},
+        {folder.path(), true},
+        {folder.file("missing.png"), false},
+        {folder.file("missing/inside.png"), false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(vesk::FileQuery::exists(entry.path.c_str()), entry.exists) << entry.path;
+    EXPECT_FALSE(vesk::FileQuery::exists(nullptr));
 }

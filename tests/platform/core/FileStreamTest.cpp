@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvane/platform/core/FileStream.h"
+#include "support/Fifo.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
@@ -33,6 +34,18 @@ TEST(FileStream, OpenFailures)
         EXPECT_FALSE(stream.open(c.path, static_cast<FileStream::OpenMode>(c.mode))) << (c.path ? c.path : "null");
         EXPECT_FALSE(stream.valid());
         EXPECT_EQ(stream.length(), 0);
+    }
+}
+
+TEST(FileStream, AFIFOIsRefusedWithoutWaitingForItsOtherEnd)
+{
+    corvane_test::TempFolder folder;
+    const corvane_test::Fifo fifo(folder.file("pipe.tga"));
+    ASSERT_TRUE(fifo.made());
+    for (const FileStream::OpenMode mode : {FileStream::OPEN_MODE_READ, FileStream::OPEN_MODE_WRITE}) {
+        bool opened = true;
+        EXPECT_TRUE(fifo.finishesPromptly([&] { opened = FileStream().open(fifo.path().c_str(), mode); })) << mode;
+        EXPECT_FALSE(opened) << mode;
     }
 }
 

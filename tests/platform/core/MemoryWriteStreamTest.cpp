@@ -6,10 +6,10 @@
 
 using vesk::MemoryWriteStream;
 
-TEST(MemoryWriteStream, GrowsByTheLargerOfStepAndShortfall)
+TEST(MemoryWriteStream, GrowsByTheLargestOfStepSizeAndShortfall)
 {
     MemoryWriteStream stream(4, 8);
-    const struct { int64_t n; int64_t capacity; } steps[] = {{3, 4}, {3, 12}, {20, 26}, {0, 26}, {1, 34}};
+    const struct { int64_t n; int64_t capacity; } steps[] = {{3, 4}, {3, 12}, {20, 26}, {0, 26}, {1, 52}};
     const std::string bytes(32, 'x');
     int64_t total = 0;
     for (const auto& s : steps) {
@@ -20,6 +20,22 @@ TEST(MemoryWriteStream, GrowsByTheLargerOfStepAndShortfall)
         EXPECT_EQ(stream.getPosition(), total);
     }
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.getData()), 27), std::string(27, 'x'));
+}
+
+// Many small writes into a large block: a fixed step would grow (and copy
+// the whole block) once per step, a doubling block a few dozen times.
+TEST(MemoryWriteStream, ManySmallWritesGrowTheBlockGeometrically)
+{
+    MemoryWriteStream stream(16, 4096);
+    const std::string piece(100, 'x');
+    int growths = 0;
+    for (int64_t capacity = stream.getCapacity(); stream.length() < (1 << 20);) {
+        ASSERT_EQ(stream.write(piece.data(), 100), 100);
+        growths += stream.getCapacity() != capacity;
+        capacity = stream.getCapacity();
+    }
+    EXPECT_LE(growths, 16);
+    EXPECT_LE(stream.getCapacity(), 2 * stream.length());
 }
 
 TEST(MemoryWriteStream, OverwritesAtThePositionAndTheLengthIsThePosition)
@@ -34,7 +50,7 @@ TEST(MemoryWriteStream, OverwritesAtThePositionAndTheLengthIsThePosition)
 
 TEST(MemoryWriteStream, SetPositionStaysWithinTheCapacity)
 {
-    MemoryWriteStream stream(16, 16);
+    MemoryWriteStream stream(16, 4096);
     const struct { int64_t position; bool ok; int64_t after; } cases[] = {
         {-1, false, 0}, {17, false, 0}, {16, true, 16}, {0, true, 0}, {5, true, 5},
     };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "corvane/platform/core/Stringable.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -81,8 +82,16 @@ TEST(Stringable, ToFileFailures)
     note.text = "text";
     const std::string unreachable = folder.file("no/folder/note.txt");
     EXPECT_FALSE(note.toFile(unreachable.c_str()));
-    // A full disk: the text does not arrive whole.
-    EXPECT_FALSE(note.toFile("/dev/full"));
+    // A full disk: the text does not arrive whole, and the old file stays.
+    const std::string kept = folder.file("kept.txt");
+    std::ofstream(kept) << "old";
+    note.text = std::string(4096, 'x');
+    {
+        corvane_test::FileSizeLimit full(1024);
+        EXPECT_FALSE(note.toFile(kept.c_str()));
+    }
+    EXPECT_EQ(corvane_test::readFile(kept), "old");
+    note.text = "text";
 
     const std::string path = folder.file("unprinted.txt");
     note.printable = false;

@@ -145,8 +145,6 @@ TEST(HDRCodec, RefusedFiles)
          "invalid dimensions found in hdr file (16000 x 16000)"},
         {"#?RADIANCE\n-Y 16 +X 32768\n" + std::string(64, '\x80'), "invalid dimensions found in hdr file (32768 x 16)"},
         {badRowHeader, "invalid row header data found in hdr file"},
-        // Flat and old-style scanlines of a width that run-length data can describe.
-        {"#?RADIANCE\n-Y 1 +X 8\n" + std::string(32, '\x80'), "invalid row header data found in hdr file"},
         {longRun, "invalid row size found in hdr file (corrupt or otherwise odd file?)"},
         {"#?RADIANCE\n-Y 1 +X 8\n" + std::string("\x02\x02\x00\x08\x09", 5) + "abcdefghi",
          "invalid row size found in hdr file (corrupt or otherwise odd file?)"},
@@ -182,13 +180,15 @@ TEST(HDRCodec, ShortFilesStopAtTheirEnd)
     EXPECT_EQ(floatsAt(image, 0, 0), (std::vector<float>{0, 0, 0, 0}));
 }
 
-TEST(HDRCodec, NarrowAndWideScanlinesAreReadFlat)
+// Narrow and wide scanlines cannot be stored otherwise; simple writers
+// store every scanline flat, at any width.
+TEST(HDRCodec, FlatScanlinesAreReadAtAnyWidth)
 {
-    for (uint32_t width : {1u, 7u, 32768u}) {
+    for (uint32_t width : {1u, 7u, 8u, 300u, 32767u, 32768u}) {
         const std::vector<uint8_t> rgbe = numberedRows(width, 2);
+        const std::string header = "#?RADIANCE\n\n-Y 2 +X " + std::to_string(width) + "\n";
         corvane_test::LogRecorder log;
-        SmartReference<Image> image = readHDR(hdrFile("#?RADIANCE\n\n-Y 2 +X " + std::to_string(width) + "\n",
-                                                      width, 2, rgbe));
+        SmartReference<Image> image = readHDR(header + std::string(rgbe.begin(), rgbe.end()));
         ASSERT_TRUE(image) << width;
         EXPECT_TRUE(log.lines().empty()) << width;
         // The first scanline is the top row; green holds x, red the scanline.

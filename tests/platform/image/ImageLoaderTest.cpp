@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cpr/src/PixelFormat.h"
+#include "support/Fifo.h"
 #include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
@@ -28,15 +29,6 @@ using corvane_test::TempFolder;
 void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> folderEntries(const TempFolder& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const ImageFixture& fixtureNamed(const char* name)
@@ -113,6 +105,12 @@ TEST(ImageLoader, ReadFileFailures)
     EXPECT_FALSE(ImageLoader::readFile(folder.path().c_str()));
     EXPECT_EQ(log.lines(), std::vector<std::string>{"cannot open image " + folder.path()});
 
+    log.clear();
+    const corvane_test::Fifo fifo(folder.file("pipe.tga"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_TRUE(fifo.finishesPromptly([&] { EXPECT_FALSE(ImageLoader::readFile(fifo.path().c_str())); }));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"cannot open image " + fifo.path()});
+
     for (const char* name : {"picture.xyz", "picture", "tga"}) {
         log.clear();
         const std::string path = folder.file(name);
@@ -143,7 +141,7 @@ TEST(ImageLoader, WriteFileByTypeAndReadBack)
         ASSERT_TRUE(ImageLoader::writeFile(image, path.c_str())) << c.name;
         EXPECT_TRUE(log.contains("writing image " + path)) << c.name;
         // Nothing but the file itself is left in the folder.
-        EXPECT_EQ(folderEntries(folder), std::vector<std::string>{c.name});
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{c.name});
         SmartReference<Image> back = ImageLoader::readFile(path.c_str());
         ASSERT_TRUE(back) << c.name;
         EXPECT_EQ(back->desc.width, 4u);
@@ -161,7 +159,7 @@ TEST(ImageLoader, WriteFileReplacesAnExistingFile)
     SmartReference<Image> back = ImageLoader::readFile(path.c_str());
     ASSERT_TRUE(back);
     EXPECT_EQ(planeBytes(*back), planeBytes(*image));
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"out.tga"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.tga"});
 }
 
 TEST(ImageLoader, WriteFileKeepsLinksAndModes)
@@ -182,7 +180,7 @@ TEST(ImageLoader, WriteFileKeepsLinksAndModes)
     struct stat status;
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"link.tga", "picture.tga"}));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"link.tga", "picture.tga"}));
     // An executable mode too, which no creation mask would give a new file.
     ASSERT_EQ(chmod(target.c_str(), 0751), 0);
     ASSERT_TRUE(ImageLoader::writeFile(image, target.c_str()));
@@ -202,7 +200,7 @@ TEST(ImageLoader, UnwritableTypesCreateNoFile)
                   std::vector<std::string>{"cannot determine file type of image to be written, or incompatible (" +
                                            path + ")"})
             << name;
-        EXPECT_TRUE(folderEntries(folder).empty()) << name;
+        EXPECT_TRUE(folder.entries().empty()) << name;
         // An existing file of that name is not touched either.
         writeBytes(path, "keep me");
         EXPECT_FALSE(ImageLoader::writeFile(image, path.c_str()));
@@ -222,7 +220,7 @@ TEST(ImageLoader, FailedWritesLeaveTheOldFile)
     EXPECT_TRUE(log.contains("cannot write TGA file, image is of incompatible pixel format"));
     EXPECT_FALSE(ImageLoader::writeFile({}, path.c_str()));
     EXPECT_EQ(corvane_test::readFile(path), "the picture before");
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"out.tga"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.tga"});
 }
 
 TEST(ImageLoader, WriteFileIntoAMissingFolder)

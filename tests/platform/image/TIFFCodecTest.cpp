@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -177,6 +179,66 @@ TEST(TIFFCodec, SizeOverTheLimitIsRefusedBeforeDecoding)
     wide.photometric = PHOTOMETRIC_MINISBLACK;
     wide.samples = std::string(40000, '\x7f');
     EXPECT_EQ(failureOf(corvane_test::encodeTIFF(wide)), "size 40000 x 1 is out of range");
+}
+
+// A little-endian TIFF of one strip whose entries are (tag, type, value):
+// type 3 a short, 4 a long; the strip's bytes follow the entries.
+std::string handMadeTIFF(std::vector<std::array<uint32_t, 3>> entries, const std::string& strip)
+{
+    const uint32_t stripOffset = 8 + 2 + uint32_t(entries.size() + 2) * 12 + 4;
+    entries.push_back({273, 4, stripOffset});
+    entries.push_back({279, 4, uint32_t(strip.size())});
+    std::sort(entries.begin(), entries.end());
+    std::string bytes("II*\0\x08\0\0\0", 8);
+    const auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += char(value >> (8 * i));
+    };
+    put(uint32_t(entries.size()), 2);
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(1, 4);
+        put(entry[2], 4);
+    }
+    put(0, 4);
+    return bytes + strip;
+}
+
+// A small file declaring many samples per pixel must not make the reader
+// allocate rows for them: strips of a float image decode to no more than the
+// file's bytes can fill.
+TEST(TIFFCodec, FloatSampleRowsTheFileCannotFillAreRefusedBeforeAllocating)
+{
+    const std::string strip(64, '\0');
+    const struct {
+        const char* name;
+        uint32_t width;
+        uint32_t samples;
+        uint32_t compression;
+        bool refused;
+    } cases[] = {
+        {"4096 pixels of 65535 samples, stored", 4096, 65535, 1, true},
+        {"4096 pixels of 65535 samples, deflated", 4096, 65535, 8, true},
+        {"16 grey pixels, stored", 16, 1, 1, false},
+    };
+    for (const auto& entry : cases) {
+        const std::string file = handMadeTIFF({{256, 4, entry.width},
+                                               {257, 4, 1},
+                                               {258, 3, 32},
+                                               {259, 3, entry.compression},
+                                               {262, 3, PHOTOMETRIC_MINISBLACK},
+                                               {277, 3, entry.samples},
+                                               {278, 4, 1},
+                                               {339, 3, SAMPLEFORMAT_IEEEFP}},
+                                              strip);
+        if (entry.refused) {
+            EXPECT_EQ(failureOf(file), "the samples need more data than the file holds") << entry.name;
+        } else {
+            const SmartReference<Image> image = decode(file);
+            EXPECT_TRUE(image && image->desc.width == entry.width) << entry.name;
+        }
+    }
 }
 
 } // namespace

@@ -97,21 +97,42 @@ bool anyKeyDown(const Input& input)
 
 } // namespace
 
-TEST(EventTranslator, KeysWriteOnlyTheirDownFlag)
+TEST(EventTranslator, KeysSetTheirStateAndEdgesAsTheyArrive)
 {
     EventTranslator translator;
     Input input;
     translator.translate(keyEvent(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_NONE), sFrame, input);
     EXPECT_TRUE(input.keys[Input::KEY_Q].down);
-    EXPECT_FALSE(input.keys[Input::KEY_Q].pressed);
+    EXPECT_TRUE(input.keys[Input::KEY_Q].pressed);
+    EXPECT_FALSE(input.keys[Input::KEY_Q].released);
     translator.translate(keyEvent(SDL_KEYUP, SDLK_q, SDL_SCANCODE_Q, KMOD_NONE), sFrame, input);
     EXPECT_FALSE(input.keys[Input::KEY_Q].down);
-    EXPECT_FALSE(input.keys[Input::KEY_Q].released);
+    EXPECT_TRUE(input.keys[Input::KEY_Q].pressed) << "a tap between two frames keeps its press";
+    EXPECT_TRUE(input.keys[Input::KEY_Q].released);
     // Backspace and Delete are two keys here.
     translator.translate(keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE), sFrame, input);
     translator.translate(keyEvent(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE), sFrame, input);
     EXPECT_TRUE(input.keys[Input::KEY_BACKSPACE].down);
     EXPECT_TRUE(input.keys[Input::KEY_DELETE].down);
+}
+
+TEST(EventTranslator, AHeldKeyPressesOnceAndItsRepeatsMakeNoEdge)
+{
+    EventTranslator translator;
+    Input input;
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE), sFrame, input);
+    input.finalize();
+    EXPECT_TRUE(input.keys[Input::KEY_LEFT].pressed);
+    input.prepare();
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true), sFrame, input);
+    input.finalize();
+    EXPECT_TRUE(input.keys[Input::KEY_LEFT].down);
+    EXPECT_FALSE(input.keys[Input::KEY_LEFT].pressed);
+    input.prepare();
+    translator.translate(keyEvent(SDL_KEYUP, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE), sFrame, input);
+    input.finalize();
+    EXPECT_FALSE(input.keys[Input::KEY_LEFT].pressed);
+    EXPECT_TRUE(input.keys[Input::KEY_LEFT].released);
 }
 
 TEST(EventTranslator, ShiftOneTypesAnExclamationMarkAndCtrlSTypesNothing)
@@ -303,7 +324,7 @@ TEST(EventTranslator, DropsTakeThePointerInTheWindow)
     EXPECT_EQ(drop, nullptr);
 }
 
-TEST(EventTranslator, OnlyTheMainWindowsCloseAsksToClose)
+TEST(EventTranslator, TheMainWindowsCloseAndAQuitAskToClose)
 {
     EventTranslator translator;
     Input input;
@@ -312,7 +333,7 @@ TEST(EventTranslator, OnlyTheMainWindowsCloseAsksToClose)
     EXPECT_FALSE(translator.translate(windowEvent(SDL_WINDOWEVENT_RESIZED, MAIN_WINDOW), sFrame, input));
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
-    EXPECT_FALSE(translator.translate(quit, sFrame, input));
+    EXPECT_TRUE(translator.translate(quit, sFrame, input)) << "SIGTERM or SIGINT";
 }
 
 TEST(EventTranslator, LosingFocusReleasesEverything)

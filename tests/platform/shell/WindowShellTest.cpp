@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -106,6 +107,28 @@ TEST_F(WindowShellTest, InitComesFirstThenUpdateAndDrawAlternateWithResizesOnNew
     EXPECT_EQ(cpr::Render::getFrameBufferRect().height, 200);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// SIGTERM and SIGINT ask the program to close as the window's close button
+// does: the close hook is asked, and the program ends when it agrees.
+class WindowShellSignalTest : public WindowShellTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WindowShellSignalTest, ASignalAsksToCloseAsTheCloseButtonDoes)
+{
+    ShellHooks hooks = recordingHooks();
+    int frames = 0;
+    hooks.update = [&](GraphicsWindow&, const vesk::Input&) {
+        if (++frames == 2)
+            std::raise(GetParam());
+    };
+    WindowShell shell(hooks);
+    EXPECT_EQ(shell.run(1, sArguments), 0);
+    EXPECT_EQ(mCalls.back(), "close");
+    EXPECT_EQ(frames, 2) << "the program ends in the frame after the signal";
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInterrupt, WindowShellSignalTest, testing::Values(SIGTERM, SIGINT));
 
 TEST_F(WindowShellTest, AWindowThatIsNotKeyOnlyMovesTransfersOn)
 {

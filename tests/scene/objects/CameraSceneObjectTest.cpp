@@ -13,6 +13,8 @@
 #include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
 #include "support/FakePrograms.h"
+#include "support/FileSizeLimit.h"
+#include "support/LogRecorder.h"
 #include "support/MathExpect.h"
 #include "support/TempFolder.h"
 #include "support/TestStreams.h"
@@ -524,6 +526,18 @@ TEST_F(CameraSceneObjectTest, PostPresetsLoadAndSaveThroughTheirPanels)
         CameraSceneObject::onSavePost(nullptr, mCamera.get());
     }
     effect.toString(text);
+    EXPECT_EQ(readWholeFile(saved), text);
+    {
+        // A preset that cannot be written whole keeps the file and says so.
+        corvane_test::LogRecorder log;
+        FakePrograms programs;
+        programs.addRecorder("zenity", 0, saved + "\n");
+        effect.mGrain = 0.25f;
+        corvane_test::FileSizeLimit full(8);
+        CameraSceneObject::onSavePost(nullptr, mCamera.get());
+        EXPECT_TRUE(log.contains("cannot write post effect preset " + saved));
+        effect.mGrain = 0.5f;
+    }
     EXPECT_EQ(readWholeFile(saved), text);
     effect.reset();
     {

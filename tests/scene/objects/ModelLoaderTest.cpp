@@ -126,7 +126,7 @@ TEST(ModelLoader, MeshBlocksRoundTripEveryChannelShape)
         SmartReference<Mesh> mesh;
     } cases[] = {
         {"empty", makeMesh(0, {}, {})},
-        {"vertices only", makeMesh(3, {}, {})},
+        {"positions only", makeMesh(3, {}, {{Mesh::ATTRIB_POSITION, 3, three}})},
         {"positions and lists", makeMesh(3, {0, 1, 2}, {{Mesh::ATTRIB_POSITION, 3, three}}, {0, 1, 1, 2})},
         {"every channel, 1 to 4 components",
          makeMesh(3, {2, 1, 0, 0, 1, 2},
@@ -184,6 +184,12 @@ TEST(ModelLoader, RefusesMeshesTheFileCannotBackUp)
          "refused"},
         {"channels beyond the limit", BlockWriter().desc(1u << 26, 0, 0, 1).attrib(0, 255).bytes(),
          "mesh of 67108864 vertices, 0 indices and 0 wireframe indices is larger than 8192 MiB, refused"},
+        // Counts that no data backs would be packed and uploaded all the same.
+        {"vertices without channels", BlockWriter().desc(130000000, 0, 0, 0).bytes(),
+         "mesh position channel does not hold the vertex count, mesh refused"},
+        {"vertices without positions",
+         BlockWriter().desc(3, 0, 0, 2).attrib(0, 0).attrib(4, 3, &positions).bytes(),
+         "mesh position channel does not hold the vertex count, mesh refused"},
         {"channel data missing", BlockWriter().desc(3, 0, 0, 1).attrib(0, 3).bytes(), "mesh channel data is missing, mesh refused"},
         {"channel raw data short", BlockWriter().desc(3, 0, 0, 1).attrib(0, 3).raw("AttrDat", shortPositions).bytes(),
          "mesh channel data is short, mesh refused"},

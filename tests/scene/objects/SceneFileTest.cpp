@@ -28,6 +28,7 @@ using Labels = std::vector<std::string>;
 const char* const sNoObjects = "could not read any objects out of scene file (invalid file?)";
 const char* const sNoBuiltIns = "scene file lacks its document, sky or main camera (invalid file?)";
 const char* const sTooDeep = "scene tree deeper than 1000 levels (invalid file?)";
+const char* const sTruncated = "scene file is truncated or damaged (invalid file?)";
 
 class SceneFileTest : public corvane_test::SceneGLTest
 {
@@ -254,25 +255,45 @@ TEST_F(SceneFileTest, TreesDeeperThanTheLimitAreRefused)
     }
 }
 
-TEST_F(SceneFileTest, CountsLargerThanTheFileEndAtTheFirstMissingRecord)
+TEST_F(SceneFileTest, CountsLargerThanTheFileAreFilesCutShort)
 {
-    RecordWriter file;
-    file.header().materials(0).objectList();
-    file.object(DocumentSceneObject::sType, "Scene", SceneObject::FLAG_BUILTIN).bare("DocSO").children(0xffffffffu);
-    file.sky("Sky", SceneObject::FLAG_BUILTIN).children(0xfffffffeu);
-    file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(0);
-    ASSERT_TRUE(readScene(*mScene, file.bytes()));
-    ASSERT_EQ(mScene->mRoot->mChildren.size(), 1u);
-    EXPECT_EQ(mScene->mSky->mChildren.size(), 1u);
-    EXPECT_EQ(mScene->mMainCamera->mParent, mScene->mSky);
-    // A material missing makes every later search fail, the object list's
-    // included: the file is refused at once rather than after four billion
-    // searches.
-    RecordWriter materials;
-    materials.header().materials(0xffffffffu).bare("SMat").objectList();
-    LogRecorder log;
-    EXPECT_FALSE(readScene(*mScene, materials.bytes()));
-    EXPECT_TRUE(log.contains(sNoObjects));
+    struct Case
+    {
+        const char* what;
+        uint32_t materials;
+        uint32_t rootChildren;
+        uint32_t skyChildren;
+    };
+    const Case cases[] = {
+        {"as written", 0, 2, 0},
+        {"one child more", 0, 3, 0},
+        {"every child count", 0, 0xffffffffu, 0xfffffffeu},
+        // A material missing makes every later search fail, the object
+        // list's included: refused at once rather than after four billion
+        // searches.
+        {"materials", 0xffffffffu, 2, 0},
+        {"one material more", 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        RecordWriter file;
+        file.header().materials(c.materials);
+        if (c.materials != 0)
+            file.fields("SMat", [](WriteBlock& block) {
+                const std::string name = "Red";
+                block.write(corvane_test::label("name"), &name, 1);
+            });
+        file.objectList();
+        file.object(DocumentSceneObject::sType, "Scene", SceneObject::FLAG_BUILTIN).bare("DocSO");
+        file.children(c.rootChildren);
+        file.sky("Sky", SceneObject::FLAG_BUILTIN).children(c.skyChildren);
+        file.camera("Main Camera", SceneObject::FLAG_BUILTIN).children(0);
+        const bool whole = std::string(c.what) == "as written";
+        LogRecorder log;
+        EXPECT_EQ(readScene(*mScene, file.bytes()), whole) << c.what;
+        EXPECT_EQ(log.contains(sTruncated), !whole) << c.what;
+        EXPECT_EQ(bool(mScene->mRoot), whole) << c.what;
+        EXPECT_EQ(bool(Resource::get("Red", MaterialResource::sType)), whole && c.materials != 0) << c.what;
+    }
 }
 
 TEST_F(SceneFileTest, StoredFlagsAndIdsAreCheckedOnReading)
@@ -323,19 +344,43 @@ TEST_F(SceneFileTest, WriteReportsEveryShortWrite)
 TEST_F(SceneFileTest, TruncatedFilesFailCleanly)
 {
     add("group");
+    add("inner", add("outer"));
+    MaterialResource::create("Red", nullptr);
     const std::string full = writeScene(*mScene);
     std::vector<size_t> offsets;
     const std::vector<std::string> labels = corvane_test::blockLabels(full, &offsets);
-    // The camera's record is the last but one. Once its "SObject" (with the
-    // built-in flag) is whole the file reads: its own fields and a child
-    // whose record is missing are simply not there.
-    const size_t cameraObjectEnd = offsets[labels.size() - 5];
-    ASSERT_EQ(labels[labels.size() - 5], "CamSO");
+    // Before the root's record is whole the file holds no object at all;
+    // from there on it holds a part of the tree, which is never taken for
+    // the whole.
+    const size_t rootRecord = offsets[std::find(labels.begin(), labels.end(), "SObject") - labels.begin()];
     for (size_t length = 0; length < full.size(); ++length) {
-        const bool read = readScene(*mScene, full.substr(0, length));
-        EXPECT_EQ(read, length >= cameraObjectEnd) << length;
-        EXPECT_EQ(bool(mScene->mMainCamera), read) << length;
+        LogRecorder log;
+        EXPECT_FALSE(readScene(*mScene, full.substr(0, length))) << length;
+        EXPECT_FALSE(mScene->mRoot || mScene->mDocument || mScene->mSky || mScene->mMainCamera) << length;
+        EXPECT_EQ(mScene->mLastID, 0u) << length;
+        if (length >= rootRecord)
+            EXPECT_TRUE(log.contains(sTruncated)) << length;
+        else
+            EXPECT_FALSE(log.lines().empty()) << length;
     }
+    ASSERT_TRUE(readScene(*mScene, full));
+    EXPECT_EQ(writeScene(*mScene), full);
+}
+
+TEST_F(SceneFileTest, ACutShortDuplicateIsNotAttached)
+{
+    SceneObject* group = add("group");
+    add("inner", group);
+    MemoryWriteStream stream(256, 256);
+    Serializer out(stream);
+    ASSERT_TRUE(mScene->writeObject(out, group));
+    const std::string bytes = corvane_test::contents(stream);
+    const size_t children = mScene->mRoot->mChildren.size();
+    corvane_test::ReadBack back(bytes, bytes.size() - 1);
+    LogRecorder log;
+    EXPECT_FALSE(mScene->readObject(back.serializer, mScene->mRoot));
+    EXPECT_TRUE(log.contains(sTruncated));
+    EXPECT_EQ(mScene->mRoot->mChildren.size(), children);
 }
 
 TEST_F(SceneFileTest, BrokenHeadersFailCleanly)

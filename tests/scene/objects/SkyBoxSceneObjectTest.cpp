@@ -289,6 +289,30 @@ TEST_F(SkyBoxSceneObjectTest, EditedImagesAreStoredInlineEvenWhenTheSliderIsBack
     Resource::remove(sky().mSkyBox.get());
 }
 
+TEST_F(SkyBoxSceneObjectTest, AnInlineSkyKeepsItsSettingsAcrossASaveAndRead)
+{
+    sky().setSkyBox(imageSky());
+    sky().mBrightness = 1.7f;
+    sky().mBackdropBrightness = 0.25f;
+    SkyBoxSceneObject::onChangeBrightness(nullptr, &sky());
+    ASSERT_FLOAT_EQ(sky().mChildLightBrightness, 1.0f);
+    addSkyLight(3.0f)->mName = "Sky Light 1";
+    // Known to no cache, so stored inline.
+    ASSERT_EQ(Resource::findKey(sky().mSkyBox.get()), nullptr);
+    const std::string bytes = corvane_test::writeScene(*mScene);
+    const SmartReference<Scene> back = new Scene();
+    ASSERT_TRUE(corvane_test::readScene(*back, bytes));
+    SkyBoxSceneObject& read = *back->mSky;
+    EXPECT_FLOAT_EQ(read.mBrightness, 1.7f);
+    EXPECT_FLOAT_EQ(read.mChildLightBrightness, 1.0f);
+    EXPECT_FLOAT_EQ(read.mBackdropBrightness, 0.25f);
+    LightSceneObject* light = read.iterateLightChildren(nullptr);
+    ASSERT_TRUE(light);
+    EXPECT_FLOAT_EQ(light->mLight->mBrightness, 3.0f);
+    // Compared whole, not printed: the file holds the sky's images.
+    EXPECT_TRUE(corvane_test::writeScene(*back) == bytes);
+}
+
 TEST_F(SkyBoxSceneObjectTest, AMissingStoredSkyFallsBackToTheDefaultWithTheStoredBrightness)
 {
     std::string bytes = corvane_test::writeScene(*mScene);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "corvane/platform/core/Serializer.h"
@@ -151,12 +150,7 @@ TEST_F(SkyFileGL, AFailedSaveKeepsTheOldFile)
     sky->mBackgroundImage = Image::create(vesk::ImageDesc(2, 2, cpr::PIXEL_FORMAT_DEPTH24, 1, 6));
     EXPECT_FALSE(sky->write(path.c_str()));
     EXPECT_EQ(readWholeFile(path), saved);
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        static_cast<void>(entry);
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(folder.entries().size(), 1u);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ std::string MatField::getDisplayName() const
 
 void MatField::write(StringParse& out) const
 {
-    if (mName.empty())
+    if (mName.empty() || !hasValue())
         return;
     out << "    " << mName << " = ";
     writeValue(out);

@@ -34,6 +34,9 @@ public:
     // Reading sets this value and nothing else (numbers, colours, switches,
     // choices), so the material reader may state it again.
     virtual bool hasPlainValue() const { return false; }
+    // Whether the field has a value at all; the material text holds no line
+    // for one without.
+    virtual bool hasValue() const { return true; }
     // Reading may set fields of other subroutines, through the handlers of
     // texture fields it fills, after the text has stated their values.
     virtual bool setsOtherFields() const { return false; }
@@ -41,7 +44,8 @@ public:
     // The name up to its first ';': the suffix tells apart fields that show
     // the same label.
     std::string getDisplayName() const;
-    // One line of the material text; nothing for a field without a name.
+    // One line of the material text; nothing for a field without a name or
+    // without a value.
     void write(StringParse& out) const;
 
     // The full name, suffix included: what the text stores and lookups match.

@@ -40,8 +40,16 @@ MatFieldSubstanceInput::MatFieldSubstanceInput(const SmartReference<SubstanceRes
     getValue();
 }
 
+bool MatFieldSubstanceInput::hasValue() const
+{
+    const SubstanceInputDesc& desc = mInput.getDesc();
+    return desc.getFloatCount() + desc.getIntCount() > 0;
+}
+
 bool MatFieldSubstanceInput::readValue(StringParse& in)
 {
+    if (!hasValue())
+        return true;
     float floats[4];
     int32_t ints[4];
     for (float& value : floats)

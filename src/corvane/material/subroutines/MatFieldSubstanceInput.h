@@ -26,7 +26,10 @@ public:
     MatFieldSubstanceInput(const SmartReference<SubstanceResource>& archive, SubstanceInput& input);
 
     uint32_t getType() const override { return sType; }
+    // Inputs of a type that holds neither floats nor integers have none.
+    bool hasValue() const override;
     // Four floats and four integers; the input takes them when all eight read.
+    // A line for an input without a value is passed over.
     bool readValue(StringParse& in) override;
     // The four floats, then the four integers.
     void writeValue(StringParse& out) const override;

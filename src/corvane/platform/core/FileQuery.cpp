@@ -63,4 +63,10 @@ bool FileQuery::isDirectory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool FileQuery::exists(const char* path)
+{
+    struct stat status;
+    return path && ::lstat(path, &status) == 0;
+}
+
 } // namespace vesk

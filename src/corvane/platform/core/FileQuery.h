@@ -24,6 +24,9 @@ public:
     // False when the folder cannot be read.
     static bool listDirectory(std::vector<std::string>& out, const char* folder, const FileType::TypeList& types);
     static bool isDirectory(const std::string& path);
+    // Whether anything stands at the path: a file of any kind, a folder, or
+    // a link, even one that leads nowhere (a link is not followed).
+    static bool exists(const char* path);
 };
 
 } // namespace vesk

@@ -9,7 +9,8 @@ namespace vesk {
 // Saves a file so that a failure leaves the old one intact: the bytes go to
 // a new file beside the target, renamed over it only once every byte is
 // written and the file closed cleanly. Destroyed without `commit`, the
-// temporary file is removed.
+// temporary file is removed. The temporary is named TARGET.partial-PID-N; a
+// successful save also removes those that saves of ended processes left.
 class FileReplacement
 {
 public:

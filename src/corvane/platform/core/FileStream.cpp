@@ -1,6 +1,8 @@
 #include "corvane/platform/core/FileStream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "corvane/platform/core/Log.h"
 
@@ -23,8 +25,7 @@ bool FileStream::open(const char* path, OpenMode mode)
     mWriteError = false;
     if (!path || !path[0] || (mode != OPEN_MODE_READ && mode != OPEN_MODE_WRITE))
         return false;
-    // "e": files are not inherited by the helper programs the application starts.
-    mFile = std::fopen(path, mode == OPEN_MODE_READ ? "rbe" : "wbe");
+    mFile = openFile(path, mode);
     if (!mFile)
         return false;
     mMode = mode;
@@ -36,12 +37,28 @@ bool FileStream::open(const char* path, OpenMode mode)
     return true;
 }
 
+FILE* FileStream::openFile(const char* path, OpenMode mode)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for its other end for ever;
+    // with it, a FIFO opens at once for reading (and is refused below, as a
+    // folder or device is) and is refused at once for writing when nothing
+    // reads it. Not inherited by the helper programs the application starts.
+    const int flags = mode == OPEN_MODE_READ ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    const bool accepted = ::fstat(fd, &info) == 0 && (mode == OPEN_MODE_WRITE || S_ISREG(info.st_mode));
+    FILE* file = accepted && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0
+                     ? ::fdopen(fd, mode == OPEN_MODE_READ ? "rb" : "wb")
+                     : nullptr;
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
 bool FileStream::measureLength()
 {
-    // A folder opens for reading too, with a length that means nothing.
-    struct stat info;
-    if (fstat(fileno(mFile), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
     if (fseeko(mFile, 0, SEEK_END) != 0)
         return false;
     mLength = ftello(mFile);

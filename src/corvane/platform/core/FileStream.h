@@ -21,7 +21,8 @@ public:
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
-    // Closes any open file first. Reading accepts regular files only.
+    // Closes any open file first. Reading accepts regular files only; no
+    // path makes it wait (a FIFO is refused at once).
     bool open(const char* path, OpenMode mode);
     // False when a write since opening came up short or the file could not
     // be closed cleanly: the file on disk is then incomplete.
@@ -41,6 +42,7 @@ public:
     const char* getPath() const override { return mMode == OPEN_MODE_CLOSED ? nullptr : mPath.c_str(); }
 
 private:
+    static FILE* openFile(const char* path, OpenMode mode);
     bool measureLength();
 
     FILE* mFile = nullptr;

@@ -45,6 +45,15 @@ void Input::addText(char c)
     text[length + 1] = 0;
 }
 
+void Input::ButtonState::set(bool isDown)
+{
+    if (isDown && !down)
+        pressed = true;
+    else if (!isDown && down)
+        released = true;
+    down = isDown;
+}
+
 void Input::buttonEdge(const ButtonState& previous, ButtonState& current)
 {
     current.pressed = current.pressed || (!previous.down && current.down);

@@ -28,6 +28,12 @@ public:
         bool down = false;
         bool pressed = false;
         bool released = false;
+
+        // Writes a key's new state as its event brings it, with its edge: a
+        // press and release that fall between two frames both show in the
+        // next one, so a quick tap is never lost (mouse buttons set their
+        // edges the same way). A repeated down (auto-repeat) makes no edge.
+        void set(bool isDown);
     };
 
     struct MouseState {

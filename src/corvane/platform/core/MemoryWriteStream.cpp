@@ -19,7 +19,9 @@ MemoryWriteStream::~MemoryWriteStream()
 
 bool MemoryWriteStream::grow(int64_t end)
 {
-    return reallocate(mCapacity + std::max(mGrowthStep, end - mCapacity));
+    // At least doubling: many small writes into a large block copy each
+    // byte a bounded number of times, not once per step.
+    return reallocate(std::max(end, mCapacity + std::max(mGrowthStep, mCapacity)));
 }
 
 bool MemoryWriteStream::reallocate(int64_t capacity)

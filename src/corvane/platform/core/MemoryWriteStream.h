@@ -7,8 +7,9 @@
 namespace vesk {
 
 // A growable block of memory that output is written into. A write past the
-// capacity grows the block by the larger of the growth step and the
-// shortfall; the length is the position.
+// capacity grows the block by the largest of the growth step, the block's
+// own size (so the block at least doubles) and the shortfall; the length is
+// the position.
 class MemoryWriteStream : public Stream
 {
 public:

@@ -1,5 +1,6 @@
 #include "corvane/platform/core/Stringable.h"
 
+#include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/TextFileReader.h"
 
@@ -25,12 +26,12 @@ bool Stringable::toFile(const char* path) const
     std::string text;
     if (!toString(text))
         return false;
-    FileStream file(path, FileStream::OPEN_MODE_WRITE);
-    if (!file.valid())
+    // A write that fails part way keeps the old file.
+    FileReplacement file;
+    if (!file.open(path))
         return false;
     const int64_t size = static_cast<int64_t>(text.size());
-    const bool written = file.write(text.data(), size) == size;
-    return file.close() && written;
+    return file.commit(file.getStream().write(text.data(), size) == size);
 }
 
 } // namespace vesk

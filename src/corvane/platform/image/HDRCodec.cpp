@@ -168,19 +168,20 @@ RowResult readComponents(BufferedReader& reader, uint8_t* row, uint32_t width)
 
 // Writers store scanlines narrower than 8 or wider than 32767 pixels flat,
 // since the run-length row header cannot describe them: R, G, B, E bytes
-// pixel after pixel.
+// pixel after pixel. Simple writers store every scanline flat.
 bool isStoredFlat(uint32_t width)
 {
     return width < 8 || width > 0x7fff;
 }
 
-// One flat scanline into the four component runs. EMPTY when the input
-// ended before the scanline began.
+// One flat scanline into the four component runs, from pixel `first` on
+// (the pixels before it already in place). EMPTY when the input ended
+// before the scanline began.
 enum class FlatResult { COMPLETE, SHORT, EMPTY };
 
-FlatResult readFlat(BufferedReader& reader, uint8_t* row, uint32_t width)
+FlatResult readFlat(BufferedReader& reader, uint8_t* row, uint32_t width, uint32_t first)
 {
-    for (uint32_t x = 0; x < width; ++x) {
+    for (uint32_t x = first; x < width; ++x) {
         uint8_t pixel[4];
         const uint64_t got = CodecBytes::readOrZero(reader, pixel, 4);
         if (got == 0 && x == 0)
@@ -196,8 +197,10 @@ FlatResult readFlat(BufferedReader& reader, uint8_t* row, uint32_t width)
     return FlatResult::COMPLETE;
 }
 
-// One run-length scanline, its row header checked first; false after
-// logging when the data is not what a Radiance file holds. `ended` tells a
+// One scanline at a width that run-length data can describe; false after
+// logging when the data is not what a Radiance file holds. A scanline that
+// does not start with the run-length marker (2, 2, then a width below
+// 32768) is flat, its first four bytes its first pixel. `ended` tells a
 // file that ends before the scanline.
 bool readRunLengthRow(BufferedReader& reader, uint8_t* row, uint32_t width, bool& ended, bool& complete)
 {
@@ -205,7 +208,13 @@ bool readRunLengthRow(BufferedReader& reader, uint8_t* row, uint32_t width, bool
     ended = CodecBytes::readOrZero(reader, rowHeader, 4) < 4;
     if (ended)
         return true;
-    if (rowHeader[0] != 2 || rowHeader[1] != 2 || CodecBytes::getBE16(rowHeader + 2) != width) {
+    if (rowHeader[0] != 2 || rowHeader[1] != 2 || (rowHeader[2] & 0x80) != 0) {
+        for (uint32_t c = 0; c < 4; ++c)
+            row[uint64_t(c) * width] = rowHeader[c];
+        complete = readFlat(reader, row, width, 1) == FlatResult::COMPLETE;
+        return true;
+    }
+    if (CodecBytes::getBE16(rowHeader + 2) != width) {
         Log::error("invalid row header data found in hdr file");
         return false;
     }
@@ -265,7 +274,7 @@ bool readPixels(BufferedReader& reader, const Image::Plane& plane, const Header&
     for (; row && y < plane.height && complete; ++y) {
         bool ended = false;
         if (isStoredFlat(width)) {
-            const FlatResult result = readFlat(reader, row.get(), width);
+            const FlatResult result = readFlat(reader, row.get(), width, 0);
             ended = result == FlatResult::EMPTY;
             complete = result == FlatResult::COMPLETE;
         } else if (!readRunLengthRow(reader, row.get(), width, ended, complete)) {

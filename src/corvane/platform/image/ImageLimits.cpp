@@ -43,16 +43,22 @@ SmartReference<Image> ImageLimits::createFillable(const ImageDesc& desc, const c
 {
     if (!allows(desc))
         return create(desc, refusal);
-    // Sides within the limit keep these products far from overflowing.
+    // Sides within the limit keep this product far from overflowing.
     const uint64_t pixels =
         uint64_t(std::max(desc.width, 1u)) * std::max(desc.height, 1u) * std::max(desc.depth, 1u);
-    // Whole groups of bytes, and one more for a group cut short.
-    const uint64_t groups = uint64_t(std::max<int64_t>(bytesLeft, 0)) / expansion.bytes + 1;
-    if (pixels > sUnfilledPixelFloor && groups < pixels && groups * expansion.pixels < pixels) {
+    if (!canFill(pixels, bytesLeft, expansion)) {
         Log::error("%s", refusal);
         return {};
     }
     return create(desc, refusal);
+}
+
+bool ImageLimits::canFill(uint64_t pixels, int64_t bytesLeft, Expansion expansion)
+{
+    // Whole groups of bytes, and one more for a group cut short; a group
+    // count at least the pixel count keeps the product from overflowing.
+    const uint64_t groups = uint64_t(std::max<int64_t>(bytesLeft, 0)) / expansion.bytes + 1;
+    return pixels <= sUnfilledPixelFloor || groups >= pixels || groups * expansion.pixels >= pixels;
 }
 
 } // namespace vesk

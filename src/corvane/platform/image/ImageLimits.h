@@ -52,6 +52,9 @@ public:
     // finds there is no data.
     static SmartReference<Image> createFillable(const ImageDesc& desc, const char* refusal, int64_t bytesLeft,
                                                 Expansion expansion);
+    // The rule createFillable applies, for pixels (or any units a format
+    // decodes, such as sample bytes) that a reader needs room for.
+    static bool canFill(uint64_t pixels, int64_t bytesLeft, Expansion expansion);
 
 private:
     static uint64_t sMaxBytes;

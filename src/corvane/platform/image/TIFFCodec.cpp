@@ -230,12 +230,45 @@ bool readFloatTiles(TIFF* tiff, const Image::Plane& plane, const FloatLayout& la
     return true;
 }
 
+// The most sample bytes a strip or tile decodes to per byte stored: one
+// uncompressed; PackBits makes at most 128 from 2; the other codecs are
+// given a bound that real images stay within (deflate's own is 1032).
+ImageLimits::Expansion sampleExpansion(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_NONE)
+        return {1, 1};
+    if (compression == COMPRESSION_PACKBITS)
+        return {128, 2};
+    return {4096, 1};
+}
+
+// Whether the sample bytes of every strip or tile (many samples per pixel
+// make them far more than the image) can come from the file's bytes, and
+// one strip's or tile's buffer stays within the image limit, before any of
+// them is allocated.
+bool samplesFillable(TIFF* tiff, uint32_t height, int64_t fileBytes, std::string& failure)
+{
+    const bool tiled = TIFFIsTiled(tiff);
+    const uint64_t unitBytes = tiled ? uint64_t(TIFFTileSize64(tiff)) : uint64_t(TIFFScanlineSize64(tiff));
+    const uint64_t units = tiled ? TIFFNumberOfTiles(tiff) : height;
+    uint64_t sampleBytes = 0;
+    if (unitBytes == 0 || unitBytes > ImageLimits::getMaxBytes() ||
+        __builtin_mul_overflow(unitBytes, units, &sampleBytes) ||
+        !ImageLimits::canFill(sampleBytes, fileBytes, sampleExpansion(tiff))) {
+        failure = "the samples need more data than the file holds";
+        return false;
+    }
+    return true;
+}
+
 // Float samples, which the RGBA interface refuses, read through the strip or
 // tile interface into a float image.
-SmartReference<Image> readFloat(TIFF* tiff, uint32_t width, uint32_t height, std::string& failure)
+SmartReference<Image> readFloat(TIFF* tiff, uint32_t width, uint32_t height, int64_t fileBytes, std::string& failure)
 {
     FloatLayout layout;
-    if (!readFloatLayout(tiff, layout, failure))
+    if (!readFloatLayout(tiff, layout, failure) || !samplesFillable(tiff, height, fileBytes, failure))
         return {};
     SmartReference<Image> image = CodecImage::create(width, height, cpr::PIXEL_FORMAT_RGBAF32, failure);
     if (!image)
@@ -279,7 +312,7 @@ SmartReference<Image> TIFFCodec::read(Stream& stream, std::string& failure)
         return {};
     }
     if (hasFloatSamples(tiff.get()))
-        return readFloat(tiff.get(), width, height, failure);
+        return readFloat(tiff.get(), width, height, stream.length() - source.start, failure);
     SmartReference<Image> image = CodecImage::create(width, height, cpr::PIXEL_FORMAT_BGRA8, failure);
     if (!image)
         return {};

@@ -39,6 +39,8 @@ bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Inpu
         return false;
     case SDL_WINDOWEVENT:
         return event.window.windowID == frame.windowId && translateWindow(event.window, input);
+    case SDL_QUIT:
+        return true;
     default:
         return false;
     }
@@ -52,7 +54,7 @@ void EventTranslator::translateKey(const SDL_KeyboardEvent& event, Input& input)
     KeyMap::applyModifiers(event.keysym.mod, input);
     const Input::Key key = KeyMap::keyOf(event.keysym);
     if (key != Input::KEY_NIL)
-        input.keys[key].down = down;
+        input.keys[key].set(down);
     else if (!KeyMap::isModifierKey(event.keysym))
         std::fprintf(stderr, "unhandled key code: %i\n", static_cast<int>(event.keysym.sym));
 }

@@ -29,8 +29,8 @@ public:
     explicit EventTranslator(GlobalPointer globalPointer = SDL_GetGlobalMouseState);
 
     // Writes one event into the record. True when the event asks to close
-    // the main window; events of other windows (the progress window) are
-    // left alone.
+    // the main window (its close button, or a quit event: SIGTERM or
+    // SIGINT); events of other windows (the progress window) are left alone.
     bool translate(const SDL_Event& event, const Frame& frame, Input& input);
 
 private:

@@ -132,7 +132,7 @@ bool KeyMap::isModifierKey(const SDL_Keysym& keysym)
 void KeyMap::applyModifiers(uint16_t mod, Input& input)
 {
     for (const ModifierKey& modifier : sModifierKeys)
-        input.keys[modifier.key].down = (mod & modifier.mod) != 0;
+        input.keys[modifier.key].set((mod & modifier.mod) != 0);
 }
 
 Input::Key KeyMap::bySymbol(SDL_Keycode sym)

@@ -21,8 +21,8 @@ public:
     // Whether the key is one of the modifier keys (Shift, Ctrl, Alt, the
     // logo keys, Caps Lock, AltGr), which the map leaves out on purpose.
     static bool isModifierKey(const SDL_Keysym& keysym);
-    // Sets the down flags of Capslock, Shift, Ctrl, Alt and Cmd from SDL's
-    // modifier state. Ctrl holds Cmd down as well; the logo keys set nothing.
+    // Sets the states (with their edges) of Capslock, Shift, Ctrl, Alt and
+    // Cmd from SDL's modifier state. Ctrl holds Cmd down as well; the logo keys set nothing.
     static void applyModifiers(uint16_t mod, Input& input);
 
 private:

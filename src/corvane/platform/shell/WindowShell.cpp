@@ -11,6 +11,7 @@
 #include "corvane/platform/shell/ErrorCatcher.h"
 #include "corvane/platform/shell/FrameDeadline.h"
 #include "corvane/platform/shell/GLContextAttributes.h"
+#include "corvane/platform/shell/GLDriverResidency.h"
 #include "corvane/platform/services/HTTP.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/ModalScope.h"
@@ -32,8 +33,13 @@ int WindowShell::run(int argc, char** argv)
 {
     WorkingFolder::settle();
     mHooks.boot(argc, argv);
-    // Ctrl+C in a terminal ends the program instead of asking it to close.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's own handlers turn SIGTERM and SIGINT (Ctrl+C in a terminal) into
+    // a quit event, which asks the program to close as the window's close
+    // button does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    // The close button asks once, through the window's own close event; SDL
+    // would follow it with a quit event and ask again.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Veskarin Corvane cannot open its window: %s\n", SDL_GetError());
         return 1;
@@ -78,7 +84,10 @@ bool WindowShell::openWindow()
     if (!mWindow)
         return false;
     mContext = SDL_GL_CreateContext(mWindow);
-    return mContext && SDL_GL_MakeCurrent(mWindow, mContext) == 0;
+    if (!mContext)
+        return false;
+    GLDriverResidency::keep();
+    return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
 }
 
 int WindowShell::failGraphics()

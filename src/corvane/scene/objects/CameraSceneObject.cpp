@@ -5,6 +5,7 @@
 
 #include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/objects/BlockField.h"
@@ -495,8 +496,9 @@ void CameraSceneObject::onLoadPost(Control*, void* camera)
 void CameraSceneObject::onSavePost(Control*, void* camera)
 {
     std::string path;
-    if (FileSystem::fileSave(path, FileType::TYPE_CVPOST, nullptr))
-        static_cast<Camera*>(camera)->mPostEffect.toFile(path.c_str());
+    if (FileSystem::fileSave(path, FileType::TYPE_CVPOST, nullptr) &&
+        !static_cast<Camera*>(camera)->mPostEffect.toFile(path.c_str()))
+        Log::error("cannot write post effect preset %s", path.c_str());
 }
 
 void CameraSceneObject::selectAperture(int index)

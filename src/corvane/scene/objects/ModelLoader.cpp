@@ -199,6 +199,12 @@ SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
         !readIndices(in, sIndicesBlock, indices, [&m] { return m.indicesInRange(); }) ||
         !readIndices(in, sWireframeBlock, wireframe, [&m] { return m.wireframeIndicesInRange(); }))
         return {};
+    // A count that no positions back would still be packed and uploaded
+    // vertex by vertex.
+    if (desc.vertexCount != 0 && !m.hasAttrib(Mesh::ATTRIB_POSITION, 1)) {
+        refuse("position channel", "does not hold the vertex count");
+        return {};
+    }
     return mesh;
 }
 

@@ -45,8 +45,8 @@ public:
 
     // The mesh the blocks describe (an empty one when they are missing
     // altogether). Null, with a log line, for a mesh beyond MeshLimits, a
-    // declared channel or index list whose data is missing or short, or an
-    // index not below the vertex count: nothing is allocated for a list
+    // declared channel or index list whose data is missing or short, vertices
+    // without positions, or an index not below the vertex count: nothing is allocated for a list
     // before its data is found and holds the declared size, and no mesh
     // leaves here that could make a reader leave its channels.
     static SmartReference<Mesh> readMesh(Serializer& in);

@@ -83,8 +83,9 @@ Scene::Scene()
 
 Scene::~Scene()
 {
-    // Mesh and light objects unregister from the vectors as they die, so the
-    // tree goes while the vectors still exist.
+    // Mesh and light objects unregister as they die, so the tree goes while
+    // the records still exist, emptied first so that nothing is searched.
+    forgetRecords();
     mRoot = nullptr;
     mDocument = nullptr;
     mSky = nullptr;
@@ -105,15 +106,24 @@ void Scene::reset()
 void Scene::clear()
 {
     mTransformHandle.detach();
+    forgetRecords();
     setRoot(nullptr);
     mActiveSky = nullptr;
-    mRenderables.clear();
-    mLights.clear();
-    mSelectedRenderables.clear();
     mSelectionTime = 0.0;
     mPath.clear();
     mLastID = 0;
     Resource::clearCache(MaterialResource::sType);
+}
+
+// Before a tree goes: its objects then find nothing to take out of the
+// lists one by one, which would move the rest of a list each time.
+void Scene::forgetRecords()
+{
+    mRenderables.clear();
+    mRenderableSet.clear();
+    mLights.clear();
+    mLightSet.clear();
+    mSelectedRenderables.clear();
 }
 
 void Scene::setRoot(const SmartReference<SceneObject>& root)
@@ -164,33 +174,32 @@ void Scene::addObject(const SmartReference<SceneObject>& object)
 
 void Scene::addMeshRenderable(const MeshRenderable* renderable)
 {
-    if (renderable && std::find(mRenderables.begin(), mRenderables.end(), renderable) == mRenderables.end())
+    if (renderable && mRenderableSet.insert(renderable).second)
         mRenderables.push_back(renderable);
 }
 
 bool Scene::removeMeshRenderable(const MeshRenderable* renderable)
 {
-    mSelectedRenderables.erase(std::remove(mSelectedRenderables.begin(), mSelectedRenderables.end(), renderable),
-                               mSelectedRenderables.end());
-    const auto at = std::find(mRenderables.begin(), mRenderables.end(), renderable);
-    if (at == mRenderables.end())
+    if (!mSelectedRenderables.empty())
+        mSelectedRenderables.erase(std::remove(mSelectedRenderables.begin(), mSelectedRenderables.end(), renderable),
+                                   mSelectedRenderables.end());
+    if (mRenderableSet.erase(renderable) == 0)
         return false;
-    mRenderables.erase(at);
+    mRenderables.erase(std::find(mRenderables.begin(), mRenderables.end(), renderable));
     return true;
 }
 
 void Scene::addLight(const Light* light)
 {
-    if (light && std::find(mLights.begin(), mLights.end(), light) == mLights.end())
+    if (light && mLightSet.insert(light).second)
         mLights.push_back(light);
 }
 
 bool Scene::removeLight(const Light* light)
 {
-    const auto at = std::find(mLights.begin(), mLights.end(), light);
-    if (at == mLights.end())
+    if (mLightSet.erase(light) == 0)
         return false;
-    mLights.erase(at);
+    mLights.erase(std::find(mLights.begin(), mLights.end(), light));
     return true;
 }
 
@@ -328,11 +337,14 @@ bool Scene::read(Serializer& in)
     }
     int32_t version = 0;
     header.read(sVersionField, &version, 1);
-    readMaterials(in);
+    if (!readMaterials(in)) {
+        clear();
+        return false;
+    }
     SmartReference<SceneObject> root;
     const ReadResult result =
         ReadBlock(sObjectListBlock, in).found() ? readRecord(in, nullptr, 0, root) : READ_MISSING;
-    if (result == READ_TOO_DEEP) {
+    if (result == READ_TOO_DEEP || result == READ_TRUNCATED) {
         clear();
         return false;
     }
@@ -352,19 +364,28 @@ bool Scene::read(Serializer& in)
     return true;
 }
 
-void Scene::readMaterials(Serializer& in)
+Scene::ReadResult Scene::truncated(const Serializer& in)
+{
+    const char* path = in.getStream().getPath();
+    Log::error("%s%sscene file is truncated or damaged (invalid file?)", path ? path : "", path ? ": " : "");
+    return READ_TRUNCATED;
+}
+
+bool Scene::readMaterials(Serializer& in)
 {
     ReadBlock list(sMaterialListBlock, in);
     if (!list.found())
-        return;
+        return true;
     uint32_t count = 0;
     list.read(sMaterialCountField, &count, 1);
-    // A count larger than the blocks present stops at the first missing
-    // one: every later search would fail too.
+    // A missing block makes every later search fail as well: the file ended
+    // before the count it gave.
     for (uint32_t i = 0; i < count; ++i) {
         ReadBlock block(sMaterialBlock, in);
-        if (!block.found())
-            return;
+        if (!block.found()) {
+            truncated(in);
+            return false;
+        }
         std::string name;
         if (!block.read(sNameField, &name, 1))
             continue;
@@ -372,6 +393,7 @@ void Scene::readMaterials(Serializer& in)
         const bool hasBody = block.read(sBodyField, &body, 1);
         MaterialResource::create(name.c_str(), hasBody ? body.c_str() : nullptr);
     }
+    return true;
 }
 
 SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReference<SceneObject>& parent)
@@ -402,18 +424,19 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
         // Its own blocks are passed over by the next search; its children
         // join its parent, so every later record keeps its place.
         const ReadResult children = readChildren(in, parent, depth + 1);
-        return children == READ_TOO_DEEP ? READ_TOO_DEEP : READ_SKIPPED;
+        return children == READ_OBJECT ? READ_SKIPPED : children;
     }
     if (parent)
         parent->addChild(object.get());
     object->read(in);
     mLastID = std::max(mLastID, object->mUID);
     object->setHidden((object->mFlags & SceneObject::FLAG_HIDDEN) != 0, false);
-    if (readChildren(in, object.get(), depth + 1) == READ_TOO_DEEP) {
+    const ReadResult children = readChildren(in, object.get(), depth + 1);
+    if (children != READ_OBJECT) {
         // Nothing of a refused tree stays behind in the parent.
         if (parent)
             parent->removeChild(object.get());
-        return READ_TOO_DEEP;
+        return children;
     }
     out = object;
     return READ_OBJECT;
@@ -421,15 +444,20 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
 
 Scene::ReadResult Scene::readChildren(Serializer& in, SceneObject* parent, unsigned depth)
 {
+    // Every record ends with its child count, so a record without one, or
+    // fewer records than it counts, is a file that ends early: every later
+    // search would fail too.
     ReadBlock block(sChildrenBlock, in);
+    if (!block.found())
+        return truncated(in);
     uint32_t count = 0;
     block.read(sCountField, &count, 1);
-    // A count larger than the records present stops at the first missing
-    // one: every later search would fail too.
     for (uint32_t i = 0; i < count; ++i) {
         SmartReference<SceneObject> child;
         const ReadResult result = readRecord(in, parent, depth, child);
-        if (result == READ_MISSING || result == READ_TOO_DEEP)
+        if (result == READ_MISSING)
+            return truncated(in);
+        if (result == READ_TOO_DEEP || result == READ_TRUNCATED)
             return result;
     }
     return READ_OBJECT;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "corvane/platform/core/AxisBounds.h"
@@ -83,10 +84,10 @@ public:
     bool write(Serializer& out) const;
     bool writeObject(Serializer& out, const SmartReference<SceneObject>& object) const;
     // False, with a log line and the scene left cleared, for a file that
-    // holds no usable tree.
+    // holds no usable tree or ends early.
     bool read(Serializer& in);
     // One object record and its subtree, attached to the parent when one is
-    // given; null when the record is missing or names no kind.
+    // given; null when the record is missing, names no kind or is cut short.
     SmartReference<SceneObject> readObject(Serializer& in, const SmartReference<SceneObject>& parent);
 
     SmartReference<SceneObject> mRoot;
@@ -96,6 +97,8 @@ public:
     std::string mPath;
     // Set by the sky object; null draws no image light.
     SmartReference<SkyBoxResource> mActiveSky;
+    // In the order they were added; changed only through the add and
+    // remove calls, which keep the sets beside them in step.
     std::vector<const MeshRenderable*> mRenderables;
     std::vector<const Light*> mLights;
     std::vector<const MeshRenderable*> mSelectedRenderables;
@@ -104,6 +107,10 @@ public:
     uint64_t mLastID = 0;
 
 private:
+    // What the lists hold, so that adding many objects does not search them.
+    std::unordered_set<const MeshRenderable*> mRenderableSet;
+    std::unordered_set<const Light*> mLightSet;
+
     enum ReadResult
     {
         READ_OBJECT,
@@ -112,15 +119,22 @@ private:
         // No record: every later search fails as well.
         READ_MISSING,
         READ_TOO_DEEP,
+        // The file ends inside a record or before the records it counts.
+        READ_TRUNCATED,
     };
 
+    // Empties the render records and the selection highlight.
+    void forgetRecords();
     template <typename Function>
     static void visit(SceneObject* object, Function& function);
     template <typename Match>
     SmartReference<SceneObject> findFirst(Match match, SceneObject* start) const;
 
     bool writeMaterials(Serializer& out) const;
-    void readMaterials(Serializer& in);
+    // False, logged, when the list counts more materials than follow it.
+    bool readMaterials(Serializer& in);
+    // Logs the refusal, naming the file when the stream is one.
+    static ReadResult truncated(const Serializer& in);
     bool writeRecord(Serializer& out, const SceneObject* object, unsigned depth) const;
     ReadResult readRecord(Serializer& in, SceneObject* parent, unsigned depth, SmartReference<SceneObject>& out);
     ReadResult readChildren(Serializer& in, SceneObject* parent, unsigned depth);

@@ -370,6 +370,11 @@ void SkyBoxSceneObject::read(Serializer& in)
         setSkyBox(SkyBoxResource::create(path.c_str()));
         if (!mSkyBox)
             setSkyBox(SkyBoxResource::create(sDefaultSkyPath));
+    }
+    if (fullData)
+        setSkyBox(SkyBoxResource::create(in));
+    // Setting a sky takes its own settings; the stored ones win over them.
+    if (hasPath || fullData) {
         if (mSkyBox)
             mSkyBox->mBrightness = bright;
         mBrightness = bright;
@@ -378,8 +383,6 @@ void SkyBoxSceneObject::read(Serializer& in)
             mSkyBox->mBackgroundBrightness = backdropBright;
         mBackdropBrightness = backdropBright;
     }
-    if (fullData)
-        setSkyBox(SkyBoxResource::create(in));
     transformChanged();
     changeBrightness();
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "corvane/editor/EditorModule.h"
+
+namespace vesk {
+
+class CameraSceneObject;
+
+// The 3D view between the side columns. It holds its place in the editor's
+// children and says which camera looks at the scene: the main camera, until
+// the viewport lets the user look through others.
+class Viewport : public EditorModule
+{
+public:
+    explicit Viewport(Editor* editor) : EditorModule(editor) {}
+
+    CameraSceneObject* getCurrentCamera() const;
+};
+
+} // namespace vesk

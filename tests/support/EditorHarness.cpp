@@ -1,0 +1,195 @@
+#include "support/EditorHarness.h"
+
+#include <SDL_messagebox.h>
+#include <SDL_video.h>
+#include <gtest/gtest.h>
+
+#include "corvane/editor/Editor.h"
+#include "corvane/gui/Control.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/platform/core/FileQuery.h"
+#include "corvane/platform/services/ProcessExit.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "cpr/src/Render.h"
+#include "support/DeviceObjects.h"
+#include "support/GLTestEnvironment.h"
+
+namespace corvane_test {
+
+namespace {
+
+struct Boxes
+{
+    std::deque<int> answers;
+    std::vector<std::string> shown;
+};
+
+Boxes& boxState()
+{
+    static Boxes sBoxes;
+    return sBoxes;
+}
+
+std::vector<int>& exitState()
+{
+    static std::vector<int> sExits;
+    return sExits;
+}
+
+int answerBox(const SDL_MessageBoxData* data, int* buttonId)
+{
+    Boxes& boxes = boxState();
+    const std::string shown = std::string(data->title ? data->title : "") + ": " + (data->message ? data->message : "");
+    boxes.shown.push_back(shown);
+    if (boxes.answers.empty()) {
+        ADD_FAILURE() << "a message box nobody expected: " << shown;
+        *buttonId = vesk::WindowSystem::DIALOG_RESULT_CANCEL;
+        return 0;
+    }
+    *buttonId = boxes.answers.front();
+    boxes.answers.pop_front();
+    return 0;
+}
+
+void recordExit(int status)
+{
+    exitState().push_back(status);
+}
+
+// The control showing the text, visible with all its ancestors; null when
+// none does.
+const vesk::Control* findText(const vesk::Control& control, const std::string& text)
+{
+    if (control.getHidden())
+        return nullptr;
+    if (text == control.getText())
+        return &control;
+    for (uint32_t i = 0; i < control.getChildCount(); ++i) {
+        if (const vesk::Control* found = findText(*control.getChild(i), text))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+EditorHarness::EditorHarness(const std::vector<std::string>& arguments)
+    : mDriver(sHeight, [this](const vesk::Input& input) { mCorvane.update(*mWindow, input); })
+{
+    mEnvironment.set("XDG_DATA_HOME", mDataHome.path());
+    vesk::FileQuery::createFolder(userFolder().c_str());
+    writeWholeFile(userFolder() + "/prefs.txt", "updateCheck 0\r\noutputDirectory " + mOutput.path() + "\r\n");
+    boxState() = Boxes();
+    exitState().clear();
+    vesk::WindowSystem::setMessageBoxHandler(answerBox);
+    vesk::ProcessExit::setHandler(recordExit);
+
+    SDL_Window* window = GLTestEnvironment::window();
+    SDL_SetWindowSize(window, sWidth, sHeight);
+    mWindow = std::make_unique<HarnessWindow>(window);
+    cpr::TextureDesc desc = renderTargetDesc(sWidth, sHeight);
+    desc.sRGB = true;
+    makeTexture(mColor, desc);
+    EXPECT_TRUE(mFrameBuffer.create(textureFrameBufferDesc({{cpr::FRAME_BUFFER_COLOR0, &mColor}})));
+
+    std::vector<std::string> words = {"corvane"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    mCorvane.boot(static_cast<int>(argv.size()), argv.data());
+    mCorvane.init(*mWindow);
+    // The shell's first draw finds the display's size new.
+    mCorvane.resize(*mWindow);
+    draw();
+}
+
+EditorHarness::~EditorHarness()
+{
+    vesk::GUI::reset();
+    cpr::Render::setFrameBuffer(nullptr);
+    vesk::ProcessExit::setHandler(nullptr);
+    vesk::WindowSystem::setMessageBoxHandler(nullptr);
+    EXPECT_TRUE(boxState().answers.empty()) << "answers left for boxes that were never shown";
+    SDL_SetWindowSize(GLTestEnvironment::window(), GLTestEnvironment::sWidth, GLTestEnvironment::sHeight);
+}
+
+void EditorHarness::frame()
+{
+    mDriver.frame();
+    draw();
+}
+
+void EditorHarness::frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        frame();
+}
+
+void EditorHarness::draw()
+{
+    cpr::Render::setFrameBuffer(&mFrameBuffer);
+    mCorvane.draw(*mWindow);
+}
+
+vesk::Editor& EditorHarness::editor()
+{
+    return *mCorvane.getEditor();
+}
+
+std::string EditorHarness::userFolder() const
+{
+    return mDataHome.path() + "/Veskarin Corvane";
+}
+
+void EditorHarness::answerNextBox(int result)
+{
+    boxState().answers.push_back(result);
+}
+
+const std::vector<std::string>& EditorHarness::boxes() const
+{
+    return boxState().shown;
+}
+
+const std::vector<int>& EditorHarness::exits()
+{
+    return exitState();
+}
+
+std::array<int, 2> EditorHarness::pointOf(const std::string& text) const
+{
+    const vesk::SmartReference<vesk::Control> root = vesk::GUI::getRoot();
+    const vesk::Control* control = root ? findText(*root, text) : nullptr;
+    if (!control) {
+        ADD_FAILURE() << "no visible control shows \"" << text << "\"";
+        return {-1, -1};
+    }
+    float x = control->getBounds().getCenterX();
+    float y = control->getBounds().getCenterY();
+    if (const vesk::SmartReference<vesk::Control> parent = control->getParent())
+        parent->makeWorldSpace(x, y);
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+std::array<uint8_t, 4> EditorHarness::pixel(int x, int y) const
+{
+    std::array<uint8_t, 4> bytes = {};
+    cpr::Render::setFrameBuffer(&mFrameBuffer);
+    cpr::Render::copyFrameBufferToMemory(bytes.data(), {x, y, 1, 1}, cpr::FRAME_BUFFER_COLOR0);
+    return bytes;
+}
+
+vesk::SmartReference<vesk::Image> EditorHarness::readBack() const
+{
+    const vesk::SmartReference<vesk::Image> picture =
+        vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
+    if (!picture)
+        return picture;
+    cpr::Render::setFrameBuffer(&mFrameBuffer);
+    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, sWidth, sHeight},
+                                         cpr::FRAME_BUFFER_COLOR0);
+    return picture;
+}
+
+} // namespace corvane_test

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane/editor/Corvane.h"
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/image/Image.h"
+#include "cpr/src/FrameBuffer.h"
+#include "cpr/src/Texture.h"
+#include "support/FakePrograms.h"
+#include "support/GUIFrameDriver.h"
+#include "support/HarnessWindow.h"
+#include "support/LogRecorder.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+namespace vesk {
+class Editor;
+class Control;
+} // namespace vesk
+
+namespace corvane_test {
+
+// The running editor for a test, started as the window shell starts it:
+// a fresh per-user folder whose "prefs.txt" sends captures to a temporary
+// folder and turns the update check off, stand-in desktop programs (none
+// until added), the log recorded, message boxes answered from a queue (a
+// box nobody expected fails the test), the process exit recorded, the test
+// process's window at 1280 x 800, then Corvane's boot (with the program
+// name and the given arguments) and init. Each frame plays the driver's
+// input through Corvane::update and draws with Corvane::draw into a frame
+// buffer of the window's size, which the test reads back. Needs the GL
+// context (a GLTest fixture).
+class EditorHarness
+{
+public:
+    static constexpr int sWidth = 1280;
+    static constexpr int sHeight = 800;
+
+    explicit EditorHarness(const std::vector<std::string>& arguments = {});
+    ~EditorHarness();
+    EditorHarness(const EditorHarness&) = delete;
+    EditorHarness& operator=(const EditorHarness&) = delete;
+
+    // Update (the driver's input) and draw.
+    void frame();
+    void frames(int count);
+
+    vesk::Corvane& corvane() { return mCorvane; }
+    vesk::Editor& editor();
+    HarnessWindow& window() { return *mWindow; }
+    GUIFrameDriver& driver() { return mDriver; }
+    LogRecorder& log() { return mLog; }
+    FakePrograms& programs() { return mPrograms; }
+    // The captures' folder the preferences name.
+    const std::string& outputFolder() const { return mOutput.path(); }
+    // The per-user folder ("Veskarin Corvane" in the fresh XDG_DATA_HOME).
+    std::string userFolder() const;
+
+    // The answer (a WindowSystem dialog result) to the next message box.
+    void answerNextBox(int result);
+    // The title and text of every box shown, as "title: text".
+    const std::vector<std::string>& boxes() const;
+    // Every status the process was asked to exit with.
+    static const std::vector<int>& exits();
+
+    // The window point at the centre of the visible control showing the
+    // text; the test fails (and gets (-1, -1)) when there is none.
+    std::array<int, 2> pointOf(const std::string& text) const;
+    // The B, G, R, A bytes of the last drawn frame at a window point.
+    std::array<uint8_t, 4> pixel(int x, int y) const;
+    // The last drawn frame, bottom row first, 8-bit BGRA.
+    vesk::SmartReference<vesk::Image> readBack() const;
+
+private:
+    void draw();
+
+    TempFolder mDataHome;
+    TempFolder mOutput;
+    ScopedEnvironment mEnvironment;
+    FakePrograms mPrograms;
+    LogRecorder mLog;
+    std::unique_ptr<HarnessWindow> mWindow;
+    cpr::Texture mColor;
+    cpr::FrameBuffer mFrameBuffer;
+    GUIFrameDriver mDriver;
+    vesk::Corvane mCorvane;
+};
+
+} // namespace corvane_test

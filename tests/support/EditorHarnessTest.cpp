@@ -1,0 +1,23 @@
+#include "support/EditorHarnessTest.h"
+
+#include "support/FailurePicture.h"
+
+namespace corvane_test {
+
+EditorHarness& EditorHarnessTest::start(const std::vector<std::string>& arguments)
+{
+    // One editor at a time: the GUI has one root.
+    mHarness.reset();
+    mHarness = std::make_unique<EditorHarness>(arguments);
+    return *mHarness;
+}
+
+void EditorHarnessTest::TearDown()
+{
+    if (mHarness && HasFailure())
+        writeFailurePicture(mHarness->readBack());
+    mHarness.reset();
+    GLTest::TearDown();
+}
+
+} // namespace corvane_test

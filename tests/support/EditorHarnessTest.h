@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/EditorHarness.h"
+#include "support/GLTest.h"
+
+namespace corvane_test {
+
+// The fixture of editor tests: the GL context, and the editor started by
+// `start` (with the arguments after the program name). A failing test
+// leaves the window's last frame as a PNG beside its log.
+class EditorHarnessTest : public GLTest
+{
+protected:
+    EditorHarness& start(const std::vector<std::string>& arguments = {});
+    void TearDown() override;
+
+    std::unique_ptr<EditorHarness> mHarness;
+};
+
+} // namespace corvane_test

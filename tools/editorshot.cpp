@@ -1,0 +1,154 @@
+// editorshot OUT.png [--size WxH] [--frames N] [SCENE]
+//
+// Runs the editor off screen as the application runs it (boot, init, then
+// frames of update and draw with no input) and writes the window's pixels
+// as a picture: the interface at its layout, with the scene given opened.
+// The window is 1280 x 800 unless --size says otherwise; 2 frames unless
+// --frames says otherwise.
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "corvane/editor/Corvane.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/shell/GraphicsWindowSDL.h"
+#include "cpr/src/FrameBuffer.h"
+#include "cpr/src/Render.h"
+#include "cpr/src/Texture.h"
+#include "toolsupport/DataFolder.h"
+#include "toolsupport/OffscreenGLWindow.h"
+
+namespace {
+
+struct Arguments
+{
+    std::string out;
+    std::string scene;
+    int width = 1280;
+    int height = 800;
+    int frames = 2;
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: editorshot OUT.png [--size WxH] [--frames N] [SCENE]\n");
+    return 2;
+}
+
+bool parseCount(const char* text, int lowest, int highest, int& out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || value < lowest || value > highest)
+        return false;
+    out = static_cast<int>(value);
+    return *end == '\0' || *end == 'x';
+}
+
+bool parseArguments(int argc, char** argv, Arguments& arguments)
+{
+    std::vector<std::string> plain;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
+            const char* size = argv[++i];
+            const char* times = std::strchr(size, 'x');
+            if (!times || !parseCount(size, 1, 16384, arguments.width) ||
+                !parseCount(times + 1, 1, 16384, arguments.height))
+                return false;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
+            if (!parseCount(argv[++i], 1, 10000, arguments.frames))
+                return false;
+        } else if (argv[i][0] == '-') {
+            return false;
+        } else {
+            plain.push_back(argv[i]);
+        }
+    }
+    if (plain.empty() || plain.size() > 2)
+        return false;
+    // Both paths are the caller's: kept whole before the working folder moves.
+    std::error_code error;
+    arguments.out = std::filesystem::absolute(plain[0], error).string();
+    if (plain.size() == 2)
+        arguments.scene = std::filesystem::absolute(plain[1], error).string();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    if (!parseArguments(argc, argv, arguments))
+        return usage();
+    if (!vesk::moveToDataFolder()) {
+        std::fprintf(stderr, "editorshot: no data folder\n");
+        return 1;
+    }
+    std::vector<char*> bootArguments = {argv[0]};
+    if (!arguments.scene.empty())
+        bootArguments.push_back(&arguments.scene[0]);
+    vesk::Corvane corvane;
+    corvane.boot(static_cast<int>(bootArguments.size()), bootArguments.data());
+
+    // Kept until the process exits: tearing the context down makes
+    // LeakSanitizer report the driver's own memory.
+    static vesk::OffscreenGLWindow* sContext = new vesk::OffscreenGLWindow();
+    if (!sContext->open(arguments.width, arguments.height)) {
+        std::fprintf(stderr, "editorshot: %s\n", sContext->getError().c_str());
+        return 1;
+    }
+    cpr::RenderDesc desc{};
+    desc.reset();
+    desc.display.sRGB = 1;
+    desc.api = cpr::API_OPENGL;
+    // An sRGB target, so blending happens in linear light and the picture is
+    // stored encoded, as the window's display shows it.
+    cpr::Texture color;
+    cpr::TextureDesc colorDesc;
+    colorDesc.width = static_cast<uint16_t>(arguments.width);
+    colorDesc.height = static_cast<uint16_t>(arguments.height);
+    colorDesc.sRGB = true;
+    colorDesc.renderTarget = true;
+    cpr::FrameBuffer target;
+    if (!cpr::Render::create(desc) || !color.create(colorDesc, static_cast<const void*>(nullptr)) ||
+        !target.create(&color, nullptr)) {
+        std::fprintf(stderr, "editorshot: the render device was not created\n");
+        return 1;
+    }
+    vesk::GraphicsWindowSDL window(sContext->getWindow());
+    corvane.init(window);
+    corvane.resize(window);
+    vesk::Input input;
+    for (int i = 0; i < arguments.frames; ++i) {
+        input.finalize();
+        corvane.update(window, input);
+        input.prepare();
+        cpr::Render::setFrameBuffer(&target);
+        corvane.draw(window);
+    }
+    const vesk::SmartReference<vesk::Image> picture = vesk::Image::create(
+        vesk::ImageDesc(uint32_t(arguments.width), uint32_t(arguments.height), cpr::PIXEL_FORMAT_BGRA8));
+    if (!picture)
+        return 1;
+    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, arguments.width, arguments.height},
+                                         cpr::FRAME_BUFFER_COLOR0);
+    // The window shows no alpha: what was cleared is black on screen.
+    uint8_t* bytes = picture->getPlane(0, 0)->data;
+    for (size_t i = 3; i < size_t(arguments.width) * size_t(arguments.height) * 4; i += 4)
+        bytes[i] = 255;
+    const bool written = vesk::ImageLoader::writeFile(picture, arguments.out.c_str());
+    // The editor and its GL objects go while the device is there.
+    vesk::GUI::reset();
+    cpr::Render::setFrameBuffer(nullptr);
+    return written ? 0 : 1;
+}
