@@ -9,8 +9,8 @@
 #include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/Frustum.h"
-#include "corvane/render/LightCamera.h"
 #include "corvane/platform/core/MathUtil.h"
+#include "corvane/render/LightCamera.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
@@ -713,6 +713,7 @@ void SceneRender::renderMask(const Light& light, const LightCamera& camera, cons
         cpr::Render::popBlendState();
     }
     cpr::Render::popDepthStencilState();
+}
 
 void SceneRender::compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const
 {
