@@ -121,6 +121,12 @@ bool LoopbackServer::waitFor(const std::atomic<bool>& flag)
     return flag;
 }
 
+std::string LoopbackServer::response(const std::string& status, const std::string& headers, const std::string& body)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+}
+
 void LoopbackServer::listenOnLoopback()
 {
     mListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

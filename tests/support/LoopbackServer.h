@@ -58,6 +58,9 @@ public:
 
     // Waits up to a few seconds for the flag to be set.
     static bool waitFor(const std::atomic<bool>& flag);
+    // A whole answer: the status line ("200 OK"), a length, "Connection:
+    // close", the extra header lines (each ending in CR LF), then the body.
+    static std::string response(const std::string& status, const std::string& headers, const std::string& body);
 
 private:
     void listenOnLoopback();

@@ -66,11 +66,7 @@ std::string fetch(const char* host, const char* path, int port)
     return bodyOf(HTTP::get(host, path, port));
 }
 
-std::string response(const std::string& status, const std::string& headers, const std::string& body)
-{
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
+constexpr auto response = &LoopbackServer::response;
 
 std::string pathOf(int port, const std::string& path)
 {
