@@ -196,7 +196,7 @@ protected:
 TEST_F(UpdateWindowTest, TheStatusCallsForAPictureThatShowsTheWindow)
 {
     const std::string jpeg = picture();
-    std::string largeStatus = "News 1";
+    const std::string largeStatus = "News 1";
     const struct {
         const char* name;
         std::string status;

@@ -1,28 +1,23 @@
 #include "corvane/editor/WebAddresses.h"
 
+#include <optional>
 #include <string>
 
 namespace vesk {
 
 namespace {
 
-std::string& updateHostOverride()
+std::optional<std::string>& updateHostOverride()
 {
-    static std::string sHost;
+    static std::optional<std::string> sHost;
     return sHost;
-}
-
-bool& updateHostOverridden()
-{
-    static bool sOverridden = false;
-    return sOverridden;
 }
 
 } // namespace
 
 const char* WebAddresses::getUpdateHost()
 {
-    return updateHostOverridden() ? updateHostOverride().c_str() : CORVANE_UPDATE_HOST;
+    return updateHostOverride() ? updateHostOverride()->c_str() : CORVANE_UPDATE_HOST;
 }
 
 const char* WebAddresses::getTutorialsURL()
@@ -37,8 +32,10 @@ const char* WebAddresses::getSupportURL()
 
 void WebAddresses::setUpdateHost(const char* host)
 {
-    updateHostOverridden() = host != nullptr;
-    updateHostOverride() = host ? host : "";
+    if (host)
+        updateHostOverride() = host;
+    else
+        updateHostOverride().reset();
 }
 
 } // namespace vesk
