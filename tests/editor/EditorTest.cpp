@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -43,6 +44,7 @@
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
 #include "support/GUITest.h"
+#include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 
 using corvane_test::EditorHarness;
@@ -574,6 +576,33 @@ TEST_F(EditorCaptureTest, FormatsDecideTransparencyDepthAndExtension)
         EXPECT_EQ(sCaptures.sampling, 3);
         EXPECT_TRUE(vesk::FileQuery::exists((harness.outputFolder() + "/" + entry.file).c_str())) << entry.file;
     }
+}
+
+// Without a stand-in the editor's capture renders the scene off screen: the
+// default sky's backdrop, at the document's size.
+TEST_F(EditorTest, ACaptureRendersTheViewAtTheDocumentsSize)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::DocumentSceneObject& document = *editor.mScene->mDocument;
+    document.mCaptureWidth = 48;
+    document.mCaptureHeight = 32;
+    document.mCaptureSampling = 0;
+    document.mCaptureFormat = 1;
+    document.mCaptureTransparency = false;
+    const vesk::SmartReference<vesk::Image> image = editor.captureImage(true, false, false, false);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->desc.width, 48u);
+    EXPECT_EQ(image->desc.height, 32u);
+    const vesk::SmartReference<vesk::Image> file =
+        vesk::ImageLoader::readFile((harness.outputFolder() + "/screenshot000.png").c_str());
+    ASSERT_TRUE(file);
+    // The backdrop is no flat colour: its top and bottom differ.
+    const std::vector<int> bottom = corvane_test::bytesAt(file, 24, 0), top = corvane_test::bytesAt(file, 24, 31);
+    int difference = 0;
+    for (int channel = 0; channel < 3; ++channel)
+        difference += std::abs(bottom[channel] - top[channel]);
+    EXPECT_GT(difference, 8);
 }
 
 // A headset whose screen stands beside the desktop's.
