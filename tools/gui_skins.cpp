@@ -306,13 +306,13 @@ void checkMark(Canvas& c, float x, float y, float size, Color color)
 // (closed) or a minus (open) on the tree line.
 void expander(Canvas& c, bool closed)
 {
-    c.fill(segment(8, 10, 17, 10, 1), sGlyphDim);
-    const Shape box = roundBox(3.5f, 5.5f, 12.5f, 14.5f, 1.5f);
+    c.fill(segment(7, 9.5f, 17, 9.5f, 1), sGlyphDim);
+    const Shape box = roundBox(3, 5, 12, 14, 1.5f);
     c.fill(box, sField);
     c.fill(inner(box, 1.0f), sGlyph);
-    c.fill(segment(5.5f, 10, 10.5f, 10, 1.2f), sGlyph);
+    c.fill(segment(5, 9.5f, 10, 9.5f, 1), sGlyph);
     if (closed)
-        c.fill(segment(8, 7.5f, 8, 12.5f, 1.2f), sGlyph);
+        c.fill(segment(7.5f, 7, 7.5f, 12, 1), sGlyph);
 }
 
 // A white outliner icon with a dark rim.
@@ -500,17 +500,18 @@ std::vector<Skin> skins()
              c.fill(segment(9, 3, 3, 9, 1.5f), sGlyph);
          }},
         // Outliner: rows of 20 points (the background holds two, tiled),
-        // 16 points a tree level. A row's tree lines run down the middle of
-        // its 16-point expander column and across at the row's middle; the
-        // icons are white glyphs with a dark rim (the light's is tinted by
-        // its colour when drawn).
+        // 16 points a tree level. The tree lines are one texel wide and lie
+        // on whole texels (so they stay sharp): down texel 7 of the
+        // expander column, across the row's middle; the icons are white
+        // glyphs with a dark rim (the light's is tinted by its colour when
+        // drawn).
         {"outlinebackground.tga", 8, 40,
          [](Canvas& c) {
              c.fill(roundBox(0, 0, 8, 20, 0), hex(0x8A8D93));
              c.fill(roundBox(0, 20, 8, 40, 0), hex(0x83868C));
          }},
-        {"outlinevertical.tga", 16, 8, [](Canvas& c) { c.fill(segment(8, -1, 8, 9, 1), sGlyphDim); }},
-        {"outlinehorizontal.tga", 16, 20, [](Canvas& c) { c.fill(segment(8, 10, 17, 10, 1), sGlyphDim); }},
+        {"outlinevertical.tga", 16, 8, [](Canvas& c) { c.fill(segment(7.5f, -1, 7.5f, 9, 1), sGlyphDim); }},
+        {"outlinehorizontal.tga", 16, 20, [](Canvas& c) { c.fill(segment(7, 9.5f, 17, 9.5f, 1), sGlyphDim); }},
         {"outlinegroupopen.tga", 16, 20, [](Canvas& c) { expander(c, false); }},
         {"outlinegroupclosed.tga", 16, 20, [](Canvas& c) { expander(c, true); }},
         {"outlineiconmesh.tga", 16, 20,
