@@ -121,6 +121,35 @@ TEST_F(OutlineWindowTest, AnEmptySceneShowsThreeRowsAndOneLineDownToTheCamera)
     }
 }
 
+TEST_F(OutlineWindowTest, ALineFromAParentAboveTheViewRunsThroughIt)
+{
+    EditorHarness& harness = begin();
+    SceneObject* many = addGroup("many");
+    for (int i = 0; i < 60; ++i)
+        addGroup(("part " + std::to_string(i)).c_str(), many);
+    harness.frame();
+    // "many" (row 3) and its last child (row 63) both out of view.
+    vesk::ScrollBox& box = static_cast<vesk::ScrollBox&>(*outline().getParent());
+    box.scroll(-500.0f);
+    harness.frame();
+    const float viewMiddle = box.getBounds().getHeight() * 0.5f - outline().getBounds().getY0();
+    ASSERT_LT(viewMiddle, rowMiddle(10));
+    ASSERT_GT(viewMiddle, rowMiddle(50));
+    const float indent = outline().getIndent();
+    for (float dy : {-30.0f, -9.0f, 0.0f, 11.0f, 30.0f}) {
+        const std::array<int, 2> children = outlinePoint(2.0f * indent + 7.5f, viewMiddle + dy);
+        EXPECT_LT(green(harness.pixel(children[0], children[1])), 0x70) << "the parent's line at " << dy;
+        const std::array<int, 2> root = outlinePoint(indent + 7.5f, viewMiddle + dy);
+        EXPECT_GT(green(harness.pixel(root[0], root[1])), 0x78) << "the root's line ended above, at " << dy;
+    }
+
+    // With a sibling after "many", the root's line runs through the view too.
+    addGroup("after");
+    harness.frame();
+    const std::array<int, 2> root = outlinePoint(indent + 7.5f, viewMiddle);
+    EXPECT_LT(green(harness.pixel(root[0], root[1])), 0x70);
+}
+
 TEST_F(OutlineWindowTest, EyesHideWithoutSelectingAndEmptyClicksDeselect)
 {
     begin();
