@@ -8,6 +8,8 @@
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/core/Frustum.h"
+#include "corvane/render/LightCamera.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
@@ -175,6 +177,43 @@ const SceneRender::ProgramDesc SceneRender::sPrograms[PROGRAM_COUNT] = {
 
 #undef CORVANE_SHADOW_MASK_PARAMS
 
+namespace {
+
+// The shadow mask programs' uniforms, in the order of their lookup.
+enum ShadowMaskParam {
+    MASK_DEPTH,
+    MASK_SHADOW_MAP,
+    MASK_ROTATION_NOISE,
+    MASK_GEL,
+    MASK_SHADOW_MATRIX,
+    MASK_SHADOW_TEXTURE_MATRIX,
+    MASK_UNPROJECT,
+    MASK_LIGHT_SIZE,
+    MASK_VIGNETTE,
+    MASK_ROTATION_NOISE_SCALE_BIAS,
+    MASK_GEL_TILE,
+    MASK_SHADOW_MAP_SIZE,
+    MASK_VIEW_PROJECTION,
+    MASK_FRUSTUM_CORNERS,
+};
+
+// The contact shadow program's uniforms, in the order of their lookup.
+enum ContactParam {
+    CONTACT_FRUSTUM_CORNERS,
+    CONTACT_VIEW_PROJECTION,
+    CONTACT_UNPROJECT,
+    CONTACT_LIGHT_POSITION,
+    CONTACT_PROJECTION,
+    CONTACT_SHADOW_MATRIX,
+    CONTACT_DEPTH,
+    CONTACT_NORMAL,
+};
+
+constexpr uint32_t sLightVolumeVertexCount = 36;
+constexpr uint32_t sFrustumCornerCount = 8;
+
+} // namespace
+
 SceneRender::SceneRender(bool preview) : mBacking(preview)
 {
     createStates();
@@ -296,6 +335,7 @@ void SceneRender::render(const SceneRenderOptions& options, const Scene& scene)
         scene.mSky->mSkyBox->drawBackground(scene.mSky->getRenderSettings());
 
     renderSkyBoxLighting(options, scene, state);
+    renderDynamicLighting(options, scene, state);
     renderWireframe(options, scene, state);
 
     popCamera();
@@ -385,6 +425,163 @@ void SceneRender::renderSkyBoxLighting(const SceneRenderOptions& options, const 
         cpr::Render::popRasterState();
         cpr::Render::popDepthStencilState();
     }
+}
+
+void SceneRender::renderDynamicLighting(const SceneRenderOptions& options, const Scene& scene,
+                                        SceneRenderState& state) const
+{
+    for (const Light* light : scene.mLights) {
+        // A degenerate light has no finite projection, and its shading
+        // would add nothing or non-finite values.
+        if (!LightCamera::reachesAnything(*light))
+            continue;
+        mReceivers.clear();
+        renderShadow(light, scene, state, mReceivers);
+        if (mReceivers.empty())
+            continue;
+        sortMeshes(options.mView, mReceivers, mReceivers);
+        cpr::Render::pushBlendState(&mBlendStates[BLEND_ADDITIVE]);
+        cpr::Render::pushRasterState(&mRasterStates[RASTER_OFFSET]);
+        cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_TEST_ONLY]);
+        state.mLight = light;
+        renderMeshes(PASS_DIRECT_LIGHT, mReceivers, state, &mRasterStates[RASTER_OFFSET_NO_CULL]);
+        state.mLight = nullptr;
+        cpr::Render::popDepthStencilState();
+        cpr::Render::popRasterState();
+        cpr::Render::popBlendState();
+    }
+}
+
+void SceneRender::renderShadow(const Light* light, const Scene& scene, SceneRenderState& state,
+                               std::vector<const MeshRenderable*>& receivers) const
+{
+    const int faces = LightCamera::getFaceCount(*light);
+    // A point light's faces cover every direction; outside a spot's or a
+    // directional light's frustum nothing is lit.
+    const float maskClear = light->mType == Light::LIGHT_POINT ? 1.0f : 0.0f;
+    // A preview backing has neither shadow map nor mask.
+    const bool masked =
+        !mBacking.mPreview && (light->mGel || light->mCastShadows || light->mType == Light::LIGHT_SPOT);
+    int masks = 0;
+    LightCamera camera;
+    for (int face = 0; face < faces; ++face) {
+        if (!camera.setFace(*light, face, scene.mRenderables))
+            continue;
+        camera.push();
+        const Frustum frustum(cpr::Mat::getViewProjection());
+        const matrix projection(cpr::Mat::getProjection());
+        mCasters.clear();
+        bool visible = false;
+        for (const MeshRenderable* mesh : scene.mRenderables) {
+            if (LightCamera::isOutside(frustum, mesh->mWorldBounds))
+                continue;
+            visible = true;
+            if (mesh->mCastShadows)
+                mCasters.push_back(mesh);
+            receivers.push_back(mesh);
+        }
+        float corners[4 * sFrustumCornerCount];
+        const bool mask = masked && visible && frustum.getCornerPoints(corners);
+        if (mask) {
+            // Cleared even without casters: what another light, face or
+            // frame left in the map must not shadow this face.
+            const float far = LightCamera::sClearScale * camera.mFar;
+            cpr::Render::setFrameBuffer(&mBacking.mShadowFrameBuffer);
+            cpr::Render::setClearColor(far, far, far, 0.0f);
+            cpr::Render::clear(cpr::CLEAR_COLOR | cpr::CLEAR_DEPTH | cpr::CLEAR_STENCIL);
+            const cpr::RasterState* reversed = &mRasterStates[RASTER_REVERSED];
+            cpr::Render::pushRasterState(reversed);
+            renderMeshes(PASS_SHADOW_MAP, mCasters, state, reversed);
+            cpr::Render::popRasterState();
+        }
+        popCamera();
+        if (mask)
+            renderMask(*light, camera, projection, corners, masks++ == 0, maskClear, state);
+    }
+    // A mesh inside several faces is lit once.
+    if (faces > 1) {
+        std::sort(receivers.begin(), receivers.end());
+        receivers.erase(std::unique(receivers.begin(), receivers.end()), receivers.end());
+    }
+    state.mMaskTexture = masks > 0 ? &mBacking.mScreenMaskTexture : getWhiteTexture();
+    cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
+}
+
+void SceneRender::renderMask(const Light& light, const LightCamera& camera, const matrix& projection,
+                             const float* corners, bool first, float clear, const SceneRenderState& state) const
+{
+    const bool flipY = cpr::Render::getContext()->renderTargetFlipY;
+    // Camera view space to light view space, to the light's clip space and
+    // to shadow map coordinates (0 to 1 on every axis).
+    const matrix shadow = camera.mView.mul44(matrix(cpr::Mat::getInverseView()));
+    const matrix lightClip = projection.mul44(shadow);
+    matrix bias;
+    bias[0] = bias[10] = bias[12] = bias[13] = bias[14] = 0.5f;
+    bias[5] = flipY ? -0.5f : 0.5f;
+    const matrix shadowTexture = bias.mul44(lightClip);
+    const float* p = cpr::Mat::getProjection();
+    const float unproject[4] = {-1.0f / p[0], -1.0f / p[5], -p[8] / p[0], -p[9] / p[5]};
+    const float* viewProjection = cpr::Mat::getViewProjection();
+
+    cpr::Render::setFrameBuffer(&mBacking.mScreenMaskFrameBuffer);
+    if (first) {
+        cpr::Render::setClearColor(clear, clear, clear, clear);
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+    }
+    cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_BEHIND]);
+    cpr::Render::setVertexLayout(&mLightVolumeLayout);
+    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
+    const Program program =
+        light.mCastShadows ? (light.mSize > 0.0f ? PROGRAM_AREA_SHADOW_MASK : PROGRAM_SHADOW_MASK) : PROGRAM_LIGHT_MASK;
+    if (mPrograms[program]) {
+        const int16_t* params = mProgramParams[program];
+        const bool spot = light.mType == Light::LIGHT_SPOT;
+        const float vignette[3] = {spot ? 2.0f * light.mSpotVignette : 0.0f, spot ? light.mSpotVignette : 0.0f,
+                                   spot ? light.mSpotSharpness : 1.0f};
+        const cpr::Texture* noise = getNoiseTexture();
+        float noiseScaleBias[4];
+        state.mOptions->mView.computeTiledNoise(noise ? noise->getDesc().width : 1, noise ? noise->getDesc().height : 1,
+                                                noiseScaleBias);
+        const float t = light.mGelTiling;
+        const float gelTile[4] = {t, flipY ? -t : t, 0.0f, flipY ? t : 0.0f};
+        const cpr::TextureDesc& map = mBacking.mShadowMapTexture.getDesc();
+        const float mapSize[2] = {float(map.width), float(map.height)};
+        cpr::Render::setShader(&mPrograms[program]->getShader());
+        cpr::Render::setParamTex(params[MASK_DEPTH], &mBacking.mLinearDepthTexture);
+        cpr::Render::setParamTex(params[MASK_SHADOW_MAP], &mBacking.mShadowMapTexture);
+        cpr::Render::setParamTex(params[MASK_ROTATION_NOISE], noise);
+        cpr::Render::setParamTex(params[MASK_GEL], light.mGel ? &light.mGel->getTexture() : getWhiteTexture());
+        cpr::Render::setParam44f(params[MASK_SHADOW_MATRIX], shadow.m);
+        cpr::Render::setParam44f(params[MASK_SHADOW_TEXTURE_MATRIX], shadowTexture.m);
+        cpr::Render::setParam4f(params[MASK_UNPROJECT], unproject);
+        cpr::Render::setParam1f(params[MASK_LIGHT_SIZE], 0.5f * light.mSize);
+        cpr::Render::setParam3f(params[MASK_VIGNETTE], vignette);
+        cpr::Render::setParam4f(params[MASK_ROTATION_NOISE_SCALE_BIAS], noiseScaleBias);
+        cpr::Render::setParam4f(params[MASK_GEL_TILE], gelTile);
+        cpr::Render::setParam2f(params[MASK_SHADOW_MAP_SIZE], mapSize);
+        cpr::Render::setParam44f(params[MASK_VIEW_PROJECTION], viewProjection);
+        cpr::Render::setParam4f(params[MASK_FRUSTUM_CORNERS], corners, sFrustumCornerCount);
+        cpr::Render::draw(sLightVolumeVertexCount);
+    }
+    if (light.mContactRefinement && light.mCastShadows && mPrograms[PROGRAM_CONTACT_SHADOW]) {
+        const int16_t* params = mProgramParams[PROGRAM_CONTACT_SHADOW];
+        // Towards the light (w 0) or the light's position (w 1), in view space.
+        const vect lightPosition =
+            matrix(cpr::Mat::getView()) * light.mWorldMatrix.getColumn(light.mType == Light::LIGHT_DIRECTIONAL ? 2 : 3);
+        cpr::Render::pushBlendState(&mBlendStates[BLEND_MULTIPLY]);
+        cpr::Render::setShader(&mPrograms[PROGRAM_CONTACT_SHADOW]->getShader());
+        cpr::Render::setParam4f(params[CONTACT_FRUSTUM_CORNERS], corners, sFrustumCornerCount);
+        cpr::Render::setParam44f(params[CONTACT_VIEW_PROJECTION], viewProjection);
+        cpr::Render::setParam4f(params[CONTACT_UNPROJECT], unproject);
+        cpr::Render::setParam4f(params[CONTACT_LIGHT_POSITION], &lightPosition.x);
+        cpr::Render::setParam44f(params[CONTACT_PROJECTION], p);
+        cpr::Render::setParam44f(params[CONTACT_SHADOW_MATRIX], lightClip.m);
+        cpr::Render::setParamTex(params[CONTACT_DEPTH], &mBacking.mLinearDepthTexture);
+        cpr::Render::setParamTex(params[CONTACT_NORMAL], &mBacking.mNormalTexture);
+        cpr::Render::draw(sLightVolumeVertexCount);
+        cpr::Render::popBlendState();
+    }
+    cpr::Render::popDepthStencilState();
 }
 
 void SceneRender::renderWireframe(const SceneRenderOptions& options, const Scene& scene,
