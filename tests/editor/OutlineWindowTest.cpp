@@ -12,6 +12,7 @@
 #include "corvane/editor/Outline.h"
 #include "corvane/editor/PropertiesWindow.h"
 #include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/ScrollBox.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
@@ -226,9 +227,10 @@ TEST_F(OutlineWindowTest, BackspaceDeletesOnlyWhatMayGo)
 TEST_F(OutlineWindowTest, DeletingALightWhoseColourThePickerShowsLeavesNothingBehind)
 {
     EditorHarness& harness = begin();
-    const SmartReference<SceneObject> light = new vesk::LightSceneObject(&scene());
+    // Only the scene and the selection hold the light.
+    SceneObject* light = new vesk::LightSceneObject(&scene());
     light->mName = "Lamp";
-    scene().mRoot->addChild(light.get());
+    scene().mRoot->addChild(light);
     harness.frame();
     click(harness.rowPoint("Lamp"));
     ASSERT_EQ(outline().getSelection().size(), 1u);
@@ -244,13 +246,16 @@ TEST_F(OutlineWindowTest, DeletingALightWhoseColourThePickerShowsLeavesNothingBe
             pending.push_back(control->getChild(i).get());
     }
     ASSERT_NE(well, nullptr);
+    // As a click on it leaves it: the picker open and the well the focus,
+    // which the GUI holds.
     vesk::ColorPicker::pickerShow(well);
+    vesk::GUI::setFocus(vesk::SmartReference<vesk::Control>(well));
     harness.frame();
 
-    const vesk::LightSceneObject* held = static_cast<const vesk::LightSceneObject*>(light.get());
     tap(SDLK_BACKSPACE);
+    EXPECT_FALSE(scene().findObjectByName("Lamp"));
     EXPECT_EQ(vesk::ColorPicker::getActivePicker(), nullptr);
-    EXPECT_EQ(held->mParent, nullptr);
+    // The picker's window, still drawn and animated, writes nowhere.
     harness.frames(3);
 }
 
