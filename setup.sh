@@ -17,7 +17,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglm-dev glslang-tools
   xvfb xauth x11-utils zenity xclip xdg-utils
   libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev
-  libcurl4-openssl-dev libstb-dev libsquish-dev
+  libcurl4-openssl-dev libssl-dev libstb-dev libsquish-dev
   libfreetype-dev fonts-dejavu-core libarchive-dev libtinyxml2-dev libassimp-dev
   libimgui-dev libtinyobjloader-dev libxxhash-dev
   python3 openssl clang-14 libclang-rt-14-dev

@@ -26,6 +26,14 @@
 // at start: run the program once with LP_NUM_THREADS=8 and once with 2; f3d
 // gets the same count. f3d is not part of the default set-up:
 // `./setup.sh --bench` installs it.
+//
+// The screen-space steps (Screen*: depth reduction, reflection mask blur,
+// reflection gather, reflection composite, ambient occlusion) are timed
+// after one frame with local reflections and occlusion on, each beside a
+// one-tap full-screen copy of the scene colour into a target of the same
+// size (the counter "ratio" is the step over the copy). Both sides wait for
+// the GPU, so these are the rasteriser's times too: run the program once per
+// thread count (LP_NUM_THREADS) to see how they scale. There is no goal.
 // Run from the build folder (shaders, sky and textures are read from data/).
 #include <benchmark/benchmark.h>
 
@@ -38,11 +46,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "BenchDevice.h"
 #include "BenchScratch.h"
 #include "corvane/material/frame/Light.h"
@@ -58,6 +68,7 @@
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Texture.h"
 #include "toolsupport/DataFolder.h"
+#include "FullScreenCopy.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
@@ -145,13 +156,20 @@ struct Setup
         mOptions.mView.mTransform[14] = 60.0f;
         mState.mOptions = &mOptions;
         mState.mSkyLight = mScene->mActiveSky;
+        mScreenOptions = mOptions;
+        mScreenOptions.mLocalReflections = true;
+        mScreenOptions.mOcclusion = true;
     }
 
     SmartReference<vesk::SceneRender> mRenderer;
     SmartReference<vesk::Scene> mScene;
     std::vector<MeshRenderable> mMeshes;
     vesk::SceneRenderOptions mOptions;
+    // The same view with every screen-space pass on.
+    vesk::SceneRenderOptions mScreenOptions;
     vesk::SceneRenderState mState;
+    corvane_bench::FullScreenCopy mCopy;
+    bool mScreenReady = false;
 };
 
 Setup* setup()
@@ -599,5 +617,64 @@ void LargeFrameBesideF3d(benchmark::State& state)
     state.counters["rasterThreads"] = std::atof(threads.c_str());
 }
 BENCHMARK(LargeFrameBesideF3d)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// One screen-space step beside the copy, after a frame that filled every
+// target the steps read.
+void screenStepBeside(benchmark::State& state, const std::function<void(Setup&)>& step)
+{
+    Setup* s = setup();
+    if (!s)
+        return state.SkipWithError("no GL device");
+    if (!s->mScreenReady) {
+        s->mRenderer->render(s->mScreenOptions, *s->mScene);
+        s->mScreenReady = s->mCopy.create();
+    }
+    if (!s->mScreenReady)
+        return state.SkipWithError("no copy program");
+    const Camera camera(*s);
+    const vesk::FrameBacking& backing = s->mRenderer->mBacking;
+    corvane_bench::compareWithRatio(
+        state, int64_t(sWidth) * sHeight * 4, int64_t(sWidth) * sHeight,
+        [&] {
+            step(*s);
+            glFinish();
+        },
+        [&] {
+            cpr::Render::setFrameBuffer(&backing.mReflectionGatherFrameBuffer);
+            s->mCopy.draw(backing.mSceneColorTexture);
+            glFinish();
+        });
+    cpr::Render::setFrameBuffer(nullptr);
+}
+
+void ScreenDepthReduce(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->reduceDepth(); });
+}
+BENCHMARK(ScreenDepthReduce)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenMaskBlur(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->blurReflectionMask(); });
+}
+BENCHMARK(ScreenMaskBlur)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenGather(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->gatherReflections(); });
+}
+BENCHMARK(ScreenGather)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenComposite(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->addGatheredReflections(); });
+}
+BENCHMARK(ScreenComposite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenOcclusion(benchmark::State& state)
+{
+    vesk::SceneRenderState frame{};
+    screenStepBeside(state, [&](Setup& s) { s.mRenderer->renderOcclusion(s.mScreenOptions, frame); });
+}
+BENCHMARK(ScreenOcclusion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/Frustum.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/render/LightCamera.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/Scene.h"
@@ -129,6 +130,46 @@ const HighlightLayer sHighlightLayers[] = {
 // Overlays are drawn this many depth-bias steps towards the eye, so they win
 // the depth test against the surfaces they lie on.
 constexpr float sOverlayDepthBias = -2.0f;
+
+// The full-screen programs' parameters, in the lookup order of their rows.
+enum { REDUCE_INPUT, REDUCE_BLOCK_SIZE, REDUCE_SAMPLE_SCALE_BIAS };
+enum { FILTER_SOURCE, FILTER_DEPTH, FILTER_SOURCE_SIZE };
+enum { GATHER_COORD, GATHER_MASK, GATHER_SCREEN_COLOR };
+enum {
+    OCCLUSION_DEPTH,
+    OCCLUSION_NORMAL,
+    OCCLUSION_NOISE,
+    OCCLUSION_KERNEL,
+    OCCLUSION_UNPROJECT,
+    OCCLUSION_NOISE_SCALE_BIAS,
+    OCCLUSION_STRENGTH
+};
+
+constexpr int sOcclusionTaps = 16;
+// The occlusion kernel's spiral turns twice over its taps: 720 degrees.
+constexpr float sOcclusionSpiral = 720.0f * MathUtil::sDegreesToRadians;
+
+// One texel of the reduced depth summarises a block of the linear depth:
+// the view's size over the reduced size, at least a pixel, so a view
+// smaller than the target still summarises real pixels. The sample offsets
+// step one pixel from the block's first, floor(size / 2) before its centre.
+void depthReduceParams(const cpr::Texture& depth, float blockSize[2], float scaleBias[4])
+{
+    const unsigned size[2] = {depth.getDesc().width, depth.getDesc().height};
+    for (int axis = 0; axis < 2; ++axis) {
+        const unsigned block = std::max(1u, size[axis] / FrameBacking::sReducedDepthSize);
+        blockSize[axis] = float(block);
+        scaleBias[axis] = 1.0f / float(size[axis]);
+        scaleBias[2 + axis] = -float(block / 2) / float(size[axis]);
+    }
+}
+
+// One pixel of a texture in texture coordinates.
+void pixelSize(const cpr::Texture& texture, float out[2])
+{
+    out[0] = 1.0f / float(texture.getDesc().width);
+    out[1] = 1.0f / float(texture.getDesc().height);
+}
 
 const cpr::Texture* textureOf(const SmartReference<TextureResource>& resource)
 {
@@ -320,9 +361,8 @@ void SceneRender::render(const SceneRenderOptions& options, const Scene& scene)
         state.mPrepassDone = true;
         renderDepthNormal(options, scene, state);
     }
-    // Without local reflections and occlusion, materials see white.
-    state.mReflectionTexture = getWhiteTexture();
-    state.mMaskTexture = getWhiteTexture();
+    renderReflections(options, scene, state);
+    renderOcclusion(options, state);
 
     const vect& clear = options.mClearColor;
     cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
@@ -335,6 +375,7 @@ void SceneRender::render(const SceneRenderOptions& options, const Scene& scene)
         scene.mSky->mSkyBox->drawBackground(scene.mSky->getRenderSettings());
 
     renderSkyBoxLighting(options, scene, state);
+    compositeReflections(options, state);
     renderDynamicLighting(options, scene, state);
     renderWireframe(options, scene, state);
 
@@ -404,6 +445,96 @@ void SceneRender::renderDepthNormal(const SceneRenderOptions& options, const Sce
     cpr::Render::setClearColor(sBackgroundDepth, sBackgroundDepth, sBackgroundDepth, 0.0f);
     cpr::Render::clear(cpr::CLEAR_COLOR | cpr::CLEAR_DEPTH | cpr::CLEAR_STENCIL);
     renderMeshes(PASS_DEPTH_NORMAL, sortScene(options, scene), state, &mRasterStates[RASTER_NO_CULL]);
+}
+
+void SceneRender::renderReflections(const SceneRenderOptions& options, const Scene& scene,
+                                     SceneRenderState& state) const
+{
+    state.mReflectionTexture = getWhiteTexture();
+    if (!options.mLocalReflections || mBacking.mPreview)
+        return;
+    reduceDepth();
+    cpr::Render::setFrameBuffer(&mBacking.mReflectionFrameBuffer);
+    cpr::Render::pushRasterState(&mRasterStates[RASTER_OFFSET]);
+    cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_TEST_ONLY]);
+    cpr::Render::setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    cpr::Render::clear(cpr::CLEAR_COLOR);
+    renderMeshes(PASS_REFLECTION, sortScene(options, scene), state, &mRasterStates[RASTER_OFFSET_NO_CULL]);
+    cpr::Render::popDepthStencilState();
+    cpr::Render::popRasterState();
+    // Without the blur its target holds nothing: the sky stays whole.
+    if (blurReflectionMask())
+        state.mReflectionTexture = &mBacking.mReflectionBlurTexture;
+    cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
+}
+
+void SceneRender::reduceDepth() const
+{
+    cpr::Render::setFrameBuffer(&mBacking.mReducedDepthFrameBuffer);
+    const int16_t* params = beginFullScreen(PROGRAM_DEPTH_REDUCE);
+    if (!params)
+        return;
+    float blockSize[2], scaleBias[4];
+    depthReduceParams(mBacking.mLinearDepthTexture, blockSize, scaleBias);
+    cpr::Render::setParamTex(params[REDUCE_INPUT], &mBacking.mLinearDepthTexture);
+    cpr::Render::setParam2f(params[REDUCE_BLOCK_SIZE], blockSize);
+    cpr::Render::setParam4f(params[REDUCE_SAMPLE_SCALE_BIAS], scaleBias);
+    drawFullScreen();
+}
+
+bool SceneRender::blurReflectionMask() const
+{
+    cpr::Render::setFrameBuffer(&mBacking.mReflectionBlurFrameBuffer);
+    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_MASK_BLUR);
+    if (!params)
+        return false;
+    float sourceSize[2];
+    pixelSize(mBacking.mReflectionMaskTexture, sourceSize);
+    cpr::Render::setParamTex(params[FILTER_SOURCE], &mBacking.mReflectionMaskTexture);
+    cpr::Render::setParamTex(params[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
+    cpr::Render::setParam2f(params[FILTER_SOURCE_SIZE], sourceSize);
+    drawFullScreen();
+    return true;
+}
+
+void SceneRender::renderOcclusion(const SceneRenderOptions& options, SceneRenderState& state) const
+{
+    state.mMaskTexture = getWhiteTexture();
+    if (!options.mOcclusion || !(options.mOcclusionStrength > 0.0f) || mBacking.mPreview)
+        return;
+    cpr::Render::setFrameBuffer(&mBacking.mScreenMaskFrameBuffer);
+    const int16_t* params = beginFullScreen(PROGRAM_OCCLUSION);
+    if (!params)
+        return;
+    cpr::Render::setParamTex(params[OCCLUSION_DEPTH], &mBacking.mLinearDepthTexture);
+    cpr::Render::setParamTex(params[OCCLUSION_NORMAL], &mBacking.mNormalTexture);
+    const cpr::Texture* noise = getNoiseTexture();
+    cpr::Render::setParamTex(params[OCCLUSION_NOISE], noise);
+
+    // Texture coordinates to view xy per unit of view z, from the jittered
+    // projection; a target stored upside down counts y from the top.
+    const float* p = cpr::Mat::getProjection();
+    const bool flip = cpr::Render::getContext()->renderTargetFlipY;
+    const float unproject[4] = {-2.0f / p[0], (flip ? 2.0f : -2.0f) / p[5], (1.0f - p[8]) / p[0],
+                                ((flip ? -1.0f : 1.0f) - p[9]) / p[5]};
+    cpr::Render::setParam4f(params[OCCLUSION_UNPROJECT], unproject);
+
+    float noiseScaleBias[4];
+    options.mView.computeTiledNoise(noise ? noise->getDesc().width : 1u, noise ? noise->getDesc().height : 1u,
+                                    noiseScaleBias);
+    cpr::Render::setParam4f(params[OCCLUSION_NOISE_SCALE_BIAS], noiseScaleBias);
+    cpr::Render::setParam1f(params[OCCLUSION_STRENGTH], options.mOcclusionStrength);
+
+    float kernel[sOcclusionTaps * 4] = {};
+    for (int tap = 0; tap < sOcclusionTaps; ++tap) {
+        const float angle = float(tap) * sOcclusionSpiral / float(sOcclusionTaps);
+        const float radius = options.mOcclusionSize * float(tap + 1) / float(sOcclusionTaps);
+        kernel[tap * 4] = radius * std::cos(angle);
+        kernel[tap * 4 + 1] = radius * std::sin(angle);
+    }
+    cpr::Render::setParam4f(params[OCCLUSION_KERNEL], kernel, sOcclusionTaps);
+    drawFullScreen();
+    state.mMaskTexture = &mBacking.mScreenMaskTexture;
 }
 
 void SceneRender::renderSkyBoxLighting(const SceneRenderOptions& options, const Scene& scene,
@@ -584,6 +715,46 @@ void SceneRender::renderMask(const Light& light, const LightCamera& camera, cons
     cpr::Render::popDepthStencilState();
 }
 
+void SceneRender::compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const
+{
+    // Only after this frame's reflection pass and blur.
+    if (!options.mLocalReflections || state.mReflectionTexture != &mBacking.mReflectionBlurTexture)
+        return;
+    if (gatherReflections())
+        addGatheredReflections();
+}
+
+bool SceneRender::gatherReflections() const
+{
+    cpr::Render::setFrameBuffer(&mBacking.mReflectionGatherFrameBuffer);
+    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_GATHER);
+    if (!params)
+        return false;
+    cpr::Render::setParamTex(params[GATHER_COORD], &mBacking.mReflectionCoordTexture);
+    cpr::Render::setParamTex(params[GATHER_MASK], &mBacking.mReflectionMaskTexture);
+    cpr::Render::setParamTex(params[GATHER_SCREEN_COLOR], &mBacking.mSceneColorTexture);
+    drawFullScreen();
+    return true;
+}
+
+void SceneRender::addGatheredReflections() const
+{
+    cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
+    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_COMPOSITE);
+    if (!params)
+        return;
+    float sourceSize[2];
+    pixelSize(mBacking.mReflectionGatherTexture, sourceSize);
+    cpr::Render::setParamTex(params[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
+    cpr::Render::setParamTex(params[FILTER_SOURCE], &mBacking.mReflectionGatherTexture);
+    cpr::Render::setParam2f(params[FILTER_SOURCE_SIZE], sourceSize);
+    cpr::Render::pushBlendState(&mBlendStates[BLEND_ADDITIVE]);
+    cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_OFF]);
+    drawFullScreen();
+    cpr::Render::popDepthStencilState();
+    cpr::Render::popBlendState();
+}
+
 void SceneRender::renderWireframe(const SceneRenderOptions& options, const Scene& scene,
                                   SceneRenderState& state) const
 {
@@ -662,6 +833,21 @@ bool SceneRender::beginMesh(MaterialPass pass, const MeshRenderable& mesh, Scene
         return true;
     cpr::Mat::pop();
     return false;
+}
+
+const int16_t* SceneRender::beginFullScreen(Program program) const
+{
+    if (!mPrograms[program])
+        return nullptr;
+    cpr::Render::setShader(&mPrograms[program]->getShader());
+    return mProgramParams[program];
+}
+
+void SceneRender::drawFullScreen() const
+{
+    cpr::Render::setVertexLayout(&mFullScreenLayout);
+    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
+    cpr::Render::draw(sFullScreenVertexCount);
 }
 
 void SceneRender::renderMeshes(MaterialPass pass, const std::vector<const MeshRenderable*>& meshes,

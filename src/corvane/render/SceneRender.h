@@ -126,6 +126,24 @@ public:
     bool needsPrepass(const SceneRenderOptions& options, const Scene& scene) const;
 
     void renderDepthNormal(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // Local reflections, with them on: the block summary of the depth, the
+    // materials' reflection pass (hit coordinates and mask) and the mask's
+    // blur, which the state hands the image-light pass; white otherwise.
+    void renderReflections(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // Ambient occlusion into the screen mask, which the state hands the
+    // image-light pass, with occlusion on at a strength above 0; white
+    // otherwise.
+    void renderOcclusion(const SceneRenderOptions& options, SceneRenderState& state) const;
+    // Adds the reflected scene colour at the reflection pass's hits to the
+    // lit scene, with local reflections on.
+    void compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const;
+    // The full-screen steps of those passes, each into its own target from
+    // what the frame left in the others. The blur and the gather say whether
+    // they drew: a program that could not be built draws nothing.
+    void reduceDepth() const;
+    bool blurReflectionMask() const;
+    bool gatherReflections() const;
+    void addGatheredReflections() const;
     void renderSkyBoxLighting(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
     // Each light that reaches anything: its shadow map and mask as needed,
     // then the direct-light pass over the meshes inside its reach, added to
@@ -189,6 +207,10 @@ private:
     // the face's.
     void renderMask(const Light& light, const LightCamera& camera, const matrix& projection, const float* corners,
                     bool first, float clear, const SceneRenderState& state) const;
+    // Makes a full-screen program current and gives its parameter handles
+    // in lookup order; null, with nothing bound, when it could not be built.
+    const int16_t* beginFullScreen(Program program) const;
+    void drawFullScreen() const;
 
     cpr::RasterState mRasterStates[RASTER_COUNT];
     cpr::DepthStencilState mDepthStates[DEPTH_COUNT];

@@ -6,14 +6,12 @@ namespace vesk {
 // context's end may unload. Memory the driver keeps for the process then
 // lies in a library that is gone, and LeakSanitizer reports it as a leak of
 // an unknown module (whether it unloads depends on the machine). Kept
-// resident, the driver's memory stays reachable through it. Only the
-// driver's own libraries are kept: holding every loaded library resident
-// trips LeakSanitizer's walk of the thread-local blocks at exit.
+// resident, the driver's memory stays reachable through it.
 class GLDriverResidency
 {
 public:
-    // Marks the GL driver's libraries loaded so far (all of them once a
-    // context exists) never to be unloaded.
+    // Marks every library loaded so far, the GL driver among them once a
+    // context exists, never to be unloaded.
     static void keep();
 };
 
