@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "corvane/editor/Editor.h"
+#include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SceneObject.h"
 
 namespace vesk {
@@ -18,14 +20,14 @@ void OutlineWindow::sceneChanged()
 
 void OutlineWindow::select(SceneObject* object, bool add)
 {
-    if (!object)
-        return;
     if (!add)
         mSelection.clear();
     const bool selected = std::any_of(mSelection.begin(), mSelection.end(),
                                       [object](const SmartReference<SceneObject>& held) { return held.get() == object; });
-    if (!selected)
+    if (object && !selected)
         mSelection.push_back(object);
+    // The gizmo follows the selection.
+    mEditor->mScene->mTransformHandle.attach(mSelection);
 }
 
 } // namespace vesk
