@@ -211,3 +211,322 @@ TEST_F(ViewportTest, WheelZoomsTheCurrentCamera)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewportTest, ClicksSelectAddAndClear)
+{
+    startWithCube();
+    const vesk::SmartReference<SceneObject> cube = viewport().getObjectUnder(sCentreX, sCentreY);
+    ASSERT_TRUE(cube) << "the framed cube lies under the centre";
+    ASSERT_TRUE(selection().empty());
+
+    click(0, sCentreX, sCentreY);
+    ASSERT_EQ(selection().size(), 1u);
+    EXPECT_EQ(selection()[0], cube);
+    // Nothing at the viewport's corner: a click there clears, unless Ctrl.
+    const int emptyX = 310;
+    const int emptyY = 10;
+    ASSERT_FALSE(viewport().getObjectUnder(emptyX, emptyY));
+    click(0, emptyX, emptyY, KMOD_LCTRL);
+    EXPECT_EQ(selection().size(), 1u) << "Ctrl keeps the selection";
+    click(2, emptyX, emptyY);
+    EXPECT_TRUE(selection().empty()) << "the right button selects too";
+
+    // Ctrl adds: the main camera is selected first, then the cube joins it.
+    mHarness->editor().mOutlineWindow->select(mHarness->editor().mScene->mMainCamera, false);
+    click(0, sCentreX, sCentreY, KMOD_LCTRL);
+    ASSERT_EQ(selection().size(), 2u);
+    EXPECT_EQ(selection()[1], cube);
+}
+
+TEST_F(ViewportTest, CrossEyedAndBusyViewsTakeNoClicks)
+{
+    startWithCube();
+    const struct {
+        int stereo;
+        int busy;
+    } cases[] = {{DocumentSceneObject::STEREO_CROSS_EYED, 0}, {DocumentSceneObject::STEREO_HMD, 0},
+                 {DocumentSceneObject::STEREO_NONE, 1}};
+    for (const auto& entry : cases) {
+        mHarness->editor().mScene->mDocument->mStereoMode = entry.stereo;
+        viewport().mBusyCount = entry.busy;
+        mHarness->frame();
+        EXPECT_FALSE(viewport().mInteractive);
+        EXPECT_FALSE(viewport().getObjectUnder(sCentreX, sCentreY));
+        click(0, sCentreX, sCentreY);
+        EXPECT_TRUE(selection().empty()) << entry.stereo;
+        EXPECT_FALSE(mHarness->editor().mScene->mTransformHandle.grabbed());
+    }
+}
+
+TEST_F(ViewportTest, MiddleClickAndShiftCtrlLeftMoveTheFocus)
+{
+    startWithCube();
+    CameraSceneObject& cam = camera();
+    const vect eye = position(cam);
+    const vect toward = cam.mView.mTransform.getColumn(2) * -1.0f;
+    // The cube's near face, half a unit before its centre, which the
+    // framing puts straight ahead.
+    const float centreDistance = distance(eye, vect(0.0f, 0.0f, 0.0f, 1.0f));
+    const struct {
+        uint32_t button;
+        uint16_t modifiers;
+    } cases[] = {{1, 0}, {0, KMOD_LSHIFT | KMOD_LCTRL}};
+    for (const auto& entry : cases) {
+        cam.mFocusPoint = vect(0.0f, 0.0f, 0.0f, 0.0f);
+        click(entry.button, sCentreX, sCentreY, entry.modifiers);
+        const vect focus = cam.mFocusPoint;
+        const vect offset = focus - eye;
+        EXPECT_NEAR(offset.x * toward.x + offset.y * toward.y + offset.z * toward.z, centreDistance - 0.5f, 0.05f)
+            << entry.button;
+        EXPECT_TRUE(selection().empty()) << "a focus pick selects nothing";
+    }
+
+    // Lights count even with the guides hidden; an ordinary selection
+    // would pass through them.
+    vesk::SmartReference<vesk::LightSceneObject> light = new vesk::LightSceneObject(mHarness->editor().mScene.get());
+    mHarness->editor().mScene->addObject(light.get());
+    matrix placed = light->mLocalMatrix;
+    const vect front = eye + toward * (centreDistance * 0.5f);
+    placed.setColumn(3, vect(front.x, front.y, front.z, 1.0f));
+    light->mLocalMatrix = placed;
+    light->checkChildTransforms();
+    viewport().toggleGuidesDisplay();
+    mHarness->frame();
+    ASSERT_NE(viewport().getObjectUnder(sCentreX, sCentreY).get(), light.get());
+    click(1, sCentreX, sCentreY);
+    const vect offset = cam.mFocusPoint - eye;
+    EXPECT_LT(offset.x * toward.x + offset.y * toward.y + offset.z * toward.z, centreDistance - 0.6f)
+        << "on the light, before the cube";
+}
+
+TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
+{
+    startWithCube();
+    const vesk::SmartReference<SceneObject> cube = viewport().getObjectUnder(sCentreX, sCentreY);
+    ASSERT_TRUE(cube);
+    mHarness->editor().mOutlineWindow->select(cube.get(), false);
+    vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
+    // Find the X arrow to the right of the centre by hovering: the middle
+    // of the stretch where it is hovered.
+    int first = -1;
+    int last = -1;
+    for (int x = sCentreX + 1; x < sCentreX + 300; ++x) {
+        gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(x), float(sCentreY)), true);
+        if (gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    ASSERT_GE(first, 0) << "the X arrow points right";
+    const int arrowX = (first + last) / 2;
+    const vect before = position(*cube);
+    mHarness->driver().press(0, arrowX, sCentreY);
+    mHarness->frame();
+    EXPECT_EQ(gizmo.mGrabbed, vesk::TransformHandle::PART_MOVE_X);
+    EXPECT_EQ(selection().size(), 1u) << "the gizmo takes the press before selection";
+    bool changed = false;
+    for (int step = 1; step <= 4; ++step) {
+        mHarness->driver().moveTo(arrowX + 10 * step, sCentreY);
+        mHarness->frame();
+
+        changed = changed || viewport().mViewChanged;
+    }
+    EXPECT_TRUE(changed) << "a moving gizmo restarts the accumulation";
+    mHarness->driver().release(0, arrowX + 40, sCentreY);
+    mHarness->frame();
+    EXPECT_FALSE(gizmo.grabbed());
+    const vect after = position(*cube);
+    EXPECT_GT(after.x - before.x, 0.05f);
+    EXPECT_NEAR(after.y, before.y, 1e-4f);
+    EXPECT_NEAR(after.z, before.z, 1e-4f);
+}
+
+TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)
+{
+    startWithCube();
+    CameraSceneObject& cam = camera();
+    const auto hold = [this](std::initializer_list<SDL_Keycode> keys, int frames) {
+        for (SDL_Keycode key : keys)
+            mHarness->driver().keyDown(key);
+        mHarness->frames(frames);
+        for (SDL_Keycode key : keys)
+            mHarness->driver().keyUp(key);
+        mHarness->frame();
+    };
+    // W for one second: the move speed along the camera's -Z.
+    const float speed = cam.getMoveSpeed();
+    vect start = position(cam);
+    const vect forward = cam.mView.mTransform.getColumn(2) * -1.0f;
+    hold({SDLK_w}, 60);
+    const vect moved = position(cam) - start;
+    EXPECT_NEAR(moved.x, forward.x * speed, speed * 0.02f);
+    EXPECT_NEAR(moved.y, forward.y * speed, speed * 0.02f);
+    EXPECT_NEAR(moved.z, forward.z * speed, speed * 0.02f);
+
+    start = position(cam);
+    hold({SDLK_w, SDLK_s}, 30);
+    EXPECT_LT(distance(position(cam), start), 1e-5f) << "W and S cancel";
+
+    // Ctrl held, then W: a quarter of a second passes before it flies.
+    mHarness->driver().holdModifiers(KMOD_LCTRL);
+    mHarness->frame();
+    mHarness->driver().holdModifiers(0);
+    start = position(cam);
+    mHarness->driver().keyDown(SDLK_w);
+    mHarness->frames(14);
+    EXPECT_LT(distance(position(cam), start), 1e-5f) << "held off";
+    mHarness->frames(6);
+    EXPECT_GT(distance(position(cam), start), speed * 0.02f) << "flying again";
+    mHarness->driver().keyUp(SDLK_w);
+    mHarness->frame();
+
+    // A focused text box takes the keys.
+    vesk::SmartReference<vesk::TextBox> box = new vesk::TextBox("");
+    mHarness->editor().add(box);
+    box->setBounds(GUIRect(10.0f, 10.0f, 200.0f, 30.0f));
+    vesk::GUI::setFocus(box);
+    start = position(cam);
+    hold({SDLK_w, SDLK_a, SDLK_q}, 20);
+    EXPECT_LT(distance(position(cam), start), 1e-5f) << "typing, not flying";
+}
+
+TEST_F(ViewportTest, TheCameraChooserFollowsTheScene)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::SmartReference<CameraSceneObject> second = new CameraSceneObject(editor.mScene.get());
+    second->mName = "Second";
+    editor.mScene->addObject(second.get());
+    // Choosing the second item of the list looks through it.
+    Viewport::onBuildCameraList(viewport().mCameraList, &viewport());
+    ASSERT_TRUE(viewport().mCameraList->selectItem(1));
+    EXPECT_EQ(viewport().getCurrentCamera(), second.get());
+    harness.frame();
+    EXPECT_EQ(listText(), "Second");
+
+    second->mName = "Renamed";
+    harness.frame();
+    EXPECT_EQ(listText(), "Renamed");
+
+    editor.mScene->mRoot->removeChild(second.get());
+    harness.frame();
+    EXPECT_EQ(editor.mScene->mDocument->mViewportCamera, editor.mScene->mMainCamera->mUID);
+    EXPECT_EQ(viewport().getCurrentCamera(), editor.mScene->mMainCamera);
+    EXPECT_EQ(listText(), editor.mScene->mMainCamera->mName);
+    EXPECT_EQ(viewport().mCameraList->getMenu()->getItemCount(), 1);
+
+    // A uid of an object that is no camera falls back without healing.
+    editor.mScene->mDocument->mViewportCamera = editor.mScene->mSky->mUID;
+    EXPECT_EQ(viewport().getCurrentCamera(), editor.mScene->mMainCamera);
+    viewport().setCurrentCamera(nullptr);
+    EXPECT_EQ(editor.mScene->mDocument->mViewportCamera, editor.mScene->mSky->mUID);
+
+    // The chooser sits 4 points from the left and 1 below the top.
+    const GUIRect& list = viewport().mCameraList->getBounds();
+    EXPECT_FLOAT_EQ(list.getX0(), 4.0f);
+    EXPECT_FLOAT_EQ(list.getY1(), viewport().getBounds().getHeight() - 1.0f);
+}
+
+TEST_F(ViewportTest, TheViewChangesExactlyWhenSomethingMoves)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    harness.frames(2);
+    const uint64_t still = viewport().mViewHash;
+    const std::function<void()> changes[] = {
+        [this] { camera().yaw(5.0f); },
+        [&editor] { editor.mScene->mDocument->mRenderOptions.mExtraWorldMatrix.rotate(10.0f, 1); },
+        [&editor] { editor.mScene->mSky->setRotation(editor.mScene->mSky->getRotation() + 30.0f); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        harness.frame();
+        EXPECT_FALSE(viewport().mViewChanged) << i;
+        changes[i]();
+        harness.frame();
+        EXPECT_TRUE(viewport().mViewChanged) << i;
+        harness.frame();
+        EXPECT_FALSE(viewport().mViewChanged) << i;
+    }
+    EXPECT_NE(viewport().mViewHash, still);
+    // A still view hashes alike frame after frame.
+    const uint64_t settled = viewport().mViewHash;
+    harness.frames(3);
+    EXPECT_EQ(viewport().mViewHash, settled);
+    // A gizmo that moves while nothing grabs it leaves the view alone.
+    vesk::SmartReference<vesk::LightSceneObject> light = new vesk::LightSceneObject(editor.mScene.get());
+    editor.mScene->addObject(light.get());
+    editor.mOutlineWindow->select(light.get(), false);
+    harness.frame();
+    matrix moved = editor.mScene->mTransformHandle.getTransform();
+    moved.m[12] += 1.0f;
+    editor.mScene->mTransformHandle.setTransform(moved);
+    editor.mOutlineWindow->select(nullptr, false);
+    harness.frame();
+    EXPECT_FALSE(viewport().mViewChanged);
+}
+
+TEST(ViewportSizes, RenderSizeFollowsScaleModeAndStereo)
+{
+    const struct {
+        float width, height;
+        int scale;
+        int32_t mode, stereo;
+        uint32_t maxTexture;
+        int32_t outWidth, outHeight;
+        bool renders;
+    } cases[] = {
+        {680.5f, 800.9f, 1, 1, 0, 8192, 680, 800, true},
+        {680.0f, 800.0f, 2, 1, 0, 8192, 1360, 1600, true},
+        {680.0f, 800.0f, 1, 0, 0, 8192, 340, 400, true},
+        {681.0f, 801.0f, 1, 0, 0, 8192, 340, 400, true},
+        {680.0f, 800.0f, 1, 2, 0, 8192, 1360, 1600, true},
+        // Doubling is refused past half the largest texture.
+        {680.0f, 800.0f, 1, 2, 0, 1400, 680, 800, true},
+        {2100.0f, 800.0f, 1, 2, 0, 4096, 2100, 800, true},
+        {680.0f, 800.0f, 1, 7, 0, 8192, 680, 800, true},
+        {680.0f, 800.0f, 1, 1, 1, 8192, 680, 800, true},
+        {680.0f, 800.0f, 1, 1, 2, 8192, 340, 800, true},
+        {681.0f, 800.0f, 1, 0, 2, 8192, 170, 400, true},
+        {680.0f, 800.0f, 1, 1, 3, 8192, 680, 800, true},
+        // Sides that come to 0 render nothing.
+        {680.0f, 0.0f, 1, 1, 0, 8192, 680, 0, false},
+        {0.0f, 800.0f, 1, 1, 0, 8192, 0, 800, false},
+        {1.0f, 800.0f, 1, 0, 0, 8192, 0, 400, false},
+        {680.0f, 1.5f, 1, 0, 0, 8192, 340, 0, false},
+        {1.0f, 800.0f, 1, 1, 2, 8192, 0, 800, false},
+        {-20.0f, 800.0f, 1, 1, 0, 8192, -20, 800, false},
+    };
+    for (const auto& entry : cases) {
+        int32_t width = -1;
+        int32_t height = -1;
+        EXPECT_EQ(Viewport::getRenderSize(entry.width, entry.height, entry.scale, entry.mode, entry.stereo,
+                                          entry.maxTexture, width, height),
+                  entry.renders)
+            << entry.width << " x " << entry.height << " mode " << entry.mode << " stereo " << entry.stereo;
+        EXPECT_EQ(width, entry.outWidth) << entry.width << " mode " << entry.mode << " stereo " << entry.stereo;
+        EXPECT_EQ(height, entry.outHeight) << entry.height << " mode " << entry.mode;
+    }
+}
+
+TEST(ViewportSizes, DeviceRectangleOfTheWindow)
+{
+    const struct {
+        GUIRect rect;
+        float width, height;
+        float expected[4];
+    } cases[] = {
+        {GUIRect(300.0f, 0.0f, 980.0f, 800.0f), 1280.0f, 800.0f, {-0.53125f, 0.53125f, -1.0f, 1.0f}},
+        {GUIRect(0.0f, 0.0f, 1280.0f, 800.0f), 1280.0f, 800.0f, {-1.0f, 1.0f, -1.0f, 1.0f}},
+        {GUIRect(100.0f, 50.0f, 150.0f, 100.0f), 200.0f, 100.0f, {0.0f, 0.5f, 0.0f, 1.0f}},
+    };
+    for (const auto& entry : cases) {
+        float out[4];
+        Viewport::getDeviceRect(entry.rect, entry.width, entry.height, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(out[i], entry.expected[i]) << i;
+    }
+}
+
+} // namespace
