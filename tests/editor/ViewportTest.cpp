@@ -16,6 +16,7 @@
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/InputSurface.h"
 #include "corvane/gui/ListBox.h"
+#include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/ModifierMask.h"
 #include "corvane/render/PostRender.h"
@@ -28,6 +29,7 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
 #include "support/EditorHarnessTest.h"
+#include "support/FailurePicture.h"
 #include "support/TempFolder.h"
 
 using corvane_test::EditorHarness;
@@ -527,6 +529,174 @@ TEST(ViewportSizes, DeviceRectangleOfTheWindow)
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(out[i], entry.expected[i]) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The editor's renderers replaced by counting ones.
+class ViewportPictureTest : public ViewportTest
+{
+protected:
+    void countRenders()
+    {
+        Editor& editor = mHarness->editor();
+        mSceneRender = new CountingSceneRender();
+        mPostRender = new CountingPostRender();
+        editor.mSceneRender = mSceneRender.get();
+        editor.mPostRender = mPostRender.get();
+    }
+    void resetCounts()
+    {
+        mSceneRender->eyeOffsets.clear();
+        mSceneRender->watermarks = 0;
+        mPostRender->flags.clear();
+        mPostRender->temporal.clear();
+    }
+    // Whether a pixel of the last frame is covered (not the clear).
+    bool covered(int x, int y) const { return mHarness->pixel(x, y)[3] != 0; }
+
+    vesk::SmartReference<CountingSceneRender> mSceneRender;
+    vesk::SmartReference<CountingPostRender> mPostRender;
+};
+
+TEST_F(ViewportPictureTest, TheViewFillsOnlyTheViewportsRectangle)
+{
+    EditorHarness& harness = start();
+    harness.frame();
+    viewport().setBounds(GUIRect(400.0f, 200.0f, 700.0f, 500.0f));
+    harness.frame();
+    // Inside, corner to corner.
+    for (const auto& point : {std::array<int, 2>{401, 201}, {698, 498}, {550, 350}})
+        EXPECT_TRUE(covered(point[0], point[1])) << point[0] << ", " << point[1];
+    // Around it, where the viewport lay before, only the clear.
+    for (const auto& point : {std::array<int, 2>{398, 350}, {702, 350}, {550, 198}, {550, 502}, {900, 700}})
+        EXPECT_FALSE(covered(point[0], point[1])) << point[0] << ", " << point[1];
+}
+
+TEST_F(ViewportPictureTest, ASideOfNoPixelsRendersNothingAndThePanelsStillDraw)
+{
+    EditorHarness& harness = start();
+    countRenders();
+    Editor& editor = harness.editor();
+    const struct {
+        GUIRect bounds;
+        int32_t mode;
+    } cases[] = {{GUIRect(300.0f, 400.0f, 980.0f, 400.0f), 1}, {GUIRect(300.0f, 0.0f, 301.0f, 800.0f), 0}};
+    for (const auto& entry : cases) {
+        editor.mScene->mDocument->mResolutionMode = entry.mode;
+        viewport().setBounds(entry.bounds);
+        resetCounts();
+        harness.frame();
+        EXPECT_TRUE(mSceneRender->eyeOffsets.empty()) << entry.mode;
+        EXPECT_TRUE(mPostRender->flags.empty()) << entry.mode;
+        const int tabY = int(editor.mTabSelector->getBounds().getCenterY());
+        EXPECT_TRUE(covered(50, tabY)) << "the panels draw";
+    }
+}
+
+TEST_F(ViewportPictureTest, RedCyanRendersEachEyeWithoutAccumulation)
+{
+    EditorHarness& harness = start();
+    countRenders();
+    DocumentSceneObject& document = *harness.editor().mScene->mDocument;
+    document.mEyeSeparation = 0.25f;
+    using Flags = vesk::PostRenderOptions;
+    // A still mono view accumulates.
+    harness.frames(3);
+    resetCounts();
+    harness.frame();
+    EXPECT_EQ(mSceneRender->eyeOffsets, (std::vector<float>{0.0f}));
+    EXPECT_EQ(mPostRender->flags, (std::vector<uint32_t>{Flags::FLAG_MONO | Flags::FLAG_LEFT_EYE}));
+    EXPECT_EQ(mPostRender->temporal, (std::vector<bool>{true}));
+    const struct {
+        bool swap;
+        std::vector<float> offsets;
+    } cases[] = {{false, {-0.125f, 0.125f}}, {true, {0.125f, -0.125f}}};
+    document.mStereoMode = DocumentSceneObject::STEREO_RED_CYAN;
+    for (const auto& entry : cases) {
+        document.mSwapEyes = entry.swap;
+        harness.frame();
+        resetCounts();
+        harness.frame();
+        EXPECT_EQ(mSceneRender->eyeOffsets, entry.offsets);
+        EXPECT_EQ(mPostRender->flags, (std::vector<uint32_t>{Flags::FLAG_ANAGLYPH | Flags::FLAG_LEFT_EYE,
+                                                             Flags::FLAG_ANAGLYPH | Flags::FLAG_RIGHT_EYE}));
+        EXPECT_EQ(mPostRender->temporal, (std::vector<bool>{false, false}));
+    }
+}
+
+TEST_F(ViewportPictureTest, RedCyanShiftsTheRedChannelAgainstGreenAndBlue)
+{
+    EditorHarness& harness = startWithCube();
+    Editor& editor = harness.editor();
+    DocumentSceneObject& document = *editor.mScene->mDocument;
+    document.mAntiAliasing = 0;
+    document.mEyeSeparation = 0.3f;
+    // The cube to the left of the view's centre.
+    CameraSceneObject& cam = camera();
+    cam.panRight(60.0f);
+    document.mStereoMode = DocumentSceneObject::STEREO_RED_CYAN;
+    harness.frames(2);
+    const vesk::SmartReference<vesk::Image> picture = harness.readBack();
+    ASSERT_TRUE(picture);
+    const uint8_t* bytes = static_cast<const uint8_t*>(picture->getPlane(0, 0)->data);
+    // The strongest step along the middle row, per channel (B, G, R bytes).
+    const auto edge = [&](int channel) {
+        int best = -1;
+        int bestStep = 0;
+        for (int x = 301; x < 978; ++x) {
+            const uint8_t* here = bytes + (size_t(sCentreY) * EditorHarness::sWidth + x) * 4;
+            const int step = std::abs(int(here[4 + channel]) - int(here[channel]));
+            if (step > bestStep) {
+                bestStep = step;
+                best = x;
+            }
+        }
+        return best;
+    };
+    const int blue = edge(0);
+    const int green = edge(1);
+    const int red = edge(2);
+    ASSERT_GE(red, 0);
+    EXPECT_LE(std::abs(green - blue), 1) << "green and blue come from one eye";
+    EXPECT_GE(std::abs(red - green), 3) << "red from the other, shifted: red " << red << ", green " << green;
+    if (getenv("CORVANE_KEEP_PICTURES"))
+        corvane_test::writeFailurePicture(picture);
+}
+
+TEST_F(ViewportPictureTest, AWatermarkHiddenInTheViewportIsNotDrawn)
+{
+    EditorHarness& harness = start();
+    countRenders();
+    DocumentSceneObject& document = *harness.editor().mScene->mDocument;
+    document.mAntiAliasing = 0;
+    const struct {
+        bool enabled;
+        bool hidden;
+        int drawn;
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    std::vector<vesk::SmartReference<vesk::Image>> pictures;
+    for (const auto& entry : cases) {
+        document.mWatermark.mEnabled = entry.enabled;
+        document.mWatermark.mHideInViewport = entry.hidden;
+        harness.frame();
+        resetCounts();
+        harness.frame();
+        EXPECT_EQ(mSceneRender->watermarks, entry.drawn) << entry.enabled << entry.hidden;
+        pictures.push_back(harness.readBack());
+    }
+    const auto differing = [](const vesk::Image& a, const vesk::Image& b) {
+        const uint8_t* x = static_cast<const uint8_t*>(a.getPlane(0, 0)->data);
+        const uint8_t* y = static_cast<const uint8_t*>(b.getPlane(0, 0)->data);
+        size_t count = 0;
+        for (size_t i = 0; i < size_t(EditorHarness::sWidth) * EditorHarness::sHeight * 4; ++i)
+            count += std::abs(int(x[i]) - int(y[i])) > 8;
+        return count;
+    };
+    EXPECT_GT(differing(*pictures[0], *pictures[2]), 100u) << "the watermark shows";
+    EXPECT_EQ(differing(*pictures[1], *pictures[2]), 0u) << "hidden: as without one";
 }
 
 } // namespace
