@@ -429,6 +429,13 @@ TEST_F(ViewportTest, TheCameraChooserFollowsTheScene)
     const GUIRect& list = viewport().mCameraList->getBounds();
     EXPECT_FLOAT_EQ(list.getX0(), 4.0f);
     EXPECT_FLOAT_EQ(list.getY1(), viewport().getBounds().getHeight() - 1.0f);
+
+    // A scene opened at start, whose camera the document names, shows it.
+    editor.mScene->mDocument->mViewportCamera = editor.mScene->mMainCamera->mUID;
+    const std::string path = mFolder.file("opened.cvscene");
+    ASSERT_TRUE(editor.writeScene(path.c_str()));
+    start({path}).frame();
+    EXPECT_EQ(listText(), "Main Camera");
 }
 
 TEST_F(ViewportTest, TheViewChangesExactlyWhenSomethingMoves)

@@ -336,8 +336,9 @@ void Viewport::animateSelf()
         document.mViewportCamera = scene.mMainCamera->mUID;
         onBuildCameraList(mCameraList, this);
     } else {
+        // A list never built (a scene opened at start) shows no camera.
         const Menu::MenuItem* item = mCameraList->getMenu()->getItem(mCameraList->getSelectedItem());
-        if (item && item->text != named->mName)
+        if (!item || item->text != named->mName)
             onBuildCameraList(mCameraList, this);
     }
 
