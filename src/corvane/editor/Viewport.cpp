@@ -456,6 +456,7 @@ void Viewport::drawSelf() const
             view.setSubPixelKernels(mFrameCount % 4, 2, 0, 1);
         scene.findOptimalZPlanes(view);
         sceneRender.render(options, scene);
+        postRender.applyDepthOfField(&sceneRender.mBacking, camera.mDOF);
         if (mShowGuides)
             sceneRender.renderUI(options, scene, guideScale);
 
