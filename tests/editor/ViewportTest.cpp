@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corvane/editor/Editor.h"
+#include "corvane/editor/Outline.h"
 #include "corvane/editor/OutlineWindow.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/InputSurface.h"
@@ -101,7 +102,7 @@ protected:
                              "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
                              "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n");
         EXPECT_TRUE(harness.editor().importModel(path.c_str()));
-        harness.editor().mOutlineWindow->select(nullptr, false);
+        harness.editor().mOutlineWindow->getOutline()->select(nullptr, false, false);
         harness.frame();
         return harness;
     }
@@ -110,7 +111,7 @@ protected:
     CameraSceneObject& camera() { return *viewport().getCurrentCamera(); }
     const std::vector<vesk::SmartReference<SceneObject>>& selection()
     {
-        return mHarness->editor().mOutlineWindow->getSelection();
+        return mHarness->editor().mOutlineWindow->getOutline()->getSelection();
     }
 
     // A press and release of one button, the modifiers held from the frame
@@ -236,7 +237,7 @@ TEST_F(ViewportTest, ClicksSelectAddAndClear)
     EXPECT_TRUE(selection().empty()) << "the right button selects too";
 
     // Ctrl adds: the main camera is selected first, then the cube joins it.
-    mHarness->editor().mOutlineWindow->select(mHarness->editor().mScene->mMainCamera, false);
+    mHarness->editor().mOutlineWindow->getOutline()->select(mHarness->editor().mScene->mMainCamera, false, false);
     click(0, sCentreX, sCentreY, KMOD_LCTRL);
     ASSERT_EQ(selection().size(), 2u);
     EXPECT_EQ(selection()[1], cube);
@@ -308,7 +309,7 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
     startWithCube();
     const vesk::SmartReference<SceneObject> cube = viewport().getObjectUnder(sCentreX, sCentreY);
     ASSERT_TRUE(cube);
-    mHarness->editor().mOutlineWindow->select(cube.get(), false);
+    mHarness->editor().mOutlineWindow->getOutline()->select(cube.get(), false, false);
     vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
     // Find the X arrow to the right of the centre by hovering: the middle
     // of the stretch where it is hovered.
@@ -466,12 +467,12 @@ TEST_F(ViewportTest, TheViewChangesExactlyWhenSomethingMoves)
     // A gizmo that moves while nothing grabs it leaves the view alone.
     vesk::SmartReference<vesk::LightSceneObject> light = new vesk::LightSceneObject(editor.mScene.get());
     editor.mScene->addObject(light.get());
-    editor.mOutlineWindow->select(light.get(), false);
+    editor.mOutlineWindow->getOutline()->select(light.get(), false, false);
     harness.frame();
     matrix moved = editor.mScene->mTransformHandle.getTransform();
     moved.m[12] += 1.0f;
     editor.mScene->mTransformHandle.setTransform(moved);
-    editor.mOutlineWindow->select(nullptr, false);
+    editor.mOutlineWindow->getOutline()->select(nullptr, false, false);
     harness.frame();
     EXPECT_FALSE(viewport().mViewChanged);
 }

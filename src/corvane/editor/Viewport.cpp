@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "corvane/editor/Editor.h"
+#include "corvane/editor/Outline.h"
 #include "corvane/editor/OutlineWindow.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
@@ -196,7 +197,7 @@ void Viewport::selectAt(float x, float y, bool additive)
     vect hit;
     const SmartReference<SceneObject> found = pick(x, y, !mShowGuides, hit);
     if (found || !additive)
-        mEditor->mOutlineWindow->select(found.get(), additive);
+        mEditor->mOutlineWindow->getOutline()->select(found.get(), additive, false);
 }
 
 void Viewport::focusAt(float x, float y)
