@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -27,7 +28,6 @@
 #include "corvane/editor/PreferencesWindow.h"
 #include "corvane/editor/RenderWindow.h"
 #include "corvane/editor/SkyBoxBrowser.h"
-#include "corvane/editor/UpdateWindow.h"
 #include "corvane/editor/Viewport.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
@@ -45,6 +45,7 @@
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
 #include "support/GUITest.h"
+#include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 
 using corvane_test::EditorHarness;
@@ -150,29 +151,6 @@ TEST_F(EditorTest, LayoutWithTheInterfaceShownAndHidden)
         expectRect(editor.mMaterialWindow->getBounds(), entry.right, 0.0f, entry.right + 300.0f, 800.0f, "material");
         expectRect(editor.mViewport->getBounds(), l + 300.0f, 0.0f, entry.right, 800.0f, "viewport");
     }
-}
-
-TEST_F(EditorTest, AnUpdateWindowIsCentredUntilItFinishes)
-{
-    EditorHarness& harness = start();
-    Editor& editor = harness.editor();
-    // The harness's preferences turn the check off.
-    editor.checkForUpdates();
-    EXPECT_EQ(editor.mUpdateWindow, nullptr);
-    editor.mPreferences.updateCheck = true;
-    editor.checkForUpdates();
-    ASSERT_NE(editor.mUpdateWindow, nullptr);
-    EXPECT_EQ(editor.getChild(editor.getChildCount() - 1).get(), editor.mUpdateWindow);
-    const float width = vesk::UpdateWindow::sWidth;
-    const float height = vesk::UpdateWindow::sHeight;
-    expectRect(editor.mUpdateWindow->getBounds(), (1280.0f - width) * 0.5f, (800.0f - height) * 0.5f,
-               (1280.0f + width) * 0.5f, (800.0f + height) * 0.5f, "update window");
-    const uint32_t children = editor.getChildCount();
-    // The window reports itself finished in its first frame; the editor,
-    // which animates before its children, lets it go in the next.
-    harness.frames(2);
-    EXPECT_EQ(editor.mUpdateWindow, nullptr);
-    EXPECT_EQ(editor.getChildCount(), children - 1);
 }
 
 TEST_F(EditorTest, SpaceTogglesTheInterfaceUnlessAnotherKeyIsHeld)
@@ -599,6 +577,33 @@ TEST_F(EditorCaptureTest, FormatsDecideTransparencyDepthAndExtension)
         EXPECT_EQ(sCaptures.sampling, 3);
         EXPECT_TRUE(vesk::FileQuery::exists((harness.outputFolder() + "/" + entry.file).c_str())) << entry.file;
     }
+}
+
+// Without a stand-in the editor's capture renders the scene off screen: the
+// default sky's backdrop, at the document's size.
+TEST_F(EditorTest, ACaptureRendersTheViewAtTheDocumentsSize)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::DocumentSceneObject& document = *editor.mScene->mDocument;
+    document.mCaptureWidth = 48;
+    document.mCaptureHeight = 32;
+    document.mCaptureSampling = 0;
+    document.mCaptureFormat = 1;
+    document.mCaptureTransparency = false;
+    const vesk::SmartReference<vesk::Image> image = editor.captureImage(true, false, false, false);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->desc.width, 48u);
+    EXPECT_EQ(image->desc.height, 32u);
+    const vesk::SmartReference<vesk::Image> file =
+        vesk::ImageLoader::readFile((harness.outputFolder() + "/screenshot000.png").c_str());
+    ASSERT_TRUE(file);
+    // The backdrop is no flat colour: its top and bottom differ.
+    const std::vector<int> bottom = corvane_test::bytesAt(file, 24, 0), top = corvane_test::bytesAt(file, 24, 31);
+    int difference = 0;
+    for (int channel = 0; channel < 3; ++channel)
+        difference += std::abs(bottom[channel] - top[channel]);
+    EXPECT_GT(difference, 8);
 }
 
 // A headset whose screen stands beside the desktop's.

@@ -20,6 +20,7 @@
 #include "corvane/editor/SkyBoxBrowser.h"
 #include "corvane/editor/UpdateWindow.h"
 #include "corvane/editor/Viewport.h"
+#include "corvane/editor/WebAddresses.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextureBox.h"
@@ -175,6 +176,11 @@ void Editor::setBounds(const GUIRect& bounds)
 
 void Editor::animateSelf()
 {
+    // Once, on the first frame: the preferences are read by then.
+    if (!mUpdateCheckAsked) {
+        mUpdateCheckAsked = true;
+        checkForUpdates();
+    }
     Control::animateSelf();
     if (mUpdateWindow && mUpdateWindow->finished()) {
         remove(mUpdateWindow);
@@ -421,10 +427,10 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
     params.mWatermark = document->mWatermark;
     params.mPostEffect = camera->mPostEffect;
     params.mDepthOfField = camera->mDOF;
-    params.mEightBit = format != EditorCapture::FORMAT_PSD16;
+    params.mEightBit = format != ImageCapture::FORMAT_PSD16;
     params.mSampling = static_cast<int>(document->mCaptureSampling) + 1;
     // JPEG has no alpha channel.
-    const bool transparency = document->mCaptureTransparency && format != EditorCapture::FORMAT_JPEG;
+    const bool transparency = document->mCaptureTransparency && format != ImageCapture::FORMAT_JPEG;
     const SmartReference<Image> image = EditorCapture::render(params, transparency);
     if (image && transparency)
         ImageEditor::predivideAlpha(image, false);
@@ -442,12 +448,12 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
         std::string name;
         for (;; ++sShotID) {
             char file[64];
-            std::snprintf(file, sizeof(file), "/screenshot%.3u.%s", sShotID, EditorCapture::getFileExtension(format));
+            std::snprintf(file, sizeof(file), "/screenshot%.3u.%s", sShotID, ImageCapture::getFileExtension(format));
             name = folder + file;
             if (!FileQuery::exists(name.c_str()))
                 break;
         }
-        if (EditorCapture::writeCapture(image, format, transparency, name.c_str())) {
+        if (ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
             if (open)
                 FileSystem::launchFile(name.c_str());
             if (openFolder)
@@ -536,7 +542,12 @@ void Editor::checkForUpdates()
 {
     if (!mPreferences.updateCheck || mUpdateWindow)
         return;
-    mUpdateWindow = addPanel(new UpdateWindow());
+    const char* host = WebAddresses::getUpdateHost();
+    if (!*host) {
+        Log::info("no update host configured");
+        return;
+    }
+    mUpdateWindow = addPanel(new UpdateWindow(host));
     setBounds(getBounds());
 }
 
