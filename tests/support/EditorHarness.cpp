@@ -12,6 +12,8 @@
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/SceneRender.h"
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Render.h"
 #include "support/DeviceObjects.h"
@@ -109,6 +111,13 @@ EditorHarness::EditorHarness(const std::vector<std::string>& arguments)
 
 EditorHarness::~EditorHarness()
 {
+    // The application never frees its renderers; llvmpipe loses track of
+    // memory when the viewport's render targets are deleted while the
+    // context lives, and LeakSanitizer would report it. They stay until the
+    // process ends (one editor per test process under ctest).
+    static std::vector<vesk::SmartReference<vesk::SmartReferenceObject>> renderers;
+    renderers.push_back(editor().mSceneRender.get());
+    renderers.push_back(editor().mPostRender.get());
     vesk::GUI::reset();
     cpr::Render::setFrameBuffer(nullptr);
     vesk::ProcessExit::setHandler(nullptr);
