@@ -19,6 +19,9 @@ trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 # (glibc keeps them on the heap, reached from each thread's static TLS);
 # with one, a stale entry the GL driver leaves can crash its tracer at exit.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
+# The software GL driver loses memory of its own now and then (tests/support/
+# GLDriverLeaks.supp says which); a leak of ours is still reported.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/GLDriverLeaks.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cd build-test
