@@ -18,10 +18,10 @@ void OutlineWindow::sceneChanged()
 
 void OutlineWindow::select(SceneObject* object, bool add)
 {
-    if (!object)
-        return;
     if (!add)
         mSelection.clear();
+    if (!object)
+        return;
     const bool selected = std::any_of(mSelection.begin(), mSelection.end(),
                                       [object](const SmartReference<SceneObject>& held) { return held.get() == object; });
     if (!selected)

@@ -21,7 +21,7 @@ public:
     void sceneRevert() override;
     void sceneChanged() override;
 
-    // The object alone, or added to the selection; nothing for null.
+    // The object alone, or added to the selection; null alone clears it.
     void select(SceneObject* object, bool add);
     const std::vector<SmartReference<SceneObject>>& getSelection() const { return mSelection; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "corvane/editor/EditorModule.h"
 
 namespace vesk {
@@ -15,6 +17,15 @@ public:
     explicit Viewport(Editor* editor) : EditorModule(editor) {}
 
     CameraSceneObject* getCurrentCamera() const;
+
+    // While something else owns the view (a live turntable) the count is
+    // above 0 and the view takes no picks.
+    void pushBusy() { ++mBusyCount; }
+    void popBusy() { --mBusyCount; }
+    int32_t getBusyCount() const { return mBusyCount; }
+
+private:
+    int32_t mBusyCount = 0;
 };
 
 } // namespace vesk
