@@ -1,5 +1,7 @@
 #include "corvane/editor/SkyBoxBrowser.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "corvane/editor/BusyCursor.h"
@@ -8,6 +10,7 @@
 #include "corvane/gui/Button.h"
 #include "corvane/gui/ScrollBox.h"
 #include "corvane/gui/TextBox.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/objects/Scene.h"
@@ -112,8 +115,12 @@ void SkyBoxBrowser::refresh()
     if (mFolder.empty())
         return;
     BusyCursor busy;
+    std::vector<std::string> listed;
+    FileSystem::listDirectory(listed, mFolder.c_str(), sSkyFiles);
+    // A folder named like a sky file is no sky.
     std::vector<std::string> paths;
-    FileSystem::listDirectory(paths, mFolder.c_str(), sSkyFiles);
+    std::copy_if(listed.begin(), listed.end(), std::back_inserter(paths),
+                 [](const std::string& path) { return !FileQuery::isDirectory(path); });
     mGrid->clearElements();
     for (size_t i = 1; i <= paths.size(); ++i) {
         const std::string& path = paths[i - 1];
