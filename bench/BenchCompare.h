@@ -65,6 +65,16 @@ inline void compareWithRatio(benchmark::State& state, int64_t bytes, int64_t ite
     state.counters["ratio"] = totals[0] / totals[1];
 }
 
+// First touches of fresh memory cost far more than the work itself on some
+// machines (virtual ones above all), and large blocks come fresh from the
+// system on every allocation. After this every block comes from the heap,
+// which keeps what is freed, so both sides of a comparison work in memory
+// touched before. False when the allocator refuses.
+inline bool keepFreedMemory()
+{
+    return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, INT32_MAX) == 1;
+}
+
 // A value in kB from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
 inline double statusMiB(const char* key)
 {

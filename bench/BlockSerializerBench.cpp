@@ -1,10 +1,11 @@
 // Speed of the block serializer beside the plain copies it should approach:
 // 64 MiB of raw blocks against memcpy and against fwrite/fread of the same
-// bytes, and 100,000 small blocks a pass. Each benchmark times both sides in
-// every iteration, the side that goes first alternating (the first pays for
-// the file system's and the allocator's state), and reports ratio = ours /
-// reference (goal: raw blocks within 1.25; small blocks at least 1 million a
-// second, see items_per_second).
+// bytes (reading: both sides read the same file), and 100,000 small blocks
+// a pass. Each benchmark times both sides in every iteration, the side that
+// goes first alternating (the first pays for the file system's and the
+// allocator's state), and reports ratio = ours / reference (goal: raw
+// blocks within 1.25; small blocks at least 1 million a second, see
+// items_per_second).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -158,19 +159,19 @@ void RawBlocksWriteFile(benchmark::State& state)
     }, [&] { fwriteFile(theirs, rawPayload().data(), rawPayload().size()); });
 }
 
+// Both sides read the same file: the reference its whole length.
 void RawBlocksReadFile(benchmark::State& state)
 {
-    const std::string ours = scratch().file("raw-read.bin"), theirs = scratch().file("raw-read.ref");
+    const std::string path = scratch().file("raw-read.bin");
     {
-        vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+        vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
         writeRaw(stream);
     }
-    fwriteFile(theirs, rawPayload().data(), rawPayload().size());
-    std::vector<char> destination(static_cast<size_t>(kRawBytes));
+    std::vector<char> destination(static_cast<size_t>(std::filesystem::file_size(path)));
     compareWithRatio(state, kRawBytes, 1, [&] {
-        vesk::FileStream stream(ours.c_str(), vesk::FileStream::OPEN_MODE_READ);
+        vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_READ);
         readRaw(stream, destination.data());
-    }, [&] { freadFile(theirs, destination.data(), destination.size()); });
+    }, [&] { freadFile(path, destination.data(), destination.size()); });
 }
 
 void SmallBlocksWriteMemory(benchmark::State& state)

@@ -2,6 +2,9 @@
 // the same context and frame buffer: 2,000 textured rectangles and 200 text
 // labels of 20 characters (ImGui's in DejaVu Sans with our sheet's line
 // height of 16 pixels), then the frame finished by reading one pixel back.
+// Both sides' rectangles sample the same texture, our 8 x 8 button skin
+// (ImGui draws them as images of its GL name), so the rasteriser does the
+// same work for them.
 // Counters: ratio = our CPU time / ImGui's for building and issuing the
 // frame (the calling thread's time, the driver's work on it included);
 // frame_ratio = the same for the wall time of the whole frame with the
@@ -17,6 +20,7 @@
 
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -157,7 +161,8 @@ int imguiFrame(const Scene& s, int rects, int labels, double& cpu)
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetForegroundDrawList();
-    const ImTextureID texture = ImGui::GetIO().Fonts->TexID;
+    const ImTextureID texture =
+        reinterpret_cast<ImTextureID>(uintptr_t(s.skin->getTexture().getDelegate().getName()));
     for (int i = 0; i < rects; ++i) {
         const GUIRect& rect = s.rects[size_t(i)];
         list->AddImage(texture, ImVec2(rect.getX0(), float(sHeight) - rect.getY1()),

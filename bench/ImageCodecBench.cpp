@@ -7,7 +7,6 @@
 // memory one read adds, beside image_MiB, the image it makes.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -163,22 +162,13 @@ std::string makeDDS(const ImageDesc& desc, const char* name)
     return path;
 }
 
-// First touches of fresh memory cost far more than decoding on some
-// machines (virtual ones above all), and large blocks come fresh from the
-// system on every allocation. Every block here comes from the heap instead,
-// which keeps what is freed, so both sides decode into memory touched before.
-bool keepFreedMemory()
-{
-    return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, INT32_MAX) == 1;
-}
-
 // Times ours and the reference side by side (ours is the time the benchmark
 // reports) and sets the counter to their quotient; peak_MiB is the resident
 // memory one read of ours adds, image_MiB the size of the image it makes.
 void compare(benchmark::State& state, const char* counter, bool referenceOverOurs,
              const std::function<SmartReference<Image>()>& ours, const corvane_bench::Side& reference)
 {
-    static const bool kept = keepFreedMemory();
+    static const bool kept = corvane_bench::keepFreedMemory();
     if (!kept)
         state.SkipWithError("cannot keep freed memory in the heap");
     uint64_t imageBytes = 0;

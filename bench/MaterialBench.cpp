@@ -1,10 +1,12 @@
 // Costs of a material: printing and reading its text (no build), building
 // its pass shaders cold (Mesa's shader cache off, nothing cached) and warm
 // (every shader from the resource cache), and binding it for the image-light
-// pass next to a raw-GL baseline that makes the same uniform calls; and
+// pass beside a raw-GL baseline that makes the same uniform calls; and
 // binding the default material for the image-light and direct-light passes,
-// each next to a raw-GL baseline that sets every active uniform and sampler
-// of the pass shader.
+// each beside a raw-GL baseline that sets every active uniform and sampler
+// of the pass shader. Each bind and its baseline are timed in the same
+// iterations in turn (see BenchCompare.h), 1,000 binds a turn; the counter
+// "ratio" is ours over the baseline.
 //
 // Goals: print under 50 us and read under 500 us for the richest material;
 // a warm build at most 1 % of a cold one; bind at most twice the baseline.
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "BenchDevice.h"
 #include "BenchScratch.h"
 #include "corvane/material/frame/Light.h"
@@ -145,21 +148,20 @@ struct BindFixture
     vesk::SceneRenderState state{};
 };
 
-void BindImageLight(benchmark::State& state)
-{
-    if (!haveDevice())
-        return state.SkipWithError("no GL device");
-    BindFixture fixture;
-    for (auto _ : state) {
-        fixture.material.bind(vesk::PASS_IMAGE_LIGHT, fixture.state);
-        fixture.material.unbind(vesk::PASS_IMAGE_LIGHT);
-    }
-}
-BENCHMARK(BindImageLight)->Unit(benchmark::kNanosecond);
+// Binds per timed call of a side: one bind takes well under a microsecond.
+constexpr int sBindsPerCall = 1000;
 
-// What the bind amounts to in GL: the program, the uniform values of the
-// same locations and sizes, and the two samplers' textures.
-void RawGLBaseline(benchmark::State& state)
+// Both sides in every iteration (see BenchCompare.h); ratio is ours over
+// the raw-GL baseline, items are binds.
+void compareBinds(benchmark::State& state, const corvane_bench::Side& ours, const corvane_bench::Side& raw)
+{
+    corvane_bench::compareWithRatio(state, 0, sBindsPerCall, ours, raw);
+}
+
+// The image-light bind beside what it amounts to in GL: the program, the
+// uniform values of the same locations and sizes, and the two samplers'
+// textures.
+void BindImageLight(benchmark::State& state)
 {
     if (!haveDevice())
         return state.SkipWithError("no GL device");
@@ -180,24 +182,34 @@ void RawGLBaseline(benchmark::State& state)
     std::vector<float> values(64, 0.5f);
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    for (auto _ : state) {
-        glUseProgram(program);
-        glUniformMatrix4fv(modelLight, 1, GL_FALSE, values.data());
-        glUniformMatrix4fv(inverseTranspose, 1, GL_FALSE, values.data());
-        glUniform3fv(camera, 1, values.data());
-        glUniformMatrix4fv(modelViewProjection, 1, GL_FALSE, values.data());
-        glUniform4fv(screen, 1, values.data());
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform3fv(albedoColor, 1, values.data());
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform4fv(sphere, 9, values.data());
-    }
+    compareBinds(
+        state,
+        [&] {
+            for (int i = 0; i < sBindsPerCall; ++i) {
+                fixture.material.bind(vesk::PASS_IMAGE_LIGHT, fixture.state);
+                fixture.material.unbind(vesk::PASS_IMAGE_LIGHT);
+            }
+        },
+        [&] {
+            for (int i = 0; i < sBindsPerCall; ++i) {
+                glUseProgram(program);
+                glUniformMatrix4fv(modelLight, 1, GL_FALSE, values.data());
+                glUniformMatrix4fv(inverseTranspose, 1, GL_FALSE, values.data());
+                glUniform3fv(camera, 1, values.data());
+                glUniformMatrix4fv(modelViewProjection, 1, GL_FALSE, values.data());
+                glUniform4fv(screen, 1, values.data());
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glUniform3fv(albedoColor, 1, values.data());
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glUniform4fv(sphere, 9, values.data());
+            }
+        });
     glDeleteTextures(1, &texture);
     glUseProgram(0);
 }
-BENCHMARK(RawGLBaseline)->Unit(benchmark::kNanosecond);
+BENCHMARK(BindImageLight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The default material under a sky and a light.
 struct DefaultFixture
@@ -214,19 +226,6 @@ struct DefaultFixture
     vesk::SceneRenderState state{};
 };
 
-void BindDefault(benchmark::State& state)
-{
-    if (!haveDevice())
-        return state.SkipWithError("no GL device");
-    DefaultFixture fixture;
-    const vesk::MaterialPass pass = vesk::MaterialPass(state.range(0));
-    for (auto _ : state) {
-        fixture.material.bind(pass, fixture.state);
-        fixture.material.unbind(pass);
-    }
-}
-BENCHMARK(BindDefault)->Arg(vesk::PASS_IMAGE_LIGHT)->Arg(vesk::PASS_DIRECT_LIGHT)->Unit(benchmark::kNanosecond);
-
 // One active uniform of a program, as GL reports it.
 struct ActiveUniform
 {
@@ -235,9 +234,10 @@ struct ActiveUniform
     GLenum type;
 };
 
-// The program, every active uniform set from the same values, and a texture
-// on the unit of every sampler: what any bind of the pass amounts to in GL.
-void RawGLDefault(benchmark::State& state)
+// The default material's bind for a pass beside what any bind of the pass
+// amounts to in GL: the program, every active uniform set from the same
+// values, and a texture on the unit of every sampler.
+void BindDefault(benchmark::State& state)
 {
     if (!haveDevice())
         return state.SkipWithError("no GL device");
@@ -258,29 +258,45 @@ void RawGLDefault(benchmark::State& state)
     // A name keeps the kind it is first bound as: one of each.
     GLuint textures[2] = {};
     glGenTextures(2, textures);
-    for (auto _ : state) {
-        glUseProgram(program);
-        GLenum unit = GL_TEXTURE0;
-        for (const ActiveUniform& uniform : uniforms) {
-            switch (uniform.type) {
-            case GL_FLOAT: glUniform1fv(uniform.location, uniform.size, values.data()); break;
-            case GL_FLOAT_VEC2: glUniform2fv(uniform.location, uniform.size, values.data()); break;
-            case GL_FLOAT_VEC3: glUniform3fv(uniform.location, uniform.size, values.data()); break;
-            case GL_FLOAT_VEC4: glUniform4fv(uniform.location, uniform.size, values.data()); break;
-            case GL_FLOAT_MAT4: glUniformMatrix4fv(uniform.location, uniform.size, GL_FALSE, values.data()); break;
-            default:
-                glActiveTexture(unit++);
-                if (uniform.type == GL_SAMPLER_CUBE)
-                    glBindTexture(GL_TEXTURE_CUBE_MAP, textures[1]);
-                else
-                    glBindTexture(GL_TEXTURE_2D, textures[0]);
-                break;
+    compareBinds(
+        state,
+        [&] {
+            for (int i = 0; i < sBindsPerCall; ++i) {
+                fixture.material.bind(pass, fixture.state);
+                fixture.material.unbind(pass);
             }
-        }
-    }
+        },
+        [&] {
+            for (int i = 0; i < sBindsPerCall; ++i) {
+                glUseProgram(program);
+                GLenum unit = GL_TEXTURE0;
+                for (const ActiveUniform& uniform : uniforms) {
+                    switch (uniform.type) {
+                    case GL_FLOAT: glUniform1fv(uniform.location, uniform.size, values.data()); break;
+                    case GL_FLOAT_VEC2: glUniform2fv(uniform.location, uniform.size, values.data()); break;
+                    case GL_FLOAT_VEC3: glUniform3fv(uniform.location, uniform.size, values.data()); break;
+                    case GL_FLOAT_VEC4: glUniform4fv(uniform.location, uniform.size, values.data()); break;
+                    case GL_FLOAT_MAT4:
+                        glUniformMatrix4fv(uniform.location, uniform.size, GL_FALSE, values.data());
+                        break;
+                    default:
+                        glActiveTexture(unit++);
+                        if (uniform.type == GL_SAMPLER_CUBE)
+                            glBindTexture(GL_TEXTURE_CUBE_MAP, textures[1]);
+                        else
+                            glBindTexture(GL_TEXTURE_2D, textures[0]);
+                        break;
+                    }
+                }
+            }
+        });
     glDeleteTextures(2, textures);
     glUseProgram(0);
 }
-BENCHMARK(RawGLDefault)->Arg(vesk::PASS_IMAGE_LIGHT)->Arg(vesk::PASS_DIRECT_LIGHT)->Unit(benchmark::kNanosecond);
+BENCHMARK(BindDefault)
+    ->Arg(vesk::PASS_IMAGE_LIGHT)
+    ->Arg(vesk::PASS_DIRECT_LIGHT)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -7,7 +7,9 @@
 // alone beside memcpy, and the whole Scene::read with its GPU buffers from
 // memory beside memcpy and from a file beside fread. The counter "ratio" is
 // ours over the copy; the goal for writing and for reading the mesh blocks
-// is at most 1.5. Weld and explode at 1M and 4M triangles are timed by
+// is at most 1.5. Both sides allocate what they fill, and both get their
+// blocks from the heap's warm memory (see keepFreedMemory), so that neither
+// pays page faults the other does not. Weld and explode at 1M and 4M triangles are timed by
 // TangentGeneratorBench (MikkWeld, MikkExplode).
 #include <benchmark/benchmark.h>
 
@@ -51,7 +53,7 @@ const Fixture& fixture()
 {
     static const std::unique_ptr<Fixture> sFixture = [] {
         auto f = std::make_unique<Fixture>();
-        if (!corvane_bench::haveDevice())
+        if (!corvane_bench::haveDevice() || !corvane_bench::keepFreedMemory())
             std::abort();
         f->scene = corvane_bench::makeMeshScene([&f](const SmartReference<Mesh>& mesh) {
             f->meshBlocks.push_back(corvane_bench::writtenBytes(

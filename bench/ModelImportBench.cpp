@@ -1,13 +1,17 @@
-// OBJ import: our reader up to its meshes beside tinyobjloader's LoadObj
-// (triangulating) and Assimp's ReadFile (triangulating and joining
-// identical vertices), all three timed in the same run (see BenchCompare.h)
-// on a generated grid of about 3 million triangles as quads with positions,
-// texture coordinates and normals. The counters "vsTinyobj" and "vsAssimp"
-// are our time over theirs; the goals are at most 0.5 and 0.2. Then the
-// import with tangent frames (methods 0 and 1), and the hostile shapes
-// beside a regular file of the same size ("ratio", goal at most 2): one
-// polygon of a million corners, and ten thousand groups. The files are
-// written once into the build tree beside this program.
+// OBJ import: our reader up to its meshes beside tinyobjloader and Assimp,
+// all timed in the same run (see BenchCompare.h) on a generated grid of
+// about 3 million triangles as quads with positions, texture coordinates
+// and normals. Our output is indexed and welded (one vertex per distinct
+// corner), so tinyobjloader stands there twice: its LoadObj (triangulating)
+// alone, and LoadObj followed by the usual indexing step that welds its
+// corners into one vertex list and one index list, the like-for-like
+// output; Assimp's ReadFile triangulates and joins identical vertices. The
+// counters "vsTinyobjParse", "vsTinyobjIndexed" and "vsAssimp" are our time
+// over theirs; the goals are at most 1, 0.5 and 0.2. Then the import with
+// tangent frames (methods 0 and 1), and the hostile shapes beside a regular
+// file of the same size ("ratio", goal at most 2): one polygon of a million
+// corners (whose corners must all arrive), and ten thousand groups. The
+// files are written once into the build tree beside this program.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -19,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchCompare.h"
@@ -103,19 +108,74 @@ void oursWithFrames(const std::string& path, int method)
     benchmark::DoNotOptimize(meshes.data());
 }
 
+struct TinyObj
+{
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+};
+
+TinyObj tinyobjParse(const std::string& path)
+{
+    TinyObj parsed;
+    std::string warn, err;
+    tinyobj::LoadObj(&parsed.attrib, &parsed.shapes, &parsed.materials, &warn, &err, path.c_str(), nullptr, true);
+    return parsed;
+}
+
+struct TinyCornerHash
+{
+    size_t operator()(const tinyobj::index_t& c) const
+    {
+        return size_t(uint32_t(c.vertex_index)) * 0x9E3779B97F4A7C15ull ^ size_t(uint32_t(c.texcoord_index)) << 21 ^
+               size_t(uint32_t(c.normal_index));
+    }
+};
+
+struct TinyCornerEqual
+{
+    bool operator()(const tinyobj::index_t& a, const tinyobj::index_t& b) const
+    {
+        return a.vertex_index == b.vertex_index && a.texcoord_index == b.texcoord_index &&
+               a.normal_index == b.normal_index;
+    }
+};
+
+// The step every tinyobjloader user writes: one vertex (position, texture
+// coordinate, normal) per distinct corner, and the triangle list over them.
+void tinyobjIndex(const TinyObj& parsed)
+{
+    std::unordered_map<tinyobj::index_t, uint32_t, TinyCornerHash, TinyCornerEqual> numbers;
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    for (const tinyobj::shape_t& shape : parsed.shapes) {
+        numbers.reserve(shape.mesh.indices.size() / 4);
+        indices.reserve(shape.mesh.indices.size());
+        for (const tinyobj::index_t& corner : shape.mesh.indices) {
+            const auto [at, added] = numbers.emplace(corner, uint32_t(numbers.size()));
+            if (added) {
+                const float* p = &parsed.attrib.vertices[3 * size_t(corner.vertex_index)];
+                const float* t = &parsed.attrib.texcoords[2 * size_t(corner.texcoord_index)];
+                const float* n = &parsed.attrib.normals[3 * size_t(corner.normal_index)];
+                vertices.insert(vertices.end(), {p[0], p[1], p[2], t[0], t[1], n[0], n[1], n[2]});
+            }
+            indices.push_back(at->second);
+        }
+    }
+    benchmark::DoNotOptimize(vertices.data());
+    benchmark::DoNotOptimize(indices.data());
+}
+
 void BM_OBJGrid(benchmark::State& state)
 {
     const std::string path = writeGrid("grid3m.obj", sGridSide);
     const std::vector<double> totals = compareSides(
         state, {[&] { ours(path); },
                 [&] {
-                    tinyobj::attrib_t attrib;
-                    std::vector<tinyobj::shape_t> shapes;
-                    std::vector<tinyobj::material_t> materials;
-                    std::string warn, err;
-                    tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str(), nullptr, true);
-                    benchmark::DoNotOptimize(shapes.data());
+                    const TinyObj parsed = tinyobjParse(path);
+                    benchmark::DoNotOptimize(parsed.shapes.data());
                 },
+                [&] { tinyobjIndex(tinyobjParse(path)); },
                 [&] {
                     Assimp::Importer importer;
                     const aiScene* scene =
@@ -124,8 +184,9 @@ void BM_OBJGrid(benchmark::State& state)
                 }});
     state.SetBytesProcessed(state.iterations() * int64_t(fileBytes(path)));
     state.SetItemsProcessed(state.iterations() * int64_t(2) * sGridSide * sGridSide);
-    state.counters["vsTinyobj"] = totals[0] / totals[1];
-    state.counters["vsAssimp"] = totals[0] / totals[2];
+    state.counters["vsTinyobjParse"] = totals[0] / totals[1];
+    state.counters["vsTinyobjIndexed"] = totals[0] / totals[2];
+    state.counters["vsAssimp"] = totals[0] / totals[3];
 }
 BENCHMARK(BM_OBJGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -154,7 +215,16 @@ void compareWithGrid(benchmark::State& state, const std::string& path)
 
 void BM_OBJMillionCornerPolygon(benchmark::State& state)
 {
-    compareWithGrid(state, writeFan(1000000));
+    constexpr uint32_t corners = 1000000;
+    const std::string path = writeFan(corners);
+    vesk::FileStream stream(path.c_str());
+    std::vector<vesk::NamedMesh> meshes;
+    vesk::OBJReader::readMeshes(stream, meshes);
+    if (meshes.size() != 1 || meshes[0].mesh->mVertexCount != corners ||
+        meshes[0].mesh->mIndexCount != 3 * (corners - 2))
+        return state.SkipWithError("the polygon did not arrive with all its corners");
+    meshes.clear();
+    compareWithGrid(state, path);
 }
 BENCHMARK(BM_OBJMillionCornerPolygon)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -80,26 +80,31 @@ TEST(VerticalFlip, ReversesThePixelRowsOfEveryBlock)
     }
 }
 
-// The copy that flips on the way gives what a copy and a flip in place give,
-// for every format, with rows of blocks that fill its vectors and rows that
-// end in part of one, from and to addresses off any alignment.
-TEST(VerticalFlip, CopyingARowFlipsItsBlocksAsInPlace)
+// The flip of a run in place gives what reversing the rows and then the
+// rows inside the blocks gives, for every format, with even and odd row
+// counts, rows of blocks that fill its vectors and rows that end in part of
+// one, at addresses off any alignment.
+TEST(VerticalFlip, FlippingARunInPlaceIsBothSteps)
 {
     const uint8_t formats[] = {cpr::PIXEL_FORMAT_BC1, cpr::PIXEL_FORMAT_BC2, cpr::PIXEL_FORMAT_BC3,
                                cpr::PIXEL_FORMAT_BC4, cpr::PIXEL_FORMAT_BC5, cpr::PIXEL_FORMAT_BC7,
                                cpr::PIXEL_FORMAT_BGRA8};
     for (uint8_t format : formats) {
-        for (uint64_t bytes : {0ull, 8ull, 16ull, 24ull, 40ull, 64ull, 200ull, 8192ull}) {
-            std::vector<uint8_t> from(bytes + 1);
-            for (size_t i = 0; i < from.size(); ++i)
-                from[i] = uint8_t(i * 151 + (i >> 3) * 7);
-            for (unsigned rows : {0u, 1u, 3u, 4u}) {
-                std::vector<uint8_t> expected(from.begin() + 1, from.end());
-                VerticalFlip::reverseRowsInBlocks(expected.data(), bytes, format, rows);
-                std::vector<uint8_t> to(bytes + 3, 0);
-                VerticalFlip::copyRowFlippingBlocks(from.data() + 1, to.data() + 3, bytes, format, rows);
-                EXPECT_EQ(std::vector<uint8_t>(to.begin() + 3, to.end()), expected)
-                    << cpr::PixelFormatNames[format] << ", " << bytes << " bytes, " << rows << " rows";
+        for (uint64_t rowBytes : {8ull, 16ull, 24ull, 40ull, 64ull, 200ull, 8192ull}) {
+            for (uint64_t rows : {0ull, 1ull, 2ull, 3ull, 6ull}) {
+                std::vector<uint8_t> data(rowBytes * rows + 1);
+                for (size_t i = 0; i < data.size(); ++i)
+                    data[i] = uint8_t(i * 151 + (i >> 3) * 7);
+                for (unsigned blockRows : {0u, 1u, 3u, 4u}) {
+                    std::vector<uint8_t> expected(data.begin() + 1, data.end());
+                    VerticalFlip::reverseRows(expected.data(), rowBytes, rows);
+                    VerticalFlip::reverseRowsInBlocks(expected.data(), expected.size(), format, blockRows);
+                    std::vector<uint8_t> flipped = data;
+                    VerticalFlip::reverseRowsFlippingBlocks(flipped.data() + 1, rowBytes, rows, format, blockRows);
+                    EXPECT_EQ(std::vector<uint8_t>(flipped.begin() + 1, flipped.end()), expected)
+                        << cpr::PixelFormatNames[format] << ", " << rowBytes << " bytes, " << rows << " rows, "
+                        << blockRows << " block rows";
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/scene/mesh/MeshEditor.h"
 #include "scene/MeshFixtures.h"
 #include "support/LogRecorder.h"
 
@@ -115,12 +116,14 @@ TEST(OBJReader, GroupsAndObjectsSwitchByName)
         std::string body;
         std::vector<std::string> names;
         std::vector<uint32_t> triangles;
+        // Each group shares its own vertices, never another group's.
+        std::vector<uint32_t> vertices;
     } cases[] = {
-        {"a, b, a again", "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 2 4 3\n", {"a", "b"}, {6, 3}},
-        {"objects", "o a\nf 1 2 3\no b\nf 1 2 3\no a\nf 2 4 3\n", {"a", "b"}, {6, 3}},
+        {"a, b, a again", "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 2 4 3\n", {"a", "b"}, {6, 3}, {4, 3}},
+        {"objects", "o a\nf 1 2 3\no b\nf 1 2 3\no a\nf 2 4 3\n", {"a", "b"}, {6, 3}, {4, 3}},
         {"faces first go to mesh, an empty group gives nothing", "f 1 2 3\ng empty\ng full \t\r\nf 1 2 3\n",
-         {"mesh", "full"}, {3, 3}},
-        {"a nameless group is mesh", "g a\nf 1 2 3\ng\nf 2 4 3\no \nf 1 2 3\n", {"mesh", "a"}, {6, 3}},
+         {"mesh", "full"}, {3, 3}, {3, 3}},
+        {"a nameless group is mesh", "g a\nf 1 2 3\ng\nf 2 4 3\no \nf 1 2 3\n", {"mesh", "a"}, {6, 3}, {4, 3}},
     };
     for (const Case& c : cases) {
         const std::vector<NamedMesh> out = readOBJ(positions + c.body);
@@ -128,6 +131,7 @@ TEST(OBJReader, GroupsAndObjectsSwitchByName)
         for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_EQ(out[i].name, c.names[i]) << c.what;
             EXPECT_EQ(out[i].mesh->mIndexCount, c.triangles[i]) << c.what;
+            EXPECT_EQ(out[i].mesh->mVertexCount, c.vertices[i]) << c.what;
         }
     }
 }
@@ -167,7 +171,7 @@ TEST(OBJReader, HostileFacesAndNumbersStayInsideTheLists)
         {"parameter-space vertices are no positions", "vp 5 5\n" + three + "vp 1\nf 1 2 3\nf 1 2 4\n", 3},
         {"a bare v before CR is a position", "v\r\n" + three + "f 2 3 4\n", 3},
         {"huge digit strings", "v " + std::string(500, '9') + " 1e99999999999999 -." + std::string(500, '1') +
-                                   "e-99999999999\n" + three.substr(8) + "f 1 2 3\n", 3},
+                                   "e-99999999999\n" + three + "f 1 2 3\nf 2 3 4\n", 3},
     };
     for (const Case& c : cases) {
         const std::vector<NamedMesh> out = readOBJ(c.text);
@@ -180,14 +184,58 @@ TEST(OBJReader, HostileFacesAndNumbersStayInsideTheLists)
     }
 }
 
-TEST(OBJReader, ALineLongerThanTheBufferIsPassedOver)
+// A corner names the same vertex wherever its lines stand: before its
+// positions, after them, in a group entered again.
+TEST(OBJReader, EqualCornersShareTheirVertex)
 {
-    std::string text = "v 0 0 0\nv 1 0 0\n";
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const auto vertices = [](const std::string& text) {
+        const std::vector<NamedMesh> out = readOBJ(text);
+        return out.empty() ? 0u : out[0].mesh->mVertexCount;
+    };
+    EXPECT_EQ(vertices("f 1 2 3\n" + three + "f 1 2 3\nf 3 2 1\n"), 3u) << "a face before and after the positions";
+    EXPECT_EQ(vertices("vn 0 0 1\nf 1//1 2 3\n" + three + "f 1//1 2//1 3\nf 1 2 3\n"), 5u) << "with normals";
+    EXPECT_EQ(vertices(three + "g a\nf 1 2 3\ng b\nf 1 2 3\ng a\nf 3 2 1\n"), 3u) << "a group entered again";
+}
+
+// A face of 50,000 corners is longer than the first buffer; so is a
+// position with an overlong number, which reads as not finite.
+TEST(OBJReader, LinesLongerThanTheBufferAreReadWhole)
+{
+    const int count = 50000;
+    std::string text, face = "f";
+    for (int i = 0; i < count; ++i) {
+        text += "v " + std::to_string(i % 100) + " " + std::to_string(i / 100) + " 0\n";
+        face += " " + std::to_string(i + 1);
+    }
+    ASSERT_GT(face.size(), OBJReader::sBufferBytes);
+    text += face + "\n";
     text += "v " + std::string(OBJReader::sBufferBytes + 100, '7') + "\n";
-    text += "v 0 1 0\nf 1 2 3\n";
+    text += "g after\nf 1 2 3\nf 1 2 " + std::to_string(count + 1) + "\n";
     const std::vector<NamedMesh> out = readOBJ(text);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(channelOf(out[0].mesh, Mesh::ATTRIB_POSITION)[7], 1.0f) << "the third position is the short line's";
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].mesh->mVertexCount, uint32_t(count));
+    EXPECT_EQ(out[0].mesh->mIndexCount, uint32_t(3 * (count - 2)));
+    EXPECT_EQ(out[1].name, "after");
+    EXPECT_EQ(out[1].mesh->mIndexCount, 3u) << "the overlong position is no position";
+}
+
+// Numbers beyond the float range: the faces that use such a position are
+// skipped like a bad index, and the bounds stay finite.
+TEST(OBJReader, PositionsThatAreNotFiniteAreInvalid)
+{
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (const char* far : {"v 1e39 0 0\n", "v 0 -1e39 0\n", "v 0 0 1e400\n", "v 0 0 -99e99999\n"}) {
+        const std::vector<NamedMesh> out = readOBJ(three + far + "f 1 2 3\nf 1 2 4\nf 4 2 3\n");
+        ASSERT_EQ(out.size(), 1u) << far;
+        EXPECT_EQ(out[0].mesh->mIndexCount, 3u) << far;
+        for (float value : channelOf(out[0].mesh, Mesh::ATTRIB_POSITION))
+            EXPECT_TRUE(std::isfinite(value)) << far;
+        float minimum[3], maximum[3];
+        ASSERT_TRUE(MeshEditor::computeBounds(out[0].mesh, minimum, maximum)) << far;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_TRUE(std::isfinite(minimum[axis]) && std::isfinite(maximum[axis])) << far;
+    }
 }
 
 // Ten thousand differently named groups once cost megabytes each.
@@ -202,7 +250,8 @@ TEST(OBJReader, ManyGroupsEachWithAFace)
 }
 
 // Shapes that once put every key into one bucket: one position with many
-// normals, and one polygon with many corners.
+// normals (one vertex starting thousands of edges), and one polygon with
+// many corners.
 TEST(OBJReader, OnePositionWithManyNormalsAndALargeFan)
 {
     const int count = 20000;
@@ -215,6 +264,7 @@ TEST(OBJReader, OnePositionWithManyNormalsAndALargeFan)
     const std::vector<NamedMesh> many = readOBJ(normals);
     ASSERT_EQ(many.size(), 1u);
     EXPECT_EQ(many[0].mesh->mVertexCount, uint32_t(count + 2));
+    EXPECT_EQ(many[0].mesh->mWireframeIndexCount, uint32_t(2 * (2 * count + 1))) << "two new edges a face";
     const std::vector<NamedMesh> polygon = readOBJ(fan + fanFace + "\n");
     ASSERT_EQ(polygon.size(), 1u);
     EXPECT_EQ(polygon[0].mesh->mVertexCount, uint32_t(count));

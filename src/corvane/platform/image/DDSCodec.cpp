@@ -237,14 +237,11 @@ void swapRedAndBlue(uint8_t* pixels, uint64_t bytes)
 }
 
 // Reads one level into its plane so that the file's top row ends up on top
-// of the image (last), a run of rows at a time. Pixel rows are read straight
-// to where their run belongs and reversed there while in the cache. Rows of
-// blocks go through the scratch buffer (null for other formats), which stays
-// in the cache, and are copied from there to their mirrored places in one
-// pass that reverses the pixel rows inside the blocks on the way. 3-byte
-// pixels are widened in place from the last one backwards. Bytes the file
-// lacks are zero.
-void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout layout, uint8_t* scratch)
+// of the image (last), a run of rows at a time: each run is read straight to
+// where it belongs and flipped there while in the cache (rows of blocks
+// reverse their pixel rows as well). 3-byte pixels are widened in place from
+// the last one backwards. Bytes the file lacks are zero.
+void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout layout)
 {
     const PlaneRows rows = getPlaneRows(plane, format, getFilePixelBytes(format, layout));
     const uint64_t sliceBytes = rows.rowBytes * rows.rows;
@@ -253,13 +250,8 @@ void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout
         for (uint64_t first = 0; first < rows.rows; first += rowsPerRun) {
             const uint64_t count = std::min(rowsPerRun, rows.rows - first);
             uint8_t* run = plane.data + slice * sliceBytes + (rows.rows - first - count) * rows.rowBytes;
-            CodecBytes::readOrZero(stream, scratch ? scratch : run, count * rows.rowBytes);
-            if (!scratch)
-                VerticalFlip::reverseRows(run, rows.rowBytes, count);
-            for (uint64_t row = 0; scratch && row < count; ++row)
-                VerticalFlip::copyRowFlippingBlocks(scratch + row * rows.rowBytes,
-                                                    run + (count - 1 - row) * rows.rowBytes, rows.rowBytes, format,
-                                                    rows.blockRows);
+            CodecBytes::readOrZero(stream, run, count * rows.rowBytes);
+            VerticalFlip::reverseRowsFlippingBlocks(run, rows.rowBytes, count, format, rows.blockRows);
             if (layout == LAYOUT_SWAP_RED_BLUE)
                 swapRedAndBlue(run, count * rows.rowBytes);
         }
@@ -301,20 +293,11 @@ void completeChain(const SmartReference<Image>& image, unsigned face, unsigned f
     }
 }
 
-// False when there is no memory for the scratch buffer.
-bool readFaces(Stream& stream, const SmartReference<Image>& image, unsigned fileLevels, Layout layout)
+void readFaces(Stream& stream, const SmartReference<Image>& image, unsigned fileLevels, Layout layout)
 {
     const unsigned levels = image->desc.mipLevels;
     const unsigned readLevels = std::min(fileLevels, levels);
     const uint8_t format = image->desc.format;
-    // A run is at most RUN_BYTES or one row, and level 0 has the longest rows.
-    std::unique_ptr<uint8_t[]> scratch;
-    if (VerticalFlip::canFlipBlocks(format)) {
-        const PlaneRows longest = getPlaneRows(image->planes[0], format, getFilePixelBytes(format, layout));
-        scratch.reset(new (std::nothrow) uint8_t[std::max(RUN_BYTES, longest.rowBytes)]);
-        if (!scratch)
-            return false;
-    }
     // Levels beyond the full chain are as small as its last one.
     const Image::Plane& smallest = *image->getPlane(levels - 1, 0);
     const PlaneRows smallestRows = getPlaneRows(smallest, format, getFilePixelBytes(format, layout));
@@ -322,13 +305,12 @@ bool readFaces(Stream& stream, const SmartReference<Image>& image, unsigned file
                             int64_t(smallestRows.rowBytes * smallestRows.rows * smallestRows.slices);
     for (unsigned face = 0; face < image->desc.faces; ++face) {
         for (unsigned level = 0; level < readLevels; ++level)
-            readLevel(stream, *image->getPlane(level, face), format, layout, scratch.get());
+            readLevel(stream, *image->getPlane(level, face), format, layout);
         if (surplus > 0)
             stream.seek(surplus);
         if (readLevels < levels)
             completeChain(image, face, readLevels);
     }
-    return true;
 }
 
 } // namespace
@@ -373,10 +355,7 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
         desc, "invalid dds file", stream.length() - stream.getPosition(), ImageLimits::Expansion{8, fileBits});
     if (!image)
         return {};
-    if (!readFaces(stream, image, fileLevels, layout)) {
-        Log::error("cannot read DDS file, out of memory");
-        return {};
-    }
+    readFaces(stream, image, fileLevels, layout);
     return image;
 }
 
@@ -421,8 +400,7 @@ bool writeLevel(Stream& stream, const Image::Plane& plane, uint8_t format, uint8
             const uint64_t count = std::min(rowsPerRun, rows.rows - first);
             const uint8_t* run = plane.data + slice * sliceBytes + (rows.rows - first - count) * rows.rowBytes;
             std::memcpy(scratch, run, count * rows.rowBytes);
-            VerticalFlip::reverseRows(scratch, rows.rowBytes, count);
-            VerticalFlip::reverseRowsInBlocks(scratch, count * rows.rowBytes, format, rows.blockRows);
+            VerticalFlip::reverseRowsFlippingBlocks(scratch, rows.rowBytes, count, format, rows.blockRows);
             if (!CodecBytes::writeAll(stream, scratch, count * rows.rowBytes))
                 return false;
         }

@@ -97,45 +97,57 @@ constexpr void (*sReverseFourRows[5])(uint8_t*, uint64_t) = {
     reverseFourRowsInBlocks<3>, reverseFourRowsInBlocks<4>,
 };
 
-// BC1 blocks, two to a vector: the four index bytes of each (bytes 4 to 7)
-// reverse, which is their two 16-bit words exchanged and the bytes of each
-// word exchanged; the endpoint words stay. Returns the bytes done; the
-// blocks of a last part vector are left to the caller.
-uint64_t copyFlippingBC1(const uint8_t* from, uint8_t* to, uint64_t bytes)
+// Two rows of BC1 blocks (or one, when a is b) exchanged, two blocks to a
+// vector, the pixel rows inside every block reversed on the way: the four
+// index bytes of each (bytes 4 to 7) reverse, which is their two 16-bit
+// words exchanged and the bytes of each word exchanged; the endpoint words
+// stay. Returns the bytes done; the blocks of a last part vector are left to
+// the caller.
+uint64_t exchangeFlippingBC1(uint8_t* a, uint8_t* b, uint64_t bytes)
 {
     const __m128i indexWords = _mm_set_epi16(-1, -1, 0, 0, -1, -1, 0, 0);
-    uint64_t done = 0;
-    for (; done + 16 <= bytes; done += 16) {
-        const __m128i blocks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+    const auto flip = [indexWords](__m128i blocks) {
         const __m128i exchanged =
             _mm_shufflehi_epi16(_mm_shufflelo_epi16(blocks, _MM_SHUFFLE(2, 3, 1, 0)), _MM_SHUFFLE(2, 3, 1, 0));
         const __m128i reversed = _mm_or_si128(_mm_slli_epi16(exchanged, 8), _mm_srli_epi16(exchanged, 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done),
-                         _mm_or_si128(_mm_and_si128(indexWords, reversed), _mm_andnot_si128(indexWords, blocks)));
+        return _mm_or_si128(_mm_and_si128(indexWords, reversed), _mm_andnot_si128(indexWords, blocks));
+    };
+    uint64_t done = 0;
+    for (; done + 16 <= bytes; done += 16) {
+        const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + done));
+        const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + done), flip(fromB));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + done), flip(fromA));
     }
     return done;
 }
 
 // The same four blocks at a time with one byte shuffle, where the processor
-// has one: the copy then runs at the speed of the stores.
-__attribute__((target("avx2"))) uint64_t copyFlippingBC1AVX2(const uint8_t* from, uint8_t* to, uint64_t bytes)
+// has one: the pass then runs at the speed of the cache.
+__attribute__((target("avx2"))) uint64_t exchangeFlippingBC1AVX2(uint8_t* a, uint8_t* b, uint64_t bytes)
 {
     const __m256i order = _mm256_setr_epi8(0, 1, 2, 3, 7, 6, 5, 4, 8, 9, 10, 11, 15, 14, 13, 12, 0, 1, 2, 3, 7, 6, 5,
                                            4, 8, 9, 10, 11, 15, 14, 13, 12);
     uint64_t done = 0;
     for (; done + 32 <= bytes; done += 32) {
-        const __m256i blocks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + done));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + done), _mm256_shuffle_epi8(blocks, order));
+        const __m256i fromA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + done));
+        const __m256i fromB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + done));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + done), _mm256_shuffle_epi8(fromB, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + done), _mm256_shuffle_epi8(fromA, order));
     }
     return done;
 }
 
-void copyRowFlippingBC1(const uint8_t* from, uint8_t* to, uint64_t bytes)
+void exchangeRowsFlippingBC1(uint8_t* a, uint8_t* b, uint64_t bytes)
 {
     static const bool sAVX2 = __builtin_cpu_supports("avx2");
-    const uint64_t done = sAVX2 ? copyFlippingBC1AVX2(from, to, bytes) : copyFlippingBC1(from, to, bytes);
-    std::memcpy(to + done, from + done, size_t(bytes - done));
-    reverseFourRowsInBlocks<0>(to + done, bytes - done);
+    const uint64_t done = sAVX2 ? exchangeFlippingBC1AVX2(a, b, bytes) : exchangeFlippingBC1(a, b, bytes);
+    const uint64_t rest = bytes - done;
+    if (a != b)
+        std::swap_ranges(a + done, a + bytes, b + done);
+    reverseFourRowsInBlocks<0>(a + done, rest);
+    if (a != b)
+        reverseFourRowsInBlocks<0>(b + done, rest);
 }
 
 } // namespace
@@ -187,15 +199,16 @@ void VerticalFlip::reverseRowsInBlocks(uint8_t* blocks, uint64_t bytes, uint8_t 
     }
 }
 
-void VerticalFlip::copyRowFlippingBlocks(const uint8_t* from, uint8_t* to, uint64_t bytes, uint8_t format,
-                                         unsigned rows)
+void VerticalFlip::reverseRowsFlippingBlocks(uint8_t* data, uint64_t rowBytes, uint64_t rows, uint8_t format,
+                                             unsigned blockRows)
 {
-    if (format == cpr::PIXEL_FORMAT_BC1 && rows >= 4) {
-        copyRowFlippingBC1(from, to, bytes);
+    if (format != cpr::PIXEL_FORMAT_BC1 || blockRows < 4) {
+        reverseRows(data, rowBytes, rows);
+        reverseRowsInBlocks(data, rowBytes * rows, format, blockRows);
         return;
     }
-    std::memcpy(to, from, size_t(bytes));
-    reverseRowsInBlocks(to, bytes, format, rows);
+    for (uint64_t i = 0; i < (rows + 1) / 2; ++i)
+        exchangeRowsFlippingBC1(data + i * rowBytes, data + (rows - 1 - i) * rowBytes, rowBytes);
 }
 
 } // namespace vesk

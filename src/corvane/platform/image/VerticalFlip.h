@@ -23,11 +23,12 @@ public:
     // `bytes` bytes of blocks; a level under 4 texels high uses only its
     // first rows, so only those reverse.
     static void reverseRowsInBlocks(uint8_t* blocks, uint64_t bytes, uint8_t format, unsigned rows);
-    // Copies `bytes` bytes to `to` (not overlapping `from`), reversing the
-    // first `rows` pixel rows inside each block on the way as
-    // reverseRowsInBlocks does; pixel rows (rows 0) are copied as they are.
-    static void copyRowFlippingBlocks(const uint8_t* from, uint8_t* to, uint64_t bytes, uint8_t format,
-                                      unsigned rows);
+    // reverseRows, then reverseRowsInBlocks over all of them (rows of
+    // `blockRows` pixel rows each; 0 for pixel rows): the flip of runs of
+    // rows in place. BC1, the commonest format, takes one pass while the run
+    // is in the cache.
+    static void reverseRowsFlippingBlocks(uint8_t* data, uint64_t rowBytes, uint64_t rows, uint8_t format,
+                                          unsigned blockRows);
 };
 
 } // namespace vesk

@@ -1,12 +1,14 @@
 #include "corvane/scene/import/OBJReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/mesh/BlockArray.h"
@@ -20,9 +22,10 @@ namespace vesk {
 namespace {
 
 constexpr size_t sListBlock = 1048576;
-// A group's own lists and tables start small: a file may name thousands
-// of groups with a face or two each.
-constexpr size_t sGroupListBlock = 256;
+// A group's own lists and tables start small: a file may name hundreds of
+// thousands of groups with a face or two each, and they all live until
+// the last line.
+constexpr size_t sGroupListBlock = 64;
 constexpr size_t sTableBuckets = 16;
 // The fourth corner of a polygon, whose first two triangles may swap
 // their diagonal once positions are known.
@@ -84,24 +87,84 @@ struct WireEdgeHash
     uint64_t operator()(const WireEdge& key) const { return runHash(key.low, key.high - key.low); }
 };
 
+// The polygon edges of a group, each once, by its smaller and larger
+// vertex number. Most vertices start (as the smaller number) only a few
+// edges: those sit in a row of four beside the vertex, found in one cache
+// line without hashing; the further edges of a vertex that starts more go
+// to a hash table, so a vertex shared by thousands of faces costs no long
+// search.
+class EdgeSet
+{
+public:
+    // Whether the edge was new.
+    bool add(uint32_t low, uint32_t high)
+    {
+        if (low >= mRows.size())
+            mRows.resize(std::max({size_t(low) + 1, 2 * mRows.size(), sFirstRows}), sEmptyRow);
+        for (uint32_t& slot : mRows[low]) {
+            if (slot == high)
+                return false;
+            if (slot == sEmpty) {
+                slot = high;
+                return true;
+            }
+        }
+        bool added = false;
+        mMore.findOrAdd(WireEdge{low, high}, Zilch{}, added);
+        return added;
+    }
+
+private:
+    static constexpr uint32_t sEmpty = UINT32_MAX;
+    // Enough for a small group at once.
+    static constexpr size_t sFirstRows = 16;
+    static constexpr std::array<uint32_t, 4> sEmptyRow = {sEmpty, sEmpty, sEmpty, sEmpty};
+
+    std::vector<std::array<uint32_t, 4>> mRows;
+    HashTable<Zilch, WireEdge, sTableBuckets, WireEdgeHash> mMore;
+};
+
 struct Vec3
 {
     float v[3];
 };
+
+bool finite(const Vec3& position)
+{
+    return std::isfinite(position.v[0]) && std::isfinite(position.v[1]) && std::isfinite(position.v[2]);
+}
 
 struct Vec2
 {
     float v[2];
 };
 
+// The first vertex made from a position: in which group, with which
+// texture coordinate and normal. Most positions make one vertex in one
+// group, which is then found here without hashing; every other vertex goes
+// to its group's table. No initialisers, so that a block of them costs
+// nothing until it is filled.
+struct FirstUse
+{
+    int32_t texCoord;
+    int32_t normal;
+    uint32_t group;
+    uint32_t vertex;
+};
+constexpr uint32_t sUnclaimed = UINT32_MAX;
+
 struct ObjGroup
 {
     std::string name;
+    // Its place in the list of groups.
+    uint32_t serial = 0;
     BlockArray<uint32_t, sGroupListBlock> triangles;
     BlockArray<uint32_t, sGroupListBlock> wireframe;
+    // The key of each vertex, by vertex number.
+    BlockArray<ObjIndex, sGroupListBlock> keys;
+    // The vertices that are not their position's first use.
     HashTable<uint32_t, ObjIndex, sTableBuckets, ObjIndexHash> vertices;
-    HashTable<Zilch, WireEdge, sTableBuckets, WireEdgeHash> edges;
-    uint32_t vertexCount = 0;
+    EdgeSet edges;
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -205,6 +268,8 @@ private:
     int mTangentMethod;
     bool mFrames;
     BlockArray<Vec3, sListBlock> mPositions;
+    // One per position.
+    BlockArray<FirstUse, sListBlock> mFirstUses;
     BlockArray<uint32_t, sListBlock> mColours;
     BlockArray<Vec3, sListBlock> mNormals;
     BlockArray<Vec2, sListBlock> mTexCoords;
@@ -218,22 +283,26 @@ private:
 };
 
 // Lines end at LF; the rest of the buffer moves to the front and is topped
-// up from the stream when no LF is left. A line that fills the whole buffer
-// is passed over up to its LF; the last line needs none.
+// up from the stream when no LF is left. A line that fills the buffer
+// doubles it, so a line of any length is read whole up to the mesh limit: a
+// longer line could only make a mesh beyond it, and is passed over up to its
+// LF with a log line. The last line needs no LF.
 void OBJReader::Parser::read(Stream& stream)
 {
-    std::unique_ptr<char[]> buffer(new char[sBufferBytes + 1]);
-    char* const data = buffer.get();
-    size_t begin = 0, end = 0;
+    const size_t maxLine = size_t(std::max<uint64_t>(MeshLimits::getMaxBytes(), sBufferBytes));
+    std::vector<char> buffer(sBufferBytes + 1);
+    size_t begin = 0, end = 0, scanned = 0;
     bool skipping = false, ended = false;
     for (;;) {
-        char* lf = static_cast<char*>(std::memchr(data + begin, '\n', end - begin));
+        char* data = buffer.data();
+        char* lf = static_cast<char*>(std::memchr(data + scanned, '\n', end - scanned));
         if (lf) {
             *lf = '\0';
             if (!skipping)
                 line(data + begin);
             skipping = false;
             begin = size_t(lf - data) + 1;
+            scanned = begin;
             continue;
         }
         if (ended)
@@ -241,15 +310,23 @@ void OBJReader::Parser::read(Stream& stream)
         std::memmove(data, data + begin, end - begin);
         end -= begin;
         begin = 0;
-        if (end == sBufferBytes) {
-            skipping = true;
-            end = 0;
+        scanned = end;
+        const size_t capacity = buffer.size() - 1;
+        if (end == capacity && !skipping) {
+            if (capacity < maxLine) {
+                buffer.resize(std::min(2 * capacity, maxLine) + 1);
+            } else {
+                Log::error("obj line longer than %llu MiB passed over", static_cast<unsigned long long>(maxLine >> 20));
+                skipping = true;
+            }
         }
-        const int64_t got = stream.read(data + end, int64_t(sBufferBytes - end));
+        if (skipping)
+            end = scanned = 0;
+        const int64_t got = stream.read(buffer.data() + end, int64_t(buffer.size() - 1 - end));
         end += size_t(got > 0 ? got : 0);
         if (got <= 0) {
             ended = true;
-            data[end++] = '\n';
+            buffer[end++] = '\n';
         }
     }
 }
@@ -313,6 +390,7 @@ void OBJReader::Parser::vertex(const char* text)
         for (float& value : position.v)
             value = number(p);
         mPositions.push_back(position);
+        mFirstUses.push_back(FirstUse{sAbsent, sAbsent, sUnclaimed, 0});
     }
 }
 
@@ -357,7 +435,7 @@ void OBJReader::Parser::face(const char* p)
         valid = corner(p, key) && valid;
         mCorners.push_back(key);
     }
-    if (!valid || mCorners.size() < 3 || mCorners.size() > sMaxVertices - mCurrent->vertexCount)
+    if (!valid || mCorners.size() < 3 || mCorners.size() > sMaxVertices - mCurrent->keys.size())
         return;
     mCornerVertices.clear();
     for (const ObjIndex& key : mCorners)
@@ -373,20 +451,36 @@ void OBJReader::Parser::face(const char* p)
     edge(v[mCornerVertices.size() - 1], v[0]);
 }
 
+// The position's first use when it is this vertex, else the group's table;
+// a new vertex takes the next number.
 uint32_t OBJReader::Parser::vertexNumber(const ObjIndex& key)
 {
+    const uint32_t next = uint32_t(mCurrent->keys.size());
+    const uint64_t position = uint64_t(key.position);
+    if (position < mFirstUses.size()) {
+        FirstUse& first = mFirstUses[position];
+        if (first.group == sUnclaimed) {
+            // A face before the position's line may have made it already.
+            if (const uint32_t* known = mCurrent->vertices.get(key))
+                return *known;
+            first = FirstUse{key.texCoord, key.normal, mCurrent->serial, next};
+            mCurrent->keys.push_back(key);
+            return next;
+        }
+        if (first.group == mCurrent->serial && first.texCoord == key.texCoord && first.normal == key.normal)
+            return first.vertex;
+    }
     bool added = false;
-    const uint32_t number = mCurrent->vertices.findOrAdd(key, mCurrent->vertexCount, added);
-    mCurrent->vertexCount += added;
+    const uint32_t number = mCurrent->vertices.findOrAdd(key, next, added);
+    if (added)
+        mCurrent->keys.push_back(key);
     return number;
 }
 
 // Listed once per group, in walking order.
 void OBJReader::Parser::edge(uint32_t from, uint32_t to)
 {
-    bool added = false;
-    mCurrent->edges.findOrAdd(WireEdge{std::min(from, to), std::max(from, to)}, Zilch{}, added);
-    if (!added)
+    if (!mCurrent->edges.add(std::min(from, to), std::max(from, to)))
         return;
     mCurrent->wireframe.push_back(from);
     mCurrent->wireframe.push_back(to);
@@ -403,19 +497,23 @@ void OBJReader::Parser::switchGroup(char* text)
     mCurrent = group(length ? std::string(name, length) : std::string(sDefaultGroup));
 }
 
+// One search of the names for both finding and adding: a file may name
+// hundreds of thousands of groups.
 ObjGroup* OBJReader::Parser::group(const std::string& name)
 {
-    auto found = mGroupsByName.find(name);
-    if (found != mGroupsByName.end())
-        return found->second;
+    const auto [at, added] = mGroupsByName.try_emplace(name, nullptr);
+    if (!added)
+        return at->second;
     mGroups.emplace_back(new ObjGroup);
     mGroups.back()->name = name;
-    mGroupsByName.emplace(name, mGroups.back().get());
-    return mGroups.back().get();
+    mGroups.back()->serial = uint32_t(mGroups.size() - 1);
+    at->second = mGroups.back().get();
+    return at->second;
 }
 
 void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
 {
+    out.reserve(mGroups.size());
     for (const std::unique_ptr<ObjGroup>& group : mGroups) {
         if (group->triangles.empty())
             continue;
@@ -437,7 +535,8 @@ void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
 SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
 {
     const bool coloured = !mColours.empty() && mColours.size() == mPositions.size();
-    const MeshDesc desc{uint32_t(group.triangles.size()), group.vertexCount, uint32_t(group.wireframe.size())};
+    const MeshDesc desc{uint32_t(group.triangles.size()), uint32_t(group.keys.size()),
+                        uint32_t(group.wireframe.size())};
     if (group.triangles.size() > UINT32_MAX || group.wireframe.size() > UINT32_MAX ||
         !MeshLimits::check(desc, coloured ? 12 : 8))
         return SmartReference<Mesh>();
@@ -457,7 +556,7 @@ SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
 }
 
 // Each vertex from the lists its key names. A vertex whose position is not
-// in the list stays at the origin and unplaced, and settleTriangles drops
+// in the list or not finite (a number beyond the float range) stays at the origin and unplaced, and settleTriangles drops
 // every triangle and edge that reaches it.
 void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
 {
@@ -466,10 +565,11 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
     float* texCoords = mesh.mAttribs[Mesh::ATTRIB_TEXCOORD0].get();
     float* normals = mesh.mAttribs[Mesh::ATTRIB_NORMAL].get();
     mPlaced.assign(mesh.mVertexCount, 0);
-    group.vertices.forEach([&](const ObjIndex& key, uint32_t vertex) {
+    for (uint32_t vertex = 0; vertex < mesh.mVertexCount; ++vertex) {
+        const ObjIndex& key = group.keys[vertex];
         const uint64_t position = uint64_t(key.position);
-        if (position >= mPositions.size())
-            return;
+        if (position >= mPositions.size() || !finite(mPositions[position]))
+            continue;
         mPlaced[vertex] = 1;
         std::memcpy(positions + 3 * size_t(vertex), mPositions[position].v, sizeof(Vec3));
         if (colours) {
@@ -484,7 +584,7 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
             std::memcpy(normals + 3 * size_t(vertex), mNormals[uint64_t(key.normal)].v, sizeof(Vec3));
             normalsFound = true;
         }
-    });
+    }
 }
 
 // Drops the triangles and edges of vertices without a position, clears

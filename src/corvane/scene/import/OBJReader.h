@@ -11,11 +11,14 @@ namespace vesk {
 // vertex colours and polygon faces, gathered into one mesh per group or
 // object name. Lines are split in place in one buffer and numbers parsed by
 // hand, without allocations per line. The file is treated as hostile: an
-// index outside its list never reaches a mesh, overlong lines and numbers
-// are passed over, and every table grows only with what the file holds.
+// index outside its list or a position beyond the float range never reaches
+// a mesh, overlong numbers are passed over, a line longer than the buffer
+// grows it (up to the mesh limit), and every table grows only with what the
+// file holds.
 class OBJReader
 {
 public:
+    // The line buffer's first size.
     static constexpr size_t sBufferBytes = 262144;
 
     // One mesh per group that received triangles, in the order the groups

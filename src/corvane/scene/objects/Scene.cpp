@@ -83,8 +83,9 @@ Scene::Scene()
 
 Scene::~Scene()
 {
-    // Mesh and light objects unregister from the vectors as they die, so the
-    // tree goes while the vectors still exist.
+    // Mesh and light objects unregister as they die, so the tree goes while
+    // the records still exist, emptied first so that nothing is searched.
+    forgetRecords();
     mRoot = nullptr;
     mDocument = nullptr;
     mSky = nullptr;
@@ -105,15 +106,24 @@ void Scene::reset()
 void Scene::clear()
 {
     mTransformHandle.detach();
+    forgetRecords();
     setRoot(nullptr);
     mActiveSky = nullptr;
-    mRenderables.clear();
-    mLights.clear();
-    mSelectedRenderables.clear();
     mSelectionTime = 0.0;
     mPath.clear();
     mLastID = 0;
     Resource::clearCache(MaterialResource::sType);
+}
+
+// Before a tree goes: its objects then find nothing to take out of the
+// lists one by one, which would move the rest of a list each time.
+void Scene::forgetRecords()
+{
+    mRenderables.clear();
+    mRenderableSet.clear();
+    mLights.clear();
+    mLightSet.clear();
+    mSelectedRenderables.clear();
 }
 
 void Scene::setRoot(const SmartReference<SceneObject>& root)
@@ -164,33 +174,32 @@ void Scene::addObject(const SmartReference<SceneObject>& object)
 
 void Scene::addMeshRenderable(const MeshRenderable* renderable)
 {
-    if (renderable && std::find(mRenderables.begin(), mRenderables.end(), renderable) == mRenderables.end())
+    if (renderable && mRenderableSet.insert(renderable).second)
         mRenderables.push_back(renderable);
 }
 
 bool Scene::removeMeshRenderable(const MeshRenderable* renderable)
 {
-    mSelectedRenderables.erase(std::remove(mSelectedRenderables.begin(), mSelectedRenderables.end(), renderable),
-                               mSelectedRenderables.end());
-    const auto at = std::find(mRenderables.begin(), mRenderables.end(), renderable);
-    if (at == mRenderables.end())
+    if (!mSelectedRenderables.empty())
+        mSelectedRenderables.erase(std::remove(mSelectedRenderables.begin(), mSelectedRenderables.end(), renderable),
+                                   mSelectedRenderables.end());
+    if (mRenderableSet.erase(renderable) == 0)
         return false;
-    mRenderables.erase(at);
+    mRenderables.erase(std::find(mRenderables.begin(), mRenderables.end(), renderable));
     return true;
 }
 
 void Scene::addLight(const Light* light)
 {
-    if (light && std::find(mLights.begin(), mLights.end(), light) == mLights.end())
+    if (light && mLightSet.insert(light).second)
         mLights.push_back(light);
 }
 
 bool Scene::removeLight(const Light* light)
 {
-    const auto at = std::find(mLights.begin(), mLights.end(), light);
-    if (at == mLights.end())
+    if (mLightSet.erase(light) == 0)
         return false;
-    mLights.erase(at);
+    mLights.erase(std::find(mLights.begin(), mLights.end(), light));
     return true;
 }
 

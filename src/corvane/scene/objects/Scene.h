@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "corvane/platform/core/AxisBounds.h"
@@ -96,6 +97,8 @@ public:
     std::string mPath;
     // Set by the sky object; null draws no image light.
     SmartReference<SkyBoxResource> mActiveSky;
+    // In the order they were added; changed only through the add and
+    // remove calls, which keep the sets beside them in step.
     std::vector<const MeshRenderable*> mRenderables;
     std::vector<const Light*> mLights;
     std::vector<const MeshRenderable*> mSelectedRenderables;
@@ -104,6 +107,10 @@ public:
     uint64_t mLastID = 0;
 
 private:
+    // What the lists hold, so that adding many objects does not search them.
+    std::unordered_set<const MeshRenderable*> mRenderableSet;
+    std::unordered_set<const Light*> mLightSet;
+
     enum ReadResult
     {
         READ_OBJECT,
@@ -116,6 +123,8 @@ private:
         READ_TRUNCATED,
     };
 
+    // Empties the render records and the selection highlight.
+    void forgetRecords();
     template <typename Function>
     static void visit(SceneObject* object, Function& function);
     template <typename Match>

@@ -64,10 +64,11 @@ void SceneObject::read(Serializer& in)
         mUID = id;
 }
 
+// Every way into and out of the list sets the back link, so it answers
+// without a search.
 bool SceneObject::hasChild(const SceneObject* child) const
 {
-    return std::any_of(mChildren.begin(), mChildren.end(),
-                       [child](const SmartReference<SceneObject>& c) { return c.get() == child; });
+    return child->mParent == this;
 }
 
 void SceneObject::addChild(SceneObject* child)
@@ -85,11 +86,9 @@ void SceneObject::addChild(SceneObject* child, unsigned index)
         return;
     // Held here too, so that leaving the old parent cannot end it.
     const SmartReference<SceneObject> keep(child);
-    const auto at = std::find_if(mChildren.begin(), mChildren.end(),
-                                 [child](const SmartReference<SceneObject>& c) { return c.get() == child; });
-    const bool moved = at != mChildren.end();
+    const bool moved = hasChild(child);
     if (moved)
-        mChildren.erase(at);
+        mChildren.erase(std::remove(mChildren.begin(), mChildren.end(), keep), mChildren.end());
     else
         child->setParent(this);
     mChildren.insert(mChildren.begin() + std::min<size_t>(index, mChildren.size()), keep);
