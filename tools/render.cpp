@@ -1,16 +1,23 @@
-// Renders a saved scene, or a model file, off screen the way a capture
-// renders one sample, and writes the picture: for comparing what Corvane
-// draws with another viewer.
+// Renders a saved scene, or a model file, off screen as the editor's
+// capture does, and writes the picture: for looking at captures and for
+// comparing what Corvane draws with another viewer.
 //
-//   render SCENE.cvscene OUT.png [--size WxH] [--camera NAME]
+//   render SCENE.cvscene OUT.(jpg|png|tga|psd) [--size WxH] [--camera NAME]
+//          [--samples N] [--16bit] [--transparent] [--guides]
 //
 // The camera is the one named, else the document's viewport camera, else
-// the main camera; the size is the document's capture size unless given.
+// the main camera; the size is the document's capture size and N (each
+// pixel averages N x N samples) the document's sampling plus 1, unless
+// given; the camera's post effect and depth of field apply. The format follows OUT's extension; --16bit writes a 16-bit PSD,
+// --transparent adds the alpha channel, --guides draws the viewport guides
+// into every sample, and the document's logo is drawn when it enables one.
 // A model file (any type the editor imports) in place of the scene goes into
 // a new scene, framed by the main camera, so that one file can go to both
-// viewers. The picture's type follows OUT's extension. Exits 1, with the
-// reader's log line on standard output, when the file cannot be read or
-// nothing can be drawn; 2 for bad arguments.
+// viewers. Exits 1, with the reader's log line on standard output, when the
+// file cannot be read or nothing can be drawn; 2 for bad arguments.
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,54 +29,74 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/Image.h"
-#include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "corvane/render/ImageCapture.h"
 #include "corvane/render/PostRender.h"
-#include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
-#include "cpr/src/FrameBuffer.h"
-#include "cpr/src/Render.h"
-#include "cpr/src/Texture.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ToolDevice.h"
 
 namespace {
 
+using vesk::ImageCapture;
 using vesk::SmartReference;
 
-// Above any device's texture limit; the device's own limit is checked once
-// it exists.
+// The largest side a capture is asked for: its accumulation image alone
+// is 2 GiB.
 constexpr unsigned sMaxSize = 16384;
+// The most samples a side: N x N renders per tile.
+constexpr unsigned sMaxSamples = 16;
+
+// The capture format of each output extension; --16bit turns PSD into
+// its 16-bit form.
+struct OutputType
+{
+    const char* extension;
+    int format;
+};
+constexpr OutputType sOutputTypes[] = {
+    {".jpg", ImageCapture::FORMAT_JPEG},
+    {".png", ImageCapture::FORMAT_PNG},
+    {".tga", ImageCapture::FORMAT_TGA},
+    {".psd", ImageCapture::FORMAT_PSD},
+};
 
 struct Arguments
 {
     std::string in;
     std::string out;
+    int format = ImageCapture::FORMAT_PNG;
     // 0: the document's capture size.
     unsigned width = 0;
     unsigned height = 0;
+    // 0: the document's sampling plus 1.
+    unsigned samples = 0;
     std::string camera;
     bool cameraGiven = false;
+    bool transparent = false;
+    bool guides = false;
 };
 
 int usage()
 {
-    std::fprintf(stderr, "usage: render SCENE.cvscene OUT.png [--size WxH] [--camera NAME]  (W and H from 1 to %u)\n",
-                 sMaxSize);
+    std::fprintf(stderr,
+                 "usage: render SCENE.cvscene OUT.(jpg|png|tga|psd) [--size WxH] [--camera NAME] [--samples N] "
+                 "[--16bit] [--transparent] [--guides]  (W and H from 1 to %u, N from 1 to %u; --16bit with .psd)\n",
+                 sMaxSize, sMaxSamples);
     return 2;
 }
 
-// A decimal number from 1 to sMaxSize that fills the text; 0 otherwise.
-unsigned parseSide(const std::string& text)
+// A decimal number from 1 to largest that fills the text; 0 otherwise.
+unsigned parseNumber(const std::string& text, unsigned largest)
 {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     const unsigned value = unsigned(std::strtoul(text.c_str(), nullptr, 10));
-    return value <= sMaxSize ? value : 0;
+    return value <= largest ? value : 0;
 }
 
 bool parseSize(const char* text, Arguments& arguments)
@@ -78,16 +105,34 @@ bool parseSize(const char* text, Arguments& arguments)
     const size_t x = size.find('x');
     if (x == std::string::npos)
         return false;
-    arguments.width = parseSide(size.substr(0, x));
-    arguments.height = parseSide(size.substr(x + 1));
+    arguments.width = parseNumber(size.substr(0, x), sMaxSize);
+    arguments.height = parseNumber(size.substr(x + 1), sMaxSize);
     return arguments.width > 0 && arguments.height > 0;
+}
+
+// The format of the output path's extension (any case); false for another.
+bool parseFormat(const std::string& path, bool sixteenBit, Arguments& arguments)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const OutputType& type : sOutputTypes)
+        if (extension == type.extension) {
+            const bool psd = type.format == ImageCapture::FORMAT_PSD;
+            arguments.format = psd && sixteenBit ? ImageCapture::FORMAT_PSD16 : type.format;
+            return psd || !sixteenBit;
+        }
+    return false;
 }
 
 bool parseArguments(int argc, char** argv, Arguments& arguments)
 {
     std::string paths[2];
     int pathCount = 0;
-    bool sizeGiven = false;
+    bool sizeGiven = false, sixteenBit = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--size") == 0) {
@@ -99,13 +144,22 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
                 return false;
             arguments.camera = argv[++i];
             arguments.cameraGiven = true;
+        } else if (std::strcmp(argv[i], "--samples") == 0) {
+            if (!hasValue || arguments.samples != 0 || (arguments.samples = parseNumber(argv[++i], sMaxSamples)) == 0)
+                return false;
+        } else if (std::strcmp(argv[i], "--16bit") == 0 && !sixteenBit) {
+            sixteenBit = true;
+        } else if (std::strcmp(argv[i], "--transparent") == 0 && !arguments.transparent) {
+            arguments.transparent = true;
+        } else if (std::strcmp(argv[i], "--guides") == 0 && !arguments.guides) {
+            arguments.guides = true;
         } else if (pathCount < 2 && argv[i][0] != '\0' && std::strncmp(argv[i], "--", 2) != 0) {
             paths[pathCount++] = argv[i];
         } else {
             return false;
         }
     }
-    if (pathCount != 2)
+    if (pathCount != 2 || !parseFormat(paths[1], sixteenBit, arguments))
         return false;
     // Absolute before the tool moves to the data folder.
     arguments.in = vesk::FileSystem::makeAbsolutePath(paths[0].c_str());
@@ -159,44 +213,61 @@ vesk::CameraSceneObject* chooseCamera(const vesk::Scene& scene, const Arguments&
     return arguments.cameraGiven ? nullptr : scene.mMainCamera;
 }
 
-// One sample as a capture renders it, presented into an sRGB target and
-// read back as B, G, R, A bytes; null when it cannot be drawn.
-SmartReference<vesk::Image> renderPicture(const vesk::Scene& scene, const vesk::CameraSceneObject& camera,
-                                          unsigned width, unsigned height)
+// A scene renderer that keeps the options of its last frame, so that the
+// guides can be drawn for the same view.
+class GuidedSceneRender : public vesk::SceneRender
 {
-    cpr::TextureDesc desc;
-    desc.width = uint16_t(width);
-    desc.height = uint16_t(height);
-    desc.renderTarget = true;
-    desc.sRGB = true;
-    cpr::Texture color;
-    cpr::FrameBuffer target;
-    const SmartReference<vesk::Image> picture =
-        vesk::Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
-    if (!picture || !color.create(desc, static_cast<const void*>(nullptr)) || !target.create(&color, nullptr))
-        return nullptr;
+public:
+    GuidedSceneRender() : SceneRender(false) {}
+    void render(const vesk::SceneRenderOptions& options, const vesk::Scene& scene) override
+    {
+        mOptions = options;
+        mScene = &scene;
+        SceneRender::render(options, scene);
+    }
+    vesk::SceneRenderOptions mOptions;
+    const vesk::Scene* mScene = nullptr;
+};
 
-    vesk::SceneRenderOptions options = scene.mDocument->mRenderOptions;
-    options.mView = camera.mView;
-    options.mView.mWidth = width;
-    options.mView.mHeight = height;
-    scene.findOptimalZPlanes(options.mView);
-    const SmartReference<vesk::SceneRender> sceneRender = new vesk::SceneRender(false);
-    sceneRender->render(options, scene);
-    const cpr::TextureDesc& rendered = sceneRender->mBacking.mSceneColorTexture.getDesc();
-    if (!sceneRender->mBacking.isSized() || rendered.width != width || rendered.height != height)
-        return nullptr;
+// Draws the viewport guides into the rendered sample just before it is
+// presented, after every other effect on the scene's image.
+class GuidedPostRender : public vesk::PostRender
+{
+public:
+    explicit GuidedPostRender(GuidedSceneRender& sceneRender) : mSceneRender(sceneRender) {}
+    void present(const vesk::PostRenderOptions& options, const vesk::PostEffect& effect, bool reuseBloom) override
+    {
+        if (mSceneRender.mScene)
+            mSceneRender.renderUI(mSceneRender.mOptions, *mSceneRender.mScene, 1.0f);
+        PostRender::present(options, effect, reuseBloom);
+    }
 
-    const SmartReference<vesk::PostRender> postRender = new vesk::PostRender();
-    vesk::PostRenderOptions post;
-    post.mSource = &sceneRender->mBacking;
-    post.mTarget = &target;
-    postRender->present(post, camera.mPostEffect, false);
-    cpr::Render::setFrameBuffer(&target);
-    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, cpr::Render::getFrameBufferRect(),
-                                         cpr::FRAME_BUFFER_COLOR0);
-    cpr::Render::setFrameBuffer(nullptr);
-    return picture;
+private:
+    GuidedSceneRender& mSceneRender;
+};
+
+// The capture the editor makes of the camera's view.
+SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneObject& camera,
+                                    const Arguments& arguments, unsigned width, unsigned height, unsigned samples)
+{
+    const SmartReference<GuidedSceneRender> sceneRender = new GuidedSceneRender();
+    const SmartReference<vesk::PostRender> postRender =
+        arguments.guides ? new GuidedPostRender(*sceneRender) : new vesk::PostRender();
+    ImageCapture::Params params;
+    params.mScene = &scene;
+    params.mSceneRender = sceneRender.get();
+    params.mPostRender = postRender.get();
+    params.mOptions = scene.mDocument->mRenderOptions;
+    params.mOptions.mView = camera.mView;
+    params.mOptions.mView.mWidth = width;
+    params.mOptions.mView.mHeight = height;
+    params.mPostEffect = camera.mPostEffect;
+    params.mDepthOfField = camera.mDOF;
+    params.mWatermark = scene.mDocument->mWatermark;
+    params.mEightBit = arguments.format != ImageCapture::FORMAT_PSD16;
+    params.mSampling = int(samples);
+    return arguments.transparent ? ImageCapture::captureImageWithTransparency(params)
+                                 : ImageCapture::captureImage(params, INT_MAX);
 }
 
 } // namespace
@@ -221,18 +292,21 @@ int main(int argc, char** argv)
     }
     const unsigned width = arguments.width ? arguments.width : scene->mDocument->mCaptureWidth;
     const unsigned height = arguments.height ? arguments.height : scene->mDocument->mCaptureHeight;
-    const unsigned largest = cpr::Render::getContext()->maxTextureSize;
-    if (width < 1 || height < 1 || width > largest || height > largest) {
-        std::fprintf(stderr, "render: %u x %u is outside what this device renders (1 to %u a side)\n", width,
-                     height, largest);
+    if (width < 1 || height < 1 || width > sMaxSize || height > sMaxSize) {
+        std::fprintf(stderr, "render: the document's capture size %u x %u is outside 1 to %u a side\n", width,
+                     height, sMaxSize);
         return 1;
     }
-    const SmartReference<vesk::Image> picture = renderPicture(*scene, *camera, width, height);
+    // A document's sampling comes from a file: bounded like the argument.
+    const unsigned samples = arguments.samples
+                                 ? arguments.samples
+                                 : std::min(scene->mDocument->mCaptureSampling, sMaxSamples - 1) + 1;
+    const SmartReference<vesk::Image> picture = capture(*scene, *camera, arguments, width, height, samples);
     if (!picture) {
         std::fprintf(stderr, "render: the picture could not be drawn\n");
         return 1;
     }
-    if (!vesk::ImageLoader::writeFile(picture, arguments.out.c_str()))
+    if (!ImageCapture::writeCapture(picture, arguments.format, arguments.transparent, arguments.out.c_str()))
         return 1;
     return 0;
 }

@@ -466,8 +466,9 @@ TEST_F(EditorTest, DuplicateCopiesBesideTheOriginals)
         EXPECT_EQ(copy->mParent, original->mParent);
         const auto& siblings = original->mParent->mChildren;
         for (size_t at = 0; at + 1 < siblings.size(); ++at) {
-            if (siblings[at].get() == original)
+            if (siblings[at].get() == original) {
                 EXPECT_EQ(siblings[at + 1].get(), copy) << "right after the original";
+            }
         }
         EXPECT_NE(copy->mUID, original->mUID);
         EXPECT_FALSE(copy->mFlags & vesk::SceneObject::FLAG_BUILTIN);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,10 @@
 #include "corvane/render/OculusInfo.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
+#include "corvane/render/SceneRender.h"
+#include "corvane/scene/view/DepthOfField.h"
 #include "corvane/scene/view/PostEffect.h"
+#include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/DepthStencilState.h"
 #include "cpr/src/Render.h"
 #include "support/DeviceObjects.h"
@@ -135,12 +139,17 @@ protected:
     // colour with a linear HDR colour.
     void paint(FrameBacking& backing, const cpr::Rect& rect, float r, float g, float b)
     {
-        cpr::Render::setFrameBuffer(&backing.mSceneFrameBuffer);
+        const float color[4] = {r, g, b, 1.0f};
+        paintTarget(backing.mSceneFrameBuffer, rect, color);
+    }
+    // A rectangle of a frame buffer at a value.
+    void paintTarget(const cpr::FrameBuffer& target, const cpr::Rect& rect, const float value[4])
+    {
+        cpr::Render::setFrameBuffer(&target);
         cpr::Render::setViewRect(rect);
         cpr::Render::pushDepthStencilState(&mNoDepth);
         cpr::Render::setShader(&mPaintShader);
-        const float color[4] = {r, g, b, 1.0f};
-        cpr::Render::setParam4f(mPaintShader.getParameter("uColor"), color);
+        cpr::Render::setParam4f(mPaintShader.getParameter("uColor"), value);
         mCover->draw();
         cpr::Render::popDepthStencilState();
         cpr::Render::setFrameBuffer(nullptr);
@@ -527,6 +536,320 @@ TEST_F(PostRenderGL, WithoutARenderedSourceNothingIsDrawn)
     }
 }
 
+// Depth of field on a full backing whose colour and linear depth the test
+// paints: a dark backdrop at background depth unless a test paints more.
+// The result is presented with the default effect, which shows the colour
+// as it is.
+class DepthOfFieldGL : public PostRenderGL
+{
+protected:
+    void SetUp() override
+    {
+        PostRenderGL::SetUp();
+        ASSERT_TRUE(mBacking.resize(sWidth, sHeight, 16));
+        mOptions.mSource = &mBacking;
+        mDOF.mEnabled = true;
+        mDOF.mFocusDistance = 10.0f;
+        paintScene({0, 0, sWidth, sHeight}, sDark, vesk::SceneRender::sBackgroundDepth);
+    }
+
+    // A rectangle of the backing at a colour (grey) and a linear depth.
+    void paintScene(const cpr::Rect& rect, float grey, float depth)
+    {
+        paint(mBacking, rect, grey, grey, grey);
+        cpr::FrameBuffer depthTarget;
+        ASSERT_TRUE(depthTarget.create(&mBacking.mLinearDepthTexture, nullptr));
+        const float value[4] = {depth, 0.0f, 0.0f, 1.0f};
+        paintTarget(depthTarget, rect, value);
+    }
+
+    // The backing blurred and presented: linear brightness per pixel.
+    Picture blurred()
+    {
+        mRender->applyDepthOfField(&mBacking, mDOF);
+        present();
+        return picture();
+    }
+
+    static float level(const Picture& shown, int x, int y) { return linear(shown.green(x, y)); }
+
+    // The pixels of a row around x whose brightness lies between 10 % and
+    // 90 % of the way from the dark side to the bright one: how far an
+    // edge is spread.
+    static int edgeWidth(const Picture& shown, int x, int y)
+    {
+        const float low = level(shown, std::max(x - 14, 0), y), high = level(shown, x + 4, y);
+        int spread = 0;
+        for (int i = std::max(x - 14, 0); i < std::min(x + 14, sWidth); ++i) {
+            const float share = (level(shown, i, y) - low) / (high - low);
+            spread += share > 0.1f && share < 0.9f;
+        }
+        return spread;
+    }
+
+    // How many pixels are brighter than the threshold in a block.
+    static int brightCount(const Picture& shown, const cpr::Rect& block, float threshold)
+    {
+        int count = 0;
+        for (int y = block.y; y < block.y + int(block.height); ++y)
+            for (int x = block.x; x < block.x + int(block.width); ++x)
+                count += level(shown, x, y) > threshold;
+        return count;
+    }
+
+    static constexpr float sDark = 0.02f;
+    static constexpr float sBright = 0.8f;
+
+    FrameBacking mBacking{false};
+    vesk::DepthOfField mDOF;
+};
+
+// Three bright bars, at 5, 10 and 20 in front of the camera, with their left
+// edges at x = 10, 42 and 74.
+class ThreeBarsGL : public DepthOfFieldGL
+{
+protected:
+    void SetUp() override
+    {
+        DepthOfFieldGL::SetUp();
+        paintBars();
+        mDOF.mMaxBokehSize = 8.0f;
+        mDOF.mNearBlur = 10.0f;
+        mDOF.mFarBlur = 4.0f;
+    }
+
+    // The scene again: the blur works in place.
+    void paintBars()
+    {
+        paintScene({0, 0, sWidth, sHeight}, sDark, vesk::SceneRender::sBackgroundDepth);
+        for (int bar = 0; bar < 3; ++bar)
+            paintScene({sLeft[bar], 0, 16, sHeight}, sBright, sDepth[bar]);
+    }
+
+    static constexpr int sLeft[3] = {10, 42, 74};
+    static constexpr float sDepth[3] = {5.0f, 10.0f, 20.0f};
+};
+
+TEST_F(ThreeBarsGL, OnlyWhatIsOutOfFocusIsBlurred)
+{
+    const Picture sharp = (present(), picture());
+    const Picture shown = blurred();
+    for (int bar = 0; bar < 3; ++bar)
+        EXPECT_EQ(edgeWidth(sharp, sLeft[bar], 32), 0) << "bar " << bar;
+    EXPECT_GE(edgeWidth(shown, sLeft[0], 32), 4) << "near";
+    EXPECT_LE(edgeWidth(shown, sLeft[1], 32), 1) << "in focus";
+    EXPECT_GE(edgeWidth(shown, sLeft[2], 32), 3) << "far";
+    // The bar in focus keeps its brightness up to its edge, and its dark
+    // surroundings stay dark.
+    EXPECT_NEAR(level(shown, sLeft[1], 32), sBright, 0.05f);
+    EXPECT_NEAR(level(shown, sLeft[1] - 1, 32), sDark, 0.01f);
+}
+
+TEST_F(ThreeBarsGL, ALargerFarBlurSpreadsOnlyTheFarBar)
+{
+    const Picture before = blurred();
+    paintBars();
+    mDOF.mFarBlur = 10.0f;
+    const Picture after = blurred();
+    EXPECT_GT(edgeWidth(after, sLeft[2], 32), edgeWidth(before, sLeft[2], 32));
+    for (int x = 0; x < sLeft[1] + 16; ++x)
+        EXPECT_EQ(after.green(x, 32), before.green(x, 32)) << x;
+}
+
+TEST_F(ThreeBarsGL, OffOrOnAPreviewBackingTheImageIsUnchanged)
+{
+    present();
+    const Picture sharp = picture();
+    mDOF.mEnabled = false;
+    mRender->applyDepthOfField(&mBacking, mDOF);
+    present();
+    EXPECT_EQ(picture().bgra, sharp.bgra);
+
+    mDOF.mEnabled = true;
+    fill(0.5f, 0.5f, 0.5f);
+    paint(mSource, {40, 0, 16, sHeight}, sBright, sBright, sBright);
+    mOptions.mSource = &mSource;
+    present();
+    const Picture preview = picture();
+    mRender->applyDepthOfField(&mSource, mDOF);
+    FrameBacking unsized(false);
+    mRender->applyDepthOfField(&unsized, mDOF);
+    mRender->applyDepthOfField(nullptr, mDOF);
+    present();
+    EXPECT_EQ(picture().bgra, preview.bgra);
+}
+
+TEST_F(ThreeBarsGL, NegativeSettingsCountAsZero)
+{
+    const Picture sharp = (present(), picture());
+    mDOF.mMaxBokehSize = -8.0f;
+    EXPECT_EQ(blurred().bgra, sharp.bgra) << "a negative largest bokeh draws no sprite";
+
+    paintBars();
+    mDOF.mMaxBokehSize = 8.0f;
+    mDOF.mNearBlur = -10.0f;
+    mDOF.mFarBlur = -4.0f;
+    const Picture shown = blurred();
+    // Without blur on either side only the smallest sprites are drawn: no
+    // edge spreads beyond a cell.
+    for (int bar = 0; bar < 3; ++bar)
+        EXPECT_LE(edgeWidth(shown, sLeft[bar], 32), 2) << "bar " << bar;
+}
+
+TEST_F(ThreeBarsGL, AFocusDistanceOfZeroOrLessPutsEverythingBehindTheFocus)
+{
+    for (const float focus : {0.0f, -5.0f}) {
+        paintBars();
+        mDOF.mFocusDistance = focus;
+        const Picture shown = blurred();
+        for (int bar = 0; bar < 3; ++bar) {
+            SCOPED_TRACE(::testing::Message() << "focus " << focus << ", bar " << bar);
+            EXPECT_GE(edgeWidth(shown, sLeft[bar], 32), 2);
+            // Lit, not lost to a division by zero.
+            EXPECT_GT(level(shown, sLeft[bar] + 8, 32), 0.5f);
+        }
+    }
+}
+
+// One bright point far behind the focus plane over a black backdrop just
+// as far, with the largest sprites about 19 pixels across.
+class BokehGL : public DepthOfFieldGL
+{
+protected:
+    void SetUp() override
+    {
+        DepthOfFieldGL::SetUp();
+        mDOF.mFocusDistance = 1.0f;
+        mDOF.mFarBlur = 10.0f;
+        mDOF.mMaxBokehSize = 10.0f;
+    }
+
+    // The scene again (the blur works in place): the backdrop and points
+    // 4 pixels square, their lower left corners given.
+    void paintPoints(std::initializer_list<std::array<int, 2>> corners)
+    {
+        paintScene({0, 0, sWidth, sHeight}, 0.0f, 100.0f);
+        for (const std::array<int, 2>& corner : corners)
+            paintScene({corner[0], corner[1], 4, 4}, sPoint, 100.0f);
+    }
+
+    // A white-on-black aperture image: a triangle with its apex at the top
+    // as a person sees the image, written as a TGA in the test's folder.
+    std::string triangleAperture()
+    {
+        const uint32_t side = 64;
+        const SmartReference<vesk::Image> image =
+            vesk::Image::create(vesk::ImageDesc(side, side, cpr::PIXEL_FORMAT_BGRA8));
+        uint8_t* texel = image->getPlane(0, 0)->data;
+        // Rows are stored bottom first: the widest at the bottom, with a
+        // margin that keeps the smaller mip levels clear at the edges.
+        const uint32_t margin = 12, height = side - 2 * margin;
+        for (uint32_t row = 0; row < side; ++row) {
+            const float half = 0.5f * height * (1.0f - (float(row) - margin) / height);
+            for (uint32_t column = 0; column < side; ++column, texel += 4) {
+                const bool inside =
+                    row >= margin && row < side - margin && std::fabs(column + 0.5f - side / 2.0f) < half;
+                std::fill(texel, texel + 3, inside ? 255 : 0);
+                texel[3] = 255;
+            }
+        }
+        const std::string path = mFolder.file("triangle.tga");
+        EXPECT_TRUE(vesk::ImageLoader::writeFile(image, path.c_str()));
+        return path;
+    }
+
+    // The half widths of the bright region 6 rows above and below its centre.
+    static std::array<int, 2> widths(const Picture& shown, int cx, int cy)
+    {
+        int top = 0, bottom = 0;
+        for (int x = cx - 24; x <= cx + 24; ++x) {
+            top = std::max(top, level(shown, x, cy + 6) > sLit ? std::abs(x - cx) : 0);
+            bottom = std::max(bottom, level(shown, x, cy - 6) > sLit ? std::abs(x - cx) : 0);
+        }
+        return {top, bottom};
+    }
+
+    // The point's brightness, and what counts as lit in its sprite.
+    static constexpr float sPoint = 4.0f;
+    static constexpr float sLit = 0.15f;
+
+    TempFolder mFolder;
+};
+
+TEST_F(BokehGL, APointFarOutOfFocusShowsTheAperturesShape)
+{
+    paintPoints({{48, 32}});
+    const Picture disc = blurred();
+    // The default disc: as wide as tall, round rather than square.
+    const int across = brightCount(disc, {20, 34, 60, 1}, sLit), up = brightCount(disc, {50, 4, 1, 60}, sLit);
+    EXPECT_GE(across, 12);
+    EXPECT_NEAR(across, up, 2);
+    EXPECT_LT(brightCount(disc, {20, 4, 60, 60}, sLit), across * up * 0.85f) << "round, not square";
+
+    // Larger, so that the shape shows through the layers' half size.
+    ASSERT_TRUE(mDOF.importAperture(triangleAperture().c_str()));
+    mDOF.mMaxBokehSize = 16.0f;
+    paintPoints({{48, 32}});
+    const std::array<int, 2> upright = widths(blurred(), 50, 34);
+    EXPECT_LT(upright[0] + 3, upright[1]) << "apex up";
+    mDOF.mApertureRotation = 180.0f;
+    paintPoints({{48, 32}});
+    const std::array<int, 2> turned = widths(blurred(), 50, 34);
+    EXPECT_GT(turned[0], turned[1] + 3) << "apex down";
+}
+
+TEST_F(BokehGL, SwirlStretchesSpritesNearTheEdgeOnly)
+{
+    // The heights of the sprites at the centre and near the left edge, where
+    // the circle around the centre runs up and down.
+    const cpr::Rect centre{50, 4, 1, 60}, edge{14, 4, 1, 60};
+    int heights[2][2] = {};
+    for (int swirl = 0; swirl < 2; ++swirl) {
+        mDOF.mSwirl = float(swirl);
+        paintPoints({{48, 32}, {12, 32}});
+        const Picture shown = blurred();
+        heights[swirl][0] = brightCount(shown, centre, 0.03f);
+        heights[swirl][1] = brightCount(shown, edge, 0.03f);
+    }
+    EXPECT_NEAR(heights[1][0], heights[0][0], 1) << "centre";
+    EXPECT_GT(heights[1][1], heights[0][1] * 1.2f) << "edge";
+}
+
+TEST_F(DepthOfFieldGL, AnOddBackingGetsEvenHalfSizeTargetsAndOneSpritePerCell)
+{
+    FrameBacking odd(false);
+    ASSERT_TRUE(odd.resize(101, 57, 16));
+    const GLCallRecorder calls;
+    mRender->applyDepthOfField(&odd, mDOF);
+    const auto has = [&](const std::string& prefix) {
+        return std::any_of(calls.calls().begin(), calls.calls().end(),
+                           [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has("glViewport(0, 0, 52, 30)"));
+    EXPECT_TRUE(has("glDrawElements(0, 390, "));
+    unsigned width = 0, height = 0;
+    PostRender::dofHalfSize(1, 1, width, height);
+    EXPECT_EQ(width, 2u);
+    EXPECT_EQ(height, 2u);
+}
+
+TEST_F(DepthOfFieldGL, AOnePixelBackingRendersWithoutADeviceError)
+{
+    FrameBacking tiny(false);
+    ASSERT_TRUE(tiny.resize(1, 1, 16));
+    mRender->applyDepthOfField(&tiny, mDOF);
+    mRender->applyDepthOfField(&mBacking, mDOF);
+}
+
+TEST_F(BokehGL, AMissingApertureFallsBackToTheDefaultDisc)
+{
+    paintPoints({{48, 32}});
+    const Picture disc = blurred();
+    mDOF.mAperture = nullptr;
+    paintPoints({{48, 32}});
+    EXPECT_EQ(blurred().bgra, disc.bgra);
+}
+
 // The data folder copied without one file, and the renderer made there.
 class MissingDataGL : public PostRenderGL
 {
@@ -557,8 +880,21 @@ protected:
         mInside.reset();
     }
 
+    // A full backing with a bright bar, presented: the picture that depth
+    // of field must leave as it is.
+    Picture presentBar()
+    {
+        EXPECT_TRUE(mFull.resize(sWidth, sHeight, 16));
+        paint(mFull, {0, 0, sWidth, sHeight}, 0.5f, 0.5f, 0.5f);
+        paint(mFull, {40, 0, 16, sHeight}, 1.0f, 1.0f, 1.0f);
+        mOptions.mSource = &mFull;
+        present();
+        return picture();
+    }
+
     TempFolder mFolder;
     std::unique_ptr<WorkingFolder> mInside;
+    FrameBacking mFull{false};
 };
 
 TEST_F(MissingDataGL, WithoutThePostProgramTheTargetKeepsItsPicture)
@@ -612,6 +948,34 @@ TEST_F(MissingDataGL, WithoutTheBlackTextureThePictureIsWhole)
     fill(0.5f, 0.5f, 0.5f);
     present();
     EXPECT_TRUE(near(centre(), encoded(0.5f, 0.5f, 0.5f), 1));
+}
+
+TEST_F(MissingDataGL, WithoutTheSpritesGeometryStageDepthOfFieldKeepsTheImageAndIsNotTriedAgain)
+{
+    // The aperture loads from the whole data folder.
+    vesk::DepthOfField dof;
+    ASSERT_TRUE(dof.mAperture);
+    dof.mEnabled = true;
+    withoutFile("shader/post/dof.geom");
+    const Picture sharp = presentBar();
+    mRender->applyDepthOfField(&mFull, dof);
+    GLCallRecorder again;
+    mRender->applyDepthOfField(&mFull, dof);
+    EXPECT_EQ(again.count("glCreateShader"), 0u);
+    present();
+    EXPECT_EQ(picture().bgra, sharp.bgra);
+}
+
+TEST_F(MissingDataGL, WithoutTheDefaultApertureACameraWithoutOneKeepsItsImage)
+{
+    withoutFile("texture/aperture/Circle.dds");
+    const Picture sharp = presentBar();
+    vesk::DepthOfField dof;
+    dof.mEnabled = true;
+    dof.mAperture = nullptr;
+    mRender->applyDepthOfField(&mFull, dof);
+    present();
+    EXPECT_EQ(picture().bgra, sharp.bgra);
 }
 
 } // namespace

@@ -37,8 +37,9 @@ const char* const sGlslangSuffixes[ShaderText::sStageCount] = {"vert", "tesc", "
 
 // The default material's passes, the renderer's own programs whose files
 // are there, the post renderer's programs (the post program with every
-// switch and with none), the overlays' programs, and the target conventions
-// the stage files include.
+// switch and with none, and the depth-of-field sprites with their geometry
+// stage), the overlays' programs, and the target conventions the stage files
+// include.
 std::vector<ProgramRow> rendererPrograms()
 {
     std::vector<ProgramRow> rows;
@@ -75,6 +76,8 @@ std::vector<ProgramRow> rendererPrograms()
         {PostRender::sVertexPath, PostRender::sBloomPath, PostRender::bloomVariant()},
         {PostRender::sVertexPath, PostRender::sHeadMountedPath, {}},
         {PostRender::sVertexPath, PostRender::sTemporalPath, {}},
+        {PostRender::sVertexPath, PostRender::sDOFPrepassPath, {}},
+        {PostRender::sVertexPath, PostRender::sDOFCompositePath, {}},
         {"data/shader/ui/icon.vert", "data/shader/ui/icon.frag", {}},
         {"data/shader/ui/line.vert", "data/shader/ui/line.frag", {}},
         {"data/shader/ui/watermark.vert", "data/shader/ui/watermark.frag", {}},
@@ -85,6 +88,10 @@ std::vector<ProgramRow> rendererPrograms()
         row.paths[4] = program.fragment;
         rows.push_back(row);
     }
+    ProgramRow bokeh{"bokeh sprites", {}, {}};
+    for (int stage = 0; stage < ShaderText::sStageCount; ++stage)
+        bokeh.paths[stage] = PostRender::sBokehPaths[stage] ? PostRender::sBokehPaths[stage] : "";
+    rows.push_back(bokeh);
     ProgramRow conventions{"target conventions", {}, {}};
     conventions.paths[4] = CORVANE_SOURCE_DIR "/tests/render/fixtures/renderTargets.frag";
     rows.push_back(conventions);

@@ -293,4 +293,43 @@ std::vector<ImageFixture> imageFixtures()
     return fixtures;
 }
 
+std::vector<int> psdLayerAlpha(const std::string& bytes)
+{
+    bool inside = true;
+    auto bigEndian = [&](uint64_t at, int count) {
+        uint64_t value = 0;
+        inside = inside && at + count <= bytes.size();
+        for (int i = 0; i < count && inside; ++i)
+            value = (value << 8) | uint8_t(bytes[at + i]);
+        return value;
+    };
+    const uint64_t height = bigEndian(14, 4), width = bigEndian(18, 4), valueBytes = bigEndian(22, 2) / 8;
+    // The colour-mode and image-resource sections, then the layer section.
+    uint64_t at = 26;
+    for (int section = 0; section < 2; ++section)
+        at += 4 + bigEndian(at, 4);
+    if (bigEndian(at, 4) == 0 || bigEndian(at + 8, 2) != 1)
+        return {};
+    // The layer's rectangle, its channel records (id, length), blending
+    // (signature, mode, opacity, clipping, flags, filler), extra data.
+    at += 10 + 16;
+    const uint64_t channels = bigEndian(at, 2);
+    std::vector<uint64_t> lengths;
+    for (uint64_t c = 0; c < channels; ++c)
+        lengths.push_back(bigEndian(at + 2 + c * 6 + 2, 4));
+    at += 2 + channels * 6 + 12;
+    at += 4 + bigEndian(at, 4);
+    // The alpha is the last channel, after a compression field.
+    for (uint64_t c = 0; c + 1 < channels; ++c)
+        at += lengths[c];
+    if (channels == 0 || bigEndian(at, 2) != 0 || !inside || (valueBytes != 1 && valueBytes != 2))
+        return {};
+    at += 2;
+    std::vector<int> alpha(width * height);
+    for (uint64_t row = 0; row < height && inside; ++row)
+        for (uint64_t x = 0; x < width; ++x)
+            alpha[(height - 1 - row) * width + x] = int(bigEndian(at + (row * width + x) * valueBytes, int(valueBytes)));
+    return inside ? alpha : std::vector<int>();
+}
+
 } // namespace corvane_test

@@ -104,4 +104,9 @@ struct ImageFixture
 };
 std::vector<ImageFixture> imageFixtures();
 
+// The alpha of the one layer of a PSD file written with transparency
+// (uncompressed, 8 or 16 bits), rows bottom first like an image's; empty
+// when the file has no layer. Our reader gives the merged image only.
+std::vector<int> psdLayerAlpha(const std::string& bytes);
+
 } // namespace corvane_test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/ChildProcess.h"
 #include "support/GLTest.h"
 #include "support/ImageFiles.h"
+#include "cpr/src/PixelFormat.h"
 #include "support/TempFolder.h"
 
 namespace vesk {
@@ -27,6 +30,8 @@ using corvane_test::ChildProcess;
 
 const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/render";
 const std::string sSphere = std::string(CORVANE_BINARY_DIR) + "/data/mesh/sphere.mesh";
+const std::string sLeakSuppressions =
+    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
 
 // Scenes build their materials and skies from "data", which the test build
 // links into its top folder; the tool runs there too.
@@ -41,7 +46,9 @@ protected:
 
     std::vector<std::string> run(const std::vector<std::string>& arguments, int expectedStatus)
     {
-        std::vector<std::string> command = {sTool};
+        // The software GL driver loses memory of its own over a capture's
+        // many frames; LeakSanitizer leaves that out of the tool's report.
+        std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions, sTool};
         command.insert(command.end(), arguments.begin(), arguments.end());
         ChildProcess child(command);
         std::vector<std::string> lines;
@@ -52,8 +59,10 @@ protected:
     }
 
     // The sphere at the origin framed by the main camera, at a small capture
-    // size; the sphere hidden for the empty version.
-    std::string writeScene(const std::string& name, bool sphereShown)
+    // size; the sphere hidden for the empty version. The edit changes the
+    // scene before it is saved.
+    std::string writeScene(const std::string& name, bool sphereShown,
+                           const std::function<void(Scene&)>& edit = [](Scene&) {})
     {
         const std::string path = mFolder.file(name);
         SmartReference<Scene> scene = new Scene();
@@ -68,6 +77,7 @@ protected:
         group->setHidden(!sphereShown, true);
         scene->mDocument->mCaptureWidth = 96;
         scene->mDocument->mCaptureHeight = 64;
+        edit(*scene);
         FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
         Serializer out(file);
         EXPECT_TRUE(scene->write(out));
@@ -141,10 +151,129 @@ TEST_F(render, BadArgumentsExitWith2)
         {scene, out, "--size", "99999x64"},
         {scene, out, "--colour", "red"},
         {scene, out, "--camera", "Nobody"},
+        {scene, out, "--samples"},
+        {scene, out, "--samples", "0"},
+        {scene, out, "--samples", "17"},
+        {scene, out, "--samples", "2", "--samples", "2"},
+        {scene, out, "--16bit"},
+        {scene, out, "--transparent", "--transparent"},
+        {scene, mFolder.file("out.bmp")},
+        {scene, mFolder.file("out")},
     };
     for (const std::vector<std::string>& arguments : cases)
         run(arguments, 2);
     EXPECT_NE(access(out.c_str(), F_OK), 0) << "nothing is written";
+}
+
+TEST_F(render, EachFormatComesFromTheExtension)
+{
+    const std::string scene = writeScene("sphere.cvscene", true);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> options;
+        uint8_t format;
+    } cases[] = {
+        {"out.jpg", {}, cpr::PIXEL_FORMAT_BGRA8},
+        {"out.png", {}, cpr::PIXEL_FORMAT_BGRA8},
+        {"out.TGA", {}, cpr::PIXEL_FORMAT_BGRA8},
+        {"out.psd", {}, cpr::PIXEL_FORMAT_BGRA8},
+        {"out16.psd", {"--16bit"}, cpr::PIXEL_FORMAT_RGBA16},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {scene, mFolder.file(c.name), "--samples", "3", "--size", "48x32"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        run(arguments, 0);
+        const SmartReference<Image> shown = picture(mFolder.file(c.name));
+        ASSERT_TRUE(shown) << c.name;
+        EXPECT_EQ(shown->desc.width, 48u) << c.name;
+        EXPECT_EQ(shown->desc.height, 32u) << c.name;
+        EXPECT_EQ(shown->desc.format, c.format) << c.name;
+    }
+}
+
+// The alpha of the transparent PSD the tool writes for the scene.
+std::vector<int> transparentAlpha(const std::string& path)
+{
+    const std::vector<int> alpha = corvane_test::psdLayerAlpha(corvane_test::readFile(path));
+    EXPECT_EQ(alpha.size(), 96u * 64u) << path;
+    return alpha;
+}
+
+TEST_F(render, ATransparentCaptureClearsTheBackgroundAndSmoothsTheSpheresEdge)
+{
+    const std::string scene = writeScene("sphere.cvscene", true);
+    const std::string one = mFolder.file("one.psd"), nine = mFolder.file("nine.psd");
+    run({scene, one, "--samples", "1", "--transparent"}, 0);
+    run({scene, nine, "--samples", "3", "--transparent"}, 0);
+    const std::vector<int> sharp = transparentAlpha(one), smooth = transparentAlpha(nine);
+    ASSERT_FALSE(sharp.empty() || smooth.empty());
+    for (const auto& corner : sCorners)
+        EXPECT_EQ(smooth[corner[1] * 96 + corner[0]], 0) << corner[0] << ", " << corner[1];
+    EXPECT_EQ(smooth[32 * 96 + 48], 255);
+    // Partly covered pixels of the upper half, above the logo's
+    // translucent letters.
+    auto partial = [](const std::vector<int>& alpha) {
+        return std::count_if(alpha.begin() + 32 * 96, alpha.end(), [](int a) { return a > 16 && a < 239; });
+    };
+    EXPECT_LT(partial(sharp), 10);
+    EXPECT_GT(partial(smooth), 20);
+}
+
+TEST_F(render, GuidesAreDrawnOnlyWhenAsked)
+{
+    // A light up and to the left in front of the sphere.
+    const std::string scene = writeScene("lit.cvscene", true, [](Scene& lit) {
+        LightSceneObject* light = new LightSceneObject(&lit);
+        lit.mRoot->addChild(light);
+        matrix at;
+        at[12] = -1.2f;
+        at[13] = 0.8f;
+        at[14] = 1.0f;
+        light->setWorldTransform(at);
+    });
+    const std::string plain = mFolder.file("plain.png"), guided = mFolder.file("guided.png");
+    run({scene, plain, "--samples", "1"}, 0);
+    run({scene, guided, "--samples", "1", "--guides"}, 0);
+    const SmartReference<Image> without = picture(plain), with = picture(guided);
+    ASSERT_TRUE(without && with);
+    int differing = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 96; ++x)
+            differing += std::abs(brightness(with, x, y) - brightness(without, x, y)) > 8;
+    EXPECT_GT(differing, 20);
+}
+
+// The largest step in brightness between neighbours along the middle row.
+int sharpestStep(const SmartReference<Image>& image)
+{
+    int step = 0;
+    for (uint32_t x = 0; x + 1 < image->desc.width; ++x)
+        step = std::max(step, std::abs(brightness(image, x + 1, 32) - brightness(image, x, 32)));
+    return step;
+}
+
+TEST_F(render, ACameraWithDepthOfFieldOnBlursWhatIsOutOfFocus)
+{
+    const std::string sharp = mFolder.file("sharp.png"), blurred = mFolder.file("blurred.png");
+    const auto focusNear = [](Scene& scene) {
+        DepthOfField& dof = scene.mMainCamera->mDOF;
+        dof.mFocusDistance = 0.5f;
+        dof.mMaxBokehSize = 5.0f;
+    };
+    run({writeScene("sharp.cvscene", true, focusNear), sharp}, 0);
+    run({writeScene("blurred.cvscene", true,
+                    [&](Scene& scene) {
+                        focusNear(scene);
+                        scene.mMainCamera->mDOF.mEnabled = true;
+                    }),
+         blurred},
+        0);
+    const SmartReference<Image> shown = picture(sharp), soft = picture(blurred);
+    ASSERT_TRUE(shown && soft);
+    // The sphere is still there, lit, but its outline is soft.
+    EXPECT_GT(brightness(soft, 48, 32), 120);
+    EXPECT_LT(sharpestStep(soft) * 2, sharpestStep(shown));
 }
 
 } // namespace

@@ -20,6 +20,9 @@ public:
     // build.
     bool build(const char* vertexPath, const char* fragmentPath, const ShaderResourceDesc& desc,
                const char* const* names, size_t count);
+    // The same with every stage's file, in stage order (null where absent).
+    bool build(const char* const paths[ShaderText::sStageCount], const ShaderResourceDesc& desc,
+               const char* const* names, size_t count);
 
     // Built at least once, whether it built or not: a program made once is
     // not asked for again after a failure.
@@ -31,6 +34,9 @@ public:
     int16_t param(size_t index) const { return index < mParams.size() ? mParams[index] : -1; }
 
 private:
+    // Takes the built program (null when it did not build) and its uniforms.
+    bool lookUp(const SmartReference<ShaderResource>& shader, const char* const* names, size_t count);
+
     SmartReference<ShaderResource> mShader;
     std::vector<int16_t> mParams;
     bool mTried = false;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/GrainPattern.h"
 #include "corvane/render/OculusInfo.h"
 #include "corvane/render/PostRenderOptions.h"
+#include "corvane/scene/view/DepthOfField.h"
 #include "corvane/scene/view/PostEffect.h"
 #include "cpr/src/PrimitiveType.h"
 #include "cpr/src/Render.h"
@@ -72,6 +74,44 @@ constexpr const char* sTemporalParams[] = {"uPositions", "uTexCoords", "tInput0"
 static_assert(std::size(sTemporalParams) == TAA_PARAM_COUNT, "one name per temporal uniform");
 static_assert(TAA_WEIGHTS - TAA_INPUT0 == PostRender::sHistoryCount, "one input per history slot");
 
+enum DOFPrepassParam { PREPASS_POSITIONS, PREPASS_TEXCOORDS, PREPASS_INPUT, PREPASS_DEPTH, PREPASS_FOCUS,
+                       PREPASS_PIXEL_SIZE, PREPASS_PARAM_COUNT };
+constexpr const char* sDOFPrepassParams[] = {"uPositions", "uTexCoords", "tInput", "tDepthInput", "uFocus",
+                                             "uPixelSize"};
+static_assert(std::size(sDOFPrepassParams) == PREPASS_PARAM_COUNT, "one name per prepass uniform");
+
+enum BokehParam {
+    BOKEH_INPUT,
+    BOKEH_GRID,
+    BOKEH_TEXTURE_DIMENSIONS,
+    BOKEH_SIZE,
+    BOKEH_ROTATION,
+    BOKEH_SWIRL,
+    BOKEH_APERTURE,
+    BOKEH_QUAD_CORNERS,
+    BOKEH_OFFSETS,
+    BOKEH_PARAM_COUNT
+};
+constexpr const char* sBokehParams[] = {"tInput",      "uGridDimensions", "uTextureDimensions",
+                                        "uBokehSize",  "uBokehRotation",  "uBokehSwirl",
+                                        "tAperture",   "cQuadCorners",    "cOffsets"};
+static_assert(std::size(sBokehParams) == BOKEH_PARAM_COUNT, "one name per bokeh uniform");
+
+enum DOFCompositeParam { COMPOSITE_FAR, COMPOSITE_NEAR, COMPOSITE_DEPTH, COMPOSITE_FOCUS, COMPOSITE_FAR_BLEND,
+                         COMPOSITE_TEXEL_SIZE, COMPOSITE_POSITIONS, COMPOSITE_TEXCOORDS, COMPOSITE_PARAM_COUNT };
+constexpr const char* sDOFCompositeParams[] = {"tFar",     "tNear",       "tDepth",     "uFocus",
+                                               "uFarBlend", "uTexelSize", "uPositions", "uTexCoords"};
+static_assert(std::size(sDOFCompositeParams) == COMPOSITE_PARAM_COUNT, "one name per composite uniform");
+
+// A sprite's corners in strip order: x, y and the aperture's u, v.
+constexpr float sSpriteCorners[16] = {1, 1, 1, 1, -1, 1, 0, 1, 1, -1, 1, 0, -1, -1, 0, 0};
+// The sprite's share of the largest bokeh per unit of the camera's setting,
+// in normalised device coordinates.
+constexpr float sBokehScale = 0.03f;
+// How fast the far layer takes over as a pixel's blur grows (per pixel of
+// sprite radius, as a power of 2).
+constexpr float sFarBlendRate = -3.0f;
+
 // The quad's two triangles over the corners 0 bottom-left, 1 bottom-right,
 // 2 top-right and 3 top-left.
 constexpr float sQuadCorners[] = {0.0f, 1.0f, 3.0f, 1.0f, 2.0f, 3.0f};
@@ -127,12 +167,27 @@ PostRender::PostRender()
     mRedOnlyState.create(mask);
     mask.writeMask = 0xE;
     mCyanOnlyState.create(mask);
+    cpr::BlendStateDesc additive;
+    additive.blendEnable = true;
+    additive.dstColor = cpr::BLEND_ONE;
+    additive.dstAlpha = cpr::BLEND_ONE;
+    mAdditiveState.create(additive);
+    cpr::BlendStateDesc keepSharp = additive;
+    keepSharp.dstColor = cpr::BLEND_SRC_ALPHA;
+    keepSharp.dstAlpha = cpr::BLEND_SRC_ALPHA;
+    mKeepSharpState.create(keepSharp);
 
     cpr::BufferDesc quad;
     quad.data = sQuadCorners;
     quad.size = sizeof(sQuadCorners);
     quad.type = cpr::BUFFER_VERTEX;
     mQuadBuffer.create(quad);
+    const float zero = 0.0f;
+    cpr::BufferDesc sprite;
+    sprite.data = &zero;
+    sprite.size = sizeof(zero);
+    sprite.type = cpr::BUFFER_VERTEX;
+    mSpriteVertexBuffer.create(sprite);
 
     cpr::TextureDesc bloomDesc;
     bloomDesc.width = sBloomSize;
@@ -154,6 +209,13 @@ PostRender::PostRender()
     // against.
     alloc(PostRenderOptions(), PostEffect());
     mBlackTexture = TextureResource::create(sBlackPath, cpr::TextureDesc(), 0);
+    mDefaultAperture = DepthOfField().mAperture;
+}
+
+void PostRender::dofHalfSize(unsigned width, unsigned height, unsigned& halfWidth, unsigned& halfHeight)
+{
+    halfWidth = ((width + 3) >> 1) & ~1u;
+    halfHeight = ((height + 3) >> 1) & ~1u;
 }
 
 PostRender::~PostRender() = default;
@@ -440,6 +502,144 @@ void PostRender::antialiasingMerge(const PostRenderOptions& options)
     mHistoryIndex = (mHistoryIndex + 1) % sHistoryCount;
     drawQuad(mTemporal.param(TAA_POSITIONS), mTemporal.param(TAA_TEXCOORDS), options.mRect[0], options.mRect[1],
              options.mRect[2], options.mRect[3]);
+}
+
+bool PostRender::allocDOF(const FrameBacking& backing, const DepthOfField&)
+{
+    if (!mDOFPrepass.tried())
+        mDOFPrepass.build(sVertexPath, sDOFPrepassPath, ShaderResourceDesc(), sDOFPrepassParams, PREPASS_PARAM_COUNT);
+    if (!mBokeh.tried())
+        mBokeh.build(sBokehPaths, ShaderResourceDesc(), sBokehParams, BOKEH_PARAM_COUNT);
+    if (!mDOFComposite.tried())
+        mDOFComposite.build(sVertexPath, sDOFCompositePath, ShaderResourceDesc(), sDOFCompositeParams,
+                            COMPOSITE_PARAM_COUNT);
+    if (!mDOFPrepass.valid() || !mBokeh.valid() || !mDOFComposite.valid() || !mQuadLayout.isCreated())
+        return false;
+
+    const cpr::TextureDesc& source = backing.mSceneColorTexture.getDesc();
+    unsigned width = 0, height = 0;
+    dofHalfSize(source.width, source.height, width, height);
+    const cpr::TextureDesc& made = mDOFTexture[DOF_FAR].getDesc();
+    if (mDOFTexture[DOF_FAR].valid(false) && made.width == width && made.height == height &&
+        mSpriteLayout.isCreated())
+        return true;
+
+    cpr::TextureDesc desc;
+    desc.width = uint16_t(width);
+    desc.height = uint16_t(height);
+    desc.format = cpr::PIXEL_FORMAT_RGBAF16;
+    desc.renderTarget = true;
+    for (uint8_t& wrap : desc.sampler.wrap)
+        wrap = cpr::WRAP_CLAMP;
+    for (int target = 0; target < DOF_TARGET_COUNT; ++target) {
+        const uint8_t filter = target == DOF_PREPASS ? cpr::FILTER_POINT : cpr::FILTER_LINEAR;
+        desc.sampler.minifyFilter = filter;
+        desc.sampler.magnifyFilter = filter;
+        makeTarget(mDOFTexture[target], mDOFFrameBuffer[target], desc);
+    }
+
+    mSpriteCount = (width / 2) * (height / 2);
+    const std::vector<uint16_t> zeros(mSpriteCount, 0);
+    cpr::BufferDesc indices;
+    indices.data = zeros.data();
+    indices.size = uint32_t(zeros.size() * sizeof(uint16_t));
+    indices.type = cpr::BUFFER_INDEX;
+    cpr::VertexLayoutDesc layout;
+    layout.add(0, cpr::VERTEX_FORMAT_FLOAT1, 0);
+    layout.indexFormat = cpr::INDEX_FORMAT_16;
+    mSpriteLayout.destroy();
+    for (int target = 0; target < DOF_TARGET_COUNT; ++target)
+        if (mDOFFrameBuffer[target].getWidth() == 0)
+            return false;
+    return mSpriteIndexBuffer.create(indices) &&
+        mSpriteLayout.create(layout, &mBokeh.getShader(), &mSpriteIndexBuffer, &mSpriteVertexBuffer);
+}
+
+void PostRender::applyDepthOfField(FrameBacking* backing, const DepthOfField& dof)
+{
+    if (!dof.mEnabled || !backing || backing->mPreview || !backing->isSized() ||
+        !backing->mLinearDepthTexture.valid(false))
+        return;
+    const SmartReference<TextureResource>& aperture = dof.mAperture ? dof.mAperture : mDefaultAperture;
+    if (!aperture || !allocDOF(*backing, dof))
+        return;
+
+    const cpr::TextureDesc& source = backing->mSceneColorTexture.getDesc();
+    const float width = source.width, height = source.height;
+    const float halfWidth = mDOFTexture[DOF_FAR].getDesc().width, halfHeight = mDOFTexture[DOF_FAR].getDesc().height;
+    // A camera's values arrive as its file stored them: a negative one
+    // would turn a layer's side of the focus plane around.
+    const float focus[3] = {dof.mFocusDistance, std::max(dof.mNearBlur, 0.0f) * 0.1f,
+                            std::max(dof.mFarBlur, 0.0f) * 0.1f};
+    const float bokeh = sBokehScale * std::max(dof.mMaxBokehSize, 0.0f);
+
+    cpr::Render::pushDepthStencilState(&mNoDepthState);
+
+    cpr::Render::setFrameBuffer(&mDOFFrameBuffer[DOF_PREPASS]);
+    mDOFPrepass.bind();
+    cpr::Render::setParamTex(mDOFPrepass.param(PREPASS_INPUT), &backing->mSceneColorTexture);
+    cpr::Render::setParamTex(mDOFPrepass.param(PREPASS_DEPTH), &backing->mLinearDepthTexture);
+    cpr::Render::setParam3f(mDOFPrepass.param(PREPASS_FOCUS), focus);
+    const float pixelSize[2] = {1.0f / width, 1.0f / height};
+    cpr::Render::setParam2f(mDOFPrepass.param(PREPASS_PIXEL_SIZE), pixelSize);
+    drawQuad(mDOFPrepass.param(PREPASS_POSITIONS), mDOFPrepass.param(PREPASS_TEXCOORDS), sFullRect[0], sFullRect[1],
+             sFullRect[2], sFullRect[3]);
+
+    const float columns = float(unsigned(halfWidth) >> 1), rows = float(unsigned(halfHeight) >> 1);
+    const float grid[4] = {columns, rows, 1.0f / columns, 1.0f / rows};
+    const float dimensions[4] = {halfWidth, halfHeight, 1.0f / halfWidth, 1.0f / halfHeight};
+    const float angle = dof.mApertureRotation * float(M_PI) / 180.0f;
+    const float rotation[4] = {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle)};
+    const float longer = std::max(width, height);
+    const float swirl = 0.707f * dof.mSwirl;
+    const float swirlScale[2] = {width * swirl / longer, height * swirl / longer};
+    const float f = cpr::Render::getContext()->renderTargetFlipY ? -0.5f : 0.5f;
+    const float offsets[16] = {1, 1, 0.5f, f, -1, 1, -0.5f, f, 1, -1, 0.5f, -f, -1, -1, -0.5f, -f};
+    mBokeh.bind();
+    cpr::Render::setParamTex(mBokeh.param(BOKEH_INPUT), &mDOFTexture[DOF_PREPASS]);
+    cpr::Render::setParamTex(mBokeh.param(BOKEH_APERTURE), &aperture->getTexture());
+    cpr::Render::setParam4f(mBokeh.param(BOKEH_TEXTURE_DIMENSIONS), dimensions);
+    cpr::Render::setParam4f(mBokeh.param(BOKEH_GRID), grid);
+    cpr::Render::setParam4f(mBokeh.param(BOKEH_ROTATION), rotation);
+    cpr::Render::setParam2f(mBokeh.param(BOKEH_SWIRL), swirlScale);
+    cpr::Render::setParam4f(mBokeh.param(BOKEH_QUAD_CORNERS), sSpriteCorners, 4);
+    cpr::Render::setParam4f(mBokeh.param(BOKEH_OFFSETS), offsets, 4);
+    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_POINTS);
+    cpr::Render::setVertexLayout(&mSpriteLayout);
+    cpr::Render::pushBlendState(&mAdditiveState);
+    cpr::Render::setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    // The far layer's sprites have the negative size, the near layer's the
+    // positive one: the sign selects the side of the focus plane.
+    const struct {
+        DOFTarget target;
+        float sign;
+    } layers[] = {{DOF_FAR, -1.0f}, {DOF_NEAR, 1.0f}};
+    for (const auto& layer : layers) {
+        cpr::Render::setFrameBuffer(&mDOFFrameBuffer[layer.target]);
+        cpr::Render::clear(cpr::CLEAR_COLOR);
+        const float size[2] = {layer.sign * bokeh * halfHeight / halfWidth, layer.sign * bokeh};
+        cpr::Render::setParam2f(mBokeh.param(BOKEH_SIZE), size);
+        cpr::Render::drawIndexed(mSpriteCount);
+    }
+    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
+
+    cpr::Render::setBlendState(&mKeepSharpState);
+    cpr::Render::setFrameBuffer(&backing->mSceneFrameBuffer);
+    mDOFComposite.bind();
+    cpr::Render::setParamTex(mDOFComposite.param(COMPOSITE_FAR), &mDOFTexture[DOF_FAR]);
+    cpr::Render::setParamTex(mDOFComposite.param(COMPOSITE_NEAR), &mDOFTexture[DOF_NEAR]);
+    cpr::Render::setParamTex(mDOFComposite.param(COMPOSITE_DEPTH), &backing->mLinearDepthTexture);
+    cpr::Render::setParam3f(mDOFComposite.param(COMPOSITE_FOCUS), focus);
+    const float farBlend[2] = {-halfHeight * bokeh, sFarBlendRate};
+    const float texelSize[2] = {1.0f / halfWidth, 1.0f / halfHeight};
+    cpr::Render::setParam2f(mDOFComposite.param(COMPOSITE_FAR_BLEND), farBlend);
+    cpr::Render::setParam2f(mDOFComposite.param(COMPOSITE_TEXEL_SIZE), texelSize);
+    drawQuad(mDOFComposite.param(COMPOSITE_POSITIONS), mDOFComposite.param(COMPOSITE_TEXCOORDS), sFullRect[0],
+             sFullRect[1], sFullRect[2], sFullRect[3]);
+
+    cpr::Render::popBlendState();
+    cpr::Render::popDepthStencilState();
+    cpr::Render::setFrameBuffer(nullptr);
 }
 
 } // namespace vesk
