@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "corvane/editor/Editor.h"
-#include "corvane/editor/EditorCapture.h"
 #include "corvane/editor/Viewport.h"
+#include "corvane/render/ImageCapture.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/PropertyRows.h"
 #include "corvane/scene/objects/Scene.h"
@@ -12,8 +12,6 @@
 namespace vesk {
 
 namespace {
-
-const char* const sFormatNames[EditorCapture::FORMAT_COUNT] = {"JPEG", "PNG", "TGA", "PSD", "PSD (16-bit)"};
 
 SmartReference<TextBox> numberBox(PropertyRows& rows, uint32_t& value)
 {
@@ -81,8 +79,8 @@ void CaptureWindow::sceneChanged()
     sampling->trackValue(document.mCaptureSampling);
     rows.newRow();
     SmartReference<ListBox> format = rows.listBox("Format", {}, nullptr);
-    for (const char* name : sFormatNames)
-        format->addItem(name);
+    for (int i = 0; i < ImageCapture::FORMAT_COUNT; ++i)
+        format->addItem(ImageCapture::FormatNames[i]);
     format->trackValue(document.mCaptureFormat);
     rows.newRow();
     rows.checkBox("Transparency", document.mCaptureTransparency);
