@@ -15,7 +15,10 @@ cmake --build build-test --parallel "$(nproc)"
 XDG_DATA_HOME=$(mktemp -d)
 export XDG_DATA_HOME
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Without a record of the dynamic TLS blocks LeakSanitizer still scans them
+# (glibc keeps them on the heap, reached from each thread's static TLS);
+# with one, a stale entry the GL driver leaves can crash its tracer at exit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cd build-test

@@ -31,6 +31,13 @@ private:
     std::string mFolder;
 };
 
+// A file beside the benchmark program, in the build tree: generated inputs
+// that outlive one run.
+inline std::string besideProgram(const char* name)
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
 // The one folder of a benchmark program.
 inline const Scratch& scratch()
 {

@@ -19,41 +19,21 @@
 #include "toolsupport/DataFolder.h"
 #include "BenchCompare.h"
 #include "BenchDevice.h"
+#include "FullScreenCopy.h"
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"
 #include "corvane/scene/view/DepthOfField.h"
 #include "corvane/scene/view/PostEffect.h"
-#include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
-#include "cpr/src/Shader.h"
 #include "cpr/src/Texture.h"
-#include "cpr/src/VertexFormat.h"
-#include "cpr/src/VertexLayout.h"
 
 namespace {
 
 constexpr uint16_t sWidth = 1280, sHeight = 720;
-
-const char sCopyVertex[] = "BEGIN_PARAMS\n"
-                           "INPUT0(float2, aPosition)\n"
-                           "OUTPUT0(float2, vTexCoord)\n"
-                           "END_PARAMS\n"
-                           "{\n"
-                           "    vTexCoord = aPosition * 0.5 + float2(0.5, 0.5);\n"
-                           "    OUT_POSITION = float4(aPosition, 0.5, 1.0);\n"
-                           "}\n";
-const char sCopyPixel[] = "USE_TEXTURE2D(tInput);\n"
-                          "BEGIN_PARAMS\n"
-                          "INPUT0(float2, vTexCoord)\n"
-                          "OUTPUT_COLOR0(float4)\n"
-                          "END_PARAMS\n"
-                          "{\n"
-                          "    OUT_COLOR0 = float4(tex2D(tInput, vTexCoord).rgb, 1.0);\n"
-                          "}\n";
 
 const char sPaintPixel[] = "uniform float4 uColor;\n"
                            "BEGIN_PARAMS\n"
@@ -80,9 +60,7 @@ struct Setup
     cpr::Texture color;
     cpr::FrameBuffer target;
     vesk::SmartReference<vesk::PostRender> render;
-    cpr::Shader copy;
-    cpr::Buffer triangle;
-    cpr::VertexLayout layout;
+    corvane_bench::FullScreenCopy copy;
     bool ready = false;
     // Depth of field's backing: colour and linear depth painted per scene.
     vesk::FrameBacking backing{false};
@@ -107,17 +85,10 @@ Setup& setup()
         desc.height = sHeight;
         desc.renderTarget = true;
         desc.sRGB = true;
-        const float corners[] = {-1, -1, 3, -1, -1, 3};
-        cpr::BufferDesc buffer;
-        buffer.data = corners;
-        buffer.size = sizeof(corners);
-        cpr::VertexLayoutDesc layout;
-        layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
         s->ready = s->color.create(desc, static_cast<const void*>(nullptr)) && s->target.create(&s->color, nullptr) &&
-            s->copy.create(sCopyVertex, sCopyPixel) && s->triangle.create(buffer) &&
-            s->layout.create(layout, &s->copy, &s->triangle);
+            s->copy.create();
         s->render = new vesk::PostRender();
-        s->dofReady = s->ready && s->backing.resize(sWidth, sHeight, 16) && s->paint.create(sCopyVertex, sPaintPixel) &&
+        s->dofReady = s->ready && s->backing.resize(sWidth, sHeight, 16) && s->paint.create(corvane_bench::FullScreenCopy::sVertex, sPaintPixel) &&
             s->depth.create(&s->backing.mLinearDepthTexture, nullptr) && s->noDepth.create(noDepthDesc());
         cpr::Render::setFrameBuffer(nullptr);
         return s;
@@ -140,10 +111,7 @@ void copySource()
 {
     Setup& s = setup();
     cpr::Render::setFrameBuffer(&s.target);
-    cpr::Render::setShader(&s.copy);
-    cpr::Render::setParamTex(s.copy.getParameter("tInput"), &s.source.mSceneColorTexture);
-    cpr::Render::setVertexLayout(&s.layout);
-    cpr::Render::draw(3);
+    s.copy.draw(s.source.mSceneColorTexture);
     finish();
 }
 
@@ -213,12 +181,11 @@ void paintBand(int left, int right, float grey, float depth)
     } passes[] = {{&s.backing.mSceneFrameBuffer, color}, {&s.depth, value}};
     cpr::Render::pushDepthStencilState(&s.noDepth);
     cpr::Render::setShader(&s.paint);
-    cpr::Render::setVertexLayout(&s.layout);
     for (const auto& pass : passes) {
         cpr::Render::setFrameBuffer(pass.target);
         cpr::Render::setViewRect(band);
         cpr::Render::setParam4f(s.paint.getParameter("uColor"), pass.value);
-        cpr::Render::draw(3);
+        s.copy.drawTriangle();
     }
     cpr::Render::popDepthStencilState();
     cpr::Render::setFrameBuffer(nullptr);

@@ -12,15 +12,63 @@
 // the sort before it. Goal: the renderer's own work (Sort + MeshWalk) at most
 // a quarter of the frame. The driver's rasteriser threads are not in the
 // CPU times; the queue is drained outside the timing after each frame.
+//
+// Then the frame of one large model as a person sees it, in wall time with
+// the rasteriser's work: a generated mesh of about a million triangles,
+// written as OBJ beside this program and read by our OBJ reader, at 1280 x
+// 720 with the default material, ambient occlusion, one directional light
+// with shadows and a small Radiance HDR panorama (written by the benchmark)
+// as sky and backdrop. LargeFrame is render, present with the default post
+// effect into an sRGB target and a one-pixel read-back; LargePass* split it
+// (each pass then the read-back). LargeFrameBesideF3d runs f3d on the same
+// OBJ, panorama and camera under xvfb-run and reports its frame time and the
+// ratio ours / f3d's (goal: at most 1). llvmpipe reads LP_NUM_THREADS once,
+// at start: run the program once with LP_NUM_THREADS=8 and once with 2; f3d
+// gets the same count. f3d is not part of the default set-up:
+// `./setup.sh --bench` installs it.
+//
+// The screen-space steps (Screen*: depth reduction, reflection mask blur,
+// reflection gather, reflection composite, ambient occlusion) are timed
+// after one frame with local reflections and occlusion on, each beside a
+// one-tap full-screen copy of the scene colour into a target of the same
+// size (the counter "ratio" is the step over the copy). Both sides wait for
+// the GPU, so these are the rasteriser's times too: run the program once per
+// thread count (LP_NUM_THREADS) to see how they scale. There is no goal.
 // Run from the build folder (shaders, sky and textures are read from data/).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "BenchDevice.h"
+#include "BenchScratch.h"
+#include "corvane/material/frame/Light.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/services/ChildProcess.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/PostRenderOptions.h"
+#include "corvane/scene/import/OBJReader.h"
+#include "corvane/scene/mesh/NamedMesh.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
+#include "corvane/scene/view/PostEffect.h"
+#include "cpr/src/FrameBuffer.h"
+#include "cpr/src/Texture.h"
+#include "toolsupport/DataFolder.h"
+#include "FullScreenCopy.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
@@ -34,6 +82,7 @@
 
 using vesk::MeshRenderable;
 using vesk::SmartReference;
+using vesk::vect;
 
 namespace {
 
@@ -107,13 +156,20 @@ struct Setup
         mOptions.mView.mTransform[14] = 60.0f;
         mState.mOptions = &mOptions;
         mState.mSkyLight = mScene->mActiveSky;
+        mScreenOptions = mOptions;
+        mScreenOptions.mLocalReflections = true;
+        mScreenOptions.mOcclusion = true;
     }
 
     SmartReference<vesk::SceneRender> mRenderer;
     SmartReference<vesk::Scene> mScene;
     std::vector<MeshRenderable> mMeshes;
     vesk::SceneRenderOptions mOptions;
+    // The same view with every screen-space pass on.
+    vesk::SceneRenderOptions mScreenOptions;
     vesk::SceneRenderState mState;
+    corvane_bench::FullScreenCopy mCopy;
+    bool mScreenReady = false;
 };
 
 Setup* setup()
@@ -192,5 +248,433 @@ void BindsAndDraws(benchmark::State& state)
     cpr::Render::setFrameBuffer(nullptr);
 }
 BENCHMARK(BindsAndDraws)->Unit(benchmark::kMillisecond);
+
+// The large model's frame.
+
+// 708 x 708 quads: 1,002,528 triangles.
+constexpr unsigned sLargeQuads = 708;
+constexpr float sLargeSize = 8.0f;
+
+// A rippled square sheet with normals; kept between runs.
+std::string writeLargeModel()
+{
+    const std::string path = corvane_bench::besideProgram("sheet1m.obj");
+    if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0)
+        return path;
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        const unsigned points = sLargeQuads + 1;
+        const float step = sLargeSize / float(sLargeQuads);
+        for (unsigned z = 0; z < points; ++z)
+            for (unsigned x = 0; x < points; ++x) {
+                const float px = float(x) * step - 0.5f * sLargeSize, pz = float(z) * step - 0.5f * sLargeSize;
+                const float height = 0.3f * std::sin(px * 2.0f) * std::cos(pz * 1.5f);
+                const float dx = 0.6f * std::cos(px * 2.0f) * std::cos(pz * 1.5f);
+                const float dz = -0.45f * std::sin(px * 2.0f) * std::sin(pz * 1.5f);
+                const float length = std::sqrt(dx * dx + 1.0f + dz * dz);
+                out << "v " << px << " " << height << " " << pz << "\nvn " << -dx / length << " " << 1.0f / length
+                    << " " << -dz / length << "\n";
+            }
+        for (unsigned z = 0; z < sLargeQuads; ++z)
+            for (unsigned x = 0; x < sLargeQuads; ++x) {
+                const unsigned a = z * points + x + 1, b = a + 1, c = b + points, d = a + points;
+                out << "f " << d << "//" << d << " " << c << "//" << c << " " << b << "//" << b << " " << a << "//"
+                    << a << "\n";
+            }
+    }
+    std::filesystem::rename(part, path);
+    return path;
+}
+
+// A 64 x 32 sky: a bright sun above a dim ground, as a Radiance file with
+// run-length scanlines (each channel of a row one literal run).
+std::string writePanorama()
+{
+    const std::string path = corvane_bench::besideProgram("sky64.hdr");
+    constexpr int width = 64, height = 32;
+    std::ofstream out(path, std::ios::binary);
+    out << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " << height << " +X " << width << "\n";
+    for (int y = 0; y < height; ++y) {
+        uint8_t channels[4][width];
+        for (int x = 0; x < width; ++x) {
+            const float up = 1.0f - float(y) / float(height - 1);
+            const float sun = std::exp(-(std::pow(float(x - 20), 2.0f) + std::pow(float(y - 8), 2.0f)) / 6.0f);
+            const float rgb[3] = {0.3f * up + 0.05f + 8.0f * sun, 0.4f * up + 0.05f + 8.0f * sun,
+                                  0.8f * up + 0.05f + 7.0f * sun};
+            int exponent = 0;
+            const float largest = std::max({rgb[0], rgb[1], rgb[2]});
+            const float scale = std::frexp(largest, &exponent) * 256.0f / largest;
+            for (int c = 0; c < 3; ++c)
+                channels[c][x] = uint8_t(rgb[c] * scale);
+            channels[3][x] = uint8_t(exponent + 128);
+        }
+        const char header[4] = {2, 2, char(width >> 8), char(width & 0xff)};
+        out.write(header, 4);
+        for (const uint8_t* channel : channels) {
+            out.put(char(width));
+            out.write(reinterpret_cast<const char*>(channel), width);
+        }
+    }
+    return path;
+}
+
+// The camera of both viewers.
+const float sEye[3] = {5.0f, 4.0f, 7.0f};
+const float sTarget[3] = {0.0f, 0.0f, 0.0f};
+
+struct LargeSetup
+{
+    bool ready = false;
+    std::string model;
+    std::string panorama;
+    SmartReference<vesk::SceneRender> renderer;
+    SmartReference<vesk::PostRender> post;
+    SmartReference<vesk::Scene> scene;
+    MeshRenderable mesh;
+    SmartReference<vesk::Light> light;
+    vesk::SceneRenderOptions options;
+    cpr::Texture color;
+    cpr::FrameBuffer target;
+};
+
+LargeSetup* largeSetup()
+{
+    static LargeSetup* const sSetup = [] {
+        LargeSetup* s = new LargeSetup();
+        if (!vesk::moveToDataFolder() || !corvane_bench::haveDevice())
+            return s;
+        s->model = writeLargeModel();
+        s->panorama = writePanorama();
+        vesk::FileStream stream(s->model.c_str());
+        std::vector<vesk::NamedMesh> meshes;
+        if (!vesk::OBJReader::read(stream, 0, meshes) || meshes.size() != 1)
+            return s;
+        const SmartReference<vesk::MaterialResource> material = vesk::MaterialResource::create(nullptr, nullptr);
+        s->mesh.mMaterial = material;
+        s->mesh.mMeshBuffer = vesk::MeshBuffer::create(meshes[0].mesh, material);
+        vesk::MeshEditor::computeBounds(meshes[0].mesh, s->mesh.mLocalBounds.min, s->mesh.mLocalBounds.max);
+        s->mesh.mWorldBounds = s->mesh.mLocalBounds;
+        s->scene = new vesk::Scene();
+        s->scene->reset();
+        const SmartReference<vesk::SkyBoxResource> sky = vesk::SkyBoxResource::createFromImage(s->panorama.c_str());
+        if (!sky || !s->scene->mSky || !s->mesh.mMeshBuffer)
+            return s;
+        s->scene->mSky->setSkyBox(sky);
+        s->scene->addMeshRenderable(&s->mesh);
+        s->light = new vesk::Light();
+        s->light->mType = vesk::Light::LIGHT_DIRECTIONAL;
+        s->light->mCastShadows = true;
+        s->light->mWorldMatrix.setColumn(2, vect(-0.4f, 0.8f, 0.45f).getUnit());
+        s->scene->addLight(s->light.get());
+
+        vesk::View& view = s->options.mView;
+        view.mWidth = sWidth;
+        view.mHeight = sHeight;
+        const vect back = vect(sEye[0] - sTarget[0], sEye[1] - sTarget[1], sEye[2] - sTarget[2]).getUnit();
+        const vect right = vect(0.0f, 1.0f, 0.0f).cross(back).getUnit();
+        view.mTransform.setColumn(0, right);
+        view.mTransform.setColumn(1, back.cross(right));
+        view.mTransform.setColumn(2, back);
+        view.mTransform.setColumn(3, vect(sEye[0], sEye[1], sEye[2], 1.0f));
+        s->options.mDrawSky = true;
+        s->options.mOcclusion = true;
+
+        cpr::TextureDesc desc;
+        desc.width = sWidth;
+        desc.height = sHeight;
+        desc.renderTarget = true;
+        desc.sRGB = true;
+        s->renderer = new vesk::SceneRender(false);
+        s->post = new vesk::PostRender();
+        s->ready = s->color.create(desc, static_cast<const void*>(nullptr)) && s->target.create(&s->color, nullptr);
+        return s;
+    }();
+    return sSetup;
+}
+
+// One pixel of the presented picture read back: the driver's queue is done.
+void readBack(LargeSetup& s)
+{
+    uint8_t pixel[4];
+    cpr::Render::setFrameBuffer(&s.target);
+    cpr::Render::copyFrameBufferToMemory(pixel, {int32_t(sWidth / 2), int32_t(sHeight / 2), 1, 1}, 0);
+    cpr::Render::setFrameBuffer(nullptr);
+    benchmark::DoNotOptimize(pixel);
+}
+
+void present(LargeSetup& s)
+{
+    vesk::PostRenderOptions post;
+    post.mSource = &s.renderer->mBacking;
+    post.mTarget = &s.target;
+    s.post->present(post, vesk::PostEffect(), false);
+}
+
+// Our frame's median wall time in milliseconds, for the comparison.
+double sLargeFrameMilliseconds = 0.0;
+
+void LargeFrame(benchmark::State& state)
+{
+    LargeSetup* s = largeSetup();
+    if (!s || !s->ready)
+        return state.SkipWithError("no GL device, data folder, model or panorama");
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        s->renderer->render(s->options, *s->scene);
+        present(*s);
+        readBack(*s);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    sLargeFrameMilliseconds = times.empty() ? 0.0 : times[times.size() / 2];
+    state.counters["triangles"] = double(s->mesh.mMeshBuffer->mIndexCount / 3);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.counters["rasterThreads"] = threads ? std::atof(threads) : double(sysconf(_SC_NPROCESSORS_ONLN));
+}
+BENCHMARK(LargeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The frame's state as render fills it before its passes, with the camera
+// pushed; the prepass has run (the frame's own order) when asked.
+class LargeFrameState
+{
+public:
+    LargeFrameState(LargeSetup& s, bool prepass) : mSetup(s)
+    {
+        s.renderer->render(s.options, *s.scene);
+        s.renderer->pushCamera(s.options, 0.0f, true);
+        mTargets = s.renderer->mBacking.getTargets();
+        mState.mOptions = &s.options;
+        mState.mFrameBacking = &mTargets;
+        mState.mNoiseTexture = s.renderer->getNoiseTexture();
+        mState.mReflectionTexture = s.renderer->getWhiteTexture();
+        mState.mMaskTexture = s.renderer->getWhiteTexture();
+        mState.mPrepassDone = prepass;
+        cpr::Render::setFrameBuffer(&s.renderer->mBacking.mSceneFrameBuffer);
+    }
+    ~LargeFrameState()
+    {
+        vesk::SceneRender::popCamera();
+        cpr::Render::setFrameBuffer(nullptr);
+    }
+    vesk::SceneRenderState mState;
+
+private:
+    LargeSetup& mSetup;
+    vesk::FrameBackingTargets mTargets;
+};
+
+template <typename Pass>
+void largePass(benchmark::State& state, Pass pass)
+{
+    LargeSetup* s = largeSetup();
+    if (!s || !s->ready)
+        return state.SkipWithError("no GL device, data folder, model or panorama");
+    LargeFrameState frame(*s, true);
+    for (auto _ : state) {
+        pass(*s, frame.mState);
+        readBack(*s);
+    }
+}
+
+void LargePassPrepass(benchmark::State& state)
+{
+    largePass(state, [](LargeSetup& s, vesk::SceneRenderState& frame) {
+        s.renderer->renderDepthNormal(s.options, *s.scene, frame);
+    });
+}
+BENCHMARK(LargePassPrepass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargePassBackdropAndImageLight(benchmark::State& state)
+{
+    largePass(state, [](LargeSetup& s, vesk::SceneRenderState& frame) {
+        cpr::Render::setFrameBuffer(&s.renderer->mBacking.mSceneFrameBuffer);
+        s.scene->mSky->mSkyBox->drawBackground(s.scene->mSky->getRenderSettings());
+        s.renderer->renderSkyBoxLighting(s.options, *s.scene, frame);
+    });
+}
+BENCHMARK(LargePassBackdropAndImageLight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargePassShadowMapAndMask(benchmark::State& state)
+{
+    std::vector<const MeshRenderable*> receivers;
+    largePass(state, [&](LargeSetup& s, vesk::SceneRenderState& frame) {
+        receivers.clear();
+        s.renderer->renderShadow(s.light.get(), *s.scene, frame, receivers);
+    });
+}
+BENCHMARK(LargePassShadowMapAndMask)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargePassDirectLight(benchmark::State& state)
+{
+    largePass(state, [](LargeSetup& s, vesk::SceneRenderState& frame) {
+        cpr::Render::pushBlendState(&s.renderer->getBlendState(vesk::SceneRender::BLEND_ADDITIVE));
+        cpr::Render::pushRasterState(&s.renderer->getRasterState(vesk::SceneRender::RASTER_OFFSET));
+        cpr::Render::pushDepthStencilState(&s.renderer->getDepthState(vesk::SceneRender::DEPTH_TEST_ONLY));
+        frame.mLight = s.light.get();
+        s.renderer->renderMeshes(vesk::PASS_DIRECT_LIGHT, s.scene->mRenderables, frame,
+                                 &s.renderer->getRasterState(vesk::SceneRender::RASTER_OFFSET_NO_CULL));
+        frame.mLight = nullptr;
+        cpr::Render::popDepthStencilState();
+        cpr::Render::popRasterState();
+        cpr::Render::popBlendState();
+    });
+}
+BENCHMARK(LargePassDirectLight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargePassPresent(benchmark::State& state)
+{
+    largePass(state, [](LargeSetup& s, vesk::SceneRenderState&) { present(s); });
+}
+BENCHMARK(LargePassPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// f3d beside it.
+
+bool onPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// A recorded interaction: the left button pressed at the centre, moves
+// back and forth one pixel a frame ending one pixel right of the press,
+// the release there.
+std::string writeMoves(int moves)
+{
+    const std::string path = corvane_bench::scratch().file(("moves" + std::to_string(moves) + ".log").c_str());
+    std::ofstream out(path);
+    out << "# StreamVersion 1.1\n";
+    out << "LeftButtonPressEvent 640 360 0 0 0 0 0\n";
+    for (int i = 0; i < moves; ++i)
+        out << "MouseMoveEvent " << (i % 2 == 0 ? 641 : 640) << " 360 0 0 0 0 0\n";
+    out << "LeftButtonReleaseEvent 641 360 0 0 0 0 0\n";
+    return path;
+}
+
+std::string triple(const float* v)
+{
+    std::ostringstream text;
+    text << v[0] << "," << v[1] << "," << v[2];
+    return text.str();
+}
+
+// One f3d run playing the log, in seconds; negative when it failed or wrote
+// no picture.
+double runF3d(const LargeSetup& s, const std::string& moves, const std::string& threads)
+{
+    const std::string picture = corvane_bench::scratch().file("f3d.png");
+    std::filesystem::remove(picture);
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    std::ostringstream angle;
+    angle << s.options.mView.mFieldOfView;
+    const std::vector<std::string> arguments = {
+        "timeout", "600", "env", "LP_NUM_THREADS=" + threads, "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
+        "f3d", s.model, "--resolution", "1280,720", "--ssao", "--hdri", s.panorama,
+        "--camera-position", triple(sEye), "--camera-focal-point", triple(sTarget), "--camera-view-up", triple(up),
+        "--camera-view-angle", angle.str(), "--interaction-test-play", moves, "--output", picture};
+    vesk::ChildProcess child;
+    const auto start = std::chrono::steady_clock::now();
+    if (!child.start(arguments, -1, false))
+        return -1.0;
+    const int status = child.wait(nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0 || !std::filesystem::exists(picture))
+        return -1.0;
+    return seconds;
+}
+
+void LargeFrameBesideF3d(benchmark::State& state)
+{
+    LargeSetup* s = largeSetup();
+    if (!s || !s->ready)
+        return state.SkipWithError("no GL device, data folder, model or panorama");
+    if (!onPath("f3d") || !onPath("xvfb-run"))
+        return state.SkipWithError("f3d (or xvfb-run) is not installed, so the comparison was not run: "
+                                   "./setup.sh --bench installs it");
+    const char* count = std::getenv("LP_NUM_THREADS");
+    const std::string threads = count ? count : std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
+    const std::string once = writeMoves(1), many = writeMoves(101);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        for (int pair = 0; pair < 3; ++pair) {
+            const double shortRun = runF3d(*s, once, threads);
+            const double longRun = runF3d(*s, many, threads);
+            if (shortRun < 0.0 || longRun < 0.0)
+                return state.SkipWithError("f3d failed (non-zero exit, timeout or no picture)");
+            frames.push_back((longRun - shortRun) / 100.0 * 1000.0);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    const double f3dFrame = frames[frames.size() / 2];
+    state.counters["f3dFrameMs"] = f3dFrame;
+    state.counters["oursFrameMs"] = sLargeFrameMilliseconds;
+    state.counters["ratio"] = f3dFrame > 0.0 ? sLargeFrameMilliseconds / f3dFrame : 0.0;
+    state.counters["rasterThreads"] = std::atof(threads.c_str());
+}
+BENCHMARK(LargeFrameBesideF3d)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// One screen-space step beside the copy, after a frame that filled every
+// target the steps read.
+void screenStepBeside(benchmark::State& state, const std::function<void(Setup&)>& step)
+{
+    Setup* s = setup();
+    if (!s)
+        return state.SkipWithError("no GL device");
+    if (!s->mScreenReady) {
+        s->mRenderer->render(s->mScreenOptions, *s->mScene);
+        s->mScreenReady = s->mCopy.create();
+    }
+    if (!s->mScreenReady)
+        return state.SkipWithError("no copy program");
+    const Camera camera(*s);
+    const vesk::FrameBacking& backing = s->mRenderer->mBacking;
+    corvane_bench::compareWithRatio(
+        state, int64_t(sWidth) * sHeight * 4, int64_t(sWidth) * sHeight,
+        [&] {
+            step(*s);
+            glFinish();
+        },
+        [&] {
+            cpr::Render::setFrameBuffer(&backing.mReflectionGatherFrameBuffer);
+            s->mCopy.draw(backing.mSceneColorTexture);
+            glFinish();
+        });
+    cpr::Render::setFrameBuffer(nullptr);
+}
+
+void ScreenDepthReduce(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->reduceDepth(); });
+}
+BENCHMARK(ScreenDepthReduce)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenMaskBlur(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->blurReflectionMask(); });
+}
+BENCHMARK(ScreenMaskBlur)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenGather(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->gatherReflections(); });
+}
+BENCHMARK(ScreenGather)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenComposite(benchmark::State& state)
+{
+    screenStepBeside(state, [](Setup& s) { s.mRenderer->addGatheredReflections(); });
+}
+BENCHMARK(ScreenComposite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenOcclusion(benchmark::State& state)
+{
+    vesk::SceneRenderState frame{};
+    screenStepBeside(state, [&](Setup& s) { s.mRenderer->renderOcclusion(s.mScreenOptions, frame); });
+}
+BENCHMARK(ScreenOcclusion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

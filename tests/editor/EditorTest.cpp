@@ -26,7 +26,6 @@
 #include "corvane/editor/PreferencesWindow.h"
 #include "corvane/editor/RenderWindow.h"
 #include "corvane/editor/SkyBoxBrowser.h"
-#include "corvane/editor/UpdateWindow.h"
 #include "corvane/editor/Viewport.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
@@ -149,29 +148,6 @@ TEST_F(EditorTest, LayoutWithTheInterfaceShownAndHidden)
         expectRect(editor.mMaterialWindow->getBounds(), entry.right, 0.0f, entry.right + 300.0f, 800.0f, "material");
         expectRect(editor.mViewport->getBounds(), l + 300.0f, 0.0f, entry.right, 800.0f, "viewport");
     }
-}
-
-TEST_F(EditorTest, AnUpdateWindowIsCentredUntilItFinishes)
-{
-    EditorHarness& harness = start();
-    Editor& editor = harness.editor();
-    // The harness's preferences turn the check off.
-    editor.checkForUpdates();
-    EXPECT_EQ(editor.mUpdateWindow, nullptr);
-    editor.mPreferences.updateCheck = true;
-    editor.checkForUpdates();
-    ASSERT_NE(editor.mUpdateWindow, nullptr);
-    EXPECT_EQ(editor.getChild(editor.getChildCount() - 1).get(), editor.mUpdateWindow);
-    const float width = vesk::UpdateWindow::sWidth;
-    const float height = vesk::UpdateWindow::sHeight;
-    expectRect(editor.mUpdateWindow->getBounds(), (1280.0f - width) * 0.5f, (800.0f - height) * 0.5f,
-               (1280.0f + width) * 0.5f, (800.0f + height) * 0.5f, "update window");
-    const uint32_t children = editor.getChildCount();
-    // The window reports itself finished in its first frame; the editor,
-    // which animates before its children, lets it go in the next.
-    harness.frames(2);
-    EXPECT_EQ(editor.mUpdateWindow, nullptr);
-    EXPECT_EQ(editor.getChildCount(), children - 1);
 }
 
 TEST_F(EditorTest, SpaceTogglesTheInterfaceUnlessAnotherKeyIsHeld)

@@ -50,9 +50,9 @@ void RenderGL::TearDown()
     const Picture picture = mRendered ? colour() : Picture();
     if (!picture.rgba.empty() && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES"))) {
         const SmartReference<vesk::Image> image =
-            vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
+            vesk::Image::create(vesk::ImageDesc(picture.width, picture.height, cpr::PIXEL_FORMAT_BGRA8));
         uint8_t* out = image->getPlane(0, 0)->data;
-        for (size_t i = 0; i < size_t(sWidth) * sHeight; ++i) {
+        for (size_t i = 0; i < size_t(picture.width) * picture.height; ++i) {
             float rgb[3];
             vesk::ColorSpace::linearTosRGB(rgb, &picture.rgba[i * 4]);
             for (int c = 0; c < 3; ++c)

@@ -77,8 +77,10 @@ protected:
     vesk::SceneRenderOptions mOptions;
     std::vector<std::unique_ptr<vesk::MeshRenderable>> mMeshes;
 
-private:
+    // A colour slot of any of the backing's frame buffers.
     static Picture read(const cpr::FrameBuffer& frameBuffer, unsigned slot);
+
+private:
     bool mRendered = false;
 };
 

@@ -34,6 +34,18 @@ void setHeadlessEnvironment()
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's record of the dynamic TLS blocks it sees handed out can
+// hold an entry the GL driver's modules left stale, and LeakSanitizer's
+// tracer then crashes on it, depending on the heap's layout. The blocks need
+// no record to be scanned: glibc allocates them on the heap and reaches them
+// from the thread's static TLS, which LeakSanitizer scans anyway.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     setHeadlessEnvironment();

@@ -20,6 +20,7 @@
 #include "corvane/editor/SkyBoxBrowser.h"
 #include "corvane/editor/UpdateWindow.h"
 #include "corvane/editor/Viewport.h"
+#include "corvane/editor/WebAddresses.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextureBox.h"
@@ -184,6 +185,11 @@ void Editor::setBounds(const GUIRect& bounds)
 
 void Editor::animateSelf()
 {
+    // Once, on the first frame: the preferences are read by then.
+    if (!mUpdateCheckAsked) {
+        mUpdateCheckAsked = true;
+        checkForUpdates();
+    }
     Control::animateSelf();
     if (mUpdateWindow && mUpdateWindow->finished()) {
         remove(mUpdateWindow);
@@ -551,7 +557,12 @@ void Editor::checkForUpdates()
 {
     if (!mPreferences.updateCheck || mUpdateWindow)
         return;
-    mUpdateWindow = addPanel(new UpdateWindow());
+    const char* host = WebAddresses::getUpdateHost();
+    if (!*host) {
+        Log::info("no update host configured");
+        return;
+    }
+    mUpdateWindow = addPanel(new UpdateWindow(host));
     setBounds(getBounds());
 }
 

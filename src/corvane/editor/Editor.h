@@ -77,7 +77,9 @@ public:
     // The window title: the application's, then "  |  " and the text when
     // there is one.
     void setSubtitle(const char* text);
-    // Creates the update window while the preference asks for the check.
+    // Creates the update window while the preference asks for the check
+    // and none exists; the editor asks once, on its first frame. Without an
+    // update host in the build it logs so and does nothing.
     void checkForUpdates();
 
     static void onSelectEditorTab(Control* sender, void* userData);
@@ -103,6 +105,7 @@ public:
     Preferences mPreferences;
     bool mUIHidden = false;
     bool mFullScreen = false;
+    bool mUpdateCheckAsked = false;
     int32_t mChangeCount = 0;
 
 private:

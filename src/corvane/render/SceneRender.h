@@ -23,8 +23,11 @@ class Texture;
 
 namespace vesk {
 
+class Light;
+class LightCamera;
 class Scene;
 class View;
+class matrix;
 struct MeshRenderable;
 struct SceneRenderOptions;
 struct SceneRenderState;
@@ -123,7 +126,36 @@ public:
     bool needsPrepass(const SceneRenderOptions& options, const Scene& scene) const;
 
     void renderDepthNormal(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // Local reflections, with them on: the block summary of the depth, the
+    // materials' reflection pass (hit coordinates and mask) and the mask's
+    // blur, which the state hands the image-light pass; white otherwise.
+    void renderReflections(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // Ambient occlusion into the screen mask, which the state hands the
+    // image-light pass, with occlusion on at a strength above 0; white
+    // otherwise.
+    void renderOcclusion(const SceneRenderOptions& options, SceneRenderState& state) const;
+    // Adds the reflected scene colour at the reflection pass's hits to the
+    // lit scene, with local reflections on.
+    void compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const;
+    // The full-screen steps of those passes, each into its own target from
+    // what the frame left in the others. The blur and the gather say whether
+    // they drew: a program that could not be built draws nothing.
+    void reduceDepth() const;
+    bool blurReflectionMask() const;
+    bool gatherReflections() const;
+    void addGatheredReflections() const;
     void renderSkyBoxLighting(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // Each light that reaches anything: its shadow map and mask as needed,
+    // then the direct-light pass over the meshes inside its reach, added to
+    // the scene colour.
+    void renderDynamicLighting(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
+    // The light's shadow map and screen mask, face by face, as its shadows,
+    // gel or spot cone need them; receivers gets every renderable inside
+    // the light's frustum once. The state's mask texture is the light's
+    // mask afterwards (white without one) and the scene frame buffer is
+    // current.
+    void renderShadow(const Light* light, const Scene& scene, SceneRenderState& state,
+                      std::vector<const MeshRenderable*>& receivers) const;
     void renderWireframe(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
 
     // Meshes whose material uses the prepass first, front to back, then the
@@ -169,6 +201,16 @@ private:
     // The per-mesh part of both drawing loops: the state's object values
     // and the model matrix, then whether the material bound for the pass.
     bool beginMesh(MaterialPass pass, const MeshRenderable& mesh, SceneRenderState& state) const;
+    // One face's light volume into the screen mask (cleared to clear first
+    // when first is set), then its contact refinement when the light asks
+    // for it. The camera's matrices are current; camera and projection are
+    // the face's.
+    void renderMask(const Light& light, const LightCamera& camera, const matrix& projection, const float* corners,
+                    bool first, float clear, const SceneRenderState& state) const;
+    // Makes a full-screen program current and gives its parameter handles
+    // in lookup order; null, with nothing bound, when it could not be built.
+    const int16_t* beginFullScreen(Program program) const;
+    void drawFullScreen() const;
 
     cpr::RasterState mRasterStates[RASTER_COUNT];
     cpr::DepthStencilState mDepthStates[DEPTH_COUNT];
@@ -186,6 +228,8 @@ private:
     // Reused by every frame, so sorting allocates only when the scene grows.
     mutable std::vector<MeshSortable> mSortables;
     mutable std::vector<const MeshRenderable*> mSorted;
+    mutable std::vector<const MeshRenderable*> mCasters;
+    mutable std::vector<const MeshRenderable*> mReceivers;
 };
 
 } // namespace vesk

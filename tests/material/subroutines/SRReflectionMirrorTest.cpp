@@ -200,13 +200,18 @@ TEST_F(SRReflectionMirrorGL, TracingFindsTheFloorBelowAndTheSkyAbove)
     cpr::Mat::pop();
 
     // Up the sphere's middle column (rows 19 to 45): near its bottom the
-    // reflected view meets the floor, lower on the screen, with mask 0; from
-    // the middle up it sees the sky, mask 1.
+    // reflected view meets the floor, lower on the screen, and the mask holds
+    // 1 - the reflection's share there, grey for the default's grey
+    // reflectivity of a fifth at least; from the middle up it sees the sky,
+    // mask 1.
     int found = 0;
     for (int y = 19; y < sSize / 2; ++y) {
-        if (readSlot(GL_COLOR_ATTACHMENT1, sSize / 2, y) != std::vector<float>{0, 0, 0, 1})
+        const std::vector<float> mask = readSlot(GL_COLOR_ATTACHMENT1, sSize / 2, y);
+        if (mask[0] >= 1.0f)
             continue;
         ++found;
+        EXPECT_LE(mask[0], 0.8f + 1e-5f) << y;
+        EXPECT_EQ(mask, (std::vector<float>{mask[0], mask[0], mask[0], 1})) << y;
         const std::vector<float> hit = readSlot(GL_COLOR_ATTACHMENT0, sSize / 2, y);
         EXPECT_NEAR(hit[0], 0.5f, 0.05f) << y;
         EXPECT_LT(hit[1] * sSize, float(y)) << y;

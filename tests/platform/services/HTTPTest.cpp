@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "corvane/platform/services/HTTP.h"
-#include "support/ChildProcess.h"
 #include "support/LogRecorder.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
+#include "support/TestCertificate.h"
 
 using namespace std::string_literals;
-using corvane_test::ChildProcess;
 using corvane_test::LogRecorder;
 using corvane_test::LoopbackServer;
 using vesk::HTTP;
@@ -67,11 +66,7 @@ std::string fetch(const char* host, const char* path, int port)
     return bodyOf(HTTP::get(host, path, port));
 }
 
-std::string response(const std::string& status, const std::string& headers, const std::string& body)
-{
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
+constexpr auto response = &LoopbackServer::response;
 
 std::string pathOf(int port, const std::string& path)
 {
@@ -127,9 +122,9 @@ TEST(HTTP, BodiesArriveWholeWithTheirZeroBytes)
         {"/moved", response("302 Found", "Location: /text\r\n", "moved to text")},
         {"/loop", response("302 Found", "Location: /loop\r\n", "again")},
     };
-    LoopbackServer server([&](const LoopbackServer::Request& request, int socket) {
+    LoopbackServer server([&](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
         const auto answer = answers.find(request.path);
-        LoopbackServer::send(socket, answer != answers.end() ? answer->second : response("500 Error", "", ""));
+        connection.send(answer != answers.end() ? answer->second : response("500 Error", "", ""));
     });
     struct Case {
         const char* path;
@@ -159,8 +154,8 @@ TEST(HTTP, PortIsWrittenOnlyWhenNotTheDefault)
 {
     // The server answers with the Host header the client sent, which names
     // the port exactly when the address does.
-    LoopbackServer server([](const LoopbackServer::Request& request, int socket) {
-        LoopbackServer::send(socket, response("200 OK", "", request.host));
+    LoopbackServer server([](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
+        connection.send(response("200 OK", "", request.host));
     });
     const std::string port = std::to_string(server.port());
     EXPECT_EQ(fetch("127.0.0.1", "host", server.port()), "127.0.0.1:" + port);
@@ -184,8 +179,8 @@ TEST(HTTP, RedirectsLeadOnlyToTheWeb)
     // Followed, the redirect would reach a refusing port and fail otherwise.
     const RefusingPort refusing;
     const std::string location = "Location: ftp://127.0.0.1:" + std::to_string(refusing.port()) + "/file\r\n";
-    LoopbackServer server([&](const LoopbackServer::Request&, int socket) {
-        LoopbackServer::send(socket, response("302 Found", location, ""));
+    LoopbackServer server([&](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.send(response("302 Found", location, ""));
     });
     LogRecorder log;
     EXPECT_EQ(fetch("127.0.0.1", "away", server.port()), "");
@@ -196,10 +191,10 @@ TEST(HTTP, FinishIsNullWhileTheTransferRuns)
 {
     std::atomic<bool> received{false};
     std::atomic<bool> answer{false};
-    LoopbackServer server([&](const LoopbackServer::Request&, int socket) {
+    LoopbackServer server([&](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
         received = true;
         LoopbackServer::waitFor(answer);
-        LoopbackServer::send(socket, response("200 OK", "", "late"));
+        connection.send(response("200 OK", "", "late"));
     });
     const SmartReference<HTTP::Request> request = HTTP::get("127.0.0.1", "slow", server.port());
     ASSERT_TRUE(request);
@@ -214,8 +209,8 @@ TEST(HTTP, FinishIsNullWhileTheTransferRuns)
 
 TEST(HTTP, ResultOutlivesItsRequest)
 {
-    LoopbackServer server([](const LoopbackServer::Request&, int socket) {
-        LoopbackServer::send(socket, response("200 OK", "", "kept"));
+    LoopbackServer server([](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.send(response("200 OK", "", "kept"));
     });
     SmartReference<HTTP::Request> request = HTTP::get("127.0.0.1", "kept", server.port());
     const SmartReference<HTTP::Result> result = waitForResult(request);
@@ -229,9 +224,9 @@ TEST(HTTP, DroppingARunningRequestCancelsIt)
     std::atomic<bool> sent{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> done{false};
-    LoopbackServer server([&](const LoopbackServer::Request&, int socket) {
-        sent = LoopbackServer::send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
-        closed = LoopbackServer::waitForClose(socket);
+    LoopbackServer server([&](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        sent = connection.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+        closed = connection.waitForClose();
         done = true;
     });
     LogRecorder log;
@@ -249,55 +244,130 @@ TEST(HTTP, DroppingARunningRequestCancelsIt)
 TEST(HTTP, BodyBeyondTheLimitFails)
 {
     // Chunked, so no length is announced before the bytes arrive.
-    LoopbackServer server([](const LoopbackServer::Request&, int socket) {
+    LoopbackServer server([](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
         const std::string chunk = "100000\r\n" + std::string(1 << 20, 'x') + "\r\n";
-        bool open = LoopbackServer::send(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        bool open = connection.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
         for (uint32_t sent = 0; open && sent < HTTP::BODY_LIMIT; sent += 1 << 20)
-            open = LoopbackServer::send(socket, chunk);
+            open = connection.send(chunk);
         if (open)
-            LoopbackServer::send(socket, "1\r\nx\r\n0\r\n\r\n");
+            connection.send("1\r\nx\r\n0\r\n\r\n");
     });
     LogRecorder log;
     EXPECT_EQ(fetch("127.0.0.1", "huge", server.port()), "");
     EXPECT_TRUE(log.contains("HTTP GET " + pathOf(server.port(), "huge") + ": body larger than 268435456 bytes"));
 }
 
+TEST(HTTP, ABodyBeyondTheCallersLimitFails)
+{
+    const std::map<std::string, std::string> answers = {
+        {"/at", response("200 OK", "", std::string(1024, 'x'))},
+        {"/over", response("200 OK", "", std::string(1025, 'x'))},
+        // No length announced: the bytes themselves are counted.
+        {"/chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n400\r\n" +
+                         std::string(1024, 'x') + "\r\n1\r\nx\r\n0\r\n\r\n"},
+    };
+    LoopbackServer server([&](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
+        connection.send(answers.at(request.path));
+    });
+    const struct {
+        const char* path;
+        uint32_t limit;
+        size_t length;
+    } cases[] = {
+        {"at", 1024, 1024}, {"over", 1024, 0}, {"chunked", 1024, 0}, {"over", 1025, 1025},
+        // A limit above the client's own is the client's own.
+        {"over", 0xFFFFFFFFu, 1025},
+    };
+    for (const auto& test : cases) {
+        LogRecorder log;
+        const std::string body = bodyOf(HTTP::get("127.0.0.1", test.path, server.port(), test.limit));
+        EXPECT_EQ(body.size(), test.length) << test.path << " " << test.limit;
+        EXPECT_EQ(log.contains("HTTP GET " + pathOf(server.port(), test.path) + ": body larger than 1024 bytes"),
+                  test.length == 0)
+            << test.path;
+    }
+}
+
+// A server on 127.0.0.1 reached as corvane.test:443, over TLS with a
+// certificate the test makes; trusted while the object lives unless asked
+// otherwise.
+class SecureServer
+{
+public:
+    SecureServer(LoopbackServer::Handler handler, bool trusted)
+        : mCertificate("corvane.test"),
+          mServer(std::move(handler), mCertificate.certificate(), mCertificate.key()),
+          mRoute("corvane.test:443:127.0.0.1:" + std::to_string(mServer.port()))
+    {
+        EXPECT_TRUE(mCertificate.made());
+        EXPECT_NE(mServer.port(), 0);
+        if (trusted)
+            HTTP::setTrustedCertificates(mCertificate.certificate().c_str());
+    }
+    ~SecureServer() { HTTP::setTrustedCertificates(nullptr); }
+    const LoopbackServer& server() const { return mServer; }
+
+private:
+    corvane_test::TestCertificate mCertificate;
+    LoopbackServer mServer;
+    ConnectRoute mRoute;
+};
+
+// A fetch of the host's status text over https that ends at the
+// certificate check.
+void expectPeerRefused(const std::string& host)
+{
+    LogRecorder log;
+    EXPECT_EQ(fetch(host.c_str(), "status.txt", 443), "");
+    EXPECT_TRUE(log.contains("HTTP GET https://" + host +
+                             "/status.txt failed: SSL peer certificate or SSH remote key was not OK"));
+}
+
 TEST(HTTP, UntrustedCertificateFails)
 {
-    // A server with a certificate of its own making, reached as
-    // corvane.test:443 through the route seam.
-    corvane_test::TempFolder folder;
-    const std::string key = folder.file("key.pem");
-    const std::string certificate = folder.file("certificate.pem");
-    ASSERT_EQ(ChildProcess::run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                 "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", certificate,
-                                 "-days", "1", "-subj", "/CN=corvane.test", "-addext",
-                                 "subjectAltName=DNS:corvane.test"}),
-              0);
-    const char* script = R"(
-import socket, ssl, sys
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-listener = socket.socket()
-listener.bind(("127.0.0.1", 0))
-listener.listen()
-listener.settimeout(60)
-print(listener.getsockname()[1], flush=True)
-while True:
-    connection, _ = listener.accept()
-    try:
-        with context.wrap_socket(connection, server_side=True) as secure:
-            secure.recv(65536)
-            secure.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello")
-    except OSError:
-        connection.close()
-)";
-    ChildProcess server({"python3", "-c", script, certificate, key});
-    const std::string port = server.readLine();
-    ASSERT_FALSE(port.empty());
-    const ConnectRoute route("corvane.test:443:127.0.0.1:" + port);
+    const SecureServer secure([](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.send(response("200 OK", "", "hello"));
+    }, false);
+    expectPeerRefused("corvane.test");
+    EXPECT_EQ(secure.server().requestCount(), 0);
+}
+
+TEST(HTTP, TrustedCertificateGivesTheBody)
+{
+    const SecureServer secure([](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
+        connection.send(response("200 OK", "", request.path + " " + request.host));
+    }, true);
+    EXPECT_EQ(fetch("corvane.test", "status.txt", 443), "/status.txt corvane.test");
+    // The certificate names one host only.
+    const ConnectRoute other("other.test:443:127.0.0.1:" + std::to_string(secure.server().port()));
+    expectPeerRefused("other.test");
+    EXPECT_EQ(secure.server().requestCount(), 1);
+}
+
+TEST(HTTP, RedirectsFromHttpsStayOnHttps)
+{
+    // The plain server counts whatever reaches it: nothing may.
+    LoopbackServer plain([](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.send(response("200 OK", "", "in the clear"));
+    });
+    const std::string clear = "Location: http://127.0.0.1:" + std::to_string(plain.port()) + "/page\r\n";
+    const SecureServer secure([&](const LoopbackServer::Request& request, LoopbackServer::Connection& connection) {
+        const std::map<std::string, std::string> answers = {
+            {"/clear", response("302 Found", clear, "")},
+            {"/secure", response("302 Found", "Location: https://corvane.test/page\r\n", "")},
+            {"/page", response("200 OK", "", "secure page")},
+        };
+        const auto answer = answers.find(request.path);
+        connection.send(answer != answers.end() ? answer->second : response("500 Error", "", ""));
+    }, true);
     LogRecorder log;
-    EXPECT_EQ(fetch("corvane.test", "status.txt", 443), "");
-    EXPECT_TRUE(log.contains("HTTP GET https://corvane.test/status.txt failed: "
-                             "SSL peer certificate or SSH remote key was not OK"));
+    EXPECT_EQ(fetch("corvane.test", "clear", 443), "");
+    EXPECT_TRUE(log.contains("HTTP GET https://corvane.test/clear failed: Unsupported protocol"));
+    EXPECT_EQ(fetch("corvane.test", "secure", 443), "secure page");
+    EXPECT_EQ(plain.requestCount(), 0);
+    // Plain requests may still be sent on to https.
+    LoopbackServer mover([](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.send(response("302 Found", "Location: https://corvane.test/page\r\n", ""));
+    });
+    EXPECT_EQ(fetch("127.0.0.1", "moved", mover.port()), "secure page");
 }

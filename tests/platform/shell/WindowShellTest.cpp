@@ -137,9 +137,9 @@ TEST_F(WindowShellTest, AWindowThatIsNotKeyOnlyMovesTransfersOn)
     // The client closes the connection once it has read the whole answer,
     // which only the frame loop's turns make it do.
     std::atomic<bool> answerRead{false};
-    LoopbackServer server([&](const LoopbackServer::Request&, int socket) {
-        LoopbackServer::send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
-        answerRead = LoopbackServer::waitForClose(socket);
+    LoopbackServer server([&](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+        answerRead = connection.waitForClose();
     });
     vesk::SmartReference<vesk::HTTP::Request> request;
     SDL_TimerID closer = 0;

@@ -1,6 +1,7 @@
-// One light, drawn additively: its diffuse and reflected light, darkened by
-// the light's screen-space shadow mask (white without shadow), or by the
-// reading a diffusion snippet gives (MAT_SHADOW).
+// One light, drawn additively: its diffuse and reflected light, darkened and
+// coloured by the light's screen-space mask (white without shadow; a gel
+// gives it colour), or by the reading a diffusion snippet gives
+// (MAT_SHADOW).
 #include "../common/fragment.h"
 #include "../common/shadow.h"
 
@@ -9,9 +10,9 @@ OUTPUT_COLOR0(float4)
 void matMergeDirectLight(inout MatFragment f)
 {
 #ifdef MAT_SHADOW
-    float shadow = MAT_SHADOW(f);
+    float3 shadow = float3(MAT_SHADOW(f));
 #else
-    float shadow = tex2D(tShadow, f.screenCoord).r;
+    float3 shadow = tex2D(tShadow, f.screenCoord).rgb;
 #endif
     float3 light = f.diffuse * f.albedo * f.lightWeights.x + f.specular * f.lightWeights.y;
     OUT_COLOR0 = float4(light * shadow, f.alpha);

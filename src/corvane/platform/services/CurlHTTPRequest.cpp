@@ -15,16 +15,20 @@ constexpr long IDLE_SECONDS = 30;
 // A redirect loop would otherwise keep a request running for ever.
 constexpr long MAX_REDIRECTS = 20;
 // Only the web's own protocols, also after a redirect: a server must not be
-// able to send the client to a file, a mail server or anything else.
+// able to send the client to a file, a mail server or anything else. What
+// was asked over https is never handed over in the clear, nor read from an
+// unverified peer, because of a redirect.
 constexpr const char* PROTOCOLS = "http,https";
+constexpr const char* SECURE_PROTOCOLS = "https";
 
 } // namespace
 
-CurlHTTPRequest::CurlHTTPRequest(const std::string& url) : mUrl(url), mBody(std::make_shared<std::string>())
+CurlHTTPRequest::CurlHTTPRequest(const std::string& url, bool secure, uint32_t bodyLimit)
+    : mUrl(url), mBody(std::make_shared<std::string>()), mBodyLimit(bodyLimit)
 {
     CURLM* multi = transfers();
     mEasy = multi ? curl_easy_init() : nullptr;
-    if (mEasy && configure() && curl_multi_add_handle(multi, mEasy) == CURLM_OK)
+    if (mEasy && configure(secure) && curl_multi_add_handle(multi, mEasy) == CURLM_OK)
         return;
     Log::error("HTTP GET %s cannot start", mUrl.c_str());
     release();
@@ -62,19 +66,29 @@ void CurlHTTPRequest::setConnectTo(const char* route)
     connectRoute() = route ? route : "";
 }
 
-bool CurlHTTPRequest::configure()
+void CurlHTTPRequest::setTrustedCertificates(const char* path)
+{
+    trustedCertificates() = path ? path : "";
+}
+
+bool CurlHTTPRequest::configure(bool secure)
 {
     if (!connectRoute().empty()) {
         mConnectTo = curl_slist_append(nullptr, connectRoute().c_str());
         if (!mConnectTo || curl_easy_setopt(mEasy, CURLOPT_CONNECT_TO, mConnectTo) != CURLE_OK)
             return false;
     }
+    // The file alone: the system's folder of certificates is left out too.
+    if (!trustedCertificates().empty() &&
+        (curl_easy_setopt(mEasy, CURLOPT_CAINFO, trustedCertificates().c_str()) != CURLE_OK ||
+         curl_easy_setopt(mEasy, CURLOPT_CAPATH, nullptr) != CURLE_OK))
+        return false;
     // libcurl keeps no local cache, so every request reaches the server.
     // Peer and host verification are libcurl's defaults; they are set here
     // all the same so that no later edit can lose them unnoticed.
     return curl_easy_setopt(mEasy, CURLOPT_URL, mUrl.c_str()) == CURLE_OK &&
            curl_easy_setopt(mEasy, CURLOPT_PROTOCOLS_STR, PROTOCOLS) == CURLE_OK &&
-           curl_easy_setopt(mEasy, CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS) == CURLE_OK &&
+           curl_easy_setopt(mEasy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? SECURE_PROTOCOLS : PROTOCOLS) == CURLE_OK &&
            curl_easy_setopt(mEasy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
            curl_easy_setopt(mEasy, CURLOPT_MAXREDIRS, MAX_REDIRECTS) == CURLE_OK &&
            curl_easy_setopt(mEasy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
@@ -116,8 +130,8 @@ size_t CurlHTTPRequest::write(char* data, size_t size, size_t count, void* user)
     // Checked here rather than against an announced length: a chunked body
     // announces none.
     const size_t bytes = size * count;
-    if (bytes > HTTP::BODY_LIMIT - body.size()) {
-        Log::error("HTTP GET %s: body larger than %u bytes", request->mUrl.c_str(), HTTP::BODY_LIMIT);
+    if (bytes > request->mBodyLimit - body.size()) {
+        Log::error("HTTP GET %s: body larger than %u bytes", request->mUrl.c_str(), request->mBodyLimit);
         return 0;
     }
     try {
@@ -139,6 +153,12 @@ std::string& CurlHTTPRequest::connectRoute()
 {
     static std::string route;
     return route;
+}
+
+std::string& CurlHTTPRequest::trustedCertificates()
+{
+    static std::string path;
+    return path;
 }
 
 } // namespace vesk

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,8 @@ class CurlHTTPRequest final : public HTTP::Request
 {
 public:
     // Starts the transfer; one that cannot start is complete at once with an
-    // empty body.
-    explicit CurlHTTPRequest(const std::string& url);
+    // empty body. A secure transfer is redirected over https only.
+    CurlHTTPRequest(const std::string& url, bool secure, uint32_t bodyLimit);
     ~CurlHTTPRequest() override;
     CurlHTTPRequest(const CurlHTTPRequest&) = delete;
     CurlHTTPRequest& operator=(const CurlHTTPRequest&) = delete;
@@ -30,18 +31,21 @@ public:
     // that are over.
     static void advanceAll();
     static void setConnectTo(const char* route);
+    static void setTrustedCertificates(const char* path);
 
 private:
-    bool configure();
+    bool configure(bool secure);
     void end(CURLcode code);
     void release();
 
     static size_t write(char* data, size_t size, size_t count, void* user);
     static CURLM* transfers();
     static std::string& connectRoute();
+    static std::string& trustedCertificates();
 
     std::string mUrl;
     std::shared_ptr<std::string> mBody;
+    uint32_t mBodyLimit;
     CURL* mEasy = nullptr;
     curl_slist* mConnectTo = nullptr;
     bool mComplete = false;

@@ -3,11 +3,12 @@
 #include "corvane/platform/services/CurlHTTPRequest.h"
 #include "corvane/platform/services/CurlHTTPResult.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vesk {
 
-SmartReference<HTTP::Request> HTTP::get(const char* host, const char* path, int port)
+SmartReference<HTTP::Request> HTTP::get(const char* host, const char* path, int port, uint32_t bodyLimit)
 {
     const bool secure = port == 443;
     const int defaultPort = secure ? 443 : 80;
@@ -17,7 +18,7 @@ SmartReference<HTTP::Request> HTTP::get(const char* host, const char* path, int 
         url += ":" + std::to_string(port);
     url += "/";
     url += path;
-    SmartReference<Request> request(new CurlHTTPRequest(url));
+    SmartReference<Request> request(new CurlHTTPRequest(url, secure, std::min(bodyLimit, BODY_LIMIT)));
     // The connection starts now, not at the next tick.
     advanceTransfers();
     return request;
@@ -42,6 +43,11 @@ void HTTP::advanceTransfers()
 void HTTP::setConnectTo(const char* route)
 {
     CurlHTTPRequest::setConnectTo(route);
+}
+
+void HTTP::setTrustedCertificates(const char* path)
+{
+    CurlHTTPRequest::setTrustedCertificates(path);
 }
 
 } // namespace vesk

@@ -40,9 +40,13 @@ public:
     // Bodies beyond this many bytes fail the transfer.
     static constexpr uint32_t BODY_LIMIT = 256u << 20;
 
-    // Port 443 fetches over https, any other port over http; a port other
-    // than the scheme's default is written into the address. Never null.
-    static SmartReference<Request> get(const char* host, const char* path, int port);
+    // Port 443 fetches over https, with peer and host verified, any other
+    // port over http; a port other than the scheme's default is written into
+    // the address. A redirect from https leads to https only. A body beyond
+    // bodyLimit bytes (never more than BODY_LIMIT) fails the transfer as
+    // soon as it arrives. Never null.
+    static SmartReference<Request> get(const char* host, const char* path, int port,
+                                       uint32_t bodyLimit = BODY_LIMIT);
     // Null for a null request and while the transfer runs; never waits.
     static SmartReference<Result> finish(const SmartReference<Request>& request);
     // Moves every running transfer on as far as it can go without waiting;
@@ -53,6 +57,10 @@ public:
     // written "host:port:connectHost:connectPort" (tests); null routes
     // normally again. Applies to requests started afterwards.
     static void setConnectTo(const char* route);
+    // Trusts only the certificates in the PEM file at the path, in place of
+    // the system's (tests, which make their own); null trusts the system's
+    // again. Applies to requests started afterwards.
+    static void setTrustedCertificates(const char* path);
 };
 
 } // namespace vesk
