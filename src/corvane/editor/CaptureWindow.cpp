@@ -1,6 +1,7 @@
 #include "corvane/editor/CaptureWindow.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "corvane/editor/Editor.h"
 #include "corvane/editor/Viewport.h"
@@ -121,7 +122,7 @@ void CaptureWindow::onResolutionPreset(Control* sender, void* userData)
         const GUIRect& view = window->mEditor->mViewport->getBounds();
         document.mCaptureWidth = static_cast<uint32_t>(view.getWidth());
         document.mCaptureHeight = static_cast<uint32_t>(view.getHeight());
-    } else if (index > 0 && index < 11 && sResolutions[index].mWidth > 0) {
+    } else if (index > 0 && index < static_cast<int>(std::size(sResolutions)) && sResolutions[index].mWidth > 0) {
         document.mCaptureWidth = static_cast<uint32_t>(sResolutions[index].mWidth);
         document.mCaptureHeight = static_cast<uint32_t>(sResolutions[index].mHeight);
     }

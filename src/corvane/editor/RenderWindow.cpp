@@ -1,5 +1,7 @@
 #include "corvane/editor/RenderWindow.h"
 
+#include <iterator>
+
 #include "corvane/editor/Editor.h"
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
@@ -95,7 +97,7 @@ void RenderWindow::onSelectIOR(Control* sender, void* userData)
     RenderWindow* window = static_cast<RenderWindow*>(userData);
     ListBox* presets = static_cast<ListBox*>(sender);
     const int index = presets->getSelectedItem();
-    if (index >= 0 && index < 4)
+    if (index >= 0 && index < static_cast<int>(std::size(sSceneIOR)))
         window->mEditor->mScene->mDocument->mRenderOptions.mRefractiveIndex = sSceneIOR[index];
     presets->selectNone();
 }
