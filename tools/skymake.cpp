@@ -1,8 +1,8 @@
 // skymake: makes a sky file. `skymake IN OUT.cvsky` builds the sky from an
 // image (a cross or a panorama, a six-face DDS); `skymake --procedural
-// garage|preview|blank OUT.cvsky` makes the data skies through the same
-// steps, the same bytes on every run: the pictures are pure functions of
-// the direction, with an integer hash for the concrete's grain.
+// garage|preview|blank|studio|overcast|sunset OUT.cvsky` makes the data
+// skies through the same steps, the same bytes on every run: the pictures
+// are pure functions of the direction, with an integer hash for grain.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -184,6 +184,61 @@ Color preview(const float* d)
            softLight(d, fillCentre, 0.5f, Color{2.0f, 2.3f, 2.6f});
 }
 
+// A tall strip light seen from the centre: a vertical band around the
+// horizontal direction (x, z), fading out above and below.
+Color stripLight(const float* d, float x, float z, Color radiance)
+{
+    const float horizontal = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (horizontal <= 0.0f)
+        return {0, 0, 0};
+    const float across = std::acos(std::fmin(std::fmax((d[0] * x + d[2] * z) / horizontal, -1.0f), 1.0f));
+    const float along = 1.0f - smoothStep(0.45f, 0.6f, std::fabs(d[1]));
+    return radiance * ((1.0f - smoothStep(0.06f, 0.1f, across)) * along);
+}
+
+// The studio: a seamless grey sweep under a large overhead softbox, with a
+// tall strip light at each side, a little in front.
+Color studio(const float* d)
+{
+    const float height = smoothStep(-0.2f, 0.6f, d[1]);
+    const Color sweep = Color{0.12f, 0.12f, 0.125f} * (1.0f - height) + Color{0.3f, 0.3f, 0.31f} * height;
+    const float softbox[3] = {0.0f, 0.97f, 0.243f};
+    const Color strip = {5.0f, 5.0f, 5.2f};
+    return sweep + softLight(d, softbox, 0.5f, Color{8.0f, 8.0f, 8.0f}) + stripLight(d, -0.94f, 0.34f, strip) +
+           stripLight(d, 0.94f, 0.34f, strip);
+}
+
+// The overcast sky: a bright, even cloud layer, brighter towards the
+// zenith, over a grey-green field.
+Color overcast(const float* d)
+{
+    if (d[1] < 0.0f) {
+        const float field = 0.22f + 0.05f * grain(d[0] * 8.0f / (0.05f - d[1]), d[2] * 8.0f / (0.05f - d[1]), 11);
+        return Color{0.85f, 0.95f, 0.8f} * field * (1.0f + d[1] * 0.4f);
+    }
+    const float cloud = 0.9f + 0.2f * grain(d[0] * 3.0f / (d[1] + 0.2f), d[2] * 3.0f / (d[1] + 0.2f), 12);
+    const float sky = 1.4f * (1.0f + 2.0f * d[1]) / 3.0f;
+    return Color{0.95f, 0.97f, 1.0f} * (sky * cloud);
+}
+
+// The sunset: a low sun over the horizon, warm near it and deep blue
+// overhead, over dark land.
+Color sunset(const float* d)
+{
+    const float sun[3] = {0.0f, 0.0523f, -0.9986f};
+    const float towardsSun = dot3(d, sun);
+    if (d[1] < 0.0f) {
+        const float land = 0.04f + 0.02f * grain(d[0] * 10.0f / (0.05f - d[1]), d[2] * 10.0f / (0.05f - d[1]), 21);
+        return Color{0.9f, 0.7f, 0.55f} * land * (1.0f + 0.5f * std::fmax(towardsSun, 0.0f));
+    }
+    const float height = std::pow(std::fmin(d[1], 1.0f), 0.45f);
+    const Color horizon = Color{2.6f, 1.1f, 0.35f} * (0.5f + 0.5f * std::fmax(towardsSun, 0.0f));
+    const Color zenith = {0.12f, 0.2f, 0.55f};
+    const Color glow = Color{6.0f, 2.8f, 0.8f} * std::pow(std::fmax(towardsSun, 0.0f), 24.0f);
+    const float disc = smoothStep(0.999f, 0.9996f, towardsSun);
+    return horizon * (1.0f - height) + zenith * height + glow + Color{400.0f, 260.0f, 120.0f} * disc;
+}
+
 using SkyFunction = Color (*)(const float* direction);
 
 // A half-float cube of the function, one value per texel centre.
@@ -230,7 +285,8 @@ struct ProceduralSky
     SkyFunction function;
 };
 
-const ProceduralSky sProceduralSkies[] = {{"garage", garage}, {"preview", preview}, {"blank", nullptr}};
+const ProceduralSky sProceduralSkies[] = {{"garage", garage},     {"preview", preview}, {"blank", nullptr},
+                                          {"studio", studio},     {"overcast", overcast}, {"sunset", sunset}};
 
 SmartReference<vesk::SkyBoxResource> makeProcedural(const std::string& name)
 {
@@ -248,7 +304,7 @@ SmartReference<vesk::SkyBoxResource> makeProcedural(const std::string& name)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: skymake IN OUT.cvsky | skymake --procedural garage|preview|blank OUT.cvsky\n");
+    std::fprintf(stderr, "usage: skymake IN OUT.cvsky | skymake --procedural garage|preview|blank|studio|overcast|sunset OUT.cvsky\n");
     return 2;
 }
 

@@ -107,7 +107,7 @@ TEST_F(EditorTest, ChildrenInTheirOrder)
     } visibility[] = {
         {editor.mOutlineWindow, false}, {editor.mRenderWindow, true},      {editor.mAnimationWindow, true},
         {editor.mSkyBoxBrowser, true},  {editor.mPreferencesWindow, true}, {editor.mCaptureWindow, true},
-        {editor.mPerfWindow, false},
+        {editor.mPerfWindow, true},
     };
     for (const auto& entry : visibility)
         EXPECT_EQ(entry.control->getHidden(), entry.hidden);

@@ -164,7 +164,7 @@ void GUIFrameDriver::frame()
     mInput.finalize();
     // Another driver may have come and gone since this one was made.
     vesk::AppClock::setTimeSource(fakeNow);
-    sNow += sFrameSeconds;
+    sNow += mFrameSeconds;
     if (mStep) {
         mStep(mInput);
     } else {

@@ -68,6 +68,8 @@ public:
     void drop(const char* path, int x, int y);
     void dropFromDesktop(const char* path);
 
+    // How long the following frames take on the fake clock (1/60 s until set).
+    void setFrameSeconds(double seconds) { mFrameSeconds = seconds; }
     // Ends the frame: finalise, tick, GUI::update, prepare.
     void frame();
     // The frame's time on the fake clock.
@@ -84,6 +86,7 @@ private:
     static double fakeNow();
 
     int mHeight = sWindowHeight;
+    double mFrameSeconds = sFrameSeconds;
     Step mStep;
     vesk::Input mInput;
     vesk::EventTranslator mTranslator;

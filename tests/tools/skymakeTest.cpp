@@ -24,7 +24,9 @@ TEST(skymake, RebuildsTheDataSkiesByteForByte)
         const char* name;
         const char* checkedIn;
     };
-    const Case cases[] = {{"garage", "Garage.cvsky"}, {"preview", "other/preview.cvsky"}, {"blank", "other/blank.cvsky"}};
+    const Case cases[] = {{"garage", "Garage.cvsky"},     {"preview", "other/preview.cvsky"},
+                          {"blank", "other/blank.cvsky"}, {"studio", "Studio.cvsky"},
+                          {"overcast", "Overcast.cvsky"}, {"sunset", "Sunset.cvsky"}};
     const corvane_test::TempFolder folder;
     for (const Case& test : cases) {
         const std::string made = folder.file(std::string(test.name) + ".cvsky");

@@ -1,16 +1,43 @@
 #pragma once
 
-#include "corvane/gui/Control.h"
+#include "corvane/editor/CaptureSettings.h"
+#include "corvane/gui/AutoWindow.h"
+#include "corvane/gui/ControlCallback.h"
 
 namespace vesk {
 
-// The capture settings window: holds its place among the editor's
-// children, hidden until the capture menu shows it, and hears when the
-// scene was replaced; its controls come later.
-class CaptureWindow : public Control
+class Editor;
+
+// The floating "Capture Settings" window: capture size, sampling, format
+// and transparency, and the turntable capture, bound straight to the
+// current document. "Cancel" puts back what the document held when the
+// window was shown (or the scene last changed); "OK" keeps the edits.
+class CaptureWindow : public AutoWindow
 {
 public:
-    void sceneChanged() {}
+    explicit CaptureWindow(Editor* editor);
+
+    void show();
+    void sceneChanged();
+
+    static void onResolutionPreset(Control* sender, void* userData);
+    static void onCancel(Control* sender, void* userData);
+    static void onOkay(Control* sender, void* userData);
+
+    struct Resolution
+    {
+        int mWidth;
+        int mHeight;
+    };
+    // The size presets in list order; (0, 0) is the viewport's size and
+    // (-1, -1) a separator.
+    static const Resolution sResolutions[11];
+
+private:
+    void addButton(const char* label, ControlCallback::Handler handler);
+
+    Editor* mEditor;
+    CaptureSettings mSavedSettings;
 };
 
 } // namespace vesk

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/editor/AboutWindow.h"
 #include "corvane/editor/AnimationWindow.h"
 #include "corvane/editor/BusyCursor.h"
 #include "corvane/editor/CaptureWindow.h"
@@ -17,6 +18,7 @@
 #include "corvane/editor/PerfWindow.h"
 #include "corvane/editor/PreferencesWindow.h"
 #include "corvane/editor/RenderWindow.h"
+#include "corvane/editor/SceneAtRest.h"
 #include "corvane/editor/SkyBoxBrowser.h"
 #include "corvane/editor/UpdateWindow.h"
 #include "corvane/editor/Viewport.h"
@@ -79,6 +81,12 @@ bool duplicable(const SceneObject& object)
     return object.mParent && type != DocumentSceneObject::sType && type != SkyBoxSceneObject::sType;
 }
 
+// The sky object's "Presets..." shows the browser.
+Window* browseSkyPresets()
+{
+    return SkyBoxBrowser::getInstance();
+}
+
 unsigned childIndex(const SceneObject& parent, const SceneObject* child)
 {
     const auto found = std::find_if(parent.mChildren.begin(), parent.mChildren.end(),
@@ -127,10 +135,11 @@ Editor::Editor(GraphicsWindow& window) : mWindow(window)
     SmartReference<SkyBoxBrowser> skyBoxBrowser = SkyBoxBrowser::allocInstance(this);
     mSkyBoxBrowser = addPanel(skyBoxBrowser.get());
     mSkyBoxBrowser->setHidden(true);
+    SkyBoxSceneObject::setBrowsePresetsHook(browseSkyPresets);
     mPreferencesWindow = addPanel(preferencesWindow.get());
-    mCaptureWindow = addPanel(new CaptureWindow());
+    mCaptureWindow = addPanel(new CaptureWindow(this));
     mCaptureWindow->setHidden(true);
-    mPerfWindow = addPanel(new PerfWindow());
+    mPerfWindow = addPanel(new PerfWindow(this));
     mPerfWindow->getBounds().shiftTo(sPerfWindowX, sPerfWindowY);
     mPerfWindow->setBounds(mPerfWindow->getBounds());
 
@@ -141,6 +150,8 @@ Editor::Editor(GraphicsWindow& window) : mWindow(window)
 Editor::~Editor()
 {
     ColorPicker::freePickerWindow();
+    SkyBoxSceneObject::setBrowsePresetsHook(nullptr);
+    SkyBoxBrowser::freeInstance();
     // Panels may hold scene objects, whose destructors reach the scene:
     // they go first (the tab panels with the members before the scene).
     clear();
@@ -287,6 +298,7 @@ bool Editor::readScene(Stream& stream)
 bool Editor::writeScene(const char* path)
 {
     BusyCursor busy;
+    const SceneAtRest rest(*mAnimationWindow);
     // The old file stays until the new one is written whole.
     FileReplacement file;
     if (!path || !file.open(path))
@@ -336,7 +348,12 @@ void Editor::historyCheck(const Input& input)
     if (!mHistory->empty() && (input.mouse.anyPressed() || !input.anyReleased))
         return;
     const bool first = mHistory->empty();
-    if (!mHistory->pushIfModified())
+    bool pushed = false;
+    {
+        const SceneAtRest rest(*mAnimationWindow);
+        pushed = mHistory->pushIfModified();
+    }
+    if (!pushed)
         return;
     ++mChangeCount;
     // The first state after a new scene or a load is the file's.
@@ -498,6 +515,16 @@ void Editor::toggleFullScreen()
     mWindow.setDimensions(0, 0, sWindowedWidth, sWindowedHeight, false);
     toggleUI();
     WindowSystem::setMousePosition(sWindowedWidth / 2, sWindowedHeight / 2);
+}
+
+void Editor::showAboutWindow()
+{
+    if (!mAboutWindow)
+        mAboutWindow = addPanel(new AboutWindow());
+    mAboutWindow->setHidden(false);
+    GUIRect bounds = mAboutWindow->getBounds();
+    bounds.centerInParent(getBounds());
+    mAboutWindow->setBounds(bounds);
 }
 
 void Editor::selectTab(int index)

@@ -44,6 +44,7 @@ public:
     SmartReference<SceneObject> getObjectUnder(float x, float y) const;
     void pushBusy() { ++mBusyCount; }
     void popBusy() { --mBusyCount; }
+    int32_t getBusyCount() const { return mBusyCount; }
     void toggleGuidesDisplay() { mShowGuides = !mShowGuides; }
     void toggleSelectionHighlights() { mShowSelectionHighlights = !mShowSelectionHighlights; }
     // The chooser at its desired size, 4 points from the left edge and

@@ -222,6 +222,22 @@ SmartReference<SkyBoxResource> SkyBoxResource::create(const char* path)
     return sky;
 }
 
+SmartReference<Image> SkyBoxResource::readReflectionImage(const char* path, float& brightness)
+{
+    brightness = 1.0f;
+    FileStream file(path, FileStream::OPEN_MODE_READ);
+    if (!path || !file.valid())
+        return {};
+    Serializer in(file);
+    bool hasReflection = false;
+    {
+        ReadBlock block(sSkyBlock, in);
+        block.read(sBrightField, &brightness, 1);
+        block.read(sHasReflectionField, &hasReflection, 1);
+    }
+    return hasReflection ? readImageBlock(in, sReflectionBlock) : SmartReference<Image>();
+}
+
 SmartReference<SkyBoxResource> SkyBoxResource::create(Serializer& in)
 {
     SmartReference<SkyBoxResource> sky = new SkyBoxResource();

@@ -37,6 +37,10 @@ public:
     // The sky cached under the path, else the file read and cached; null
     // when it cannot be opened.
     static SmartReference<SkyBoxResource> create(const char* path);
+    // A sky file's reflection cube and brightness alone, for a preview
+    // without building the sky; null when the file cannot be opened, says
+    // it has no reflection image or that image does not read.
+    static SmartReference<Image> readReflectionImage(const char* path, float& brightness);
     // A sky read from the serializer's position; never null, not cached.
     static SmartReference<SkyBoxResource> create(Serializer& in);
     // A sky built from an image file (a cross, a panorama or a six-face
