@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "toolsupport/OffscreenGLWindow.h"
+#include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
+#include "cpr/src/Texture.h"
 
 namespace corvane_bench {
 
@@ -23,5 +25,25 @@ inline bool haveDevice()
     }();
     return sReady;
 }
+
+// An sRGB colour target of a window's size, as the GUI draws into.
+struct RenderTarget
+{
+    cpr::Texture color;
+    cpr::FrameBuffer frameBuffer;
+
+    // False when the device refused either.
+    bool create(int width, int height)
+    {
+        cpr::TextureDesc desc;
+        desc.width = width;
+        desc.height = height;
+        desc.sRGB = true;
+        desc.renderTarget = true;
+        cpr::FrameBufferDesc target;
+        target.slots[cpr::FRAME_BUFFER_COLOR0].texture = &color;
+        return color.create(desc, nullptr) && frameBuffer.create(target);
+    }
+};
 
 } // namespace corvane_bench

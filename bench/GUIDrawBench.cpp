@@ -47,8 +47,7 @@ constexpr int sLabels = 200;
 
 struct Scene
 {
-    cpr::Texture color;
-    cpr::FrameBuffer target;
+    corvane_bench::RenderTarget target;
     vesk::SmartReference<vesk::TextureResource> skin;
     vesk::Font font{16};
     std::vector<GUIRect> rects;
@@ -63,15 +62,8 @@ Scene* scene()
         if (!corvane_bench::haveDevice() || !GUIDraw::init())
             return nullptr;
         Scene* s = new Scene();
-        cpr::TextureDesc desc;
-        desc.width = sWidth;
-        desc.height = sHeight;
-        desc.sRGB = true;
-        desc.renderTarget = true;
-        cpr::FrameBufferDesc target;
-        target.slots[cpr::FRAME_BUFFER_COLOR0].texture = &s->color;
         s->skin = GUIDraw::createTexture("button.tga", GUIDraw::defaultTextureDesc());
-        if (!s->color.create(desc, nullptr) || !s->target.create(target) ||
+        if (!s->target.create(sWidth, sHeight) ||
             !s->font.open(vesk::FontSheet::create("data/gui/font/segoeUI9.ini", "data/gui/font/segoeUI9.tga", 0))) {
             std::fprintf(stderr, "GUIDrawBench: run it from the build folder\n");
             return nullptr;
@@ -200,7 +192,7 @@ void BusyFrame(benchmark::State& state)
         return;
     }
     const int rects = int(state.range(0)), labels = int(state.range(1));
-    cpr::Render::setFrameBuffer(&s->target);
+    cpr::Render::setFrameBuffer(&s->target.frameBuffer);
     int imguiDraws = 0;
     double ourCPU = 0, imguiCPU = 0;
     const std::vector<double> totals = corvane_bench::compareSides(

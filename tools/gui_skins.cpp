@@ -553,7 +553,13 @@ std::vector<Skin> skins()
              c.fill(eye(), sGlyph);
              c.fill([](float x, float y) { return std::hypot(x - 8, y - 10) - 2.2f; }, sGlyph);
          }},
-        {"outlinevisibilityhidden.tga", 16, 20, [](Canvas& c) { c.fill(arc(8, 4.5f, 8.5f, 1.2f, 220, 320), sGlyphDim); }},
+        // The closed eye: the lower lid with three lashes.
+        {"outlinevisibilityhidden.tga", 16, 20,
+         [](Canvas& c) {
+             c.fill(unite({arc(8, 4.5f, 8.5f, 1.2f, 220, 320), segment(8, 13, 8, 15.5f, 1.1f),
+                           segment(4.6f, 12.3f, 3.4f, 14.6f, 1.1f), segment(11.4f, 12.3f, 12.6f, 14.6f, 1.1f)}),
+                    sGlyph);
+         }},
         // Sky light editor: a white disc, tinted with the light's colour
         // when drawn, in a dark rim that keeps it apart from any sky.
         {"lighticon.tga", 16, 16,

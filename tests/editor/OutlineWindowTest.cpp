@@ -12,6 +12,7 @@
 #include "corvane/editor/Outline.h"
 #include "corvane/editor/PropertiesWindow.h"
 #include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/ScrollBox.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
@@ -121,6 +122,35 @@ TEST_F(OutlineWindowTest, AnEmptySceneShowsThreeRowsAndOneLineDownToTheCamera)
     }
 }
 
+TEST_F(OutlineWindowTest, ALineFromAParentAboveTheViewRunsThroughIt)
+{
+    EditorHarness& harness = begin();
+    SceneObject* many = addGroup("many");
+    for (int i = 0; i < 60; ++i)
+        addGroup(("part " + std::to_string(i)).c_str(), many);
+    harness.frame();
+    // "many" (row 3) and its last child (row 63) both out of view.
+    vesk::ScrollBox& box = static_cast<vesk::ScrollBox&>(*outline().getParent());
+    box.scroll(-500.0f);
+    harness.frame();
+    const float viewMiddle = box.getBounds().getHeight() * 0.5f - outline().getBounds().getY0();
+    ASSERT_LT(viewMiddle, rowMiddle(10));
+    ASSERT_GT(viewMiddle, rowMiddle(50));
+    const float indent = outline().getIndent();
+    for (float dy : {-30.0f, -9.0f, 0.0f, 11.0f, 30.0f}) {
+        const std::array<int, 2> children = outlinePoint(2.0f * indent + 7.5f, viewMiddle + dy);
+        EXPECT_LT(green(harness.pixel(children[0], children[1])), 0x70) << "the parent's line at " << dy;
+        const std::array<int, 2> root = outlinePoint(indent + 7.5f, viewMiddle + dy);
+        EXPECT_GT(green(harness.pixel(root[0], root[1])), 0x78) << "the root's line ended above, at " << dy;
+    }
+
+    // With a sibling after "many", the root's line runs through the view too.
+    addGroup("after");
+    harness.frame();
+    const std::array<int, 2> root = outlinePoint(indent + 7.5f, viewMiddle);
+    EXPECT_LT(green(harness.pixel(root[0], root[1])), 0x70);
+}
+
 TEST_F(OutlineWindowTest, EyesHideWithoutSelectingAndEmptyClicksDeselect)
 {
     begin();
@@ -197,9 +227,10 @@ TEST_F(OutlineWindowTest, BackspaceDeletesOnlyWhatMayGo)
 TEST_F(OutlineWindowTest, DeletingALightWhoseColourThePickerShowsLeavesNothingBehind)
 {
     EditorHarness& harness = begin();
-    const SmartReference<SceneObject> light = new vesk::LightSceneObject(&scene());
+    // Only the scene and the selection hold the light.
+    SceneObject* light = new vesk::LightSceneObject(&scene());
     light->mName = "Lamp";
-    scene().mRoot->addChild(light.get());
+    scene().mRoot->addChild(light);
     harness.frame();
     click(harness.rowPoint("Lamp"));
     ASSERT_EQ(outline().getSelection().size(), 1u);
@@ -215,13 +246,16 @@ TEST_F(OutlineWindowTest, DeletingALightWhoseColourThePickerShowsLeavesNothingBe
             pending.push_back(control->getChild(i).get());
     }
     ASSERT_NE(well, nullptr);
+    // As a click on it leaves it: the picker open and the well the focus,
+    // which the GUI holds.
     vesk::ColorPicker::pickerShow(well);
+    vesk::GUI::setFocus(vesk::SmartReference<vesk::Control>(well));
     harness.frame();
 
-    const vesk::LightSceneObject* held = static_cast<const vesk::LightSceneObject*>(light.get());
     tap(SDLK_BACKSPACE);
+    EXPECT_FALSE(scene().findObjectByName("Lamp"));
     EXPECT_EQ(vesk::ColorPicker::getActivePicker(), nullptr);
-    EXPECT_EQ(held->mParent, nullptr);
+    // The picker's window, still drawn and animated, writes nowhere.
     harness.frames(3);
 }
 

@@ -121,19 +121,25 @@ void Outline::walkRows(Visit&& visit) const
     }
 }
 
-std::pair<int, int> Outline::visibleRows() const
+std::pair<float, float> Outline::visibleSpan() const
 {
-    const float height = mBounds.getHeight();
     // In the outline's space: the part of the enclosing box it shows.
     float bottom = 0.0f;
-    float top = height;
+    float top = mBounds.getHeight();
     if (mParent) {
         bottom = std::max(bottom, -mBounds.getY0());
         top = std::min(top, mParent->getBounds().getHeight() - mBounds.getY0());
     }
-    if (top <= bottom || mRowHeight <= 0.0f)
+    return {bottom, top};
+}
+
+std::pair<int, int> Outline::visibleRows() const
+{
+    const float height = mBounds.getHeight();
+    const std::pair<float, float> span = visibleSpan();
+    if (span.second <= span.first || mRowHeight <= 0.0f)
         return {0, -1};
-    return {static_cast<int>((height - top) / mRowHeight), static_cast<int>((height - bottom) / mRowHeight)};
+    return {static_cast<int>((height - span.second) / mRowHeight), static_cast<int>((height - span.first) / mRowHeight)};
 }
 
 int Outline::rowOf(const SceneObject* object) const
@@ -145,14 +151,6 @@ int Outline::rowOf(const SceneObject* object) const
         return found < 0;
     });
     return found;
-}
-
-void Outline::setBounds(const GUIRect& bounds)
-{
-    Control::setBounds(bounds);
-    mBackground = GUIRect(0.0f, 0.0f, bounds.getWidth(), bounds.getHeight());
-    mBackground.tileTexCoord(GUIDraw::skinWidth(*mSkins[SKIN_BACKGROUND]),
-                             GUIDraw::skinHeight(*mSkins[SKIN_BACKGROUND]), GUIRect::CORNER_TOP_LEFT);
 }
 
 void Outline::getDesiredSize(float& width, float& height, bool& stretchWidth, bool& stretchHeight) const
@@ -184,7 +182,7 @@ void Outline::animateSelf()
     }
 }
 
-const TextureResource& Outline::iconOf(const SceneObject& object) const
+Outline::Skin Outline::iconOf(const SceneObject& object) const
 {
     struct TypeIcon {
         uint32_t type;
@@ -199,9 +197,9 @@ const TextureResource& Outline::iconOf(const SceneObject& object) const
     const uint32_t type = object.getType();
     for (const TypeIcon& icon : sTypeIcons) {
         if (icon.type == type)
-            return *mSkins[icon.skin];
+            return icon.skin;
     }
-    return *mSkins[SKIN_ICON_GROUP];
+    return SKIN_ICON_GROUP;
 }
 
 void Outline::drawLines(int first, int last) const
@@ -221,9 +219,13 @@ void Outline::drawLines(int first, int last) const
         mPathRows[depth] = row;
         const float middle = rowBottom(row) + mRowHeight * 0.5f;
         if (row > last) {
-            // The lines of this row's ancestors run on below the view.
-            for (int d = 1; d <= depth; ++d)
-                hang(d, middle);
+            // The first row below the view: its parent's line reaches it, and
+            // so does the line of each ancestor with children further down.
+            const SceneObject* node = &object;
+            for (int d = depth; d >= 1; --d, node = node->mParent) {
+                if (d == depth || !isLastChild(*node))
+                    hang(d, middle);
+            }
             return false;
         }
         if (row >= first && isLastChild(object))
@@ -233,17 +235,16 @@ void Outline::drawLines(int first, int last) const
     GUIDraw::end();
 }
 
-void Outline::drawRow(const SceneObject& object, int depth, int row) const
+void Outline::queueRow(const SceneObject& object, int depth, int row) const
 {
     const float bottom = rowBottom(row);
     const float expanderX = float(depth) * mIndent;
-    const float iconX = expanderX + mIndent;
     const Skin expander = object.mChildren.empty()                         ? SKIN_HORIZONTAL
                           : (object.mFlags & SceneObject::FLAG_COLLAPSED) ? SKIN_GROUP_CLOSED
                                                                             : SKIN_GROUP_OPEN;
-    GUIDraw::skinRect(*mSkins[expander], skinAt(*mSkins[expander], expanderX, bottom));
-    const TextureResource& iconSkin = iconOf(object);
-    GUIRect icon = skinAt(iconSkin, iconX, bottom);
+    mQueued[expander].push_back(skinAt(*mSkins[expander], expanderX, bottom));
+    const Skin iconSkin = iconOf(object);
+    GUIRect icon = skinAt(*mSkins[iconSkin], expanderX + mIndent, bottom);
     if (object.getType() == LightSceneObject::sType) {
         const Light& light = *static_cast<const LightSceneObject&>(object).mLight;
         const float s = light.mBrightness;
@@ -251,11 +252,32 @@ void Outline::drawRow(const SceneObject& object, int depth, int row) const
         icon.setColor(0.3f + 0.7f * light.mColor[0] * k, 0.3f + 0.7f * light.mColor[1] * k,
                       0.3f + 0.7f * light.mColor[2] * k, 1.0f);
     }
-    GUIDraw::skinRect(iconSkin, icon);
+    mQueued[iconSkin].push_back(icon);
+    const Skin eye = (object.mFlags & SceneObject::FLAG_HIDDEN) ? SKIN_VISIBILITY_HIDDEN : SKIN_VISIBILITY;
+    const float eyeX = mBounds.getWidth() - sEyeInset - GUIDraw::skinWidth(*mSkins[eye]);
+    mQueued[eye].push_back(skinAt(*mSkins[eye], eyeX, bottom));
+}
 
-    const float nameX = iconX + mRowHeight;
-    const float nameWidth = mFont.getStringWidth(object.mName.c_str(), Font::sNoLimit);
+void Outline::drawQueued(std::initializer_list<Skin> skins) const
+{
+    for (Skin skin : skins) {
+        std::vector<GUIRect>& rects = mQueued[skin];
+        if (rects.empty())
+            continue;
+        GUIDraw::begin(&mSkins[skin]->getTexture(), GUIDraw::FILL_TEXTURE);
+        for (const GUIRect& rect : rects)
+            GUIDraw::rect(rect);
+        GUIDraw::end();
+        rects.clear();
+    }
+}
+
+void Outline::drawName(const SceneObject& object, int depth, int row) const
+{
+    const float bottom = rowBottom(row);
+    const float nameX = float(depth + 1) * mIndent + mRowHeight;
     if (isSelected(&object)) {
+        const float nameWidth = mFont.getStringWidth(object.mName.c_str(), Font::sNoLimit);
         const TextureResource& frame = *mSkins[hasFocus(false) ? SKIN_HIGHLIGHT : SKIN_HIGHLIGHT_EMPTY];
         GUIDraw::skinFrame(frame, GUIRect(nameX - sFrameLeft, bottom, nameX + nameWidth + sFrameRight,
                                           bottom + mRowHeight));
@@ -271,40 +293,46 @@ void Outline::drawRow(const SceneObject& object, int depth, int row) const
     }
 }
 
-void Outline::drawVisibility(const SceneObject& object, int row) const
-{
-    const TextureResource& eye =
-        *mSkins[(object.mFlags & SceneObject::FLAG_HIDDEN) ? SKIN_VISIBILITY_HIDDEN : SKIN_VISIBILITY];
-    const float x = mBounds.getWidth() - sEyeInset - GUIDraw::skinWidth(eye);
-    GUIDraw::skinRect(eye, skinAt(eye, x, rowBottom(row)));
-}
-
 void Outline::drawSelf() const
 {
     cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
     cpr::Mat::push();
     cpr::Mat::translate(mBounds.getX0(), mBounds.getY0(), 0.0f);
-    GUIDraw::skinRect(*mSkins[SKIN_BACKGROUND], mBackground);
+    // The background and column only over the part in view, however long
+    // the list: the background from a whole tile above it, so the rows keep
+    // their colours.
+    const float width = mBounds.getWidth();
+    const float height = mBounds.getHeight();
+    const std::pair<float, float> span = visibleSpan();
+    const TextureResource& background = *mSkins[SKIN_BACKGROUND];
+    const float tile = GUIDraw::skinHeight(background);
+    const float tileTop = tile > 0.0f ? height - std::floor((height - span.second) / tile) * tile : height;
+    GUIRect tiles(0.0f, span.first, width, tileTop);
+    tiles.tileTexCoord(GUIDraw::skinWidth(background), tile, GUIRect::CORNER_TOP_LEFT);
+    GUIDraw::skinRect(background, tiles);
     const TextureResource& column = *mSkins[SKIN_COLUMN];
-    const float columnX =
-        mBounds.getWidth() - GUIDraw::skinWidth(*mSkins[SKIN_VISIBILITY]) - sEyeInset - sColumnGap;
-    GUIRect strip(columnX, 0.0f, columnX + GUIDraw::skinWidth(column), mBounds.getHeight());
+    const float columnX = width - GUIDraw::skinWidth(*mSkins[SKIN_VISIBILITY]) - sEyeInset - sColumnGap;
+    GUIRect strip(columnX, span.first, columnX + GUIDraw::skinWidth(column), span.second);
     strip.setTexCoord(0.0f, 0.0f, 1.0f, 1.0f);
     GUIDraw::skinRect(column, strip);
 
-    // Only the rows in view are drawn; the rows above are only counted.
+    // Only the rows in view are drawn (the rows above are only counted), and
+    // each skin's quads of the view go as one batch.
     const std::pair<int, int> rows = visibleRows();
     drawLines(rows.first, rows.second);
     walkRows([this, &rows](const SceneObject& object, int depth, int row) {
         if (row >= rows.first)
-            drawRow(object, depth, row);
+            queueRow(object, depth, row);
         return row < rows.second;
     });
-    walkRows([this, &rows](const SceneObject& object, int, int row) {
+    drawQueued({SKIN_HORIZONTAL, SKIN_GROUP_OPEN, SKIN_GROUP_CLOSED, SKIN_ICON_MESH, SKIN_ICON_GROUP,
+                SKIN_ICON_DOCUMENT, SKIN_ICON_SKY, SKIN_ICON_LIGHT, SKIN_ICON_CAMERA});
+    walkRows([this, &rows](const SceneObject& object, int depth, int row) {
         if (row >= rows.first)
-            drawVisibility(object, row);
+            drawName(object, depth, row);
         return row < rows.second;
     });
+    drawQueued({SKIN_VISIBILITY, SKIN_VISIBILITY_HIDDEN});
     cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
     cpr::Mat::pop();
 }

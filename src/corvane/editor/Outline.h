@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,7 +50,6 @@ public:
     Outline(const SmartReference<Scene>& scene, PropertiesWindow* properties);
     ~Outline() override;
 
-    void setBounds(const GUIRect& bounds) override;
     void getDesiredSize(float& width, float& height, bool& stretchWidth, bool& stretchHeight) const override;
     void animateSelf() override;
     void drawSelf() const override;
@@ -123,14 +123,19 @@ private:
     // returns false.
     template <typename Visit>
     void walkRows(Visit&& visit) const;
-    // The rows that meet the enclosing box's visible part, first and last.
+    // The enclosing box's visible part in the outline's space: bottom, top.
+    std::pair<float, float> visibleSpan() const;
+    // The rows that meet it, first and last.
     std::pair<int, int> visibleRows() const;
     bool isSelected(const SceneObject* object) const;
     void moveSelection();
     void drawLines(int first, int last) const;
-    void drawRow(const SceneObject& object, int depth, int row) const;
-    void drawVisibility(const SceneObject& object, int row) const;
-    const TextureResource& iconOf(const SceneObject& object) const;
+    // The row's expander, icon and eye join their skins' batches.
+    void queueRow(const SceneObject& object, int depth, int row) const;
+    void drawQueued(std::initializer_list<Skin> skins) const;
+    // The selection frame, the name and the drop marker.
+    void drawName(const SceneObject& object, int depth, int row) const;
+    Skin iconOf(const SceneObject& object) const;
     float rowBottom(int row) const { return mBounds.getHeight() - float(row + 1) * mRowHeight; }
 
     SmartReference<Scene> mScene;
@@ -151,11 +156,12 @@ private:
     SmartReference<TextBox> mRenameBox;
     std::string mRenameText;
     std::vector<SmartReference<SceneObject>> mSelection;
-    GUIRect mBackground;
     // The walk's path from the root: each level's object and next child.
     mutable std::vector<std::pair<const SceneObject*, size_t>> mWalk;
     // The row of the shown object at each depth of the walk's path.
     mutable std::vector<int> mPathRows;
+    // Each skin's quads of the frame, drawn as one batch.
+    mutable std::vector<GUIRect> mQueued[SKIN_COUNT];
 };
 
 } // namespace vesk

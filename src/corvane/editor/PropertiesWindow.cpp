@@ -1,5 +1,6 @@
 #include "corvane/editor/PropertiesWindow.h"
 
+#include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Text.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/scene/objects/SceneObject.h"
@@ -26,6 +27,9 @@ PropertiesWindow::~PropertiesWindow() = default;
 template <typename Fill>
 void PropertiesWindow::refill(Fill&& fill)
 {
+    // A colour well of the old controls may still be held (by the focus,
+    // say) and leave the shared picker writing into what it showed.
+    ColorPicker::pickerHide();
     clearElements();
     fill();
     arrangeElements();
