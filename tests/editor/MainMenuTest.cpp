@@ -377,11 +377,13 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
         bool saved;     // the scene has a file to save into
         bool panelSave; // otherwise the save panel names one (else it is cancelled)
         bool goesOn;
+        bool unwritable = false; // the panel's path lies in a missing folder
     };
     const Row rows[] = {
         {"Yes and a saved scene", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, true, false, true},
         {"Yes and a path from the panel", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, false, true, true},
         {"Yes and a cancelled panel", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, false, false, false},
+        {"Yes and a write that fails", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, false, true, false, true},
         {"No", WindowSystem::DIALOG_RESULT_NEGATIVE, false, false, true},
         {"Cancel", WindowSystem::DIALOG_RESULT_CANCEL, false, false, false},
     };
@@ -389,7 +391,8 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(quit ? "Quit: " : "New: ") + row.how);
             start();
-            const std::string file = mFolder.file(std::string(row.how) + ".cvscene");
+            const std::string file =
+                mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
             if (row.saved)
                 ASSERT_TRUE(editor().writeScene(file.c_str()));
             mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
@@ -406,8 +409,10 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
             } else {
                 EXPECT_EQ(scene().mMainCamera->mName != "Edited", row.goesOn);
             }
-            const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave);
+            const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
+                                 !row.unwritable;
             EXPECT_EQ(exists(file), written);
+            EXPECT_EQ(mHarness->log().contains("cannot write to scene file '" + file + "'"), row.unwritable);
         }
     }
 }

@@ -211,14 +211,17 @@ void MainMenu::setBounds(const GUIRect& bounds)
 bool MainMenu::save()
 {
     const std::string& path = mEditor->mScene->mPath;
-    if (!path.empty() && mEditor->writeScene(path.c_str()))
-        return true;
-    std::string chosen;
-    if (!FileSystem::fileSave(chosen, FileType::TypeList(FileType::TYPE_CVSCENE), nullptr))
+    return (!path.empty() && mEditor->writeScene(path.c_str())) || saveAs();
+}
+
+bool MainMenu::saveAs()
+{
+    std::string path;
+    if (!FileSystem::fileSave(path, FileType::TypeList(FileType::TYPE_CVSCENE), nullptr))
         return false;
-    if (mEditor->writeScene(chosen.c_str()))
+    if (mEditor->writeScene(path.c_str()))
         return true;
-    Log::error("cannot write to scene file '%s'", chosen.c_str());
+    Log::error("cannot write to scene file '%s'", path.c_str());
     return false;
 }
 
@@ -277,12 +280,7 @@ void MainMenu::onFileSave(Control*, void* userData)
 
 void MainMenu::onFileSaveAs(Control*, void* userData)
 {
-    Editor& editor = *menuOf(userData).mEditor;
-    std::string path;
-    if (!FileSystem::fileSave(path, FileType::TypeList(FileType::TYPE_CVSCENE), nullptr))
-        return;
-    if (!editor.writeScene(path.c_str()))
-        Log::error("cannot write to scene file '%s'", path.c_str());
+    menuOf(userData).saveAs();
 }
 
 void MainMenu::onFileRevert(Control*, void* userData)

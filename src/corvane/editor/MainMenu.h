@@ -30,6 +30,8 @@ public:
     // The save step of "Save Scene": the scene's own file, else the save
     // panel. True only when the scene was written.
     bool save();
+    // The save panel, then the write; true only when the scene was written.
+    bool saveAs();
     // "Quit": after the unsaved-changes question, the process ends at once.
     // False when the user cancelled (or the save the user asked for did not
     // happen), and the program goes on.
