@@ -15,18 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
+#include "BenchEditor.h"
 #include "BenchScratch.h"
-#include "corvane/editor/Corvane.h"
 #include "corvane/editor/Editor.h"
 #include "corvane/editor/Viewport.h"
-#include "corvane/platform/core/Input.h"
-#include "corvane/platform/shell/GraphicsWindowSDL.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"
@@ -34,8 +29,6 @@
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Render.h"
-#include "toolsupport/DataFolder.h"
-#include "toolsupport/OffscreenGLWindow.h"
 
 namespace {
 
@@ -67,51 +60,15 @@ void writeSphere(const std::string& path)
     }
 }
 
-// The editor on an off-screen window, booted as the application boots,
-// with its preferences in the scratch folder (no update check).
-struct Session
+// The editor with the sphere imported.
+struct Session : corvane_bench::EditorSession
 {
-    Session()
+    Session() : EditorSession(sViewWidth + 2 * int(vesk::Editor::sColumnWidth), sViewHeight)
     {
-        const std::string home = corvane_bench::scratch().file("home");
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const std::string user = home + "/Veskarin Corvane";
-        std::error_code ignored;
-        std::filesystem::create_directories(user, ignored);
-        std::ofstream(user + "/prefs.txt") << "updateCheck 0\r\n";
         const std::string model = corvane_bench::scratch().file("sphere.obj");
         writeSphere(model);
-        if (!vesk::moveToDataFolder() || !context.open(sViewWidth + 2 * int(vesk::Editor::sColumnWidth), sViewHeight))
-            return;
-        cpr::RenderDesc desc{};
-        desc.reset();
-        desc.display.sRGB = 1;
-        desc.api = cpr::API_OPENGL;
-        if (!cpr::Render::create(desc))
-            return;
-        char name[] = "corvane";
-        char* argv[] = {name};
-        corvane.boot(1, argv);
-        window = std::make_unique<vesk::GraphicsWindowSDL>(context.getWindow());
-        corvane.init(*window);
-        corvane.resize(*window);
-        ready = corvane.getEditor()->importModel(model.c_str());
+        ready = ready && editor().importModel(model.c_str());
     }
-
-    void frame()
-    {
-        input.finalize();
-        corvane.update(*window, input);
-        input.prepare();
-        cpr::Render::setFrameBuffer(nullptr);
-        corvane.draw(*window);
-    }
-
-    vesk::OffscreenGLWindow context;
-    std::unique_ptr<vesk::GraphicsWindowSDL> window;
-    vesk::Corvane corvane;
-    vesk::Input input;
-    bool ready = false;
 };
 
 Session& session()

@@ -613,6 +613,45 @@ Shape wordmark()
     return unite(parts);
 }
 
+// The shape moved by (dx, dy).
+Shape moved(Shape shape, float dx, float dy)
+{
+    return [=](float x, float y) { return shape(x - dx, y - dy); };
+}
+
+// The about window's picture: the name over a quiet studio scene, a lit
+// ball on a pale backdrop that curves into the floor. The version is
+// written by the window below the name, on the light backdrop.
+void aboutPicture(Canvas& c)
+{
+    const float w = float(c.width()), h = float(c.height());
+    for (int y = 0; y < c.height(); ++y) {
+        const float t = float(y) / h;
+        for (int x = 0; x < c.width(); ++x) {
+            const float u = (float(x) - w * 0.5f) / w;
+            const float light = 0.93f - 0.10f * t - 0.10f * u * u;
+            c.set(x, y, {light, light + 0.005f, light + 0.02f, 1.0f});
+        }
+    }
+    const float cx = w * 0.5f, floor = 178.0f, radius = 38.0f, cy = floor - radius;
+    // The contact shadow, wide and soft.
+    for (int k = 0; k < 8; ++k) {
+        const float rx = 56.0f - 4.0f * float(k), ry = 7.0f - 0.6f * float(k);
+        c.fill([=](float x, float y) { return std::hypot((x - cx) / rx, (y - floor) / ry) - 1.0f; }, hex(0x2A2D33, 0.05f));
+    }
+    // The ball, lit from the upper left: rings of shading from the rim in.
+    const Shape ball = [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; };
+    c.fill(ball, hex(0x5E6673));
+    for (int k = 1; k <= 10; ++k) {
+        const float r = radius * (1.0f - 0.085f * float(k));
+        const float lx = cx - 0.3f * (radius - r), ly = cy - 0.3f * (radius - r);
+        c.fill([=](float x, float y) { return std::hypot(x - lx, y - ly) - r; }, hex(0x8F9AAB, 0.22f));
+    }
+    c.fill([=](float x, float y) { return std::hypot(x - (cx - 13.0f), y - (cy - 14.0f)) - 5.0f; }, hex(0xFFFFFF, 0.55f));
+    c.fill(moved(scaled(wordmark(), 0.9f), 49.0f, 8.0f), hex(0x33363B));
+    c.fill(moved(scaled(convex({216, 4, 221, 9, 216, 14, 211, 9}), 0.9f), 49.0f, 8.0f), sAccent);
+}
+
 // The gizmo's line textures: u runs along a line, v across it. White,
 // so the line's colour shows as it is. Then the icons of the guides and the
 // watermark's logo.
@@ -683,5 +722,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string gui = argv[1];
-    return paintAll(skins(), gui + "/control") && paintAll(viewportSkins(), gui + "/viewport") ? 0 : 1;
+    const std::vector<Skin> about = {{"aboutwindow.png", 300, 200, aboutPicture}};
+    return paintAll(skins(), gui + "/control") && paintAll(about, gui + "/control") &&
+                   paintAll(viewportSkins(), gui + "/viewport")
+               ? 0
+               : 1;
 }

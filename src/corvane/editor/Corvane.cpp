@@ -1,11 +1,11 @@
 #include "corvane/editor/Corvane.h"
 
 #include "corvane/editor/Editor.h"
+#include "corvane/editor/MainMenu.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/services/FileSystem.h"
-#include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Log.h"
@@ -14,12 +14,6 @@
 #include "cpr/src/Render.h"
 
 namespace vesk {
-
-namespace {
-
-constexpr const char* sFolderName = "Veskarin Corvane";
-
-} // namespace
 
 void Corvane::boot(int argc, char** argv)
 {
@@ -90,10 +84,9 @@ void Corvane::draw(GraphicsWindow& window)
 
 bool Corvane::close(GraphicsWindow&)
 {
-    // The program ends at once, as Quit ends it: the editor and the GL
-    // objects it owns are never torn down.
-    ProcessExit::exit(0);
-    return true;
+    // Quit ends the process itself; it returns on Cancel, or when a test's
+    // exit handler records the exit instead.
+    return mEditor->mMainMenu->quit();
 }
 
 } // namespace vesk

@@ -14,6 +14,9 @@ class Input;
 class Corvane
 {
 public:
+    // The per-user folder's name, for the log and the preferences.
+    static constexpr const char* sFolderName = "Veskarin Corvane";
+
     // Before any window exists: makes the per-user folders, opens the log
     // there and remembers the first argument (the program path included)
     // that names a scene file, to be opened once the window is up.
@@ -27,8 +30,9 @@ public:
     void update(GraphicsWindow& window, const Input& input);
     void resize(GraphicsWindow& window);
     void draw(GraphicsWindow& window);
-    // The user closes the window: the process ends at once (ProcessExit);
-    // true, for a process exit that returns (tests).
+    // The user closes the window: runs "Quit", which asks about unsaved
+    // changes and ends the process (ProcessExit) unless the user cancels;
+    // false when the program goes on.
     bool close(GraphicsWindow& window);
 
     // The scene boot found among the arguments ("" for none, and once init

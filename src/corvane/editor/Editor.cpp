@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/editor/AboutWindow.h"
 #include "corvane/editor/AnimationWindow.h"
 #include "corvane/editor/BusyCursor.h"
 #include "corvane/editor/CaptureWindow.h"
@@ -514,6 +515,16 @@ void Editor::toggleFullScreen()
     mWindow.setDimensions(0, 0, sWindowedWidth, sWindowedHeight, false);
     toggleUI();
     WindowSystem::setMousePosition(sWindowedWidth / 2, sWindowedHeight / 2);
+}
+
+void Editor::showAboutWindow()
+{
+    if (!mAboutWindow)
+        mAboutWindow = addPanel(new AboutWindow());
+    mAboutWindow->setHidden(false);
+    GUIRect bounds = mAboutWindow->getBounds();
+    bounds.centerInParent(getBounds());
+    mAboutWindow->setBounds(bounds);
 }
 
 void Editor::selectTab(int index)

@@ -9,6 +9,7 @@
 
 namespace vesk {
 
+class AboutWindow;
 class AnimationWindow;
 class CaptureWindow;
 class GraphicsWindow;
@@ -81,6 +82,8 @@ public:
     // and none exists; the editor asks once, on its first frame. Without an
     // update host in the build it logs so and does nothing.
     void checkForUpdates();
+    // Creates the about window on first use, shows it and centres it.
+    void showAboutWindow();
 
     static void onSelectEditorTab(Control* sender, void* userData);
 
@@ -102,6 +105,7 @@ public:
     PerfWindow* mPerfWindow = nullptr;
     UpdateWindow* mUpdateWindow = nullptr;
     SkyBoxBrowser* mSkyBoxBrowser = nullptr;
+    AboutWindow* mAboutWindow = nullptr;
     Preferences mPreferences;
     bool mUIHidden = false;
     bool mFullScreen = false;

@@ -25,6 +25,14 @@ bool WorkingFolder::settle()
     return moved;
 }
 
+std::string WorkingFolder::getProgramFolder()
+{
+    char* folder = SDL_GetBasePath();
+    const std::string path = folder ? folder : "";
+    SDL_free(folder);
+    return path;
+}
+
 bool WorkingFolder::isRoot()
 {
     // A folder too long to read is certainly not the root.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace vesk {
 
 // Every data path of the program ("data/...") is relative to the folder that
@@ -12,6 +14,8 @@ public:
     // Moves to the executable's folder when the working folder is "/".
     // False when that move was needed and failed.
     static bool settle();
+    // The executable's folder with a closing slash; "" when unknown.
+    static std::string getProgramFolder();
 
 private:
     static bool isRoot();
