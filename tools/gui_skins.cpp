@@ -302,6 +302,32 @@ void checkMark(Canvas& c, float x, float y, float size, Color color)
     c.fill(polyline({x, y, x + size * 0.35f, y + size * 0.35f, x + size, y - size * 0.45f}, 1.6f), color);
 }
 
+// The outliner's expander: the row's tick with a box holding a plus
+// (closed) or a minus (open) on the tree line.
+void expander(Canvas& c, bool closed)
+{
+    c.fill(segment(7, 9.5f, 17, 9.5f, 1), sGlyphDim);
+    const Shape box = roundBox(3, 5, 12, 14, 1.5f);
+    c.fill(box, sField);
+    c.fill(inner(box, 1.0f), sGlyph);
+    c.fill(segment(5, 9.5f, 10, 9.5f, 1), sGlyph);
+    if (closed)
+        c.fill(segment(7.5f, 7, 7.5f, 12, 1), sGlyph);
+}
+
+// A white outliner icon with a dark rim.
+void outlineIcon(Canvas& c, const Shape& shape)
+{
+    c.fill(shape, sWhite);
+    c.fill(inner(shape, 1.0f), sGlyph);
+}
+
+// The visibility eye's outline: two arcs meeting at the corners.
+Shape eye()
+{
+    return unite({arc(8, 15.5f, 8.5f, 1.2f, 40, 140), arc(8, 4.5f, 8.5f, 1.2f, 220, 320)});
+}
+
 struct Skin
 {
     const char* name;
@@ -473,6 +499,61 @@ std::vector<Skin> skins()
              c.fill(segment(3, 3, 9, 9, 1.5f), sGlyph);
              c.fill(segment(9, 3, 3, 9, 1.5f), sGlyph);
          }},
+        // Outliner: rows of 20 points (the background holds two, tiled),
+        // 16 points a tree level. The tree lines are one texel wide and lie
+        // on whole texels (so they stay sharp): down texel 7 of the
+        // expander column, across the row's middle; the icons are white
+        // glyphs with a dark rim (the light's is tinted by its colour when
+        // drawn).
+        {"outlinebackground.tga", 8, 40,
+         [](Canvas& c) {
+             c.fill(roundBox(0, 0, 8, 20, 0), hex(0x8A8D93));
+             c.fill(roundBox(0, 20, 8, 40, 0), hex(0x83868C));
+         }},
+        {"outlinevertical.tga", 16, 8, [](Canvas& c) { c.fill(segment(7.5f, -1, 7.5f, 9, 1), sGlyphDim); }},
+        {"outlinehorizontal.tga", 16, 20, [](Canvas& c) { c.fill(segment(7, 9.5f, 17, 9.5f, 1), sGlyphDim); }},
+        {"outlinegroupopen.tga", 16, 20, [](Canvas& c) { expander(c, false); }},
+        {"outlinegroupclosed.tga", 16, 20, [](Canvas& c) { expander(c, true); }},
+        {"outlineiconmesh.tga", 16, 20,
+         [](Canvas& c) {
+             outlineIcon(c, convex({8, 3.5f, 14, 7, 14, 14, 8, 17.5f, 2, 14, 2, 7}));
+             c.fill(polyline({2.5f, 7.3f, 8, 10.5f, 13.5f, 7.3f}, 1), sGlyph);
+             c.fill(segment(8, 10.5f, 8, 17, 1), sGlyph);
+         }},
+        {"outlineicongroup.tga", 16, 20,
+         [](Canvas& c) { outlineIcon(c, unite({roundBox(1.5f, 6, 14.5f, 16, 1), roundBox(1.5f, 4.5f, 7, 8, 1)})); }},
+        {"outlineicondocument.tga", 16, 20,
+         [](Canvas& c) {
+             outlineIcon(c, convex({3, 3.5f, 10, 3.5f, 13, 6.5f, 13, 16.5f, 3, 16.5f}));
+             for (float y : {8.5f, 11.0f, 13.5f})
+                 c.fill(segment(5.5f, y, 10.5f, y, 1), sGlyphDim);
+         }},
+        {"outlineiconsky.tga", 16, 20,
+         [](Canvas& c) {
+             outlineIcon(c, [](float x, float y) { return std::max(std::hypot(x - 8, y - 14) - 6.5f, y - 14); });
+             c.fill(segment(1, 14.5f, 15, 14.5f, 1.2f), sGlyph);
+         }},
+        {"outlineiconlight.tga", 16, 20,
+         [](Canvas& c) {
+             outlineIcon(c, unite({[](float x, float y) { return std::hypot(x - 8, y - 8.5f) - 5; },
+                                   roundBox(5.5f, 12, 10.5f, 16.5f, 1)}));
+         }},
+        {"outlineiconcamera.tga", 16, 20,
+         [](Canvas& c) { outlineIcon(c, unite({roundBox(1.5f, 6.5f, 11, 14.5f, 1.5f), convex({10, 10.5f, 14.5f, 7, 14.5f, 14})})); }},
+        {"menuhighlightempty.tga", 8, 8,
+         [](Canvas& c) {
+             const Shape box = roundBox(0, 0, 8, 8, 0);
+             c.fill(box, hex(0x4F8DE6, 0.25f));
+             c.fill(inner(box, 1.0f), sAccentEdge);
+         }},
+        {"outlineseparator.tga", 128, 4, [](Canvas& c) { c.fill(roundBox(0, 0.5f, 128, 3.5f, 1.5f), sAccent); }},
+        {"outlinecolumn.tga", 2, 8, [](Canvas& c) { c.fill(roundBox(0, -1, 1, 9, 0), sSunkenEdge); }},
+        {"outlinevisibility.tga", 16, 20,
+         [](Canvas& c) {
+             c.fill(eye(), sGlyph);
+             c.fill([](float x, float y) { return std::hypot(x - 8, y - 10) - 2.2f; }, sGlyph);
+         }},
+        {"outlinevisibilityhidden.tga", 16, 20, [](Canvas& c) { c.fill(arc(8, 4.5f, 8.5f, 1.2f, 220, 320), sGlyphDim); }},
         // Sky light editor: a white disc, tinted with the light's colour
         // when drawn, in a dark rim that keeps it apart from any sky.
         {"lighticon.tga", 16, 16,

@@ -22,6 +22,7 @@
 #include "corvane/editor/History.h"
 #include "corvane/editor/MainMenu.h"
 #include "corvane/editor/MaterialWindow.h"
+#include "corvane/editor/Outline.h"
 #include "corvane/editor/OutlineWindow.h"
 #include "corvane/editor/PerfWindow.h"
 #include "corvane/editor/PreferencesWindow.h"
@@ -388,14 +389,14 @@ TEST_F(EditorTest, ImportFramesAnEmptySceneOnly)
     // Dropped on the viewport, which leaves it to the editor.
     harness.driver().drop(writeModel("first.obj", 5.0f).c_str(), 640, 400);
     harness.frame();
-    ASSERT_EQ(editor.mOutlineWindow->getSelection().size(), 1u);
-    EXPECT_EQ(editor.mOutlineWindow->getSelection()[0]->mName, "first");
+    ASSERT_EQ(editor.mOutlineWindow->getOutline()->getSelection().size(), 1u);
+    EXPECT_EQ(editor.mOutlineWindow->getOutline()->getSelection()[0]->mName, "first");
     const vesk::matrix framed = camera->mLocalMatrix;
     EXPECT_NE(std::memcmp(&framed, &before, sizeof(framed)), 0) << "the camera frames the model";
 
     EXPECT_TRUE(editor.importModel(writeModel("second.obj", -5.0f).c_str()));
     EXPECT_EQ(std::memcmp(&camera->mLocalMatrix, &framed, sizeof(framed)), 0) << "a second import leaves it";
-    EXPECT_EQ(editor.mOutlineWindow->getSelection()[0]->mName, "second");
+    EXPECT_EQ(editor.mOutlineWindow->getOutline()->getSelection()[0]->mName, "second");
     EXPECT_FALSE(editor.importModel(mFolder.file("missing.obj").c_str()));
 
     // Other files are not the editor's.
@@ -420,18 +421,18 @@ TEST_F(EditorTest, DuplicateCopiesBesideTheOriginals)
     Editor& editor = harness.editor();
     ASSERT_TRUE(editor.importModel(writeModel("part.obj", 0.0f).c_str()));
     vesk::Scene& scene = *editor.mScene;
-    vesk::SceneObject* group = editor.mOutlineWindow->getSelection()[0].get();
+    vesk::SceneObject* group = editor.mOutlineWindow->getOutline()->getSelection()[0].get();
     ASSERT_FALSE(group->mChildren.empty());
     vesk::SceneObject* camera = scene.mMainCamera;
     ASSERT_TRUE(camera->mFlags & vesk::SceneObject::FLAG_BUILTIN);
-    editor.mOutlineWindow->select(scene.mRoot.get(), true);
-    editor.mOutlineWindow->select(reinterpret_cast<vesk::SceneObject*>(scene.mSky), true);
-    editor.mOutlineWindow->select(camera, true);
+    editor.mOutlineWindow->getOutline()->select(scene.mRoot.get(), true, false);
+    editor.mOutlineWindow->getOutline()->select(reinterpret_cast<vesk::SceneObject*>(scene.mSky), true, false);
+    editor.mOutlineWindow->getOutline()->select(camera, true, false);
     const size_t objects = scene.mRoot->mChildren.size();
 
     editor.duplicateSelection();
     ASSERT_EQ(scene.mRoot->mChildren.size(), objects + 2) << "neither the root nor the sky";
-    const auto& selection = editor.mOutlineWindow->getSelection();
+    const auto& selection = editor.mOutlineWindow->getOutline()->getSelection();
     ASSERT_EQ(selection.size(), 2u);
     const struct {
         vesk::SceneObject* original;

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "corvane/editor/Editor.h"
+#include "corvane/editor/Outline.h"
+#include "corvane/editor/OutlineWindow.h"
 #include "corvane/gui/Control.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/SceneRender.h"
+#include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Render.h"
 #include "support/DeviceObjects.h"
 #include "support/GLTestEnvironment.h"
@@ -106,6 +111,13 @@ EditorHarness::EditorHarness(const std::vector<std::string>& arguments)
 
 EditorHarness::~EditorHarness()
 {
+    // The application never frees its renderers; llvmpipe loses track of
+    // memory when the viewport's render targets are deleted while the
+    // context lives, and LeakSanitizer would report it. They stay until the
+    // process ends (one editor per test process under ctest).
+    static std::vector<vesk::SmartReference<vesk::SmartReferenceObject>> renderers;
+    renderers.push_back(editor().mSceneRender.get());
+    renderers.push_back(editor().mPostRender.get());
     vesk::GUI::reset();
     cpr::Render::setFrameBuffer(nullptr);
     vesk::ProcessExit::setHandler(nullptr);
@@ -170,6 +182,39 @@ std::array<int, 2> EditorHarness::pointOf(const std::string& text) const
     if (const vesk::SmartReference<vesk::Control> parent = control->getParent())
         parent->makeWorldSpace(x, y);
     return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+std::array<int, 2> EditorHarness::rowPoint(const std::string& name)
+{
+    const vesk::Outline& outline = *editor().mOutlineWindow->getOutline();
+    const vesk::SmartReference<vesk::SceneObject> object = editor().mScene->findObjectByName(name);
+    const int row = object ? outline.rowOf(object.get()) : -1;
+    // Across the row's middle, the span the outline calls the name.
+    float first = -1.0f;
+    float last = -1.0f;
+    const float y = outline.getBounds().getHeight() - (float(row) + 0.5f) * outline.getRowHeight();
+    for (float x = 0.0f; row >= 0 && x < outline.getBounds().getWidth(); x += 1.0f) {
+        float worldX = x;
+        float worldY = y;
+        outline.makeWorldSpace(worldX, worldY);
+        vesk::SceneObject* found = nullptr;
+        float fraction = 0.0f;
+        float iconX = 0.0f;
+        int foundRow = 0;
+        if (outline.find(worldX, worldY, found, fraction, iconX, foundRow) == vesk::Outline::ZONE_NAME &&
+            found == object.get()) {
+            first = first < 0.0f ? x : first;
+            last = x;
+        }
+    }
+    if (first < 0.0f) {
+        ADD_FAILURE() << "no row of the outline names \"" << name << "\"";
+        return {-1, -1};
+    }
+    float x = (first + last) * 0.5f;
+    float worldY = y;
+    outline.makeWorldSpace(x, worldY);
+    return {static_cast<int>(x), static_cast<int>(worldY)};
 }
 
 std::array<uint8_t, 4> EditorHarness::pixel(int x, int y) const

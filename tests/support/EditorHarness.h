@@ -72,6 +72,10 @@ public:
     // The window point at the centre of the visible control showing the
     // text; the test fails (and gets (-1, -1)) when there is none.
     std::array<int, 2> pointOf(const std::string& text) const;
+    // The window point in the middle of an object's name in the outline,
+    // found through the outline's own zones; the test fails (and gets
+    // (-1, -1)) when no shown row names it.
+    std::array<int, 2> rowPoint(const std::string& name);
     // The B, G, R, A bytes of the last drawn frame at a window point.
     std::array<uint8_t, 4> pixel(int x, int y) const;
     // The last drawn frame, bottom row first, 8-bit BGRA.

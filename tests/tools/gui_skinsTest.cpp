@@ -36,7 +36,7 @@ TEST(gui_skins, RegeneratesTheCheckedInSkinsByteForByte)
     std::filesystem::create_directory(gui.file("control"));
     std::filesystem::create_directory(gui.file("viewport"));
     ASSERT_EQ(corvane_test::ChildProcess::run({sTool, gui.path()}), 0);
-    EXPECT_EQ(corvane_test::compareWithCheckedIn(gui, sSource + "/data/gui/"), 55);
+    EXPECT_EQ(corvane_test::compareWithCheckedIn(gui, sSource + "/data/gui/"), 71);
 }
 
 // The controls' text is black and small: every surface that text is drawn

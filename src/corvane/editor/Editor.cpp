@@ -12,6 +12,7 @@
 #include "corvane/editor/History.h"
 #include "corvane/editor/MainMenu.h"
 #include "corvane/editor/MaterialWindow.h"
+#include "corvane/editor/Outline.h"
 #include "corvane/editor/OutlineWindow.h"
 #include "corvane/editor/PerfWindow.h"
 #include "corvane/editor/PreferencesWindow.h"
@@ -192,7 +193,7 @@ void Editor::animateSelf()
 bool Editor::focusedInputKey(Input::Key key, const Input& input)
 {
     if (key == Input::KEY_BACKSPACE || key == Input::KEY_DELETE)
-        return mOutlineWindow->focusedInputKey(key, input);
+        return mOutlineWindow->getOutline()->focusedInputKey(key, input);
     if (key != Input::KEY_SPACE)
         return false;
     // Space with another key is someone's chord, not the interface toggle.
@@ -319,7 +320,7 @@ bool Editor::importModel(const char* path)
     std::vector<SmartReference<SceneObject>> meshes;
     mScene->findObjectsByType(meshes, MeshSceneObject::sType);
     mScene->addObject(group);
-    mOutlineWindow->select(group.get(), false);
+    mOutlineWindow->getOutline()->select(group.get(), false, false);
     CameraSceneObject* camera = mViewport->getCurrentCamera();
     if (meshes.empty() && camera) {
         AxisBounds bounds;
@@ -376,7 +377,7 @@ void Editor::historyRevert(int steps)
 void Editor::duplicateSelection()
 {
     BusyCursor busy;
-    const std::vector<SmartReference<SceneObject>> selection = mOutlineWindow->getSelection();
+    const std::vector<SmartReference<SceneObject>> selection = mOutlineWindow->getOutline()->getSelection();
     std::vector<SmartReference<SceneObject>> copies;
     for (const SmartReference<SceneObject>& object : selection) {
         if (!duplicable(*object))
@@ -398,7 +399,7 @@ void Editor::duplicateSelection()
         copies.push_back(copy);
     }
     for (size_t i = 0; i < copies.size(); ++i)
-        mOutlineWindow->select(copies[i].get(), i > 0);
+        mOutlineWindow->getOutline()->select(copies[i].get(), i > 0, false);
 }
 
 SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard, bool openFolder)

@@ -1,32 +1,41 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "corvane/editor/EditorModule.h"
-#include "corvane/platform/core/SmartReference.h"
 
 namespace vesk {
 
-class SceneObject;
+class AutoWindow;
+class Outline;
+class PropertiesWindow;
+class ScrollBox;
 
-// The "Scene" tab's panel. It holds its place in the editor's children and
-// keeps the selection that the editor's commands work on: the objects in
-// the order they were selected. The selection goes whenever the scene's
-// objects are replaced.
+// The "Scene" tab: the outline in a scroll box at the top, a separator to
+// share the height, and the properties panel in a scroll box below. Across
+// an undo or redo it keeps the selection by object id; any other
+// replacement of the scene's objects empties it.
 class OutlineWindow : public EditorModule
 {
 public:
-    explicit OutlineWindow(Editor* editor) : EditorModule(editor) {}
+    explicit OutlineWindow(Editor* editor);
+    ~OutlineWindow() override;
 
+    void setBounds(const GUIRect& bounds) override;
     void sceneRevert() override;
     void sceneChanged() override;
 
-    // The object alone, or added to the selection; nothing for null.
-    void select(SceneObject* object, bool add);
-    const std::vector<SmartReference<SceneObject>>& getSelection() const { return mSelection; }
+    Outline* getOutline() const { return mOutline; }
+    PropertiesWindow* getProperties() const { return mProperties; }
 
 private:
-    std::vector<SmartReference<SceneObject>> mSelection;
+    AutoWindow* mPanel;
+    Outline* mOutline;
+    PropertiesWindow* mProperties;
+    ScrollBox* mOutlineBox;
+    ScrollBox* mPropertiesBox;
+    std::vector<uint64_t> mRevertedIDs;
 };
 
 } // namespace vesk

@@ -34,7 +34,7 @@ struct PostRenderOptions
     // The rendered image; nothing is drawn while null.
     FrameBacking* mSource;
     // Null is the display frame buffer.
-    cpr::FrameBuffer* mTarget;
+    const cpr::FrameBuffer* mTarget;
     // Left, right, bottom, top in normalised device coordinates of the target.
     float mRect[4];
     // Merge the frame with the previous ones.

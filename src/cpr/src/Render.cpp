@@ -225,6 +225,12 @@ void Render::setFrameBuffer(const FrameBuffer* frameBuffer)
     bindFrameBuffer(device);
 }
 
+const FrameBuffer* Render::getFrameBuffer()
+{
+    const RenderImpl& device = impl();
+    return device.mFrameBuffer == &device.mDisplayFrameBuffer ? nullptr : device.mFrameBuffer;
+}
+
 void Render::copyFrameBufferToMemory(void* destination, const Rect& rect, uint32_t slot)
 {
     const char* function = "copyFrameBufferToMemory";

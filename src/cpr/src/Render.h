@@ -68,6 +68,8 @@ public:
     // frame buffer of our own forgets the texture units that hold its
     // textures (without a GL call), so they are bound again before drawing.
     static void setFrameBuffer(const FrameBuffer* frameBuffer);
+    // The bound frame buffer; null for the display frame buffer.
+    static const FrameBuffer* getFrameBuffer();
     // Copies a rectangle of one slot (0-7 colour, 8 depth) of the current
     // frame buffer, rows bottom first and tightly packed, in the slot's
     // pixel layout. A rectangle outside the frame buffer, a slot that is out

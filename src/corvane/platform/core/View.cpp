@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/platform/core/Fnv1.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "cpr/src/Mat.h"
 
@@ -11,17 +12,6 @@ namespace vesk {
 namespace {
 
 constexpr float kFrameHeightMillimetres = 24.0f;
-constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
-
-uint64_t hashBytes(uint64_t hash, const void* data, size_t size)
-{
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash * kFnvPrime) ^ bytes[i];
-    return hash;
-}
-
 // The jitter along one axis: the centre of sub-cell `sub` of a cell at
 // `cell`, measured from the pixel centre, for a pixel `pixel` units wide.
 float jitterAlong(float pixel, unsigned cell, unsigned sub, unsigned grid, unsigned subGrid)
@@ -125,11 +115,11 @@ uint64_t View::getHash() const
     // Only the low byte of each size enters, so 256 and 512 wide hash alike.
     const unsigned char width = static_cast<unsigned char>(mWidth);
     const unsigned char height = static_cast<unsigned char>(mHeight);
-    uint64_t hash = hashBytes(kFnvOffsetBasis, &width, 1);
-    hash = hashBytes(hash, &height, 1);
-    hash = hashBytes(hash, &mFieldOfView, sizeof(mFieldOfView));
-    hash = hashBytes(hash, &mNearPlane, sizeof(mNearPlane));
-    return hashBytes(hash, mTransform.m, sizeof(mTransform.m));
+    uint64_t hash = Fnv1::hash(Fnv1::sOffsetBasis, &width, 1);
+    hash = Fnv1::hash(hash, &height, 1);
+    hash = Fnv1::hash(hash, &mFieldOfView, sizeof(mFieldOfView));
+    hash = Fnv1::hash(hash, &mNearPlane, sizeof(mNearPlane));
+    return Fnv1::hash(hash, mTransform.m, sizeof(mTransform.m));
 }
 
 } // namespace vesk

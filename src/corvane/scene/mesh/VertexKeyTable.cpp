@@ -2,16 +2,13 @@
 
 #include <cstring>
 
+#include "corvane/platform/core/Fnv1.h"
+
 namespace vesk {
 
 uint64_t VertexKeyTable::fnv1(const uint8_t* bytes, size_t size)
 {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < size; ++i) {
-        hash *= 0x100000001b3ull;
-        hash ^= bytes[i];
-    }
-    return hash;
+    return Fnv1::hash(Fnv1::sOffsetBasis, bytes, size);
 }
 
 VertexKeyTable::VertexKeyTable(size_t keySize, HashFunction hash) : mKeySize(keySize), mHash(hash)

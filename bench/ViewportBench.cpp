@@ -1,0 +1,191 @@
+// One editor frame (update and draw) with the viewport at 1280 x 720 on a
+// scene of a framed sphere of 80,000 triangles under the default sky,
+// mono and red/cyan, and beside it the same views drawn by the renderers
+// alone: per eye `SceneRender::render`, `applyDepthOfField` and `present`
+// into the same rectangle. Goal: the editor (input, layout, view hash,
+// guides, gizmo overlay, panels) adds at most 10 % to the renderers' time.
+// Times are wall-clock with the GL queue drained in each iteration, since
+// the rasteriser's work is most of a frame. Run from the build folder.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BenchScratch.h"
+#include "corvane/editor/Corvane.h"
+#include "corvane/editor/Editor.h"
+#include "corvane/editor/Viewport.h"
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/shell/GraphicsWindowSDL.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/PostRenderOptions.h"
+#include "corvane/render/SceneRender.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "cpr/src/Render.h"
+#include "toolsupport/DataFolder.h"
+#include "toolsupport/OffscreenGLWindow.h"
+
+namespace {
+
+// The viewport's size; the window adds the two side columns.
+constexpr int sViewWidth = 1280;
+constexpr int sViewHeight = 720;
+constexpr int sRings = 200;
+constexpr int sSegments = 200;
+
+// A UV sphere of radius 1 as a Wavefront file.
+void writeSphere(const std::string& path)
+{
+    std::ofstream out(path);
+    const double pi = 3.14159265358979;
+    for (int ring = 0; ring <= sRings; ++ring) {
+        const double theta = pi * ring / sRings;
+        for (int segment = 0; segment < sSegments; ++segment) {
+            const double phi = 2.0 * pi * segment / sSegments;
+            out << "v " << std::sin(theta) * std::cos(phi) << ' ' << std::cos(theta) << ' '
+                << std::sin(theta) * std::sin(phi) << '\n';
+        }
+    }
+    for (int ring = 0; ring < sRings; ++ring) {
+        for (int segment = 0; segment < sSegments; ++segment) {
+            const int a = ring * sSegments + segment + 1;
+            const int b = ring * sSegments + (segment + 1) % sSegments + 1;
+            out << "f " << a << ' ' << a + sSegments << ' ' << b + sSegments << ' ' << b << '\n';
+        }
+    }
+}
+
+// The editor on an off-screen window, booted as the application boots,
+// with its preferences in the scratch folder (no update check).
+struct Session
+{
+    Session()
+    {
+        const std::string home = corvane_bench::scratch().file("home");
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        const std::string user = home + "/Veskarin Corvane";
+        std::error_code ignored;
+        std::filesystem::create_directories(user, ignored);
+        std::ofstream(user + "/prefs.txt") << "updateCheck 0\r\n";
+        const std::string model = corvane_bench::scratch().file("sphere.obj");
+        writeSphere(model);
+        if (!vesk::moveToDataFolder() || !context.open(sViewWidth + 2 * int(vesk::Editor::sColumnWidth), sViewHeight))
+            return;
+        cpr::RenderDesc desc{};
+        desc.reset();
+        desc.display.sRGB = 1;
+        desc.api = cpr::API_OPENGL;
+        if (!cpr::Render::create(desc))
+            return;
+        char name[] = "corvane";
+        char* argv[] = {name};
+        corvane.boot(1, argv);
+        window = std::make_unique<vesk::GraphicsWindowSDL>(context.getWindow());
+        corvane.init(*window);
+        corvane.resize(*window);
+        ready = corvane.getEditor()->importModel(model.c_str());
+    }
+
+    void frame()
+    {
+        input.finalize();
+        corvane.update(*window, input);
+        input.prepare();
+        cpr::Render::setFrameBuffer(nullptr);
+        corvane.draw(*window);
+    }
+
+    vesk::OffscreenGLWindow context;
+    std::unique_ptr<vesk::GraphicsWindowSDL> window;
+    vesk::Corvane corvane;
+    vesk::Input input;
+    bool ready = false;
+};
+
+Session& session()
+{
+    // Kept until the process exits, as the application keeps its editor.
+    static Session* sSession = new Session();
+    return *sSession;
+}
+
+void setStereo(int32_t mode)
+{
+    session().corvane.getEditor()->mScene->mDocument->mStereoMode = mode;
+    // A few frames, so the targets exist and the view is still.
+    for (int i = 0; i < 4; ++i)
+        session().frame();
+    glFinish();
+}
+
+void BM_EditorFrame(benchmark::State& state)
+{
+    if (!session().ready) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    setStereo(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state) {
+        session().frame();
+        glFinish();
+    }
+}
+
+void BM_RenderersAlone(benchmark::State& state)
+{
+    if (!session().ready) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    const int32_t stereo = static_cast<int32_t>(state.range(0));
+    setStereo(stereo);
+    vesk::Editor& editor = *session().corvane.getEditor();
+    const vesk::Scene& scene = *editor.mScene;
+    const vesk::DocumentSceneObject& document = *scene.mDocument;
+    const vesk::CameraSceneObject& camera = *editor.mViewport->getCurrentCamera();
+    const int eyes = stereo == vesk::DocumentSceneObject::STEREO_NONE ? 1 : 2;
+    float rect[4];
+    const vesk::GUIRect& bounds = editor.mViewport->getBounds();
+    vesk::Viewport::getDeviceRect(bounds, editor.getBounds().getWidth(), editor.getBounds().getHeight(), rect);
+    for (auto _ : state) {
+        for (int eye = 0; eye < eyes; ++eye) {
+            vesk::SceneRenderOptions options = document.mRenderOptions;
+            options.mView = camera.mView;
+            options.mView.mWidth = sViewWidth;
+            options.mView.mHeight = sViewHeight;
+            options.mView.mEyeOffset = (eye == 0 ? -0.5f : 0.5f) * (eyes == 2 ? document.mEyeSeparation : 0.0f);
+            scene.findOptimalZPlanes(options.mView);
+            editor.mSceneRender->render(options, scene);
+            editor.mPostRender->applyDepthOfField(&editor.mSceneRender->mBacking, camera.mDOF);
+            vesk::PostRenderOptions post;
+            post.mFlags = (1u << stereo) | (vesk::PostRenderOptions::FLAG_LEFT_EYE << eye);
+            post.mTemporalAA = eyes == 1 && document.mAntiAliasing == 1;
+            post.mSource = &editor.mSceneRender->mBacking;
+            std::copy(rect, rect + 4, post.mRect);
+            editor.mPostRender->present(post, camera.mPostEffect, false);
+        }
+        glFinish();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_EditorFrame)
+    ->Arg(vesk::DocumentSceneObject::STEREO_NONE)
+    ->Arg(vesk::DocumentSceneObject::STEREO_RED_CYAN)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderersAlone)
+    ->Arg(vesk::DocumentSceneObject::STEREO_NONE)
+    ->Arg(vesk::DocumentSceneObject::STEREO_RED_CYAN)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
