@@ -462,8 +462,9 @@ void MaterialPalette::deleteSelected()
 
 bool MaterialPalette::importMaterial(const char* path)
 {
-    std::string name = FileSystem::removeFileExtension(FileSystem::removeDirectory(path).c_str());
-    name = name.substr(0, name.find('.'));
+    // The file's name up to its first '.': "a.b.cvmat" gives "a".
+    std::string name = FileSystem::removeDirectory(path);
+    name.erase(std::min(name.find('.'), name.size()));
     const std::string base = name;
     for (int i = 2; Resource::get(name.c_str()); ++i)
         name = base + std::to_string(i);
