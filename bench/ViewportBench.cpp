@@ -5,7 +5,10 @@
 // into the same rectangle. Goal: the editor (input, layout, view hash,
 // guides, gizmo overlay, panels) adds at most 10 % to the renderers' time.
 // Times are wall-clock with the GL queue drained in each iteration, since
-// the rasteriser's work is most of a frame. Run from the build folder.
+// the rasteriser's work is most of a frame. On a shared machine run with
+// LP_NUM_THREADS=0: llvmpipe then rasterises on the calling thread, and the
+// CPU column holds the whole frame whatever else the machine does. Run from
+// the build folder.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>

@@ -17,13 +17,21 @@ std::string tool()
     return std::string(CORVANE_TOOLS_DIR) + "/editorshot";
 }
 
+// The software GL driver loses memory of its own when the viewport's render
+// targets go; LeakSanitizer leaves that out of the tool's report.
+const std::string sLeakSuppressions =
+    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+
 // The editor's window at the asked size: the tab selector under the menu at
-// the top of the left column, and the viewport's black between the columns.
+// the top of the left column, and the viewport's view of the default sky
+// between the columns.
 TEST(editorshot, WritesTheEditorsWindow)
 {
     corvane_test::TempFolder folder;
     const std::string path = folder.file("editor.png");
-    ASSERT_EQ(corvane_test::ChildProcess::run({tool(), path, "--size", "640x400", "--frames", "1"}), 0);
+    ASSERT_EQ(corvane_test::ChildProcess::run(
+                  {"/usr/bin/env", sLeakSuppressions, tool(), path, "--size", "640x400", "--frames", "1"}),
+              0);
     const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(path.c_str());
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->desc.width, 640u);
@@ -32,7 +40,8 @@ TEST(editorshot, WritesTheEditorsWindow)
     const std::vector<int> tabs = bytesAt(picture, 150, 400 - 30);
     const std::vector<int> viewport = bytesAt(picture, 320, 200);
     EXPECT_GT(tabs[1], 60) << "the grey tab selector";
-    EXPECT_EQ(viewport, (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_GT(viewport[0] + viewport[1] + viewport[2], 60) << "the sky, not the clear";
+    EXPECT_EQ(viewport[3], 255);
 }
 
 TEST(editorshot, RefusesWhatItCannotRead)
