@@ -203,9 +203,9 @@ TEST_F(CorvaneTest, DrawClearsTheWindowAndDrawsTheInterface)
     EditorHarness& harness = start();
     harness.frame();
     // The middle of the window is the viewport's, which covers the clear
-    // with the view; the right column is empty but for the clear.
+    // with the view; the right column shows the material window.
     EXPECT_EQ(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2)[3], 255);
-    EXPECT_EQ(harness.pixel(EditorHarness::sWidth - 50, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_NE(harness.pixel(EditorHarness::sWidth - 50, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
     // The tab selector under the menu at the top of the left column.
     const int tabY = int(harness.editor().mTabSelector->getBounds().getCenterY());
     EXPECT_NE(harness.pixel(50, tabY), (std::array<uint8_t, 4>{0, 0, 0, 0}));

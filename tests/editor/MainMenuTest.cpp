@@ -393,8 +393,9 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
             start();
             const std::string file =
                 mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
-            if (row.saved)
+            if (row.saved) {
                 ASSERT_TRUE(editor().writeScene(file.c_str()));
+            }
             mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
             scene().mMainCamera->mName = "Edited";
             editor().mChangeCount = 2;

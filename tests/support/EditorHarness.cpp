@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "corvane/editor/Editor.h"
+#include "corvane/editor/MaterialPalette.h"
+#include "corvane/editor/MaterialWindow.h"
 #include "corvane/editor/Outline.h"
 #include "corvane/editor/OutlineWindow.h"
 #include "corvane/gui/Control.h"
@@ -118,6 +120,12 @@ EditorHarness::~EditorHarness()
     static std::vector<vesk::SmartReference<vesk::SmartReferenceObject>> renderers;
     renderers.push_back(editor().mSceneRender.get());
     renderers.push_back(editor().mPostRender.get());
+    // The material palette's renderers and swatch render targets likewise.
+    const vesk::MaterialPalette& palette = *editor().mMaterialWindow->getPalette();
+    renderers.push_back(palette.getPreviewRender().get());
+    renderers.push_back(palette.getPostRender().get());
+    for (const vesk::SmartReference<vesk::MaterialPalette::MaterialRef>& entry : palette.getEntries())
+        renderers.push_back(entry.get());
     vesk::GUI::reset();
     cpr::Render::setFrameBuffer(nullptr);
     vesk::ProcessExit::setHandler(nullptr);

@@ -1,0 +1,157 @@
+// The material window across an undo or redo on a scene of 100 materials:
+// a step that changes no material, and one that changes one material,
+// beside a rebuild that renders every swatch (a new scene or a load). The
+// time of a step includes reading the scene state back; the "renders"
+// counter is the number of swatch renders per step. Goal: 0 and 1
+// renders, the unchanged step at most a tenth of the full rebuild. Times
+// are wall-clock with the GL queue drained. Run from the build folder.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BenchScratch.h"
+#include "corvane/editor/Corvane.h"
+#include "corvane/editor/Editor.h"
+#include "corvane/editor/History.h"
+#include "corvane/editor/MaterialPalette.h"
+#include "corvane/editor/MaterialWindow.h"
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/shell/GraphicsWindowSDL.h"
+#include "corvane/scene/objects/Scene.h"
+#include "cpr/src/Render.h"
+#include "toolsupport/DataFolder.h"
+#include "toolsupport/OffscreenGLWindow.h"
+
+namespace {
+
+constexpr int sMaterials = 100;
+constexpr int sWidth = 1280;
+constexpr int sHeight = 720;
+
+// An unlit material of its own colour.
+std::string materialText(int index, float green)
+{
+    char color[64];
+    std::snprintf(color, sizeof(color), "%.3f %.3f 0.5", index / float(sMaterials), green);
+    return std::string("@Sub SRDiffusion = SRDiffusionUnlit\n@End\n\n@Sub SRAlbedo = SRAlbedoMap\n    Color = ") +
+           color + "\n@End\n\n@Sub SRMerge = SRMerge\n@End\n";
+}
+
+// The editor on an off-screen window with 100 materials, booted as the
+// application boots, its preferences in the scratch folder.
+struct Session
+{
+    Session()
+    {
+        const std::string home = corvane_bench::scratch().file("home");
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        const std::string user = home + "/Veskarin Corvane";
+        std::error_code ignored;
+        std::filesystem::create_directories(user, ignored);
+        std::ofstream(user + "/prefs.txt") << "updateCheck 0\r\n";
+        if (!vesk::moveToDataFolder() || !context.open(sWidth, sHeight))
+            return;
+        cpr::RenderDesc desc{};
+        desc.reset();
+        desc.display.sRGB = 1;
+        desc.api = cpr::API_OPENGL;
+        if (!cpr::Render::create(desc))
+            return;
+        char name[] = "corvane";
+        char* argv[] = {name};
+        corvane.boot(1, argv);
+        window = std::make_unique<vesk::GraphicsWindowSDL>(context.getWindow());
+        corvane.init(*window);
+        corvane.resize(*window);
+        for (int i = 0; i < sMaterials; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof(key), "m%03d", i);
+            vesk::MaterialResource::create(key, materialText(i, 0.0f).c_str());
+        }
+        editor().mMaterialWindow->sceneChanged();
+        ready = true;
+    }
+
+    vesk::Editor& editor() { return *corvane.getEditor(); }
+    vesk::MaterialPalette& palette() { return *editor().mMaterialWindow->getPalette(); }
+
+    vesk::OffscreenGLWindow context;
+    std::unique_ptr<vesk::GraphicsWindowSDL> window;
+    vesk::Corvane corvane;
+    bool ready = false;
+};
+
+Session& session()
+{
+    // Kept until the process exits, as the application keeps its editor.
+    static Session* sSession = new Session();
+    return *sSession;
+}
+
+// Undo and redo in turn between two states; change makes the second.
+template <typename Change>
+void runSteps(benchmark::State& state, Change&& change)
+{
+    if (!session().ready) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    vesk::Editor& editor = session().editor();
+    editor.mHistory->clear();
+    editor.mHistory->pushIfModified();
+    change(editor);
+    editor.mHistory->pushIfModified();
+    const uint64_t before = session().palette().getRenderCount();
+    int direction = -1;
+    for (auto _ : state) {
+        editor.historyRevert(direction);
+        direction = -direction;
+        glFinish();
+    }
+    state.counters["renders"] =
+        double(session().palette().getRenderCount() - before) / double(state.iterations());
+}
+
+void BM_StepChangingNoMaterial(benchmark::State& state)
+{
+    runSteps(state, [](vesk::Editor& editor) { editor.mScene->mRoot->mName += "+"; });
+}
+
+void BM_StepChangingOneMaterial(benchmark::State& state)
+{
+    static int sStep = 0;
+    runSteps(state, [](vesk::Editor&) {
+        vesk::Resource* first = vesk::Resource::get("m000", vesk::MaterialResource::sType);
+        static_cast<vesk::MaterialResource*>(first)->fromString(materialText(0, float(++sStep % 100) / 100.0f).c_str());
+    });
+}
+
+void BM_FullRebuild(benchmark::State& state)
+{
+    if (!session().ready) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    vesk::MaterialWindow& window = *session().editor().mMaterialWindow;
+    const uint64_t before = session().palette().getRenderCount();
+    for (auto _ : state) {
+        window.sceneChanged();
+        glFinish();
+    }
+    state.counters["renders"] =
+        double(session().palette().getRenderCount() - before) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_StepChangingNoMaterial)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepChangingOneMaterial)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
