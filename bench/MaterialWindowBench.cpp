@@ -10,25 +10,14 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "BenchScratch.h"
-#include "corvane/editor/Corvane.h"
-#include "corvane/editor/Editor.h"
+#include "BenchEditor.h"
 #include "corvane/editor/History.h"
 #include "corvane/editor/MaterialPalette.h"
 #include "corvane/editor/MaterialWindow.h"
 #include "corvane/material/core/MaterialResource.h"
-#include "corvane/platform/core/Input.h"
-#include "corvane/platform/shell/GraphicsWindowSDL.h"
 #include "corvane/scene/objects/Scene.h"
-#include "cpr/src/Render.h"
-#include "toolsupport/DataFolder.h"
-#include "toolsupport/OffscreenGLWindow.h"
 
 namespace {
 
@@ -45,53 +34,26 @@ std::string materialText(int index, float green)
            color + "\n@End\n\n@Sub SRMerge = SRMerge\n@End\n";
 }
 
-// The editor on an off-screen window with 100 materials, booted as the
-// application boots, its preferences in the scratch folder.
-struct Session
+// The editor with 100 materials.
+struct Session : corvane_bench::EditorSession
 {
-    Session()
+    Session() : EditorSession(sWidth, sHeight)
     {
-        const std::string home = corvane_bench::scratch().file("home");
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const std::string user = home + "/Veskarin Corvane";
-        std::error_code ignored;
-        std::filesystem::create_directories(user, ignored);
-        std::ofstream(user + "/prefs.txt") << "updateCheck 0\r\n";
-        if (!vesk::moveToDataFolder() || !context.open(sWidth, sHeight))
+        if (!ready)
             return;
-        cpr::RenderDesc desc{};
-        desc.reset();
-        desc.display.sRGB = 1;
-        desc.api = cpr::API_OPENGL;
-        if (!cpr::Render::create(desc))
-            return;
-        char name[] = "corvane";
-        char* argv[] = {name};
-        corvane.boot(1, argv);
-        window = std::make_unique<vesk::GraphicsWindowSDL>(context.getWindow());
-        corvane.init(*window);
-        corvane.resize(*window);
         for (int i = 0; i < sMaterials; ++i) {
             char key[16];
             std::snprintf(key, sizeof(key), "m%03d", i);
             vesk::MaterialResource::create(key, materialText(i, 0.0f).c_str());
         }
         editor().mMaterialWindow->sceneChanged();
-        ready = true;
     }
 
-    vesk::Editor& editor() { return *corvane.getEditor(); }
     vesk::MaterialPalette& palette() { return *editor().mMaterialWindow->getPalette(); }
-
-    vesk::OffscreenGLWindow context;
-    std::unique_ptr<vesk::GraphicsWindowSDL> window;
-    vesk::Corvane corvane;
-    bool ready = false;
 };
 
 Session& session()
 {
-    // Kept until the process exits, as the application keeps its editor.
     static Session* sSession = new Session();
     return *sSession;
 }
