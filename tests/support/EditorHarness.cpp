@@ -80,12 +80,18 @@ const vesk::Control* findText(const vesk::Control& control, const std::string& t
 
 } // namespace
 
-EditorHarness::EditorHarness(const std::vector<std::string>& arguments)
-    : mDriver(sHeight, [this](const vesk::Input& input) { mCorvane.update(*mWindow, input); })
+EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetup setup)
+    : mSetup(setup), mDriver(sHeight, [this](const vesk::Input& input) { mCorvane.update(*mWindow, input); })
 {
-    mEnvironment.set("XDG_DATA_HOME", mDataHome.path());
-    vesk::FileQuery::createFolder(userFolder().c_str());
-    writeWholeFile(userFolder() + "/prefs.txt", "updateCheck 0\r\noutputDirectory " + mOutput.path() + "\r\n");
+    if (mSetup == USER_FRESH_HOME) {
+        mEnvironment.set("HOME", mDataHome.path());
+        mEnvironment.unset("XDG_DATA_HOME");
+        mEnvironment.unset("XDG_CONFIG_HOME");
+    } else {
+        mEnvironment.set("XDG_DATA_HOME", mDataHome.path());
+        vesk::FileQuery::createFolder(userFolder().c_str());
+        writeWholeFile(userFolder() + "/prefs.txt", "updateCheck 0\r\noutputDirectory " + mOutput.path() + "\r\n");
+    }
     boxState() = Boxes();
     exitState().clear();
     vesk::WindowSystem::setMessageBoxHandler(answerBox);
@@ -159,7 +165,8 @@ vesk::Editor& EditorHarness::editor()
 
 std::string EditorHarness::userFolder() const
 {
-    return mDataHome.path() + "/Veskarin Corvane";
+    const char* const share = mSetup == USER_FRESH_HOME ? "/.local/share" : "";
+    return mDataHome.path() + share + "/Veskarin Corvane";
 }
 
 void EditorHarness::answerNextBox(int result)

@@ -42,7 +42,11 @@ public:
     static constexpr int sWidth = 1280;
     static constexpr int sHeight = 800;
 
-    explicit EditorHarness(const std::vector<std::string>& arguments = {});
+    // How the per-user folder is prepared: the prepared "prefs.txt" above, or
+    // a first start's (HOME a fresh folder, no XDG folders, no "prefs.txt").
+    enum UserSetup { USER_PREPARED, USER_FRESH_HOME };
+
+    explicit EditorHarness(const std::vector<std::string>& arguments = {}, UserSetup setup = USER_PREPARED);
     ~EditorHarness();
     EditorHarness(const EditorHarness&) = delete;
     EditorHarness& operator=(const EditorHarness&) = delete;
@@ -59,8 +63,11 @@ public:
     FakePrograms& programs() { return mPrograms; }
     // The captures' folder the preferences name.
     const std::string& outputFolder() const { return mOutput.path(); }
-    // The per-user folder ("Veskarin Corvane" in the fresh XDG_DATA_HOME).
+    // The per-user folder ("Veskarin Corvane" in the fresh XDG_DATA_HOME, or
+    // in the fresh home's ".local/share").
     std::string userFolder() const;
+    // The fresh folder standing for XDG_DATA_HOME, or for HOME on a first start.
+    const std::string& homeFolder() const { return mDataHome.path(); }
 
     // The answer (a WindowSystem dialog result) to the next message box.
     void answerNextBox(int result);
@@ -85,6 +92,7 @@ private:
     void draw();
 
     TempFolder mDataHome;
+    UserSetup mSetup;
     TempFolder mOutput;
     ScopedEnvironment mEnvironment;
     FakePrograms mPrograms;

@@ -4,11 +4,11 @@
 
 namespace corvane_test {
 
-EditorHarness& EditorHarnessTest::start(const std::vector<std::string>& arguments)
+EditorHarness& EditorHarnessTest::start(const std::vector<std::string>& arguments, EditorHarness::UserSetup setup)
 {
     // One editor at a time: the GUI has one root.
     mHarness.reset();
-    mHarness = std::make_unique<EditorHarness>(arguments);
+    mHarness = std::make_unique<EditorHarness>(arguments, setup);
     return *mHarness;
 }
 

@@ -15,7 +15,8 @@ namespace corvane_test {
 class EditorHarnessTest : public GLTest
 {
 protected:
-    EditorHarness& start(const std::vector<std::string>& arguments = {});
+    EditorHarness& start(const std::vector<std::string>& arguments = {},
+                         EditorHarness::UserSetup setup = EditorHarness::USER_PREPARED);
     void TearDown() override;
 
     std::unique_ptr<EditorHarness> mHarness;
