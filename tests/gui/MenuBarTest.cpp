@@ -176,6 +176,7 @@ TEST_F(MenuBarTest, ShortcutsFireWhetherTheMenuIsOpenOrNot)
 {
     pressCtrlS();
     EXPECT_EQ(mSave.count, 1);
+    EXPECT_EQ(mUndo.count, 0) << "the second menu's item";
     mDriver.stroke(LEFT, {title(0)});
     ASSERT_TRUE(isOpen(mFile));
     pressCtrlS();

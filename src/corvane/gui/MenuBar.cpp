@@ -121,9 +121,12 @@ void MenuBar::checkShortcutSelf(const Input& input)
 {
     Control::checkShortcutSelf(input);
     // By index and counted: a chosen item's handler may rebuild the bar.
+    // The first menu that runs an item ends the walk: one key press, one
+    // command.
     for (size_t i = 0; i < mMenus.size(); ++i) {
         SmartReference<Menu> menu = mMenus[i].menu;
-        menu->runShortcuts(input);
+        if (menu->runShortcuts(input))
+            return;
     }
 }
 
