@@ -1,11 +1,14 @@
 // The whole program's start-up as a person meets it: build/corvane started
 // under xvfb-run on a saved scene that holds the frame benchmark's
-// million-triangle model under its panorama sky, in a 1280 x 720 window,
-// from the process's start to its first presented frame (the time the
-// program logs with CORVANE_LOG_FIRST_FRAME=1); three runs, the median,
-// then the program is ended. Startup reports it with the program's own
-// split (process start to main, device and GUI set-up, scene read, sky,
-// first render) as counters, in seconds.
+// million-triangle model under its panorama sky (imported and saved by the
+// editor here, so the main camera frames the model), in a 1280 x 720 window
+// (CORVANE_WINDOW_SIZE; CORVANE_ALWAYS_KEY makes it key, as no window
+// manager gives it the focus), from the process's start to its first
+// presented frame (the time the program logs with CORVANE_LOG_FIRST_FRAME=1,
+// counted from the kernel's record of the start, in 10 ms ticks); three
+// runs, the median, each program ended once it has logged. Startup reports
+// it with the program's own split (process start to main, device and GUI
+// set-up, scene read, sky, first render) as counters, in seconds.
 //
 // StartupBesideF3d runs f3d on the same OBJ and panorama at the same size
 // (--ssao --hdri, one picture written with --output, then it exits), the
@@ -27,7 +30,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
