@@ -54,6 +54,8 @@
 
 #include "BenchCompare.h"
 #include "BenchDevice.h"
+#include "BenchLargeModel.h"
+#include "BenchPrograms.h"
 #include "BenchScratch.h"
 #include "corvane/material/frame/Light.h"
 #include "corvane/platform/core/FileStream.h"
@@ -251,74 +253,6 @@ BENCHMARK(BindsAndDraws)->Unit(benchmark::kMillisecond);
 
 // The large model's frame.
 
-// 708 x 708 quads: 1,002,528 triangles.
-constexpr unsigned sLargeQuads = 708;
-constexpr float sLargeSize = 8.0f;
-
-// A rippled square sheet with normals; kept between runs.
-std::string writeLargeModel()
-{
-    const std::string path = corvane_bench::besideProgram("sheet1m.obj");
-    if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0)
-        return path;
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary);
-        const unsigned points = sLargeQuads + 1;
-        const float step = sLargeSize / float(sLargeQuads);
-        for (unsigned z = 0; z < points; ++z)
-            for (unsigned x = 0; x < points; ++x) {
-                const float px = float(x) * step - 0.5f * sLargeSize, pz = float(z) * step - 0.5f * sLargeSize;
-                const float height = 0.3f * std::sin(px * 2.0f) * std::cos(pz * 1.5f);
-                const float dx = 0.6f * std::cos(px * 2.0f) * std::cos(pz * 1.5f);
-                const float dz = -0.45f * std::sin(px * 2.0f) * std::sin(pz * 1.5f);
-                const float length = std::sqrt(dx * dx + 1.0f + dz * dz);
-                out << "v " << px << " " << height << " " << pz << "\nvn " << -dx / length << " " << 1.0f / length
-                    << " " << -dz / length << "\n";
-            }
-        for (unsigned z = 0; z < sLargeQuads; ++z)
-            for (unsigned x = 0; x < sLargeQuads; ++x) {
-                const unsigned a = z * points + x + 1, b = a + 1, c = b + points, d = a + points;
-                out << "f " << d << "//" << d << " " << c << "//" << c << " " << b << "//" << b << " " << a << "//"
-                    << a << "\n";
-            }
-    }
-    std::filesystem::rename(part, path);
-    return path;
-}
-
-// A 64 x 32 sky: a bright sun above a dim ground, as a Radiance file with
-// run-length scanlines (each channel of a row one literal run).
-std::string writePanorama()
-{
-    const std::string path = corvane_bench::besideProgram("sky64.hdr");
-    constexpr int width = 64, height = 32;
-    std::ofstream out(path, std::ios::binary);
-    out << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " << height << " +X " << width << "\n";
-    for (int y = 0; y < height; ++y) {
-        uint8_t channels[4][width];
-        for (int x = 0; x < width; ++x) {
-            const float up = 1.0f - float(y) / float(height - 1);
-            const float sun = std::exp(-(std::pow(float(x - 20), 2.0f) + std::pow(float(y - 8), 2.0f)) / 6.0f);
-            const float rgb[3] = {0.3f * up + 0.05f + 8.0f * sun, 0.4f * up + 0.05f + 8.0f * sun,
-                                  0.8f * up + 0.05f + 7.0f * sun};
-            int exponent = 0;
-            const float largest = std::max({rgb[0], rgb[1], rgb[2]});
-            const float scale = std::frexp(largest, &exponent) * 256.0f / largest;
-            for (int c = 0; c < 3; ++c)
-                channels[c][x] = uint8_t(rgb[c] * scale);
-            channels[3][x] = uint8_t(exponent + 128);
-        }
-        const char header[4] = {2, 2, char(width >> 8), char(width & 0xff)};
-        out.write(header, 4);
-        for (const uint8_t* channel : channels) {
-            out.put(char(width));
-            out.write(reinterpret_cast<const char*>(channel), width);
-        }
-    }
-    return path;
-}
-
 // The camera of both viewers.
 const float sEye[3] = {5.0f, 4.0f, 7.0f};
 const float sTarget[3] = {0.0f, 0.0f, 0.0f};
@@ -344,8 +278,8 @@ LargeSetup* largeSetup()
         LargeSetup* s = new LargeSetup();
         if (!vesk::moveToDataFolder() || !corvane_bench::haveDevice())
             return s;
-        s->model = writeLargeModel();
-        s->panorama = writePanorama();
+        s->model = corvane_bench::writeLargeModel();
+        s->panorama = corvane_bench::writePanorama();
         vesk::FileStream stream(s->model.c_str());
         std::vector<vesk::NamedMesh> meshes;
         if (!vesk::OBJReader::read(stream, 0, meshes) || meshes.size() != 1)
@@ -531,16 +465,6 @@ BENCHMARK(LargePassPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // f3d beside it.
 
-bool onPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
 // A recorded interaction: the left button pressed at the centre, moves
 // back and forth one pixel a frame ending one pixel right of the press,
 // the release there.
@@ -572,11 +496,11 @@ double runF3d(const LargeSetup& s, const std::string& moves, const std::string& 
     const float up[3] = {0.0f, 1.0f, 0.0f};
     std::ostringstream angle;
     angle << s.options.mView.mFieldOfView;
-    const std::vector<std::string> arguments = {
-        "timeout", "600", "env", "LP_NUM_THREADS=" + threads, "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
-        "f3d", s.model, "--resolution", "1280,720", "--ssao", "--hdri", s.panorama,
-        "--camera-position", triple(sEye), "--camera-focal-point", triple(sTarget), "--camera-view-up", triple(up),
-        "--camera-view-angle", angle.str(), "--interaction-test-play", moves, "--output", picture};
+    std::vector<std::string> f3d = corvane_bench::f3dOpening(s.model, s.panorama);
+    f3d.insert(f3d.end(), {"--camera-position", triple(sEye), "--camera-focal-point", triple(sTarget),
+                           "--camera-view-up", triple(up), "--camera-view-angle", angle.str(),
+                           "--interaction-test-play", moves, "--output", picture});
+    const std::vector<std::string> arguments = corvane_bench::underXvfb(threads, f3d);
     vesk::ChildProcess child;
     const auto start = std::chrono::steady_clock::now();
     if (!child.start(arguments, -1, false))
@@ -593,7 +517,7 @@ void LargeFrameBesideF3d(benchmark::State& state)
     LargeSetup* s = largeSetup();
     if (!s || !s->ready)
         return state.SkipWithError("no GL device, data folder, model or panorama");
-    if (!onPath("f3d") || !onPath("xvfb-run"))
+    if (!corvane_bench::onPath("f3d") || !corvane_bench::onPath("xvfb-run"))
         return state.SkipWithError("f3d (or xvfb-run) is not installed, so the comparison was not run: "
                                    "./setup.sh --bench installs it");
     const char* count = std::getenv("LP_NUM_THREADS");

@@ -1,10 +1,12 @@
 #include "corvane/editor/Corvane.h"
+#include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/shell/WindowShell.h"
 
 // The shell knows nothing of the application: its entry points are handed
 // over here as the shell's hooks.
 int main(int argc, char** argv)
 {
+    vesk::StartupTimes::start();
     vesk::Corvane corvane;
     vesk::ShellHooks hooks;
     hooks.boot = [&](int count, char** arguments) { corvane.boot(count, arguments); };

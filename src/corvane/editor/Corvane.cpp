@@ -9,6 +9,7 @@
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/resource/ShaderCompilerCache.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -45,9 +46,11 @@ void Corvane::init(GraphicsWindow& window)
     GUI::setRoot(mEditor);
     resize(window);
     if (!mSceneToLoad.empty()) {
+        StartupTimes::enter(StartupTimes::PHASE_SCENE_READ);
         mEditor->loadScene(mSceneToLoad.c_str());
         mSceneToLoad.clear();
     }
+    StartupTimes::enter(StartupTimes::PHASE_FIRST_RENDER);
 }
 
 void Corvane::update(GraphicsWindow& window, const Input& input)

@@ -4,18 +4,23 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/services/HTTP.h"
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/shell/WindowShell.h"
 #include "corvane/platform/services/WindowSystem.h"
 
 #include "cpr/src/Render.h"
+#include "support/LogRecorder.h"
 #include "support/LoopbackServer.h"
 
 using corvane_test::LoopbackServer;
@@ -107,6 +112,102 @@ TEST_F(WindowShellTest, InitComesFirstThenUpdateAndDrawAlternateWithResizesOnNew
     EXPECT_EQ(cpr::Render::getFrameBufferRect().height, 200);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+struct AskedSize {
+    const char* name;
+    const char* asked;
+    const char* firstResize;
+    bool refused;
+};
+
+class WindowShellSizeTest : public WindowShellTest, public testing::WithParamInterface<AskedSize>
+{
+};
+
+TEST_P(WindowShellSizeTest, TheWindowOpensAtTheSizeTheEnvironmentAsksFor)
+{
+    setenv("CORVANE_WINDOW_SIZE", GetParam().asked, 1);
+    corvane_test::LogRecorder log;
+    ShellHooks hooks = recordingHooks();
+    WindowShell* running = nullptr;
+    hooks.update = [&](GraphicsWindow&, const vesk::Input&) { running->quit(); };
+    WindowShell shell(hooks);
+    running = &shell;
+    EXPECT_EQ(shell.run(1, sArguments), 0);
+    ASSERT_GE(mCalls.size(), 3u);
+    EXPECT_EQ(mCalls[2], GetParam().firstResize);
+    EXPECT_EQ(log.contains("CORVANE_WINDOW_SIZE is not a size from 64x64 to 16384x16384; the window opens at "
+                           "1280x800"),
+              GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowShellSizeTest,
+                         testing::Values(AskedSize{"Small", "320x200", "resize 320x200", false},
+                                         AskedSize{"Limits", "64x16384", "resize 64x16384", false},
+                                         AskedSize{"TooNarrow", "63x200", "resize 1280x800", true},
+                                         AskedSize{"TrailingText", "320x200x1", "resize 1280x800", true},
+                                         AskedSize{"OtherSeparator", "320,200", "resize 1280x800", true},
+                                         AskedSize{"Empty", "", "resize 1280x800", true}),
+                         [](const testing::TestParamInfo<AskedSize>& info) { return info.param.name; });
+
+// With CORVANE_LOG_FIRST_FRAME=1 the first presented frame is logged once,
+// split into the phases the program entered; without it nothing is.
+class WindowShellFirstFrameTest : public WindowShellTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(WindowShellFirstFrameTest, TheFirstPresentedFrameIsLoggedOnceWhenAsked)
+{
+    if (GetParam())
+        setenv("CORVANE_LOG_FIRST_FRAME", "1", 1);
+    else
+        unsetenv("CORVANE_LOG_FIRST_FRAME");
+    vesk::StartupTimes::start();
+    corvane_test::LogRecorder log;
+    ShellHooks hooks = recordingHooks();
+    hooks.init = [](GraphicsWindow&) {
+        vesk::StartupTimes::enter(vesk::StartupTimes::PHASE_SCENE_READ);
+        {
+            const vesk::StartupTimes::SkyScope sky;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        vesk::StartupTimes::enter(vesk::StartupTimes::PHASE_FIRST_RENDER);
+    };
+    WindowShell* running = nullptr;
+    int frames = 0;
+    hooks.update = [&](GraphicsWindow&, const vesk::Input&) {
+        if (++frames == 3)
+            running->quit();
+    };
+    WindowShell shell(hooks);
+    running = &shell;
+    EXPECT_EQ(shell.run(1, sArguments), 0);
+
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines())
+        if (line.rfind("first full frame ", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), GetParam() ? 1u : 0u);
+    if (!GetParam())
+        return;
+    double total = 0.0, phases[5] = {};
+    ASSERT_EQ(std::sscanf(lines[0].c_str(),
+                          "first full frame %lf s: process start %lf s, set-up %lf s, scene read %lf s, sky %lf s, "
+                          "first render %lf s",
+                          &total, &phases[0], &phases[1], &phases[2], &phases[3], &phases[4]),
+              6)
+        << lines[0];
+    double sum = 0.0;
+    for (const double phase : phases) {
+        EXPECT_GE(phase, 0.0);
+        sum += phase;
+    }
+    EXPECT_NEAR(total, sum, 0.004);
+    EXPECT_GE(phases[3], 0.03);
+    EXPECT_GT(phases[0], 0.0) << "the process started before main";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, WindowShellFirstFrameTest, testing::Bool());
 
 // SIGTERM and SIGINT ask the program to close as the window's close button
 // does: the close hook is asked, and the program ends when it agrees.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -14,6 +15,8 @@
 #include "corvane/platform/shell/GLDriverResidency.h"
 #include "corvane/platform/services/HTTP.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/StartupTimes.h"
+#include "corvane/platform/core/StringParse.h"
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/WorkingFolder.h"
@@ -76,11 +79,37 @@ bool WindowShell::reachedDisplay()
     return asked && std::strstr(asked, driver);
 }
 
+void WindowShell::initialSize(int& width, int& height)
+{
+    width = INITIAL_WIDTH;
+    height = INITIAL_HEIGHT;
+    const char* asked = std::getenv("CORVANE_WINDOW_SIZE");
+    if (!asked)
+        return;
+    StringParse text(asked);
+    int askedWidth = 0;
+    int askedHeight = 0;
+    char by = 0;
+    text >> askedWidth >> by >> askedHeight;
+    const bool whole = text && text.skipSpace(true) == 0;
+    if (!whole || by != 'x' || askedWidth < MIN_ASKED_SIZE || askedWidth > MAX_ASKED_SIZE ||
+        askedHeight < MIN_ASKED_SIZE || askedHeight > MAX_ASKED_SIZE) {
+        Log::error("CORVANE_WINDOW_SIZE is not a size from %ix%i to %ix%i; the window opens at %ix%i",
+                   MIN_ASKED_SIZE, MIN_ASKED_SIZE, MAX_ASKED_SIZE, MAX_ASKED_SIZE, width, height);
+        return;
+    }
+    width = askedWidth;
+    height = askedHeight;
+}
+
 bool WindowShell::openWindow()
 {
     GLContextAttributes::request();
-    mWindow = SDL_CreateWindow("Veskarin Corvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
-                               INITIAL_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = 0;
+    int height = 0;
+    initialSize(width, height);
+    mWindow = SDL_CreateWindow("Veskarin Corvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mWindow)
         return false;
     mContext = SDL_GL_CreateContext(mWindow);
@@ -184,6 +213,7 @@ void WindowShell::drawStep()
     }
     mHooks.draw(*mGraphicsWindow);
     SDL_GL_SwapWindow(mWindow);
+    StartupTimes::framePresented();
 }
 
 EventTranslator::Frame WindowShell::translationFrame() const

@@ -48,8 +48,15 @@ public:
 private:
     static constexpr int INITIAL_WIDTH = 1280;
     static constexpr int INITIAL_HEIGHT = 800;
+    // The sizes CORVANE_WINDOW_SIZE may ask for, in points, each way.
+    static constexpr int MIN_ASKED_SIZE = 64;
+    static constexpr int MAX_ASKED_SIZE = 16384;
 
     static bool reachedDisplay();
+    // The window's first size: 1280 x 800, or what CORVANE_WINDOW_SIZE asks
+    // for ("1280x720": benchmarks and pictures of a fixed size), with a log
+    // line when it asks for what cannot be.
+    static void initialSize(int& width, int& height);
     bool openWindow();
     int failGraphics();
     void createDevice();

@@ -12,6 +12,7 @@
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/core/ReadRawBlock.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/platform/core/WriteRawBlock.h"
 #include "corvane/platform/image/ImageEditor.h"
@@ -240,6 +241,7 @@ SmartReference<Image> SkyBoxResource::readReflectionImage(const char* path, floa
 
 SmartReference<SkyBoxResource> SkyBoxResource::create(Serializer& in)
 {
+    const StartupTimes::SkyScope startup;
     SmartReference<SkyBoxResource> sky = new SkyBoxResource();
     bool hasReflection = false, hasBackground = false;
     {
