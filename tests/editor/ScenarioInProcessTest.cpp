@@ -24,7 +24,6 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
-#include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
@@ -295,6 +294,15 @@ protected:
         return {-1, -1};
     }
 
+    // Nothing the renderer or the GUI's skin complained of.
+    void expectCleanLog()
+    {
+        for (const std::string& line : mHarness->log().lines()) {
+            EXPECT_EQ(line.find("CPR ERROR"), std::string::npos) << line;
+            EXPECT_EQ(line.find("cannot load GUI skin"), std::string::npos) << line;
+        }
+    }
+
     // The record goes where the real program's run asks for it, and only
     // then.
     void saveRecordWhenAsked()
@@ -432,6 +440,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     shortcut(SDLK_q, KMOD_LCTRL);
     EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0});
     EXPECT_TRUE(mHarness->boxes().empty());
+    expectCleanLog();
     boot(work);
     EXPECT_EQ(mHarness->window().title(), "Veskarin Corvane 2.04  |  work.cvscene");
     ASSERT_TRUE(group());
@@ -459,7 +468,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     const uint8_t* centre = picture->getPlane(0, 0)->data + (100 * 320 + 160) * 4;
     EXPECT_TRUE(isRed({centre[0], centre[1], centre[2], centre[3]}));
     mRecord.mCapturePath = capture;
-
+    expectCleanLog();
 
     saveRecordWhenAsked();
 }
