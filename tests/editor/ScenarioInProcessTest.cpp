@@ -3,6 +3,8 @@
 #include <SDL_keycode.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
@@ -184,7 +187,7 @@ protected:
         const float height = float(area[3] - area[1]);
         const vect r = world - view.mTransform.getColumn(3);
         const float depth = -r.dot(view.mTransform.getColumn(2));
-        const float t = std::tan(0.5f * view.mFieldOfView * 3.14159265f / 180.0f);
+        const float t = std::tan(0.5f * view.mFieldOfView * vesk::MathUtil::sDegreesToRadians);
         const float nx = r.dot(view.mTransform.getColumn(0)) / depth / (t * width / height);
         const float ny = r.dot(view.mTransform.getColumn(1)) / depth / t;
         return {area[0] + int((nx + 1.0f) * 0.5f * width), area[1] + int((ny + 1.0f) * 0.5f * height)};
@@ -449,8 +452,9 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     EXPECT_NEAR(again.y, placed.y, 1e-4f);
     EXPECT_NEAR(again.z, placed.z, 1e-4f);
     EXPECT_TRUE(waitFor([&] {
-        return redSpan(*mHarness->readBack(), face[1], viewArea) == span &&
-               changedShare(*ScenarioExpectations::cut(*mHarness->readBack(), backdrop), kept(4)) < 0.1;
+        const SmartReference<vesk::Image> shown = mHarness->readBack();
+        return redSpan(*shown, face[1], viewArea) == span &&
+               changedShare(*ScenarioExpectations::cut(*shown, backdrop), kept(4)) < 0.1;
     }));
     const char* reopenedSky = vesk::Resource::findKey(editor().mScene->mSky->mSkyBox.get());
     EXPECT_EQ(std::string(reopenedSky ? reopenedSky : ""), skyPath);
