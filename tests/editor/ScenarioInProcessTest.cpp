@@ -82,6 +82,13 @@ std::array<int, 2> redSpan(const vesk::Image& window, int y, const std::array<in
     return span;
 }
 
+// True when both ends of two red spans lie within a few points: the
+// selection's fading outline may still cover the box's edge pixels.
+bool sameSpan(const std::array<int, 2>& a, const std::array<int, 2>& b)
+{
+    return a[0] >= 0 && b[0] >= 0 && std::abs(a[0] - b[0]) <= 3 && std::abs(a[1] - b[1]) <= 3;
+}
+
 // The share of pixels whose channels differ by more than a few levels.
 double changedShare(const vesk::Image& a, const vesk::Image& b)
 {
@@ -424,7 +431,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
 
     // 6. Undo: the box is back where step 4 left it.
     shortcut(SDLK_z, KMOD_LCTRL);
-    EXPECT_TRUE(waitFor([&] { return redSpan(*mHarness->readBack(), face[1], viewArea) == span; }));
+    EXPECT_TRUE(waitFor([&] { return sameSpan(redSpan(*mHarness->readBack(), face[1], viewArea), span); }));
     ASSERT_TRUE(group());
     const vect undone = position(*group());
     EXPECT_NEAR(undone.x, placed.x, 1e-4f);
@@ -453,7 +460,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     EXPECT_NEAR(again.z, placed.z, 1e-4f);
     EXPECT_TRUE(waitFor([&] {
         const SmartReference<vesk::Image> shown = mHarness->readBack();
-        return redSpan(*shown, face[1], viewArea) == span &&
+        return sameSpan(redSpan(*shown, face[1], viewArea), span) &&
                changedShare(*ScenarioExpectations::cut(*shown, backdrop), kept(4)) < 0.1;
     }));
     const char* reopenedSky = vesk::Resource::findKey(editor().mScene->mSky->mSkyBox.get());
