@@ -1,0 +1,164 @@
+#include "editor/ScenarioExpectations.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/render/ImageCapture.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+
+namespace corvane_test {
+
+namespace {
+
+const char sRecordFile[] = "expectations.txt";
+
+std::string stepPicture(const std::string& folder, int step)
+{
+    return folder + "/step-" + std::to_string(step) + ".png";
+}
+
+bool validStep(int step)
+{
+    return step >= 1 && step <= ScenarioExpectations::sStepCount;
+}
+
+bool hasRegion(const std::array<int, 4>& region)
+{
+    return region[2] > region[0] && region[3] > region[1];
+}
+
+// Copies the file in when it is named; true when there is nothing to copy.
+bool copyIn(const std::string& from, const std::string& to)
+{
+    std::error_code error;
+    return from.empty() ||
+           std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+std::string presentOrEmpty(const std::string& path)
+{
+    return std::filesystem::is_regular_file(path) ? path : std::string();
+}
+
+} // namespace
+
+std::string ScenarioExpectations::modelPath()
+{
+    return CORVANE_SOURCE_DIR "/tests/editor/files/cube.obj";
+}
+
+std::string ScenarioExpectations::materialPath()
+{
+    return CORVANE_SOURCE_DIR "/tests/editor/files/Paint.cvmat";
+}
+
+bool ScenarioExpectations::writeStartScene(const std::string& path)
+{
+    vesk::Scene scene;
+    vesk::DocumentSceneObject& document = *scene.mDocument;
+    document.mCaptureWidth = 320;
+    document.mCaptureHeight = 200;
+    document.mCaptureSampling = 0;
+    document.mCaptureFormat = vesk::ImageCapture::FORMAT_PNG;
+    document.mWatermark.mEnabled = false;
+    vesk::FileStream file(path.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+    if (!file.valid())
+        return false;
+    vesk::Serializer out(file);
+    const bool written = scene.write(out);
+    return file.close() && written;
+}
+
+void ScenarioExpectations::keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window)
+{
+    Step& kept = mSteps[step - 1];
+    kept.region = region;
+    const uint32_t width = uint32_t(region[2] - region[0]);
+    const uint32_t height = uint32_t(region[3] - region[1]);
+    kept.picture = vesk::Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
+    const vesk::Image::Plane& from = *window.getPlane(0, 0);
+    const vesk::Image::Plane& to = *kept.picture->getPlane(0, 0);
+    for (uint32_t row = 0; row < height; ++row) {
+        const uint8_t* source = from.data + (size_t(region[1] + int(row)) * from.width + size_t(region[0])) * 4;
+        uint8_t* target = to.data + size_t(row) * width * 4;
+        std::memcpy(target, source, size_t(width) * 4);
+        // The window shows no transparency; an opaque picture reads back as
+        // it was written (a PNG reader premultiplies its alpha).
+        for (uint32_t x = 0; x < width; ++x)
+            target[x * 4 + 3] = 255;
+    }
+}
+
+bool ScenarioExpectations::save(const std::string& folder) const
+{
+    std::ostringstream text;
+    for (const auto& [name, point] : mPoints)
+        text << "point " << name << ' ' << point.step << ' ' << point.x << ' ' << point.y << '\n';
+    bool written = true;
+    for (int step = 1; step <= sStepCount; ++step) {
+        const Step& kept = mSteps[step - 1];
+        if (!kept.title.empty())
+            text << "title " << step << ' ' << kept.title << '\n';
+        if (!hasRegion(kept.region) || !kept.picture)
+            continue;
+        text << "region " << step << ' ' << kept.region[0] << ' ' << kept.region[1] << ' ' << kept.region[2] << ' '
+             << kept.region[3] << '\n';
+        written = vesk::ImageLoader::writeFile(kept.picture, stepPicture(folder, step).c_str()) && written;
+    }
+    std::ofstream record(folder + "/" + sRecordFile, std::ios::binary);
+    record << text.str();
+    record.close();
+    return written && record.good() && copyIn(mScenePath, folder + "/" + sSceneFile) &&
+           copyIn(mCapturePath, folder + "/" + sCaptureFile);
+}
+
+bool ScenarioExpectations::load(const std::string& folder)
+{
+    *this = ScenarioExpectations();
+    std::ifstream record(folder + "/" + sRecordFile, std::ios::binary);
+    if (!record)
+        return false;
+    std::string line;
+    while (std::getline(record, line)) {
+        std::istringstream in(line);
+        std::string kind;
+        int step = 0;
+        in >> kind;
+        if (kind == "point") {
+            std::string name;
+            Point point;
+            in >> name >> point.step >> point.x >> point.y;
+            if (in.fail() || !validStep(point.step))
+                return false;
+            mPoints[name] = point;
+            continue;
+        }
+        in >> step;
+        if (in.fail() || !validStep(step))
+            return false;
+        Step& kept = mSteps[step - 1];
+        if (kind == "title") {
+            // One space parts the step from the text, which keeps its own.
+            in.get();
+            std::getline(in, kept.title);
+        } else if (kind == "region") {
+            in >> kept.region[0] >> kept.region[1] >> kept.region[2] >> kept.region[3];
+            kept.picture = vesk::ImageLoader::readFile(stepPicture(folder, step).c_str());
+            if (in.fail() || !hasRegion(kept.region) || !kept.picture)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    mScenePath = presentOrEmpty(folder + "/" + sSceneFile);
+    mCapturePath = presentOrEmpty(folder + "/" + sCaptureFile);
+    return true;
+}
+
+} // namespace corvane_test

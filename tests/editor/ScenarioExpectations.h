@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/image/Image.h"
+
+namespace corvane_test {
+
+// What one user's scenario looks like when the editor plays it in process,
+// kept so that the real program's run can be held to it. The scenario:
+//   1 start on "start.cvscene"; 2 open "cube.obj" (Ctrl+B); 3 import
+//   "Paint.cvmat" from the material window's list, pick its swatch, apply;
+//   4 pick a sky tile in the sky browser (Ctrl+J), "Done"; 5 drag the
+//   gizmo's X arrow 80 points right; 6 undo (Ctrl+Z); 7 save as
+//   "work.cvscene" (Shift+Ctrl+S); 8 quit (Ctrl+Q) and start on
+//   "work.cvscene"; 9 capture (F11).
+// Points are window points of the 1280 x 800 window: x right, y up from
+// its bottom-left corner (as EditorHarness::pointOf gives them). The named
+// click points and their steps:
+//   "cube"            2  the box's centre once framed (where its colour shows)
+//   "materialList"    3  the material window's list (opens its menu)
+//   "materialImport"  3  the menu's "Import..."
+//   "swatch"          3  the swatch of "Paint"
+//   "apply"           3  the "Apply" button
+//   "skyTile"         4  the chosen sky's tile in the sky browser
+//   "skyDone"         4  the sky browser's "Done"
+//   "gizmo"           5  the middle of the gizmo's X arrow (the drag starts
+//                        there and goes right in 8 moves of 10 points)
+// Kept in a folder as:
+//   "expectations.txt"   lines "point NAME STEP X Y", "region STEP X0 Y0 X1
+//                        Y1" (half-open: x0 <= x < x1) and "title STEP TEXT"
+//                        (the rest of the line, spaces kept);
+//   "step-N.png"         the region's read-back after step N's effect, 8-bit,
+//                        bottom row first like the harness's read-back;
+//   "work.cvscene"       the in-process save of step 7;
+//   "screenshot000.png"  the capture of step 9.
+class ScenarioExpectations
+{
+public:
+    static constexpr int sStepCount = 9;
+    // The folder the in-process run writes the record into, when set.
+    static constexpr const char* sFolderVariable = "CORVANE_SCENARIO_EXPECTATIONS";
+    static constexpr const char* sSceneFile = "work.cvscene";
+    static constexpr const char* sCaptureFile = "screenshot000.png";
+
+    struct Point
+    {
+        int step = 0;
+        int x = 0;
+        int y = 0;
+    };
+
+    struct Step
+    {
+        // The window's title once the step's effect shows.
+        std::string title;
+        // Left, bottom, right, top; empty (right <= left) when the step keeps
+        // no picture.
+        std::array<int, 4> region = {0, 0, 0, 0};
+        // The region's read-back, BGRA.
+        vesk::SmartReference<vesk::Image> picture;
+    };
+
+    // The fixtures, as absolute paths.
+    static std::string modelPath();
+    static std::string materialPath();
+    // The scenario's first scene: a new scene whose capture is 320 x 200,
+    // one sample per pixel, PNG, without the watermark. Needs the GL
+    // context (a scene holds the default material). False when the file
+    // cannot be written.
+    static bool writeStartScene(const std::string& path);
+
+    // The region of a step cut from a whole-window read-back (bottom row
+    // first, as EditorHarness::readBack gives it).
+    void keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window);
+
+    // Writes the record into an existing folder, copying the save and the
+    // capture named by mScenePath and mCapturePath in; false on any failure.
+    bool save(const std::string& folder) const;
+    // Reads a saved record; the paths then name the folder's copies. False
+    // when "expectations.txt" is missing or malformed, or a picture it
+    // names does not read.
+    bool load(const std::string& folder);
+
+    std::map<std::string, Point> mPoints;
+    // Step N at index N - 1.
+    std::array<Step, sStepCount> mSteps;
+    std::string mScenePath;
+    std::string mCapturePath;
+};
+
+} // namespace corvane_test
