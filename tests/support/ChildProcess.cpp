@@ -106,9 +106,9 @@ std::string ChildProcess::readLine()
     return line;
 }
 
-int ChildProcess::wait()
+int ChildProcess::wait(std::chrono::milliseconds patience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     int status = 0;
     while (mPid > 0 && std::chrono::steady_clock::now() < deadline) {
         if (waitpid(mPid, &status, WNOHANG) == mPid) {

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <string>
 #include <spawn.h>
 #include <sys/types.h>
+
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace corvane_test {
@@ -30,8 +32,9 @@ public:
     // One line of standard output without its line end; empty when none
     // came in time.
     std::string readLine();
-    // The exit status once the child ends, -1 when it cannot be had in time.
-    int wait();
+    // The exit status once the child ends, -1 when it cannot be had in time
+    // (20 seconds unless given).
+    int wait(std::chrono::milliseconds patience = std::chrono::seconds(20));
 
     // Runs a program to its end; its exit status or -1.
     static int run(const std::vector<std::string>& arguments);
