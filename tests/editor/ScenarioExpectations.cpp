@@ -75,15 +75,14 @@ bool ScenarioExpectations::writeStartScene(const std::string& path)
     return file.close() && written;
 }
 
-void ScenarioExpectations::keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window)
+vesk::SmartReference<vesk::Image> ScenarioExpectations::cut(const vesk::Image& window, const std::array<int, 4>& region)
 {
-    Step& kept = mSteps[step - 1];
-    kept.region = region;
     const uint32_t width = uint32_t(region[2] - region[0]);
     const uint32_t height = uint32_t(region[3] - region[1]);
-    kept.picture = vesk::Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
+    const vesk::SmartReference<vesk::Image> picture =
+        vesk::Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
     const vesk::Image::Plane& from = *window.getPlane(0, 0);
-    const vesk::Image::Plane& to = *kept.picture->getPlane(0, 0);
+    const vesk::Image::Plane& to = *picture->getPlane(0, 0);
     for (uint32_t row = 0; row < height; ++row) {
         const uint8_t* source = from.data + (size_t(region[1] + int(row)) * from.width + size_t(region[0])) * 4;
         uint8_t* target = to.data + size_t(row) * width * 4;
@@ -93,6 +92,13 @@ void ScenarioExpectations::keepRegion(int step, const std::array<int, 4>& region
         for (uint32_t x = 0; x < width; ++x)
             target[x * 4 + 3] = 255;
     }
+    return picture;
+}
+
+void ScenarioExpectations::keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window)
+{
+    mSteps[step - 1].region = region;
+    mSteps[step - 1].picture = cut(window, region);
 }
 
 bool ScenarioExpectations::save(const std::string& folder) const

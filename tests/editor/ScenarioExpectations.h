@@ -20,7 +20,9 @@ namespace corvane_test {
 // Points are window points of the 1280 x 800 window: x right, y up from
 // its bottom-left corner (as EditorHarness::pointOf gives them). The named
 // click points and their steps:
-//   "cube"            2  the box's centre once framed (where its colour shows)
+//   "cube"            2  the box's centre once framed (under the gizmo)
+//   "face"            2  a point of the box's face clear of the gizmo, where
+//                        its colour shows
 //   "materialList"    3  the material window's list (opens its menu)
 //   "materialImport"  3  the menu's "Import..."
 //   "swatch"          3  the swatch of "Paint"
@@ -73,8 +75,10 @@ public:
     // cannot be written.
     static bool writeStartScene(const std::string& path);
 
-    // The region of a step cut from a whole-window read-back (bottom row
-    // first, as EditorHarness::readBack gives it).
+    // A region of a whole-window read-back (bottom row first, as
+    // EditorHarness::readBack gives it), opaque.
+    static vesk::SmartReference<vesk::Image> cut(const vesk::Image& window, const std::array<int, 4>& region);
+    // Keeps the region of the read-back as the step's picture.
     void keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window);
 
     // Writes the record into an existing folder, copying the save and the

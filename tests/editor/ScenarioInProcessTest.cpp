@@ -52,8 +52,8 @@ constexpr double sFrameSeconds = 0.17;
 const char sSkyLabel[] = "Sunset";
 const char sMaterialName[] = "Paint";
 // Half the sides of the picture kept around the box.
-constexpr int sBoxHalfWidth = 150;
-constexpr int sBoxHalfHeight = 110;
+constexpr int sBoxHalfWidth = 300;
+constexpr int sBoxHalfHeight = 280;
 
 vect position(const SceneObject& object)
 {
@@ -63,6 +63,41 @@ vect position(const SceneObject& object)
 bool isRed(const std::array<uint8_t, 4>& bgra)
 {
     return bgra[2] > 200 && bgra[1] < 40 && bgra[0] < 40;
+}
+
+// The first and last red pixel of a row of the window within the area.
+std::array<int, 2> redSpan(const vesk::Image& window, int y, const std::array<int, 4>& area)
+{
+    const vesk::Image::Plane& plane = *window.getPlane(0, 0);
+    std::array<int, 2> span = {-1, -1};
+    for (int x = area[0]; x < area[2]; ++x) {
+        const uint8_t* p = plane.data + (size_t(y) * plane.width + size_t(x)) * 4;
+        if (isRed({p[0], p[1], p[2], p[3]})) {
+            span[0] = span[0] < 0 ? x : span[0];
+            span[1] = x;
+        }
+    }
+    return span;
+}
+
+// The share of pixels whose channels differ by more than a few levels.
+double changedShare(const vesk::Image& a, const vesk::Image& b)
+{
+    const vesk::Image::Plane& pa = *a.getPlane(0, 0);
+    const vesk::Image::Plane& pb = *b.getPlane(0, 0);
+    if (pa.width != pb.width || pa.height != pb.height)
+        return 1.0;
+    size_t changed = 0;
+    const size_t pixels = size_t(pa.width) * pa.height;
+    for (size_t i = 0; i < pixels; ++i) {
+        for (int channel = 0; channel < 3; ++channel) {
+            if (std::abs(int(pa.data[i * 4 + channel]) - int(pb.data[i * 4 + channel])) > 8) {
+                ++changed;
+                break;
+            }
+        }
+    }
+    return double(changed) / double(pixels);
 }
 
 class ScenarioInProcess : public corvane_test::EditorHarnessTest
@@ -191,6 +226,14 @@ protected:
         return {from[0] + int(dx / length * float(middle)), from[1] + int(dy / length * float(middle))};
     }
 
+    // A point of the box's face below and left of its centre, clear of the
+    // gizmo drawn over the centre.
+    Point boxFacePoint(const vect& centre)
+    {
+        const vesk::matrix& camera = viewport().getCurrentCamera()->mView.mTransform;
+        return project(centre - camera.getColumn(0) * 0.35f - camera.getColumn(1) * 0.35f);
+    }
+
     // The window around the box's centre.
     Rect aroundBox(const Point& centre) const
     {
@@ -293,8 +336,84 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     EXPECT_TRUE(under == group || under->mParent == group.get());
     mRecord.mPoints["cube"] = {2, box[0], box[1]};
     keep(2, rectOf(outline));
-    const std::array<uint8_t, 4> unpainted = mHarness->pixel(box[0], box[1]);
-    EXPECT_FALSE(isRed(unpainted));
+    const Point face = boxFacePoint(placed);
+    mRecord.mPoints["face"] = {2, face[0], face[1]};
+    EXPECT_FALSE(isRed(mHarness->pixel(face[0], face[1])));
+
+    // 3. Import the paint from the material window's list, pick its swatch
+    // and apply it: the box turns red.
+    vesk::MaterialWindow& materials = *editor().mMaterialWindow;
+    click("materialList", 3, centreOf(*materials.getFileMenu()));
+    const vesk::Menu& menu = *materials.getFileMenu()->getMenu();
+    ASSERT_TRUE(menu.getParent()) << "the list's menu opens";
+    answerFileDialog(ScenarioExpectations::materialPath());
+    click("materialImport", 3, itemPoint(menu, "Import..."));
+    ASSERT_TRUE(waitFor([&] { return vesk::Resource::get(sMaterialName, vesk::MaterialResource::sType); }));
+    click("swatch", 3, swatchPoint(sMaterialName));
+    EXPECT_STREQ(materials.getPalette()->getSelectedName(), sMaterialName);
+    click("apply", 3, mHarness->pointOf("Apply"));
+    EXPECT_TRUE(waitFor([&] { return isRed(mHarness->pixel(face[0], face[1])); }));
+    keep(3, aroundBox(box));
+
+    // 4. Pick a sky of the program's own in the sky browser: the backdrop
+    // changes.
+    const Rect viewArea = rectOf(viewport());
+    const Rect backdrop = {viewArea[0], viewArea[3] - 100, viewArea[0] + 200, viewArea[3] - 30};
+    const SmartReference<vesk::Image> before = mHarness->readBack();
+    shortcut(SDLK_j, KMOD_LCTRL);
+    ASSERT_FALSE(editor().mSkyBoxBrowser->getHidden());
+    ASSERT_TRUE(waitFor([&] { return skyTile() != nullptr; }));
+    const std::string skyPath = skyTile()->getPath();
+    click("skyTile", 4, centreOf(*skyTile()));
+    click("skyDone", 4, mHarness->pointOf("Done"));
+    EXPECT_TRUE(editor().mSkyBoxBrowser->getHidden());
+    EXPECT_TRUE(waitFor([&] {
+        return changedShare(*ScenarioExpectations::cut(*mHarness->readBack(), backdrop),
+                            *ScenarioExpectations::cut(*before, backdrop)) > 0.5;
+    }));
+    const char* skyKey = vesk::Resource::findKey(editor().mScene->mSky->mSkyBox.get());
+    EXPECT_EQ(std::string(skyKey ? skyKey : ""), skyPath);
+    keep(4, backdrop);
+
+    // 5. Drag the gizmo's X arrow 80 points right: the box moves right.
+    ASSERT_EQ(outline.getSelection().size(), 1u);
+    ASSERT_EQ(outline.getSelection().front(), group);
+    const vesk::TransformHandle& gizmo = editor().mScene->mTransformHandle;
+    const Point arrow = gizmoArrowMiddle();
+    ASSERT_EQ(gizmoPartAt(arrow), vesk::TransformHandle::PART_MOVE_X);
+    mRecord.mPoints["gizmo"] = {5, arrow[0], arrow[1]};
+    const SmartReference<vesk::Image> unmoved = mHarness->readBack();
+    mHarness->driver().moveTo(arrow[0], arrow[1]);
+    mHarness->frame();
+    mHarness->driver().press(0, arrow[0], arrow[1]);
+    mHarness->frame();
+    EXPECT_EQ(gizmo.mGrabbed, vesk::TransformHandle::PART_MOVE_X);
+    for (int moved = 10; moved <= 80; moved += 10) {
+        mHarness->driver().moveTo(arrow[0] + moved, arrow[1]);
+        mHarness->frame();
+    }
+    mHarness->driver().release(0, arrow[0] + 80, arrow[1]);
+    mHarness->frame();
+    const vect dragged = position(*group);
+    EXPECT_GT(dragged.x - placed.x, 0.1f);
+    EXPECT_NEAR(dragged.y, placed.y, 1e-4f);
+    EXPECT_NEAR(dragged.z, placed.z, 1e-4f);
+    // Both edges of the red box went right.
+    const std::array<int, 2> span = redSpan(*unmoved, face[1], viewArea);
+    const std::array<int, 2> movedSpan = redSpan(*mHarness->readBack(), face[1], viewArea);
+    EXPECT_GT(movedSpan[0], span[0] + 20);
+    EXPECT_GT(movedSpan[1], span[1] + 20);
+    keep(5, aroundBox(box));
+
+    // 6. Undo: the box is back where step 4 left it.
+    shortcut(SDLK_z, KMOD_LCTRL);
+    EXPECT_TRUE(waitFor([&] { return redSpan(*mHarness->readBack(), face[1], viewArea) == span; }));
+    const SmartReference<SceneObject> restored = editor().mScene->findObjectByName(group->mName);
+    ASSERT_TRUE(restored);
+    const vect undone = position(*restored);
+    EXPECT_NEAR(undone.x, placed.x, 1e-4f);
+    keep(6, aroundBox(box));
+
 
     saveRecordWhenAsked();
 }
