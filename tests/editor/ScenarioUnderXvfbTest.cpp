@@ -39,6 +39,8 @@ constexpr int sWindowHeight = 800;
 constexpr seconds sStartPatience(60);
 constexpr seconds sEffectPatience(30);
 constexpr seconds sInProcessPatience(150);
+// A press that shows nothing has been seen by the program after this long.
+constexpr seconds sQuietPress(2);
 // How far a region read back from the screen may lie from the in-process
 // one: the mean difference of a channel, and the share of pixels that may
 // differ widely (a caret, a blinking highlight, the grain of the sky).
@@ -89,6 +91,12 @@ std::string sanitizerOptions()
             break;
     }
     return options + "detect_leaks=0";
+}
+
+bool samePixels(const vesk::Image& a, const vesk::Image& b)
+{
+    return a.desc.width == b.desc.width && a.desc.height == b.desc.height &&
+        std::memcmp(a.planes[0].data, b.planes[0].data, a.planes[0].size) == 0;
 }
 
 // True when the two pictures of one region agree within the tolerance.
@@ -185,6 +193,65 @@ protected:
             sEffectPatience);
     }
 
+    // The whole window now (kept as the last picture seen); empty when it
+    // cannot be read.
+    vesk::SmartReference<vesk::Image> look()
+    {
+        const vesk::SmartReference<vesk::Image> window = mWindow.capture(mLog.file("window.xwd"));
+        if (window)
+            mLastSeen = window;
+        return window;
+    }
+
+    // Waits until the window stops changing: two looks in a row alike.
+    vesk::SmartReference<vesk::Image> settled()
+    {
+        vesk::SmartReference<vesk::Image> last = look();
+        vesk::SmartReference<vesk::Image> now;
+        const bool still = XDisplayDriver::waitUntil(
+            [&] {
+                now = look();
+                const bool same = last && now && samePixels(*last, *now);
+                last = now;
+                return same;
+            },
+            sEffectPatience);
+        return still ? now : nullptr;
+    }
+
+    // Waits until the window differs from the picture; false when it does not
+    // within the patience.
+    bool changedFrom(const vesk::Image& before, seconds patience = sEffectPatience)
+    {
+        return XDisplayDriver::waitUntil(
+            [&] {
+                const vesk::SmartReference<vesk::Image> now = look();
+                return now && !samePixels(*now, before);
+            },
+            patience);
+    }
+
+    // A left click at a named point of the in-process run: the pointer
+    // moves there and the window settles (a hover look); the button goes
+    // down, and up once the press shows or, for a press that shows nothing,
+    // once frames have surely passed; then the click's effect is awaited.
+    bool click(const char* name, const std::function<bool(const vesk::Image&)>& effect)
+    {
+        const auto point = mExpected.mPoints.find(name);
+        if (point == mExpected.mPoints.end()) {
+            ADD_FAILURE() << "the in-process run kept no point " << name;
+            return false;
+        }
+        if (!mWindow.moveTo({point->second.x, point->second.y}))
+            return false;
+        const vesk::SmartReference<vesk::Image> before = settled();
+        if (!before || !mWindow.buttonDown(1))
+            return false;
+        changedFrom(*before, sQuietPress);
+        const vesk::SmartReference<vesk::Image> pressed = settled();
+        return pressed && mWindow.buttonUp(1) && effect(*pressed);
+    }
+
     bool waitForTitle(const std::string& title)
     {
         return XDisplayDriver::waitUntil([&] { return mWindow.title() == title; }, sEffectPatience);
@@ -235,6 +302,75 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     // 2. Open the model: Ctrl+B, the panel answers the box.
     ASSERT_TRUE(shortcut({"ctrl"}, "b", [&] { return waitForRegion(2); }));
     EXPECT_EQ(programs.runs("zenity").size(), 1u);
+
+    // 3. Import the paint from the material window's list, pick its swatch,
+    // apply it: the box turns red.
+    const auto changes = [&](const vesk::Image& before) { return changedFrom(before); };
+    ASSERT_TRUE(click("materialList", changes));
+    ASSERT_TRUE(click("materialImport", [&](const vesk::Image& before) {
+        return XDisplayDriver::waitUntil([&] { return programs.runs("zenity").size() == 2; }, sEffectPatience) &&
+            changedFrom(before);
+    }));
+    ASSERT_TRUE(click("swatch", changes));
+    ASSERT_TRUE(click("apply", [&](const vesk::Image&) { return waitForRegion(3); }));
+
+    // 4. Change the sky: Ctrl+J, a tile, "Done": the backdrop changes.
+    const vesk::SmartReference<vesk::Image> beforeBrowser = settled();
+    ASSERT_TRUE(beforeBrowser);
+    ASSERT_TRUE(shortcut({"ctrl"}, "j", [&] { return changedFrom(*beforeBrowser); }));
+    ASSERT_TRUE(click("skyTile", changes));
+    ASSERT_TRUE(click("skyDone", [&](const vesk::Image&) { return waitForRegion(4); }));
+
+    // 5. Drag the gizmo's X arrow 80 points right in moves of 10, each sent
+    // once the box has moved on the screen.
+    const auto arrow = mExpected.mPoints.find("gizmo");
+    ASSERT_NE(arrow, mExpected.mPoints.end());
+    const std::array<int, 4> boxArea = mExpected.mSteps[4].region;
+    ASSERT_TRUE(mWindow.moveTo({arrow->second.x, arrow->second.y}));
+    vesk::SmartReference<vesk::Image> before = settled();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(mWindow.buttonDown(1));
+    changedFrom(*before, sQuietPress);
+    for (int moved = 10; moved <= 80; moved += 10) {
+        before = settled();
+        ASSERT_TRUE(before);
+        const vesk::SmartReference<vesk::Image> area = ScenarioExpectations::cut(*before, boxArea);
+        ASSERT_TRUE(mWindow.moveTo({arrow->second.x + moved, arrow->second.y}));
+        ASSERT_TRUE(XDisplayDriver::waitUntil(
+            [&] {
+                const vesk::SmartReference<vesk::Image> now = look();
+                return now && !samePixels(*ScenarioExpectations::cut(*now, boxArea), *area);
+            },
+            sEffectPatience))
+            << "the box did not follow the move to " << moved;
+    }
+    ASSERT_TRUE(mWindow.buttonUp(1));
+    ASSERT_TRUE(waitForRegion(5));
+
+    // 6. Undo: the box is back where step 4 left it.
+    ASSERT_TRUE(shortcut({"ctrl"}, "z", [&] { return waitForRegion(6); }));
+
+    // 7. Save as "work.cvscene", the shortcut sent as one tap: the file and
+    // the title follow.
+    const std::string work = mWork.file("work.cvscene");
+    ASSERT_TRUE(mWindow.tap("shift+ctrl+s"));
+    ASSERT_TRUE(waitForTitle(sTitle + sTitleBar + "work.cvscene"));
+    EXPECT_TRUE(vesk::FileQuery::exists(work.c_str()));
+    EXPECT_EQ(programs.runs("zenity").size(), 3u);
+    ASSERT_TRUE(waitForRegion(7));
+
+    // 8. Quit, asked nothing, and start again on the saved scene.
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+    ASSERT_TRUE(startProgram(work));
+    ASSERT_TRUE(waitForRegion(8));
+
+    // 9. Capture: the picture appears in the output folder.
+    const std::string capture = mOutput.file(ScenarioExpectations::sCaptureFile);
+    ASSERT_TRUE(shortcut({}, "F11", [&] {
+        return XDisplayDriver::waitUntil([&] { return vesk::FileQuery::exists(capture.c_str()); }, sEffectPatience);
+    }));
+    ASSERT_TRUE(waitForRegion(9));
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
 }
 
 } // namespace
