@@ -9,6 +9,7 @@
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/render/ImageCapture.h"
+#include "cpr/src/PixelFormat.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 

@@ -24,7 +24,6 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
-#include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
@@ -295,6 +294,15 @@ protected:
         return {-1, -1};
     }
 
+    // Nothing the renderer or the GUI's skin complained of.
+    void expectCleanLog()
+    {
+        for (const std::string& line : mHarness->log().lines()) {
+            EXPECT_EQ(line.find("CPR ERROR"), std::string::npos) << line;
+            EXPECT_EQ(line.find("cannot load GUI skin"), std::string::npos) << line;
+        }
+    }
+
     // The record goes where the real program's run asks for it, and only
     // then.
     void saveRecordWhenAsked()
@@ -327,13 +335,19 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     shortcut(SDLK_b, KMOD_LCTRL);
     const vesk::Outline& outline = *editor().mOutlineWindow->getOutline();
     ASSERT_TRUE(waitFor([&] { return outline.getSelection().size() == 1; }));
-    const SmartReference<SceneObject> group = outline.getSelection().front();
-    const vect placed = position(*group);
+    EXPECT_GE(mHarness->rowPoint(outline.getSelection().front()->mName)[0], 0) << "its row shows";
+    // Found by name at each use: an undo or a load reads a new scene tree.
+    const std::string groupName = outline.getSelection().front()->mName;
+    const auto group = [&] { return editor().mScene->findObjectByName(groupName); };
+    ASSERT_TRUE(group());
+    const vect placed = position(*group());
     mHarness->frame();
     const Point box = project(placed);
-    const SmartReference<SceneObject> under = viewport().getObjectUnder(float(box[0]), float(box[1]));
-    ASSERT_TRUE(under) << "the box shows at its centre";
-    EXPECT_TRUE(under == group || under->mParent == group.get());
+    {
+        const SmartReference<SceneObject> under = viewport().getObjectUnder(float(box[0]), float(box[1]));
+        ASSERT_TRUE(under) << "the box shows at its centre";
+        EXPECT_TRUE(under == group() || under->mParent == group().get());
+    }
     mRecord.mPoints["cube"] = {2, box[0], box[1]};
     keep(2, rectOf(outline));
     const Point face = boxFacePoint(placed);
@@ -377,7 +391,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
 
     // 5. Drag the gizmo's X arrow 80 points right: the box moves right.
     ASSERT_EQ(outline.getSelection().size(), 1u);
-    ASSERT_EQ(outline.getSelection().front(), group);
+    ASSERT_EQ(outline.getSelection().front(), group());
     const vesk::TransformHandle& gizmo = editor().mScene->mTransformHandle;
     const Point arrow = gizmoArrowMiddle();
     ASSERT_EQ(gizmoPartAt(arrow), vesk::TransformHandle::PART_MOVE_X);
@@ -394,7 +408,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     }
     mHarness->driver().release(0, arrow[0] + 80, arrow[1]);
     mHarness->frame();
-    const vect dragged = position(*group);
+    const vect dragged = position(*group());
     EXPECT_GT(dragged.x - placed.x, 0.1f);
     EXPECT_NEAR(dragged.y, placed.y, 1e-4f);
     EXPECT_NEAR(dragged.z, placed.z, 1e-4f);
@@ -408,12 +422,53 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     // 6. Undo: the box is back where step 4 left it.
     shortcut(SDLK_z, KMOD_LCTRL);
     EXPECT_TRUE(waitFor([&] { return redSpan(*mHarness->readBack(), face[1], viewArea) == span; }));
-    const SmartReference<SceneObject> restored = editor().mScene->findObjectByName(group->mName);
-    ASSERT_TRUE(restored);
-    const vect undone = position(*restored);
+    ASSERT_TRUE(group());
+    const vect undone = position(*group());
     EXPECT_NEAR(undone.x, placed.x, 1e-4f);
     keep(6, aroundBox(box));
 
+    // 7. Save under a new name: the file is there and the title names it.
+    answerFileDialog(work);
+    shortcut(SDLK_s, KMOD_LSHIFT | KMOD_LCTRL);
+    EXPECT_TRUE(waitFor([&] { return std::filesystem::is_regular_file(work); }));
+    EXPECT_EQ(mHarness->window().title(), "Veskarin Corvane 2.04  |  work.cvscene");
+    mRecord.mSteps[6].title = mHarness->window().title();
+    mRecord.mScenePath = work;
+
+    // 8. Quit, which asks nothing of a saved scene, and start again on the
+    // saved file: the red box stands on the new sky where it was imported.
+    shortcut(SDLK_q, KMOD_LCTRL);
+    EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0});
+    EXPECT_TRUE(mHarness->boxes().empty());
+    expectCleanLog();
+    boot(work);
+    EXPECT_EQ(mHarness->window().title(), "Veskarin Corvane 2.04  |  work.cvscene");
+    ASSERT_TRUE(group());
+    const vect again = position(*group());
+    EXPECT_NEAR(again.x, placed.x, 1e-4f);
+    EXPECT_NEAR(again.y, placed.y, 1e-4f);
+    EXPECT_NEAR(again.z, placed.z, 1e-4f);
+    EXPECT_TRUE(waitFor([&] {
+        return redSpan(*mHarness->readBack(), face[1], viewArea) == span &&
+               changedShare(*ScenarioExpectations::cut(*mHarness->readBack(), backdrop), kept(4)) < 0.1;
+    }));
+    const char* reopenedSky = vesk::Resource::findKey(editor().mScene->mSky->mSkyBox.get());
+    EXPECT_EQ(std::string(reopenedSky ? reopenedSky : ""), skyPath);
+    keep(8, aroundBox(box));
+
+    // 9. Capture: the picture is written to the output folder.
+    const std::string capture = mHarness->outputFolder() + "/" + ScenarioExpectations::sCaptureFile;
+    shortcut(SDLK_F11, 0);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::is_regular_file(capture); }));
+    const SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(capture.c_str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->desc.width, 320u);
+    EXPECT_EQ(picture->desc.height, 200u);
+    mRecord.mSteps[8].title = mHarness->window().title();
+    const uint8_t* centre = picture->getPlane(0, 0)->data + (100 * 320 + 160) * 4;
+    EXPECT_TRUE(isRed({centre[0], centre[1], centre[2], centre[3]}));
+    mRecord.mCapturePath = capture;
+    expectCleanLog();
 
     saveRecordWhenAsked();
 }
