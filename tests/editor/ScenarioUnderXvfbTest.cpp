@@ -10,8 +10,18 @@
 #include <string>
 #include <vector>
 
+#include <regex>
+
+#include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/FileQuery.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "editor/ScenarioExpectations.h"
 #include "support/ChildProcess.h"
 #include "support/FailurePicture.h"
@@ -47,6 +57,11 @@ constexpr seconds sQuietPress(2);
 constexpr double sMeanTolerance = 2.0;
 constexpr double sOutlierShare = 0.002;
 constexpr int sOutlierDifference = 48;
+// How far the capture's channel means may lie from the in-process ones.
+constexpr double sCaptureMeanTolerance = 3.0;
+// What the log must not hold: a device error, a missing skin, a sanitizer's
+// report.
+const char* const sLogFaults[] = {"CPR ERROR", "cannot load GUI skin", "Sanitizer", "runtime error"};
 // Variables of this process that the program must not see: the offscreen
 // driver and the forced key window of the test programs, their per-user
 // folder, and the record's folder.
@@ -97,6 +112,77 @@ bool samePixels(const vesk::Image& a, const vesk::Image& b)
 {
     return a.desc.width == b.desc.width && a.desc.height == b.desc.height &&
         std::memcmp(a.planes[0].data, b.planes[0].data, a.planes[0].size) == 0;
+}
+
+// A saved scene read in this process; null when it does not read.
+vesk::SmartReference<vesk::Scene> readScene(const std::string& path)
+{
+    vesk::FileStream file(path.c_str());
+    vesk::Serializer in(file);
+    vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
+    return scene->read(in) ? scene : nullptr;
+}
+
+// A path the scene stores, as an absolute one for the program that ran in
+// the folder.
+std::string absolutePath(const std::string& path, const std::string& folder)
+{
+    return std::filesystem::weakly_canonical(std::filesystem::path(folder) / path).string();
+}
+
+// The scene dump tool's lines for a scene that a program saved while
+// running in the folder, every quoted path in them made absolute.
+std::vector<std::string> dumpLines(const std::string& scene, const std::string& folder)
+{
+    ChildProcess dump({std::string(CORVANE_BINARY_DIR) + "/tools/scenedump", scene});
+    std::vector<std::string> lines;
+    const std::regex quotedPath("\"([^\"]*/[^\"]*)\"");
+    for (std::string line = dump.readLine(); !line.empty(); line = dump.readLine()) {
+        std::string absolute;
+        auto from = line.cbegin();
+        for (std::sregex_iterator match(line.begin(), line.end(), quotedPath), end; match != end; ++match) {
+            absolute.append(from, line.cbegin() + match->position());
+            absolute += "\"" + absolutePath((*match)[1].str(), folder) + "\"";
+            from = line.cbegin() + match->position() + match->length();
+        }
+        lines.push_back(absolute.append(from, line.cend()));
+    }
+    EXPECT_EQ(dump.wait(), 0) << scene;
+    return lines;
+}
+
+// The dump without the palette's materials that no object uses: a save
+// keeps every material the palette holds, and the palettes of two runs may
+// differ by a preset picked and not applied.
+std::vector<std::string> usedMaterials(const std::vector<std::string>& lines)
+{
+    const std::string paletteLine = "material \"";
+    std::string used;
+    for (const std::string& line : lines) {
+        const size_t at = line.find(" " + paletteLine);
+        if (at != std::string::npos)
+            used += line.substr(at + 1) + "\n";
+    }
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (line.rfind(paletteLine, 0) != 0 || used.find(line + "\n") != std::string::npos)
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+// The mean of each colour channel, blue, green, red.
+std::array<double, 3> channelMeans(const vesk::Image& picture)
+{
+    std::array<double, 3> sums = {0.0, 0.0, 0.0};
+    const uint64_t pixels = uint64_t(picture.desc.width) * picture.desc.height;
+    for (uint64_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < 3; ++c)
+            sums[c] += picture.planes[0].data[4 * i + c];
+    }
+    for (double& sum : sums)
+        sum /= double(pixels);
+    return sums;
 }
 
 // True when the two pictures of one region agree within the tolerance.
@@ -371,6 +457,60 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     }));
     ASSERT_TRUE(waitForRegion(9));
     ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+
+    // The saved scene, read back here: the box's paint is the fixture's, the
+    // sky and the group's place are the in-process run's, the capture
+    // settings are the start scene's.
+    const vesk::SmartReference<vesk::Scene> saved = readScene(work);
+    ASSERT_TRUE(saved);
+    const auto* box = dynamic_cast<const vesk::MeshSceneObject*>(saved->findObjectByName("Box").get());
+    ASSERT_TRUE(box);
+    const char* paint = vesk::Resource::findKey(box->getMaterial().get());
+    EXPECT_STREQ(paint, "Paint");
+    const vesk::SmartReference<vesk::MaterialResource> fixture = vesk::MaterialResource::create(
+        "the fixture's paint", corvane_test::readWholeFile(ScenarioExpectations::materialPath()).c_str());
+    ASSERT_TRUE(fixture);
+    EXPECT_EQ(box->getMaterial()->toString(), fixture->toString());
+    const vesk::SmartReference<vesk::Scene> inProcess = readScene(mExpected.mScenePath);
+    ASSERT_TRUE(inProcess);
+    const char* sky = vesk::Resource::findKey(saved->mSky->mSkyBox.get());
+    const char* expectedSky = vesk::Resource::findKey(inProcess->mSky->mSkyBox.get());
+    ASSERT_TRUE(sky && expectedSky);
+    EXPECT_EQ(absolutePath(sky, CORVANE_SOURCE_DIR), absolutePath(expectedSky, CORVANE_BINARY_DIR));
+    const vesk::SmartReference<vesk::SceneObject> group = saved->findObjectByName("cube");
+    const vesk::SmartReference<vesk::SceneObject> expectedGroup = inProcess->findObjectByName("cube");
+    ASSERT_TRUE(group && expectedGroup);
+    const vesk::vect place = group->getWorldTransform().getColumn(3);
+    const vesk::vect expectedPlace = expectedGroup->getWorldTransform().getColumn(3);
+    EXPECT_NEAR(place.x, expectedPlace.x, 1e-4f);
+    EXPECT_NEAR(place.y, expectedPlace.y, 1e-4f);
+    EXPECT_NEAR(place.z, expectedPlace.z, 1e-4f);
+    EXPECT_EQ(saved->mDocument->mCaptureWidth, 320u);
+    EXPECT_EQ(saved->mDocument->mCaptureHeight, 200u);
+    EXPECT_EQ(saved->mDocument->mCaptureSampling, 0u);
+    EXPECT_EQ(saved->mDocument->settingsText(), inProcess->mDocument->settingsText());
+    EXPECT_EQ(usedMaterials(dumpLines(work, CORVANE_SOURCE_DIR)),
+              usedMaterials(dumpLines(mExpected.mScenePath, CORVANE_BINARY_DIR)));
+
+    // The capture: its size, the red box at its centre, and the picture the
+    // in-process run took, within a few levels.
+    const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(capture.c_str());
+    const vesk::SmartReference<vesk::Image> expectedPicture = vesk::ImageLoader::readFile(mExpected.mCapturePath.c_str());
+    ASSERT_TRUE(picture && expectedPicture);
+    ASSERT_EQ(picture->desc.width, 320u);
+    ASSERT_EQ(picture->desc.height, 200u);
+    const uint8_t* centre = picture->planes[0].data + (100 * 320 + 160) * 4;
+    EXPECT_GT(centre[2], 200);
+    EXPECT_LT(centre[1], 40);
+    EXPECT_LT(centre[0], 40);
+    const std::array<double, 3> means = channelMeans(*picture);
+    const std::array<double, 3> expectedMeans = channelMeans(*expectedPicture);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(means[c], expectedMeans[c], sCaptureMeanTolerance) << "channel " << c;
+
+    const std::string log = corvane_test::readWholeFile(mLog.file("corvane.log"));
+    for (const char* fault : sLogFaults)
+        EXPECT_EQ(log.find(fault), std::string::npos) << fault;
 }
 
 } // namespace
