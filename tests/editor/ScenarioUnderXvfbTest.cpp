@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <regex>
-
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileStream.h"
@@ -64,22 +62,24 @@ constexpr double sCaptureMeanTolerance = 3.0;
 const char* const sLogFaults[] = {"CPR ERROR", "cannot load GUI skin", "Sanitizer", "runtime error"};
 // Variables of this process that the program must not see: the offscreen
 // driver and the forced key window of the test programs, their per-user
-// folder, and the record's folder.
-const char* const sWithheld[] = {"SDL_VIDEODRIVER", "CORVANE_ALWAYS_KEY", "LP_NUM_THREADS", "HOME", "XDG_DATA_HOME",
-                                 "ASAN_OPTIONS", ScenarioExpectations::sFolderVariable};
+// folder and their sanitizer options (the program gets its own).
+const std::vector<std::string> sTestProgramOnly = {"SDL_VIDEODRIVER", "CORVANE_ALWAYS_KEY", "LP_NUM_THREADS", "HOME",
+                                                   "XDG_DATA_HOME", "ASAN_OPTIONS"};
 
-// This process's environment without the withheld variables, with the
-// given ones added.
-std::vector<std::string> environmentWith(const std::vector<std::string>& added)
+// This process's environment without the withheld variables and those
+// added ("NAME=value"), with the added ones.
+std::vector<std::string> environmentWith(const std::vector<std::string>& added,
+                                         const std::vector<std::string>& withheld = {})
 {
+    std::vector<std::string> names = withheld;
+    for (const std::string& variable : added)
+        names.push_back(variable.substr(0, variable.find('=')));
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
-        bool withheld = false;
-        for (const char* name : sWithheld) {
-            const size_t length = std::strlen(name);
-            withheld = withheld || (std::strncmp(*variable, name, length) == 0 && (*variable)[length] == '=');
-        }
-        if (!withheld)
+        bool dropped = false;
+        for (const std::string& name : names)
+            dropped = dropped || (std::strncmp(*variable, name.c_str(), name.size()) == 0 && (*variable)[name.size()] == '=');
+        if (!dropped)
             variables.push_back(*variable);
     }
     variables.insert(variables.end(), added.begin(), added.end());
@@ -130,23 +130,32 @@ std::string absolutePath(const std::string& path, const std::string& folder)
     return std::filesystem::weakly_canonical(std::filesystem::path(folder) / path).string();
 }
 
+// A dump line with every quoted path in it made absolute (names hold no
+// quote; paths hold a slash).
+std::string absolutePaths(const std::string& line, const std::string& folder)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', from)) {
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string quoted = line.substr(open + 1, close - open - 1);
+        const bool path = quoted.find('/') != std::string::npos;
+        out += line.substr(from, open + 1 - from) + (path ? absolutePath(quoted, folder) : quoted) + '"';
+        from = close + 1;
+    }
+    return out + line.substr(from);
+}
+
 // The scene dump tool's lines for a scene that a program saved while
 // running in the folder, every quoted path in them made absolute.
 std::vector<std::string> dumpLines(const std::string& scene, const std::string& folder)
 {
     ChildProcess dump({std::string(CORVANE_BINARY_DIR) + "/tools/scenedump", scene});
     std::vector<std::string> lines;
-    const std::regex quotedPath("\"([^\"]*/[^\"]*)\"");
-    for (std::string line = dump.readLine(); !line.empty(); line = dump.readLine()) {
-        std::string absolute;
-        auto from = line.cbegin();
-        for (std::sregex_iterator match(line.begin(), line.end(), quotedPath), end; match != end; ++match) {
-            absolute.append(from, line.cbegin() + match->position());
-            absolute += "\"" + absolutePath((*match)[1].str(), folder) + "\"";
-            from = line.cbegin() + match->position() + match->length();
-        }
-        lines.push_back(absolute.append(from, line.cend()));
-    }
+    for (std::string line = dump.readLine(); !line.empty(); line = dump.readLine())
+        lines.push_back(absolutePaths(line, folder));
     EXPECT_EQ(dump.wait(), 0) << scene;
     return lines;
 }
@@ -249,7 +258,8 @@ protected:
     bool startProgram(const std::string& scene)
     {
         const std::vector<std::string> environment =
-            environmentWith({"HOME=" + mHome.path(), "XDG_DATA_HOME=" + mData.path(), "ASAN_OPTIONS=" + sanitizerOptions()});
+            environmentWith({"HOME=" + mHome.path(), "XDG_DATA_HOME=" + mData.path(), "ASAN_OPTIONS=" + sanitizerOptions()},
+                            sTestProgramOnly);
         {
             corvane_test::WorkingFolder root(CORVANE_SOURCE_DIR);
             mProgram = std::make_unique<ChildProcess>(
