@@ -78,11 +78,17 @@ bool ScenarioExpectations::writeStartScene(const std::string& path)
 
 vesk::SmartReference<vesk::Image> ScenarioExpectations::cut(const vesk::Image& window, const std::array<int, 4>& region)
 {
+    const vesk::Image::Plane* whole = window.getPlane(0, 0);
+    if (!whole || window.desc.format != cpr::PIXEL_FORMAT_BGRA8 || !hasRegion(region) || region[0] < 0 ||
+        region[1] < 0 || uint32_t(region[2]) > whole->width || uint32_t(region[3]) > whole->height)
+        return nullptr;
     const uint32_t width = uint32_t(region[2] - region[0]);
     const uint32_t height = uint32_t(region[3] - region[1]);
     const vesk::SmartReference<vesk::Image> picture =
         vesk::Image::create(vesk::ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
-    const vesk::Image::Plane& from = *window.getPlane(0, 0);
+    if (!picture)
+        return nullptr;
+    const vesk::Image::Plane& from = *whole;
     const vesk::Image::Plane& to = *picture->getPlane(0, 0);
     for (uint32_t row = 0; row < height; ++row) {
         const uint8_t* source = from.data + (size_t(region[1] + int(row)) * from.width + size_t(region[0])) * 4;

@@ -76,7 +76,8 @@ public:
     static bool writeStartScene(const std::string& path);
 
     // A region of a whole-window read-back (bottom row first, as
-    // EditorHarness::readBack gives it), opaque.
+    // EditorHarness::readBack gives it), opaque; null when the region is
+    // empty or leaves the window, or the window is not 8-bit BGRA.
     static vesk::SmartReference<vesk::Image> cut(const vesk::Image& window, const std::array<int, 4>& region);
     // Keeps the region of the read-back as the step's picture.
     void keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <string>
 
 #include "cpr/src/PixelFormat.h"
@@ -14,16 +15,31 @@ using corvane_test::ScenarioExpectations;
 
 namespace {
 
+// A 4 x 3 window whose bytes count up in fives.
+vesk::SmartReference<vesk::Image> countingWindow()
+{
+    const vesk::SmartReference<vesk::Image> window =
+        vesk::Image::create(vesk::ImageDesc(4, 3, cpr::PIXEL_FORMAT_BGRA8));
+    for (uint32_t i = 0; i < 4 * 3 * 4; ++i)
+        window->getPlane(0, 0)->data[i] = uint8_t(i * 5);
+    return window;
+}
+
+TEST(ScenarioExpectations, RegionsThatLeaveTheWindowOrHoldNothingGiveNoPicture)
+{
+    const vesk::SmartReference<vesk::Image> window = countingWindow();
+    const std::array<int, 4> regions[] = {{-1, 0, 2, 2}, {0, 0, 5, 2}, {0, 1, 2, 4}, {2, 2, 2, 3}, {3, 1, 1, 2}};
+    for (const std::array<int, 4>& region : regions)
+        EXPECT_FALSE(ScenarioExpectations::cut(*window, region))
+            << region[0] << " " << region[1] << " " << region[2] << " " << region[3];
+}
+
 TEST(ScenarioExpectations, ARecordReadsBackAsSavedAndAMalformedOneFails)
 {
     corvane_test::TempFolder folder;
     const std::string scene = folder.file("saved.cvscene");
     corvane_test::writeWholeFile(scene, "scene bytes");
-    // A 4 x 3 window whose pixels count up.
-    const vesk::SmartReference<vesk::Image> window =
-        vesk::Image::create(vesk::ImageDesc(4, 3, cpr::PIXEL_FORMAT_BGRA8));
-    for (uint32_t i = 0; i < 4 * 3 * 4; ++i)
-        window->getPlane(0, 0)->data[i] = uint8_t(i * 5);
+    const vesk::SmartReference<vesk::Image> window = countingWindow();
 
     ScenarioExpectations record;
     record.mPoints["gizmo"] = {5, 765, 400};

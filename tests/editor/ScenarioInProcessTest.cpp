@@ -3,6 +3,8 @@
 #include <SDL_keycode.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
@@ -77,6 +80,13 @@ std::array<int, 2> redSpan(const vesk::Image& window, int y, const std::array<in
         }
     }
     return span;
+}
+
+// True when both ends of two red spans lie within a few points: the
+// selection's fading outline may still cover the box's edge pixels.
+bool sameSpan(const std::array<int, 2>& a, const std::array<int, 2>& b)
+{
+    return a[0] >= 0 && b[0] >= 0 && std::abs(a[0] - b[0]) <= 3 && std::abs(a[1] - b[1]) <= 3;
 }
 
 // The share of pixels whose channels differ by more than a few levels.
@@ -184,7 +194,7 @@ protected:
         const float height = float(area[3] - area[1]);
         const vect r = world - view.mTransform.getColumn(3);
         const float depth = -r.dot(view.mTransform.getColumn(2));
-        const float t = std::tan(0.5f * view.mFieldOfView * 3.14159265f / 180.0f);
+        const float t = std::tan(0.5f * view.mFieldOfView * vesk::MathUtil::sDegreesToRadians);
         const float nx = r.dot(view.mTransform.getColumn(0)) / depth / (t * width / height);
         const float ny = r.dot(view.mTransform.getColumn(1)) / depth / t;
         return {area[0] + int((nx + 1.0f) * 0.5f * width), area[1] + int((ny + 1.0f) * 0.5f * height)};
@@ -421,7 +431,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
 
     // 6. Undo: the box is back where step 4 left it.
     shortcut(SDLK_z, KMOD_LCTRL);
-    EXPECT_TRUE(waitFor([&] { return redSpan(*mHarness->readBack(), face[1], viewArea) == span; }));
+    EXPECT_TRUE(waitFor([&] { return sameSpan(redSpan(*mHarness->readBack(), face[1], viewArea), span); }));
     ASSERT_TRUE(group());
     const vect undone = position(*group());
     EXPECT_NEAR(undone.x, placed.x, 1e-4f);
@@ -449,8 +459,9 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     EXPECT_NEAR(again.y, placed.y, 1e-4f);
     EXPECT_NEAR(again.z, placed.z, 1e-4f);
     EXPECT_TRUE(waitFor([&] {
-        return redSpan(*mHarness->readBack(), face[1], viewArea) == span &&
-               changedShare(*ScenarioExpectations::cut(*mHarness->readBack(), backdrop), kept(4)) < 0.1;
+        const SmartReference<vesk::Image> shown = mHarness->readBack();
+        return sameSpan(redSpan(*shown, face[1], viewArea), span) &&
+               changedShare(*ScenarioExpectations::cut(*shown, backdrop), kept(4)) < 0.1;
     }));
     const char* reopenedSky = vesk::Resource::findKey(editor().mScene->mSky->mSkyBox.get());
     EXPECT_EQ(std::string(reopenedSky ? reopenedSky : ""), skyPath);
