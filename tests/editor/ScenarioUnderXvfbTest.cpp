@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -160,26 +161,6 @@ std::vector<std::string> dumpLines(const std::string& scene, const std::string& 
     return lines;
 }
 
-// The dump without the palette's materials that no object uses: a save
-// keeps every material the palette holds, and the palettes of two runs may
-// differ by a preset picked and not applied.
-std::vector<std::string> usedMaterials(const std::vector<std::string>& lines)
-{
-    const std::string paletteLine = "material \"";
-    std::string used;
-    for (const std::string& line : lines) {
-        const size_t at = line.find(" " + paletteLine);
-        if (at != std::string::npos)
-            used += line.substr(at + 1) + "\n";
-    }
-    std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-        if (line.rfind(paletteLine, 0) != 0 || used.find(line + "\n") != std::string::npos)
-            kept.push_back(line);
-    }
-    return kept;
-}
-
 // The mean of each colour channel, blue, green, red.
 std::array<double, 3> channelMeans(const vesk::Image& picture)
 {
@@ -194,11 +175,22 @@ std::array<double, 3> channelMeans(const vesk::Image& picture)
     return sums;
 }
 
-// True when the two pictures of one region agree within the tolerance.
-bool similar(const vesk::Image& seen, const vesk::Image& expected)
+// How two pictures of one region differ: the mean difference of a channel
+// and the share of pixels far apart; both the largest values for pictures
+// of different sizes.
+struct RegionDifference
 {
+    double mean = 255.0;
+    double outliers = 1.0;
+
+    bool withinTolerance() const { return mean <= sMeanTolerance && outliers <= sOutlierShare; }
+};
+
+RegionDifference compare(const vesk::Image& seen, const vesk::Image& expected)
+{
+    RegionDifference result;
     if (seen.desc.width != expected.desc.width || seen.desc.height != expected.desc.height)
-        return false;
+        return result;
     const uint64_t pixels = uint64_t(seen.desc.width) * seen.desc.height;
     uint64_t total = 0;
     uint64_t outliers = 0;
@@ -211,7 +203,9 @@ bool similar(const vesk::Image& seen, const vesk::Image& expected)
         }
         outliers += widest > sOutlierDifference ? 1 : 0;
     }
-    return double(total) / double(3 * pixels) <= sMeanTolerance && double(outliers) <= sOutlierShare * double(pixels);
+    result.mean = double(total) / double(3 * pixels);
+    result.outliers = double(outliers) / double(pixels);
+    return result;
 }
 
 // The real program, started on a scene as a user starts it and driven
@@ -277,16 +271,21 @@ protected:
         const ScenarioExpectations::Step& expected = mExpected.mSteps[step - 1];
         if (!expected.picture)
             return true;
-        return XDisplayDriver::waitUntil(
+        RegionDifference last;
+        const bool met = XDisplayDriver::waitUntil(
             [&] {
-                const vesk::SmartReference<vesk::Image> window = mWindow.capture(mLog.file("window.xwd"));
+                const vesk::SmartReference<vesk::Image> window = look();
                 if (!window)
                     return false;
                 mSeen.keepRegion(step, expected.region, *window);
                 mLastSeen = mSeen.mSteps[step - 1].picture;
-                return similar(*mLastSeen, *expected.picture);
+                last = compare(*mLastSeen, *expected.picture);
+                return last.withinTolerance();
             },
             sEffectPatience);
+        EXPECT_TRUE(met) << "step " << step << ": the region stayed apart from the in-process one (mean difference "
+                         << last.mean << ", pixels far apart " << last.outliers << ")";
+        return met;
     }
 
     // The whole window now (kept as the last picture seen); empty when it
@@ -499,8 +498,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     EXPECT_EQ(saved->mDocument->mCaptureHeight, 200u);
     EXPECT_EQ(saved->mDocument->mCaptureSampling, 0u);
     EXPECT_EQ(saved->mDocument->settingsText(), inProcess->mDocument->settingsText());
-    EXPECT_EQ(usedMaterials(dumpLines(work, CORVANE_SOURCE_DIR)),
-              usedMaterials(dumpLines(mExpected.mScenePath, CORVANE_BINARY_DIR)));
+    EXPECT_EQ(dumpLines(work, CORVANE_SOURCE_DIR), dumpLines(mExpected.mScenePath, CORVANE_BINARY_DIR));
 
     // The capture: its size, the red box at its centre, and the picture the
     // in-process run took, within a few levels.
