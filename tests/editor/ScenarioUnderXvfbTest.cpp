@@ -347,6 +347,15 @@ protected:
         return pressed && mWindow.buttonUp(1) && effect(*pressed);
     }
 
+    // The title the in-process run showed after the step, when it kept one.
+    void expectTitle(int step)
+    {
+        const std::string& expected = mExpected.mSteps[step - 1].title;
+        if (!expected.empty()) {
+            EXPECT_EQ(mWindow.title(), expected) << "step " << step;
+        }
+    }
+
     bool waitForTitle(const std::string& title)
     {
         return XDisplayDriver::waitUntil([&] { return mWindow.title() == title; }, sEffectPatience);
@@ -393,10 +402,12 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     // 1. Started on the scene, the window names it.
     ASSERT_TRUE(startProgram(start));
     ASSERT_TRUE(waitForRegion(1));
+    expectTitle(1);
 
     // 2. Open the model: Ctrl+B, the panel answers the box.
     ASSERT_TRUE(shortcut({"ctrl"}, "b", [&] { return waitForRegion(2); }));
     EXPECT_EQ(programs.runs("zenity").size(), 1u);
+    expectTitle(2);
 
     // 3. Import the paint from the material window's list, pick its swatch,
     // apply it: the box turns red.
@@ -408,6 +419,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     }));
     ASSERT_TRUE(click("swatch", changes));
     ASSERT_TRUE(click("apply", [&](const vesk::Image&) { return waitForRegion(3); }));
+    expectTitle(3);
 
     // 4. Change the sky: Ctrl+J, a tile, "Done": the backdrop changes.
     const vesk::SmartReference<vesk::Image> beforeBrowser = settled();
@@ -415,6 +427,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     ASSERT_TRUE(shortcut({"ctrl"}, "j", [&] { return changedFrom(*beforeBrowser); }));
     ASSERT_TRUE(click("skyTile", changes));
     ASSERT_TRUE(click("skyDone", [&](const vesk::Image&) { return waitForRegion(4); }));
+    expectTitle(4);
 
     // 5. Drag the gizmo's X arrow 80 points right in moves of 10, each sent
     // once the box has moved on the screen.
@@ -441,9 +454,11 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     }
     ASSERT_TRUE(mWindow.buttonUp(1));
     ASSERT_TRUE(waitForRegion(5));
+    expectTitle(5);
 
     // 6. Undo: the box is back where step 4 left it.
     ASSERT_TRUE(shortcut({"ctrl"}, "z", [&] { return waitForRegion(6); }));
+    expectTitle(6);
 
     // 7. Save as "work.cvscene", the shortcut sent as one tap: the file and
     // the title follow.
@@ -453,11 +468,13 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     EXPECT_TRUE(vesk::FileQuery::exists(work.c_str()));
     EXPECT_EQ(programs.runs("zenity").size(), 3u);
     ASSERT_TRUE(waitForRegion(7));
+    expectTitle(7);
 
     // 8. Quit, asked nothing, and start again on the saved scene.
     ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
     ASSERT_TRUE(startProgram(work));
     ASSERT_TRUE(waitForRegion(8));
+    expectTitle(8);
 
     // 9. Capture: the picture appears in the output folder.
     const std::string capture = mOutput.file(ScenarioExpectations::sCaptureFile);
@@ -465,6 +482,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
         return XDisplayDriver::waitUntil([&] { return vesk::FileQuery::exists(capture.c_str()); }, sEffectPatience);
     }));
     ASSERT_TRUE(waitForRegion(9));
+    expectTitle(9);
     ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
 
     // The saved scene, read back here: the box's paint is the fixture's, the
