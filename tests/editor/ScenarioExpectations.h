@@ -35,8 +35,10 @@ namespace corvane_test {
 //   "expectations.txt"   lines "point NAME STEP X Y", "region STEP X0 Y0 X1
 //                        Y1" (half-open: x0 <= x < x1) and "title STEP TEXT"
 //                        (the rest of the line, spaces kept);
-//   "step-N.png"         the region's read-back after step N's effect, 8-bit,
-//                        bottom row first like the harness's read-back;
+//   "step-N.png"         the region's read-back after step N's effect, opaque
+//                        8-bit (read through ImageLoader: BGRA, bottom row
+//                        first, like the harness's read-back). The viewport
+//                        draws a fine grain, so compare with a tolerance;
 //   "work.cvscene"       the in-process save of step 7;
 //   "screenshot000.png"  the capture of step 9.
 class ScenarioExpectations
