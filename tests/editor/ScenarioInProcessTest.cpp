@@ -155,9 +155,13 @@ protected:
     }
 
     // A left click kept under its name for the real program's run.
+    // The pointer gets there first, as a real one does: a press goes to the
+    // control under the pointer's last place.
     void click(const char* name, int step, const Point& point)
     {
         mRecord.mPoints[name] = {step, point[0], point[1]};
+        mHarness->driver().moveTo(point[0], point[1]);
+        mHarness->frame();
         mHarness->driver().press(0, point[0], point[1]);
         mHarness->frame();
         mHarness->driver().release(0, point[0], point[1]);
@@ -250,11 +254,22 @@ protected:
                 centre[1] + sBoxHalfHeight};
     }
 
-    // Keeps the step's title and the read-back of its region.
+    // Keeps the step's title and the read-back of its region once the region
+    // stays as it is: the viewport blends its last frames for a while after
+    // a change, and the real program's run can only meet what stays.
     void keep(int step, const Rect& region)
     {
         ScenarioExpectations::Step& kept = mRecord.mSteps[step - 1];
         kept.title = mHarness->window().title();
+        SmartReference<vesk::Image> last = ScenarioExpectations::cut(*mHarness->readBack(), region);
+        bool still = false;
+        for (int frame = 0; frame < sPatience && !still; ++frame) {
+            mHarness->frame();
+            const SmartReference<vesk::Image> now = ScenarioExpectations::cut(*mHarness->readBack(), region);
+            still = changedShare(*now, *last) == 0.0;
+            last = now;
+        }
+        EXPECT_TRUE(still) << "the region of step " << step << " keeps changing";
         mRecord.keepRegion(step, region, *mHarness->readBack());
     }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@ namespace corvane_test {
 namespace {
 
 constexpr auto PATIENCE = std::chrono::seconds(20);
+constexpr auto STOP_PATIENCE = std::chrono::seconds(5);
 
 } // namespace
 
@@ -29,25 +29,59 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawnp(&mPid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        mPid = -1;
+    spawn(arguments, actions, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     mOutput = pipeEnds[0];
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                           const std::string& logPath)
+{
+    if (arguments.empty())
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<char*> variables;
+    for (const std::string& variable : environment)
+        variables.push_back(const_cast<char*>(variable.c_str()));
+    variables.push_back(nullptr);
+    spawn(arguments, actions, variables.data());
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 ChildProcess::~ChildProcess()
 {
     if (mPid > 0) {
         kill(mPid, SIGTERM);
-        waitpid(mPid, nullptr, 0);
+        // A program may answer the request to end with a question nobody
+        // sees; it is killed then.
+        const auto deadline = std::chrono::steady_clock::now() + STOP_PATIENCE;
+        while (waitpid(mPid, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(mPid, SIGKILL);
+                waitpid(mPid, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     if (mOutput >= 0)
         close(mOutput);
+}
+
+void ChildProcess::spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t& actions,
+                         char** environment)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawnp(&mPid, argv[0], &actions, nullptr, argv.data(), environment) != 0)
+        mPid = -1;
 }
 
 std::string ChildProcess::readLine()
@@ -72,9 +106,9 @@ std::string ChildProcess::readLine()
     return line;
 }
 
-int ChildProcess::wait()
+int ChildProcess::wait(std::chrono::milliseconds patience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     int status = 0;
     while (mPid > 0 && std::chrono::steady_clock::now() < deadline) {
         if (waitpid(mPid, &status, WNOHANG) == mPid) {

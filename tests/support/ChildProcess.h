@@ -1,34 +1,47 @@
 #pragma once
 
-#include <string>
+#include <spawn.h>
 #include <sys/types.h>
+
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace corvane_test {
 
 // A helper program started from an argument vector (never a shell string),
-// its standard output read through a pipe and its errors discarded. A child
-// still running when the object goes is stopped and reaped. Every wait is
+// its standard output read through a pipe and its errors discarded; or a
+// program under test started with an environment of its own, its output and
+// errors appended to a log file. A child still running when the object goes
+// is stopped (killed when it does not end soon) and reaped. Every wait is
 // bounded.
 class ChildProcess
 {
 public:
     explicit ChildProcess(const std::vector<std::string>& arguments);
+    // The environment is the whole of the child's ("NAME=value" items);
+    // standard input reads nothing.
+    ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                 const std::string& logPath);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return mPid > 0; }
+    pid_t pid() const { return mPid; }
     // One line of standard output without its line end; empty when none
     // came in time.
     std::string readLine();
-    // The exit status once the child ends, -1 when it cannot be had in time.
-    int wait();
+    // The exit status once the child ends, -1 when it cannot be had in time
+    // (20 seconds unless given).
+    int wait(std::chrono::milliseconds patience = std::chrono::seconds(20));
 
     // Runs a program to its end; its exit status or -1.
     static int run(const std::vector<std::string>& arguments);
 
 private:
+    void spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t& actions, char** environment);
+
     pid_t mPid = -1;
     int mOutput = -1;
     std::string mPending;

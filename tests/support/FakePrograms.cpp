@@ -1,6 +1,7 @@
 #include "support/FakePrograms.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -9,9 +10,25 @@
 
 namespace corvane_test {
 
-FakePrograms::FakePrograms()
+namespace {
+
+// The recorded arguments, each ended by a zero byte.
+std::vector<std::string> splitArguments(const std::string& recorded)
 {
-    mEnvironment.set("PATH", mFolder.path());
+    std::vector<std::string> list;
+    std::istringstream stream(recorded);
+    std::string argument;
+    while (std::getline(stream, argument, '\0'))
+        list.push_back(argument);
+    return list;
+}
+
+} // namespace
+
+FakePrograms::FakePrograms(PathUse use)
+{
+    const char* system = std::getenv("PATH");
+    mEnvironment.set("PATH", use == PATH_FIRST && system ? mFolder.path() + ":" + system : mFolder.path());
 }
 
 void FakePrograms::add(const std::string& name, const std::string& body)
@@ -23,24 +40,45 @@ void FakePrograms::add(const std::string& name, const std::string& body)
 
 void FakePrograms::addRecorder(const std::string& name, int exitStatus, const std::string& answer)
 {
-    const std::string base = "'" + mFolder.file(name);
     writeWholeFile(mFolder.file(name + ".answer"), answer);
-    // The argument list appears at once (renamed into place) for tests that
-    // wait on a program started in the background.
-    add(name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > " + base + ".args.part'\n"
-              "/bin/cat > " + base + ".stdin'\n"
-              "/bin/cat " + base + ".answer'\n"
+    addRecording(name, "/bin/cat '" + mFolder.file(name + ".answer") + "'\nstatus=" + std::to_string(exitStatus));
+}
+
+void FakePrograms::addQueuedRecorder(const std::string& name, const std::vector<std::string>& answers)
+{
+    for (size_t i = 0; i < answers.size(); ++i)
+        writeWholeFile(mFolder.file(name + ".answer." + std::to_string(i + 1)), answers[i]);
+    const std::string answer = "'" + mFolder.file(name + ".answer.") + "'\"$run\"";
+    addRecording(name, "status=1\n[ -f " + answer + " ] && /bin/cat " + answer + " && status=0");
+}
+
+void FakePrograms::addRecording(const std::string& name, const std::string& reply)
+{
+    const std::string base = "'" + mFolder.file(name);
+    // Each run's arguments are kept under its number; the last run's appear
+    // at once (renamed into place) for tests that wait on a program started
+    // in the background.
+    add(name, "run=1\n"
+              "[ -f " + base + ".count' ] && read run < " + base + ".count' && run=$((run + 1))\n"
+              "printf '%s\\n' \"$run\" > " + base + ".count'\n"
+              "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > " + base + ".args.part'\n"
+              "/bin/cat > " + base + ".stdin'\n" + reply + "\n"
+              "/bin/cp " + base + ".args.part' " + base + ".args.'\"$run\"\n"
               "/bin/mv " + base + ".args.part' " + base + ".args'\n"
-              "exit " + std::to_string(exitStatus));
+              "exit \"$status\"");
 }
 
 std::vector<std::string> FakePrograms::arguments(const std::string& name) const
 {
-    std::vector<std::string> list;
-    std::istringstream recorded(readWholeFile(mFolder.file(name + ".args")));
-    std::string argument;
-    while (std::getline(recorded, argument, '\0'))
-        list.push_back(argument);
+    return splitArguments(readWholeFile(mFolder.file(name + ".args")));
+}
+
+std::vector<std::vector<std::string>> FakePrograms::runs(const std::string& name) const
+{
+    std::vector<std::vector<std::string>> list;
+    struct stat info;
+    for (std::string path; stat((path = mFolder.file(name + ".args." + std::to_string(list.size() + 1))).c_str(), &info) == 0;)
+        list.push_back(splitArguments(readWholeFile(path)));
     return list;
 }
 

@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/FileQuery.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "editor/ScenarioExpectations.h"
+#include "support/ChildProcess.h"
+#include "support/FailurePicture.h"
+#include "support/FakePrograms.h"
+#include "support/GLTest.h"
+#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
+#include "support/XDisplayDriver.h"
+
+extern char** environ;
+
+using corvane_test::ChildProcess;
+using corvane_test::FakePrograms;
+using corvane_test::ScenarioExpectations;
+using corvane_test::XDisplayDriver;
+using std::chrono::seconds;
+
+namespace {
+
+const std::string sTitle = "Veskarin Corvane 2.04";
+const std::string sTitleBar = "  |  ";
+constexpr int sWindowHeight = 800;
+// A start under the sanitizers on a software rasteriser takes seconds; the
+// in-process run of the whole scenario takes longer.
+constexpr seconds sStartPatience(60);
+constexpr seconds sEffectPatience(30);
+constexpr seconds sInProcessPatience(150);
+// A press that shows nothing has been seen by the program after this long.
+constexpr seconds sQuietPress(2);
+// How far a region read back from the screen may lie from the in-process
+// one: the mean difference of a channel, and the share of pixels that may
+// differ widely (a caret, a blinking highlight, the grain of the sky).
+constexpr double sMeanTolerance = 2.0;
+constexpr double sOutlierShare = 0.002;
+constexpr int sOutlierDifference = 48;
+// How far the capture's channel means may lie from the in-process ones.
+constexpr double sCaptureMeanTolerance = 3.0;
+// What the log must not hold: a device error, a missing skin, a sanitizer's
+// report.
+const char* const sLogFaults[] = {"CPR ERROR", "cannot load GUI skin", "Sanitizer", "runtime error"};
+// Variables of this process that the program must not see: the offscreen
+// driver and the forced key window of the test programs, their per-user
+// folder and their sanitizer options (the program gets its own).
+const std::vector<std::string> sTestProgramOnly = {"SDL_VIDEODRIVER", "CORVANE_ALWAYS_KEY", "LP_NUM_THREADS", "HOME",
+                                                   "XDG_DATA_HOME", "ASAN_OPTIONS"};
+
+// This process's environment without the withheld variables and those
+// added ("NAME=value"), with the added ones.
+std::vector<std::string> environmentWith(const std::vector<std::string>& added,
+                                         const std::vector<std::string>& withheld = {})
+{
+    std::vector<std::string> names = withheld;
+    for (const std::string& variable : added)
+        names.push_back(variable.substr(0, variable.find('=')));
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        bool dropped = false;
+        for (const std::string& name : names)
+            dropped = dropped || (std::strncmp(*variable, name.c_str(), name.size()) == 0 && (*variable)[name.size()] == '=');
+        if (!dropped)
+            variables.push_back(*variable);
+    }
+    variables.insert(variables.end(), added.begin(), added.end());
+    return variables;
+}
+
+// The sanitizer options of the test run, without the leak check: the program
+// is ended by its own quit or by the test, and its GL driver's memory is not
+// ours to account for.
+std::string sanitizerOptions()
+{
+    const char* given = std::getenv("ASAN_OPTIONS");
+    std::string options;
+    std::string item;
+    for (const char* c = given ? given : "";; ++c) {
+        if (*c && *c != ':') {
+            item += *c;
+            continue;
+        }
+        if (!item.empty() && item.rfind("detect_leaks=", 0) != 0)
+            options += item + ":";
+        item.clear();
+        if (!*c)
+            break;
+    }
+    return options + "detect_leaks=0";
+}
+
+bool samePixels(const vesk::Image& a, const vesk::Image& b)
+{
+    return a.desc.width == b.desc.width && a.desc.height == b.desc.height &&
+        std::memcmp(a.planes[0].data, b.planes[0].data, a.planes[0].size) == 0;
+}
+
+// A saved scene read in this process; null when it does not read.
+vesk::SmartReference<vesk::Scene> readScene(const std::string& path)
+{
+    vesk::FileStream file(path.c_str());
+    vesk::Serializer in(file);
+    vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
+    return scene->read(in) ? scene : nullptr;
+}
+
+// A path the scene stores, as an absolute one for the program that ran in
+// the folder.
+std::string absolutePath(const std::string& path, const std::string& folder)
+{
+    return std::filesystem::weakly_canonical(std::filesystem::path(folder) / path).string();
+}
+
+// A dump line with every quoted path in it made absolute (names hold no
+// quote; paths hold a slash).
+std::string absolutePaths(const std::string& line, const std::string& folder)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', from)) {
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string quoted = line.substr(open + 1, close - open - 1);
+        const bool path = quoted.find('/') != std::string::npos;
+        out += line.substr(from, open + 1 - from) + (path ? absolutePath(quoted, folder) : quoted) + '"';
+        from = close + 1;
+    }
+    return out + line.substr(from);
+}
+
+// The scene dump tool's lines for a scene that a program saved while
+// running in the folder, every quoted path in them made absolute.
+std::vector<std::string> dumpLines(const std::string& scene, const std::string& folder)
+{
+    ChildProcess dump({std::string(CORVANE_BINARY_DIR) + "/tools/scenedump", scene});
+    std::vector<std::string> lines;
+    for (std::string line = dump.readLine(); !line.empty(); line = dump.readLine())
+        lines.push_back(absolutePaths(line, folder));
+    EXPECT_EQ(dump.wait(), 0) << scene;
+    return lines;
+}
+
+// The mean of each colour channel, blue, green, red.
+std::array<double, 3> channelMeans(const vesk::Image& picture)
+{
+    std::array<double, 3> sums = {0.0, 0.0, 0.0};
+    const uint64_t pixels = uint64_t(picture.desc.width) * picture.desc.height;
+    for (uint64_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < 3; ++c)
+            sums[c] += picture.planes[0].data[4 * i + c];
+    }
+    for (double& sum : sums)
+        sum /= double(pixels);
+    return sums;
+}
+
+// How two pictures of one region differ: the mean difference of a channel
+// and the share of pixels far apart; both the largest values for pictures
+// of different sizes.
+struct RegionDifference
+{
+    double mean = 255.0;
+    double outliers = 1.0;
+
+    bool withinTolerance() const { return mean <= sMeanTolerance && outliers <= sOutlierShare; }
+};
+
+RegionDifference compare(const vesk::Image& seen, const vesk::Image& expected)
+{
+    RegionDifference result;
+    if (seen.desc.width != expected.desc.width || seen.desc.height != expected.desc.height)
+        return result;
+    const uint64_t pixels = uint64_t(seen.desc.width) * seen.desc.height;
+    uint64_t total = 0;
+    uint64_t outliers = 0;
+    for (uint64_t i = 0; i < pixels; ++i) {
+        int widest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int difference = std::abs(int(seen.planes[0].data[4 * i + c]) - int(expected.planes[0].data[4 * i + c]));
+            total += uint64_t(difference);
+            widest = std::max(widest, difference);
+        }
+        outliers += widest > sOutlierDifference ? 1 : 0;
+    }
+    result.mean = double(total) / double(3 * pixels);
+    result.outliers = double(outliers) / double(pixels);
+    return result;
+}
+
+// The real program, started on a scene as a user starts it and driven
+// through its window on the virtual X server, held to what the same
+// scenario looked like in process.
+class ScenarioUnderXvfb : public corvane_test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (the ctest entry runs it under xvfb-run)";
+        GLTest::SetUp();
+        vesk::FileQuery::createFolder(mData.file("Veskarin Corvane").c_str());
+        corvane_test::writeWholeFile(mData.file("Veskarin Corvane/prefs.txt"),
+                                     "updateCheck 0\r\noutputDirectory " + mOutput.path() + "\r\n");
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            std::printf("the program's log:\n%s\n", corvane_test::readWholeFile(mLog.file("corvane.log")).c_str());
+            corvane_test::writeFailurePicture(mLastSeen);
+        }
+        // Ended by its process id when it is still running.
+        mProgram.reset();
+        GLTest::TearDown();
+    }
+
+    // Runs the scenario in process as a child and reads what it kept.
+    bool recordExpectations()
+    {
+        const std::string log = mLog.file("in-process.log");
+        ChildProcess run({std::string(CORVANE_BINARY_DIR) + "/tests/tests_editor", "--gtest_filter=ScenarioInProcess.*"},
+                         environmentWith({std::string(ScenarioExpectations::sFolderVariable) + "=" + mRecord.path()}),
+                         log);
+        const int status = run.wait(sInProcessPatience);
+        EXPECT_EQ(status, 0) << corvane_test::readWholeFile(log);
+        return mExpected.load(mRecord.path());
+    }
+
+    // Starts the program on the scene from the project's folder, its output
+    // appended to the log, and takes its window once it shows the title.
+    bool startProgram(const std::string& scene)
+    {
+        const std::vector<std::string> environment =
+            environmentWith({"HOME=" + mHome.path(), "XDG_DATA_HOME=" + mData.path(), "ASAN_OPTIONS=" + sanitizerOptions()},
+                            sTestProgramOnly);
+        {
+            corvane_test::WorkingFolder root(CORVANE_SOURCE_DIR);
+            mProgram = std::make_unique<ChildProcess>(
+                std::vector<std::string>{std::string(CORVANE_BINARY_DIR) + "/corvane", scene}, environment,
+                mLog.file("corvane.log"));
+        }
+        const std::string title = sTitle + sTitleBar + std::filesystem::path(scene).filename().string();
+        return mProgram->started() && mWindow.find(title, sStartPatience) && mWindow.focus();
+    }
+
+    // Waits until the step's region on the screen looks as it did in
+    // process.
+    bool waitForRegion(int step)
+    {
+        const ScenarioExpectations::Step& expected = mExpected.mSteps[step - 1];
+        if (!expected.picture)
+            return true;
+        RegionDifference last;
+        const bool met = XDisplayDriver::waitUntil(
+            [&] {
+                const vesk::SmartReference<vesk::Image> window = look();
+                if (!window)
+                    return false;
+                mSeen.keepRegion(step, expected.region, *window);
+                mLastSeen = mSeen.mSteps[step - 1].picture;
+                last = compare(*mLastSeen, *expected.picture);
+                return last.withinTolerance();
+            },
+            sEffectPatience);
+        EXPECT_TRUE(met) << "step " << step << ": the region stayed apart from the in-process one (mean difference "
+                         << last.mean << ", pixels far apart " << last.outliers << ")";
+        return met;
+    }
+
+    // The whole window now (kept as the last picture seen); empty when it
+    // cannot be read.
+    vesk::SmartReference<vesk::Image> look()
+    {
+        const vesk::SmartReference<vesk::Image> window = mWindow.capture(mLog.file("window.xwd"));
+        if (window)
+            mLastSeen = window;
+        return window;
+    }
+
+    // Waits until the window stops changing: two looks in a row alike.
+    vesk::SmartReference<vesk::Image> settled()
+    {
+        vesk::SmartReference<vesk::Image> last = look();
+        vesk::SmartReference<vesk::Image> now;
+        const bool still = XDisplayDriver::waitUntil(
+            [&] {
+                now = look();
+                const bool same = last && now && samePixels(*last, *now);
+                last = now;
+                return same;
+            },
+            sEffectPatience);
+        return still ? now : nullptr;
+    }
+
+    // Waits until the window differs from the picture; false when it does not
+    // within the patience.
+    bool changedFrom(const vesk::Image& before, seconds patience = sEffectPatience)
+    {
+        return XDisplayDriver::waitUntil(
+            [&] {
+                const vesk::SmartReference<vesk::Image> now = look();
+                return now && !samePixels(*now, before);
+            },
+            patience);
+    }
+
+    // A left click at a named point of the in-process run: the pointer
+    // moves there and the window settles (a hover look); the button goes
+    // down, and up once the press shows or, for a press that shows nothing,
+    // once frames have surely passed; then the click's effect is awaited.
+    bool click(const char* name, const std::function<bool(const vesk::Image&)>& effect)
+    {
+        const auto point = mExpected.mPoints.find(name);
+        if (point == mExpected.mPoints.end()) {
+            ADD_FAILURE() << "the in-process run kept no point " << name;
+            return false;
+        }
+        if (!mWindow.moveTo({point->second.x, point->second.y}))
+            return false;
+        const vesk::SmartReference<vesk::Image> before = settled();
+        if (!before || !mWindow.buttonDown(1))
+            return false;
+        changedFrom(*before, sQuietPress);
+        const vesk::SmartReference<vesk::Image> pressed = settled();
+        return pressed && mWindow.buttonUp(1) && effect(*pressed);
+    }
+
+    // The title the in-process run showed after the step, when it kept one.
+    void expectTitle(int step)
+    {
+        const std::string& expected = mExpected.mSteps[step - 1].title;
+        if (!expected.empty()) {
+            EXPECT_EQ(mWindow.title(), expected) << "step " << step;
+        }
+    }
+
+    bool waitForTitle(const std::string& title)
+    {
+        return XDisplayDriver::waitUntil([&] { return mWindow.title() == title; }, sEffectPatience);
+    }
+
+    // A shortcut as a user presses it: the modifiers go down one by one,
+    // then the key; nothing goes up before the effect shows.
+    bool shortcut(const std::vector<std::string>& modifiers, const std::string& key, const std::function<bool()>& effect)
+    {
+        bool sent = true;
+        for (const std::string& modifier : modifiers)
+            sent = sent && mWindow.keyDown(modifier);
+        sent = sent && mWindow.keyDown(key);
+        const bool shown = sent && effect();
+        sent = mWindow.keyUp(key) && sent;
+        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+            sent = mWindow.keyUp(*modifier) && sent;
+        return sent && shown;
+    }
+
+    corvane_test::TempFolder mHome;
+    corvane_test::TempFolder mData;
+    corvane_test::TempFolder mOutput;
+    corvane_test::TempFolder mWork;
+    corvane_test::TempFolder mRecord;
+    corvane_test::TempFolder mLog;
+    XDisplayDriver mWindow{sWindowHeight};
+    std::unique_ptr<ChildProcess> mProgram;
+    ScenarioExpectations mExpected;
+    // The regions read back from the screen, cut as the in-process ones.
+    ScenarioExpectations mSeen;
+    vesk::SmartReference<vesk::Image> mLastSeen;
+};
+
+TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
+{
+    ASSERT_TRUE(recordExpectations());
+    const std::string start = mWork.file("start.cvscene");
+    ASSERT_TRUE(ScenarioExpectations::writeStartScene(start));
+    FakePrograms programs(FakePrograms::PATH_FIRST);
+    programs.addQueuedRecorder("zenity", {ScenarioExpectations::modelPath() + "\n",
+                                          ScenarioExpectations::materialPath() + "\n", mWork.file("work.cvscene") + "\n"});
+
+    // 1. Started on the scene, the window names it.
+    ASSERT_TRUE(startProgram(start));
+    ASSERT_TRUE(waitForRegion(1));
+    expectTitle(1);
+
+    // 2. Open the model: Ctrl+B, the panel answers the box.
+    ASSERT_TRUE(shortcut({"ctrl"}, "b", [&] { return waitForRegion(2); }));
+    EXPECT_EQ(programs.runs("zenity").size(), 1u);
+    expectTitle(2);
+
+    // 3. Import the paint from the material window's list, pick its swatch,
+    // apply it: the box turns red.
+    const auto changes = [&](const vesk::Image& before) { return changedFrom(before); };
+    ASSERT_TRUE(click("materialList", changes));
+    ASSERT_TRUE(click("materialImport", [&](const vesk::Image& before) {
+        return XDisplayDriver::waitUntil([&] { return programs.runs("zenity").size() == 2; }, sEffectPatience) &&
+            changedFrom(before);
+    }));
+    ASSERT_TRUE(click("swatch", changes));
+    ASSERT_TRUE(click("apply", [&](const vesk::Image&) { return waitForRegion(3); }));
+    expectTitle(3);
+
+    // 4. Change the sky: Ctrl+J, a tile, "Done": the backdrop changes.
+    const vesk::SmartReference<vesk::Image> beforeBrowser = settled();
+    ASSERT_TRUE(beforeBrowser);
+    ASSERT_TRUE(shortcut({"ctrl"}, "j", [&] { return changedFrom(*beforeBrowser); }));
+    ASSERT_TRUE(click("skyTile", changes));
+    ASSERT_TRUE(click("skyDone", [&](const vesk::Image&) { return waitForRegion(4); }));
+    expectTitle(4);
+
+    // 5. Drag the gizmo's X arrow 80 points right in moves of 10, each sent
+    // once the box has moved on the screen.
+    const auto arrow = mExpected.mPoints.find("gizmo");
+    ASSERT_NE(arrow, mExpected.mPoints.end());
+    const std::array<int, 4> boxArea = mExpected.mSteps[4].region;
+    ASSERT_TRUE(mWindow.moveTo({arrow->second.x, arrow->second.y}));
+    vesk::SmartReference<vesk::Image> before = settled();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(mWindow.buttonDown(1));
+    changedFrom(*before, sQuietPress);
+    for (int moved = 10; moved <= 80; moved += 10) {
+        before = settled();
+        ASSERT_TRUE(before);
+        const vesk::SmartReference<vesk::Image> area = ScenarioExpectations::cut(*before, boxArea);
+        ASSERT_TRUE(mWindow.moveTo({arrow->second.x + moved, arrow->second.y}));
+        ASSERT_TRUE(XDisplayDriver::waitUntil(
+            [&] {
+                const vesk::SmartReference<vesk::Image> now = look();
+                return now && !samePixels(*ScenarioExpectations::cut(*now, boxArea), *area);
+            },
+            sEffectPatience))
+            << "the box did not follow the move to " << moved;
+    }
+    ASSERT_TRUE(mWindow.buttonUp(1));
+    ASSERT_TRUE(waitForRegion(5));
+    expectTitle(5);
+
+    // 6. Undo: the box is back where step 4 left it.
+    ASSERT_TRUE(shortcut({"ctrl"}, "z", [&] { return waitForRegion(6); }));
+    expectTitle(6);
+
+    // 7. Save as "work.cvscene", the shortcut sent as one tap: the file and
+    // the title follow.
+    const std::string work = mWork.file("work.cvscene");
+    ASSERT_TRUE(mWindow.tap("shift+ctrl+s"));
+    ASSERT_TRUE(waitForTitle(sTitle + sTitleBar + "work.cvscene"));
+    EXPECT_TRUE(vesk::FileQuery::exists(work.c_str()));
+    EXPECT_EQ(programs.runs("zenity").size(), 3u);
+    ASSERT_TRUE(waitForRegion(7));
+    expectTitle(7);
+
+    // 8. Quit, asked nothing, and start again on the saved scene.
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+    ASSERT_TRUE(startProgram(work));
+    ASSERT_TRUE(waitForRegion(8));
+    expectTitle(8);
+
+    // 9. Capture: the picture appears in the output folder.
+    const std::string capture = mOutput.file(ScenarioExpectations::sCaptureFile);
+    ASSERT_TRUE(shortcut({}, "F11", [&] {
+        return XDisplayDriver::waitUntil([&] { return vesk::FileQuery::exists(capture.c_str()); }, sEffectPatience);
+    }));
+    ASSERT_TRUE(waitForRegion(9));
+    expectTitle(9);
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+
+    // The saved scene, read back here: the box's paint is the fixture's, the
+    // sky and the group's place are the in-process run's, the capture
+    // settings are the start scene's.
+    const vesk::SmartReference<vesk::Scene> saved = readScene(work);
+    ASSERT_TRUE(saved);
+    const auto* box = dynamic_cast<const vesk::MeshSceneObject*>(saved->findObjectByName("Box").get());
+    ASSERT_TRUE(box);
+    const char* paint = vesk::Resource::findKey(box->getMaterial().get());
+    EXPECT_STREQ(paint, "Paint");
+    const vesk::SmartReference<vesk::MaterialResource> fixture = vesk::MaterialResource::create(
+        "the fixture's paint", corvane_test::readWholeFile(ScenarioExpectations::materialPath()).c_str());
+    ASSERT_TRUE(fixture);
+    EXPECT_EQ(box->getMaterial()->toString(), fixture->toString());
+    const vesk::SmartReference<vesk::Scene> inProcess = readScene(mExpected.mScenePath);
+    ASSERT_TRUE(inProcess);
+    const char* sky = vesk::Resource::findKey(saved->mSky->mSkyBox.get());
+    const char* expectedSky = vesk::Resource::findKey(inProcess->mSky->mSkyBox.get());
+    ASSERT_TRUE(sky && expectedSky);
+    EXPECT_EQ(absolutePath(sky, CORVANE_SOURCE_DIR), absolutePath(expectedSky, CORVANE_BINARY_DIR));
+    const vesk::SmartReference<vesk::SceneObject> group = saved->findObjectByName("cube");
+    const vesk::SmartReference<vesk::SceneObject> expectedGroup = inProcess->findObjectByName("cube");
+    ASSERT_TRUE(group && expectedGroup);
+    const vesk::vect place = group->getWorldTransform().getColumn(3);
+    const vesk::vect expectedPlace = expectedGroup->getWorldTransform().getColumn(3);
+    EXPECT_NEAR(place.x, expectedPlace.x, 1e-4f);
+    EXPECT_NEAR(place.y, expectedPlace.y, 1e-4f);
+    EXPECT_NEAR(place.z, expectedPlace.z, 1e-4f);
+    EXPECT_EQ(saved->mDocument->mCaptureWidth, 320u);
+    EXPECT_EQ(saved->mDocument->mCaptureHeight, 200u);
+    EXPECT_EQ(saved->mDocument->mCaptureSampling, 0u);
+    EXPECT_EQ(saved->mDocument->settingsText(), inProcess->mDocument->settingsText());
+    EXPECT_EQ(dumpLines(work, CORVANE_SOURCE_DIR), dumpLines(mExpected.mScenePath, CORVANE_BINARY_DIR));
+
+    // The capture: its size, the red box at its centre, and the picture the
+    // in-process run took, within a few levels.
+    const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(capture.c_str());
+    const vesk::SmartReference<vesk::Image> expectedPicture = vesk::ImageLoader::readFile(mExpected.mCapturePath.c_str());
+    ASSERT_TRUE(picture && expectedPicture);
+    ASSERT_EQ(picture->desc.width, 320u);
+    ASSERT_EQ(picture->desc.height, 200u);
+    const uint8_t* centre = picture->planes[0].data + (100 * 320 + 160) * 4;
+    EXPECT_GT(centre[2], 200);
+    EXPECT_LT(centre[1], 40);
+    EXPECT_LT(centre[0], 40);
+    const std::array<double, 3> means = channelMeans(*picture);
+    const std::array<double, 3> expectedMeans = channelMeans(*expectedPicture);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(means[c], expectedMeans[c], sCaptureMeanTolerance) << "channel " << c;
+
+    const std::string log = corvane_test::readWholeFile(mLog.file("corvane.log"));
+    for (const char* fault : sLogFaults)
+        EXPECT_EQ(log.find(fault), std::string::npos) << fault;
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/image/Image.h"
+
+namespace corvane_test {
+
+// Drives one top-level window of the X display named by DISPLAY as a user
+// would, through `xdotool` and `xwd` run as child processes, with no window
+// manager: the window is found by its exact title and given the focus
+// directly; keys and buttons go to the focused window. Points are the
+// window's own, y up from its bottom-left corner as the editor's points are.
+// Every call is bounded; each returns false when its tool failed.
+class XDisplayDriver
+{
+public:
+    // The window's height, to turn y-up points into X's y-down ones.
+    explicit XDisplayDriver(int windowHeight);
+
+    // Waits until a window with exactly this title exists and takes it.
+    bool find(const std::string& title, std::chrono::milliseconds patience);
+    // Gives the window the input focus and waits until it has it.
+    bool focus();
+    // The window's title now; empty when it cannot be read.
+    std::string title() const;
+    bool moveTo(const std::array<int, 2>& point);
+    // Keys by their X names ("ctrl", "shift", "b", "F11").
+    bool keyDown(const std::string& key);
+    bool keyUp(const std::string& key);
+    // A chord pressed and released at once ("shift+ctrl+s").
+    bool tap(const std::string& chord);
+    // Two presses of one button never come closer than a double-click's
+    // time: the second waits.
+    bool buttonDown(int button);
+    bool buttonUp(int button);
+    // The whole window, bottom row first (8-bit BGRA); empty on failure.
+    // The dump goes through the given file.
+    vesk::SmartReference<vesk::Image> capture(const std::string& scratchPath) const;
+
+    // A title as a pattern that matches exactly it.
+    static std::string titlePattern(const std::string& title);
+    // Asks the condition every few milliseconds until it holds; false when
+    // the patience runs out first.
+    static bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience);
+
+private:
+    bool xdotool(std::vector<std::string> arguments) const;
+
+    int mWindowHeight;
+    std::string mWindow;
+    std::map<int, std::chrono::steady_clock::time_point> mLastPress;
+};
+
+} // namespace corvane_test
