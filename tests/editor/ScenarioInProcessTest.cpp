@@ -155,8 +155,8 @@ protected:
     }
 
     // A left click kept under its name for the real program's run.
-    // The pointer gets there first, as a real one does: a press goes to the
-    // control under the pointer's last place.
+    // The pointer gets there a frame before the press, as a user's hand
+    // does, so both runs see the same hover.
     void click(const char* name, int step, const Point& point)
     {
         mRecord.mPoints[name] = {step, point[0], point[1]};

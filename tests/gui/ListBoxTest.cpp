@@ -229,6 +229,32 @@ TEST_F(ListBoxTest, TheMenuOpensInsideTheWindowAtEachEdge)
     }
 }
 
+// A choice closes the menu with the pointer still over it. A move elsewhere
+// and a press falling into one slow frame must go to what lies under the
+// pointer: the closed menu the pointer was last over must not take the press
+// over and choose its item at that height on the release.
+TEST_F(ListBoxTest, AMoveAndPressInOneFrameAfterAChoiceChoosesNothingMore)
+{
+    build();
+    mDriver.stroke(LEFT, {{150, 310}});
+    ASSERT_TRUE(menuOpen());
+    const GUIRect menu = mBox->getMenu()->getBounds();
+    const Menu::MenuItem& last = *mBox->getMenu()->getItem(3);
+    clickItem(2);
+    ASSERT_FALSE(menuOpen());
+    ASSERT_EQ(mIndex, 2);
+
+    const int x = int(menu.getX1()) + 40;
+    const int y = int(menu.getY1() - last.top - 0.5f * last.height);
+    mDriver.moveTo(x, y);
+    mDriver.press(LEFT, x, y);
+    mDriver.frame();
+    mDriver.release(LEFT, x, y);
+    mDriver.frame();
+    EXPECT_EQ(mIndex, 2);
+    EXPECT_EQ(mEvents.count, 1);
+}
+
 // The selection writes the index before the item's event, which may rebuild
 // the owner's panel and free the box and its variable.
 TEST_F(ListBoxTest, AnEventThatFreesTheOwnerLeavesNothingToWrite)

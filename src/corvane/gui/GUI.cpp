@@ -167,16 +167,18 @@ void GUI::move(const Input& input, float x, float y, float dx, float dy)
         if (over)
             over->mouseMove(x, y, dx, dy);
     }
+    // Only the control under the pointer now takes a drag over: the hover
+    // kept from before may be a menu that has closed since, when the press
+    // and the move away from it fell into one frame.
     for (uint32_t button = 0; button < Control::MOUSE_BUTTON_COUNT; ++button) {
         ControlRef capture = sState.captures[button];
         if (!capture)
             continue;
         const Control::MouseButton which = static_cast<Control::MouseButton>(button);
-        ControlRef over = sState.mouseOver;
-        if (over && over != capture && over->stealsMouseDrag()) {
+        if (hovered && hovered != capture && hovered->stealsMouseDrag()) {
             capture->mouseUp(which, x, y);
-            sState.captures[button] = over;
-            capture = over;
+            sState.captures[button] = hovered;
+            capture = hovered;
         }
         capture->mouseDrag(which, x, y, dx, dy);
     }
