@@ -24,8 +24,10 @@
 #include "scene/SceneFixtures.h"
 #include "scene/sky/SkyFixtures.h"
 #include "support/ControlSearch.h"
+#include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
+#include "support/TempFolder.h"
 #include "support/TestStreams.h"
 
 namespace vesk {
@@ -333,6 +335,34 @@ TEST_F(SkyBoxSceneObjectTest, AMissingStoredSkyFallsBackToTheDefaultWithTheStore
     EXPECT_STREQ(Resource::findKey(back->mSky->mSkyBox.get()), stored.c_str());
     EXPECT_FLOAT_EQ(back->mSky->mBrightness, 3.0f);
     EXPECT_FLOAT_EQ(back->mSky->mSkyBox->mBrightness, 3.0f);
+}
+
+TEST_F(SkyBoxSceneObjectTest, ASkyFileThatTurnedToGarbageKeepsTheSkyOrFallsBackToTheDefault)
+{
+    const corvane_test::TempFolder folder;
+    const std::string path = folder.file("spoilt.cvsky");
+    corvane_test::writeWholeFile(path, corvane_test::readWholeFile(sPreviewPath));
+    ASSERT_TRUE(sky().loadSkyBox(path.c_str()));
+    const std::string bytes = corvane_test::writeScene(*mScene);
+    ASSERT_NE(bytes.find(path), std::string::npos) << "stored by path";
+    addSkyLight(1.0f);
+    const SmartReference<SkyBoxResource> before = sky().mSkyBox;
+    Resource::remove(before.get());
+    corvane_test::writeWholeFile(path, "no sky in here");
+
+    corvane_test::LogRecorder log;
+    EXPECT_FALSE(sky().loadSkyBox(path.c_str()));
+    EXPECT_EQ(sky().mSkyBox, before);
+    EXPECT_EQ(mScene->mActiveSky, before);
+    EXPECT_EQ(sky().mChildren.size(), 1u);
+    EXPECT_TRUE(log.contains("cannot open sky " + path));
+
+    log.clear();
+    const SmartReference<Scene> back = new Scene();
+    ASSERT_TRUE(corvane_test::readScene(*back, bytes));
+    EXPECT_TRUE(log.contains("cannot open sky " + path));
+    EXPECT_STREQ(Resource::findKey(back->mSky->mSkyBox.get()), "data/sky/Garage.cvsky");
+    EXPECT_EQ(back->mActiveSky, back->mSky->mSkyBox);
 }
 
 TEST_F(SkyBoxSceneObjectTest, ASkyObjectWithoutASkyStoresNoneAndReadsBackTheDefault)

@@ -89,6 +89,53 @@ TEST_F(SkyFileGL, SkiesOpenedByPathAreShared)
     EXPECT_TRUE(log.contains("cannot open sky " + missing));
 }
 
+TEST_F(SkyFileGL, AFileThatIsNoWholeSkyOpensNoSky)
+{
+    const std::string good = writeSky(*makeSmallSky());
+    const size_t reflection = good.find("ReflImg");
+    const size_t background = good.find("BackImg");
+    ASSERT_NE(reflection, std::string::npos);
+    ASSERT_NE(background, std::string::npos);
+    // A block header's size field follows its label and field count.
+    const auto claimingMore = [&good](size_t header) {
+        std::string bytes = good;
+        const uint32_t huge = 0x7fffffff;
+        std::memcpy(&bytes[header + 12], &huge, 4);
+        return bytes;
+    };
+    std::string badMagic = good;
+    badMagic.replace(good.find("DDS ", reflection), 4, "XDS ");
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    SmartReference<SkyBoxResource> flat = new SkyBoxResource();
+    flat->setImages(makeFlat(4, 4, cpr::PIXEL_FORMAT_RGBAF16, grey), nullptr);
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"garbage", "these bytes were never a sky, whatever their name says"},
+        {"cut in the light block", good.substr(0, 100)},
+        {"cut in the reflection", good.substr(0, reflection + 200)},
+        {"cut in the background", good.substr(0, good.size() - 5)},
+        {"light block claiming more than the file", claimingMore(0)},
+        {"reflection claiming more than the file", claimingMore(reflection)},
+        {"background claiming more than the file", claimingMore(background)},
+        {"reflection that is no image", badMagic},
+        {"reflection that is no cube", writeSky(*flat)},
+    };
+    const TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.file(std::string(c.name) + ".cvsky");
+        writeWholeFile(path, c.bytes);
+        LogRecorder log;
+        EXPECT_FALSE(SkyBoxResource::create(path.c_str())) << c.name;
+        EXPECT_TRUE(log.contains("cannot open sky " + path)) << c.name;
+        EXPECT_EQ(vesk::Resource::get(path.c_str()), nullptr) << c.name << ": nothing is cached";
+    }
+}
+
 TEST_F(SkyFileGL, AnyCutOfASkyFileReadsWithoutHarm)
 {
     const std::string bytes = writeSky(*makeSmallSky());

@@ -212,13 +212,20 @@ SmartReference<SkyBoxResource> SkyBoxResource::create(const char* path)
     if (Resource* cached = Resource::get(path, sType))
         return static_cast<SkyBoxResource*>(cached);
     FileStream file(path, FileStream::OPEN_MODE_READ);
-    if (!path || !file.valid()) {
+    bool whole = false;
+    SmartReference<SkyBoxResource> sky;
+    if (path && file.valid()) {
+        Log::info("opening sky %s...", path);
+        Serializer in(file);
+        sky = read(in, whole);
+    }
+    // A file that opens but holds no whole sky would pass an empty one off
+    // as the file's: it fails as one that does not open, and nothing is
+    // cached under its path.
+    if (!whole) {
         Log::error("cannot open sky %s", path ? path : "");
         return {};
     }
-    Log::info("opening sky %s...", path);
-    Serializer in(file);
-    SmartReference<SkyBoxResource> sky = create(in);
     Resource::store(sky.get(), path);
     return sky;
 }
@@ -241,11 +248,18 @@ SmartReference<Image> SkyBoxResource::readReflectionImage(const char* path, floa
 
 SmartReference<SkyBoxResource> SkyBoxResource::create(Serializer& in)
 {
+    bool whole = false;
+    return read(in, whole);
+}
+
+SmartReference<SkyBoxResource> SkyBoxResource::read(Serializer& in, bool& whole)
+{
     const StartupTimes::SkyScope startup;
     SmartReference<SkyBoxResource> sky = new SkyBoxResource();
     bool hasReflection = false, hasBackground = false;
     {
         ReadBlock block(sSkyBlock, in);
+        whole = block.found();
         block.read(sBrightField, &sky->mBrightness, 1);
         block.read(sBackgroundBrightField, &sky->mBackgroundBrightness, 1);
         block.read(sSphereField, &sky->mSphereEncoding.mCoefficients[0][0], sCoefficientFloats);
@@ -255,10 +269,14 @@ SmartReference<SkyBoxResource> SkyBoxResource::create(Serializer& in)
     sky->mDiffuseEncoding = sky->mSphereEncoding;
     sky->mDiffuseEncoding.diffuseConvolution();
     SmartReference<Image> reflection, background;
-    if (hasReflection)
+    if (hasReflection) {
         reflection = readImageBlock(in, sReflectionBlock);
-    if (hasBackground)
+        whole = whole && reflection;
+    }
+    if (hasBackground) {
         background = readImageBlock(in, sBackgroundBlock);
+        whole = whole && background;
+    }
     sky->setImages(reflection, background);
     return sky;
 }
