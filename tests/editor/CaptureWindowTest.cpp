@@ -129,4 +129,27 @@ TEST_F(CaptureWindowTest, ANewSceneRebindsAndSavesItsOwnSettings)
     EXPECT_EQ(format->getMenu()->getItem(4)->text, "PSD (16-bit)");
 }
 
+TEST_F(CaptureWindowTest, EveryControlSitsInsideItsParent)
+{
+    vesk::CaptureWindow& window = *editor().mCaptureWindow;
+    window.show();
+    mHarness->frame();
+    // Bounds are in the parent's own space; a control squeezed to a negative
+    // width has been pushed out of its row too.
+    const vesk::Control* stray = nullptr;
+    findControl(window, [&](vesk::Control& parent) {
+        const GUIRect& room = parent.getBounds();
+        for (uint32_t i = 0; i < parent.getChildCount() && !stray; ++i) {
+            const GUIRect& place = parent.getChild(i)->getBounds();
+            if (place.getX0() < 0.0f || place.getY0() < 0.0f || place.getX1() > room.getWidth() ||
+                place.getY1() > room.getHeight() || place.getX1() < place.getX0())
+                stray = parent.getChild(i).get();
+        }
+        return stray != nullptr;
+    });
+    if (stray)
+        ADD_FAILURE() << "\"" << stray->getText() << "\" spans " << stray->getBounds().getX0() << ".."
+                      << stray->getBounds().getX1();
+}
+
 } // namespace

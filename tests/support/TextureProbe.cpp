@@ -25,10 +25,11 @@ void main()
 const char* const kFragmentShader = R"(#version 150
 uniform sampler2D probeTexture;
 uniform float probeLod;
+uniform vec2 probePoint;
 out vec4 probeColor;
 void main()
 {
-    probeColor = textureLod(probeTexture, vec2(0.5), probeLod);
+    probeColor = textureLod(probeTexture, probePoint, probeLod);
 }
 )";
 
@@ -60,6 +61,7 @@ struct Probe
         EXPECT_EQ(linked, GL_TRUE) << "the probe's program did not link";
         textureLocation = glGetUniformLocation(program, "probeTexture");
         lodLocation = glGetUniformLocation(program, "probeLod");
+        pointLocation = glGetUniformLocation(program, "probePoint");
         // A core context draws only with a vertex array bound.
         glGenVertexArrays(1, &vertexArray);
         makeRenderBuffer(color, 1, 1);
@@ -69,6 +71,7 @@ struct Probe
     GLuint program = 0;
     GLint textureLocation = -1;
     GLint lodLocation = -1;
+    GLint pointLocation = -1;
     GLuint vertexArray = 0;
     cpr::RenderBuffer color;
     cpr::FrameBuffer frameBuffer;
@@ -82,7 +85,7 @@ Probe& probe()
 
 } // namespace
 
-std::array<uint8_t, 4> sampleTexture(const cpr::Texture& texture, float lod)
+std::array<uint8_t, 4> sampleTexture(const cpr::Texture& texture, float lod, std::array<float, 2> point)
 {
     Probe& current = probe();
     // The probe draws with GL directly: the device lets its program and
@@ -92,6 +95,7 @@ std::array<uint8_t, 4> sampleTexture(const cpr::Texture& texture, float lod)
     cpr::Render::setFrameBuffer(&current.frameBuffer);
     glUseProgram(current.program);
     glUniform1f(current.lodLocation, lod);
+    glUniform2f(current.pointLocation, point[0], point[1]);
     cpr::Render::bindTexture(sProbeUnit, &texture, current.textureLocation);
     glBindVertexArray(current.vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -41,7 +41,9 @@ const CaptureWindow::Resolution CaptureWindow::sResolutions[11] = {
 
 CaptureWindow::CaptureWindow(Editor* editor) : AutoWindow("Capture Settings"), mEditor(editor)
 {
-    setBounds(GUIRect(0.0f, 0.0f, 216.0f, 200.0f));
+    // Wide enough for the widest row at the GUI font's widths: the two size
+    // boxes with their labels and the preset list.
+    setBounds(GUIRect(0.0f, 0.0f, 230.0f, 200.0f));
 }
 
 void CaptureWindow::show()
