@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "BenchScratch.h"
-#include "corvane/editor/Corvane.h"
-#include "corvane/editor/Editor.h"
+#include "corvane/editor/app/Corvane.h"
+#include "corvane/editor/app/Editor.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
 #include "cpr/src/Render.h"

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "BenchEditor.h"
-#include "corvane/editor/History.h"
-#include "corvane/editor/MaterialPalette.h"
-#include "corvane/editor/MaterialWindow.h"
+#include "corvane/editor/history/History.h"
+#include "corvane/editor/widgets/MaterialPalette.h"
+#include "corvane/editor/app/MaterialWindow.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/scene/objects/Scene.h"
 

@@ -15,8 +15,8 @@
 #include <tuple>
 
 #include "BenchDevice.h"
-#include "corvane/editor/Outline.h"
-#include "corvane/editor/PropertiesWindow.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/widgets/PropertiesWindow.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/ScrollBox.h"
 #include "corvane/scene/objects/GroupSceneObject.h"

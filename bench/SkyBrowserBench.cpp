@@ -15,8 +15,8 @@
 
 #include "BenchCompare.h"
 #include "BenchScratch.h"
-#include "corvane/editor/Editor.h"
-#include "corvane/editor/SkyBoxBrowser.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/app/SkyBoxBrowser.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
 #include "cpr/src/Render.h"

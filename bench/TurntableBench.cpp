@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "BenchEditor.h"
-#include "corvane/editor/MainMenu.h"
+#include "corvane/editor/app/MainMenu.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"

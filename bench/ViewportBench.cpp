@@ -20,8 +20,8 @@
 
 #include "BenchEditor.h"
 #include "BenchScratch.h"
-#include "corvane/editor/Editor.h"
-#include "corvane/editor/Viewport.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/app/Viewport.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"

@@ -2,7 +2,8 @@
 # holds cpr/ and corvane/) and names each include that breaks the layering:
 #   - the render device (cpr/) includes nothing of the application (corvane/);
 #   - a library includes only itself and those before it: cpr, platform, gui,
-#     material, scene, render, editor, then toolsupport (tools and tests);
+#     material, scene, render, editor, then the executable's own units (which
+#     nothing includes) and toolsupport (tools and tests);
 #   - a library kept in rooms keeps every source in one of them, and a room
 #     includes only itself and the rooms before it in its library's table;
 #   - OpenGL (<epoxy/...>) is included only by the device's opengl/*.cpp and
@@ -14,11 +15,12 @@
 #       passes only when the findings are exactly the lines of the list.
 cmake_minimum_required(VERSION 3.25)
 
-set(libraries cpr platform gui material scene render editor toolsupport)
+set(libraries cpr platform gui material scene render editor main toolsupport)
 # The rooms of each library kept in rooms, in order.
 set(rooms_platform core image services resource shell)
 set(rooms_material frame substance fields core subroutines)
 set(rooms_scene mesh import sky view objects)
+set(rooms_editor history services widgets app)
 set(gl_users "^cpr/src/opengl/[^/]+\\.cpp$" "^corvane/platform/shell/WindowShell\\.cpp$")
 
 # The library of a path below the source root (a file or an include), or "".
@@ -28,8 +30,9 @@ function(library_of path out)
   elseif(path MATCHES "^corvane/([a-z]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   elseif(path MATCHES "^corvane/[^/]+$")
-    # The executable's own units come with the editor.
-    set(${out} editor PARENT_SCOPE)
+    # The executable's own units sit above the editor, which never reaches
+    # back to the program that wires it into the shell.
+    set(${out} main PARENT_SCOPE)
   elseif(path MATCHES "^toolsupport/")
     set(${out} toolsupport PARENT_SCOPE)
   else()

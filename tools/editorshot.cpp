@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/editor/Corvane.h"
+#include "corvane/editor/app/Corvane.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/image/Image.h"

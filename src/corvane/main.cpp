@@ -1,4 +1,4 @@
-#include "corvane/editor/Corvane.h"
+#include "corvane/editor/app/Corvane.h"
 #include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/shell/WindowShell.h"
 

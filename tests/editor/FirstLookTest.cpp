@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "corvane/editor/Editor.h"
-#include "corvane/editor/MainMenu.h"
-#include "corvane/editor/MaterialPalette.h"
-#include "corvane/editor/MaterialWindow.h"
-#include "corvane/editor/Viewport.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/app/MainMenu.h"
+#include "corvane/editor/widgets/MaterialPalette.h"
+#include "corvane/editor/app/MaterialWindow.h"
+#include "corvane/editor/app/Viewport.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/MenuBar.h"
 #include "corvane/gui/TabSelector.h"

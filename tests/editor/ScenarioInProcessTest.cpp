@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "corvane/editor/Editor.h"
-#include "corvane/editor/MaterialPalette.h"
-#include "corvane/editor/MaterialWindow.h"
-#include "corvane/editor/Outline.h"
-#include "corvane/editor/OutlineWindow.h"
-#include "corvane/editor/SkyBoxBrowser.h"
-#include "corvane/editor/SkyBoxThumbnail.h"
-#include "corvane/editor/Viewport.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/widgets/MaterialPalette.h"
+#include "corvane/editor/app/MaterialWindow.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/app/OutlineWindow.h"
+#include "corvane/editor/app/SkyBoxBrowser.h"
+#include "corvane/editor/widgets/SkyBoxThumbnail.h"
+#include "corvane/editor/app/Viewport.h"
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"

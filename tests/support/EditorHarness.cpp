@@ -4,11 +4,11 @@
 #include <SDL_video.h>
 #include <gtest/gtest.h>
 
-#include "corvane/editor/Editor.h"
-#include "corvane/editor/MaterialPalette.h"
-#include "corvane/editor/MaterialWindow.h"
-#include "corvane/editor/Outline.h"
-#include "corvane/editor/OutlineWindow.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/widgets/MaterialPalette.h"
+#include "corvane/editor/app/MaterialWindow.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/app/OutlineWindow.h"
 #include "corvane/gui/Control.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/platform/core/FileQuery.h"

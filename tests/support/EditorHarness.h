@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/editor/Corvane.h"
+#include "corvane/editor/app/Corvane.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/image/Image.h"
 #include "cpr/src/FrameBuffer.h"

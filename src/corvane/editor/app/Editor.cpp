@@ -1,0 +1,581 @@
+#include "corvane/editor/app/Editor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "corvane/editor/widgets/AboutWindow.h"
+#include "corvane/editor/app/AnimationWindow.h"
+#include "corvane/editor/services/BusyCursor.h"
+#include "corvane/editor/app/CaptureWindow.h"
+#include "corvane/editor/services/EditorCapture.h"
+#include "corvane/editor/history/History.h"
+#include "corvane/editor/app/MainMenu.h"
+#include "corvane/editor/app/MaterialWindow.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/app/OutlineWindow.h"
+#include "corvane/editor/app/PerfWindow.h"
+#include "corvane/editor/widgets/PreferencesWindow.h"
+#include "corvane/editor/app/RenderWindow.h"
+#include "corvane/editor/app/SceneAtRest.h"
+#include "corvane/editor/app/SkyBoxBrowser.h"
+#include "corvane/editor/widgets/UpdateWindow.h"
+#include "corvane/editor/app/Viewport.h"
+#include "corvane/editor/services/WebAddresses.h"
+#include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/TabSelector.h"
+#include "corvane/gui/TextureBox.h"
+#include "corvane/platform/core/FileReplacement.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MemoryReadStream.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/image/ImageEditor.h"
+#include "corvane/platform/image/ImageLimits.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "corvane/platform/shell/GraphicsWindow.h"
+#include "corvane/render/Oculus.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/SceneRender.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr const char* sTitle = "Veskarin Corvane " CORVANE_VERSION;
+const char* const sEditorTabNames[] = {"Scene", "Render", "Animation"};
+constexpr float sPerfWindowX = 304.0f;
+constexpr float sPerfWindowY = 4.0f;
+// The window leaving the headset's screen.
+constexpr int sWindowedWidth = 1280;
+constexpr int sWindowedHeight = 800;
+// Duplicates are written to memory: a small start, large steps for meshes.
+constexpr int64_t sDuplicateCapacity = 65536;
+constexpr int64_t sDuplicateGrowth = 8388608;
+
+void setNoUIDFlags(const Scene& scene, bool set)
+{
+    scene.forAllObjects([set](SceneObject* object) {
+        if (set)
+            object->mFlags |= SceneObject::FLAG_NO_UID;
+        else
+            object->mFlags &= ~uint32_t(SceneObject::FLAG_NO_UID);
+    });
+}
+
+bool duplicable(const SceneObject& object)
+{
+    const uint32_t type = object.getType();
+    return object.mParent && type != DocumentSceneObject::sType && type != SkyBoxSceneObject::sType;
+}
+
+// The sky object's "Presets..." shows the browser.
+Window* browseSkyPresets()
+{
+    return SkyBoxBrowser::getInstance();
+}
+
+unsigned childIndex(const SceneObject& parent, const SceneObject* child)
+{
+    const auto found = std::find_if(parent.mChildren.begin(), parent.mChildren.end(),
+                                    [child](const SmartReference<SceneObject>& held) { return held.get() == child; });
+    return static_cast<unsigned>(found - parent.mChildren.begin());
+}
+
+} // namespace
+
+template <typename Panel>
+Panel* Editor::addPanel(Panel* panel)
+{
+    add(panel);
+    return panel;
+}
+
+Editor::Editor(GraphicsWindow& window) : mWindow(window)
+{
+    setSubtitle(nullptr);
+    // The record is read before anything else of the editor looks at it.
+    SmartReference<PreferencesWindow> preferencesWindow = new PreferencesWindow(mPreferences);
+    mScene = new Scene();
+    mSceneRender = new SceneRender(false);
+    mPostRender = new PostRender();
+    mHistory = new History(mScene.get());
+
+    mViewport = addPanel(new Viewport(this));
+    mTabSelector = addPanel(new TabSelector());
+    for (const char* name : sEditorTabNames)
+        mTabSelector->addTab(name);
+    mTabSelector->autoSize();
+    mTabSelector->mCallback = {onSelectEditorTab, this};
+    mOutlineWindow = addPanel(new OutlineWindow(this));
+    mRenderWindow = addPanel(new RenderWindow(this));
+    mAnimationWindow = addPanel(new AnimationWindow(this));
+    mTabPanels[0] = mOutlineWindow;
+    mTabPanels[1] = mRenderWindow;
+    mTabPanels[2] = mAnimationWindow;
+    mMaterialWindow = addPanel(new MaterialWindow(this));
+    mMainMenu = addPanel(new MainMenu(this));
+
+    mViewport->add(ColorPicker::allocPickerWindow());
+    mViewport->add(TextureBox::allocPreviewWindow());
+    mViewport->add(TextureBox::allocOptionsWindow());
+
+    SmartReference<SkyBoxBrowser> skyBoxBrowser = SkyBoxBrowser::allocInstance(this);
+    mSkyBoxBrowser = addPanel(skyBoxBrowser.get());
+    mSkyBoxBrowser->setHidden(true);
+    SkyBoxSceneObject::setBrowsePresetsHook(browseSkyPresets);
+    mPreferencesWindow = addPanel(preferencesWindow.get());
+    mCaptureWindow = addPanel(new CaptureWindow(this));
+    mCaptureWindow->setHidden(true);
+    mPerfWindow = addPanel(new PerfWindow(this));
+    mPerfWindow->getBounds().shiftTo(sPerfWindowX, sPerfWindowY);
+    mPerfWindow->setBounds(mPerfWindow->getBounds());
+
+    newScene();
+    onSelectEditorTab(mTabSelector, this);
+}
+
+Editor::~Editor()
+{
+    ColorPicker::freePickerWindow();
+    SkyBoxSceneObject::setBrowsePresetsHook(nullptr);
+    SkyBoxBrowser::freeInstance();
+    // Panels may hold scene objects, whose destructors reach the scene:
+    // they go first (the tab panels with the members before the scene).
+    clear();
+}
+
+void Editor::setBounds(const GUIRect& bounds)
+{
+    Control::setBounds(bounds);
+    const float width = bounds.getWidth();
+    const float height = bounds.getHeight();
+    const float left = mUIHidden ? -sColumnWidth : 0.0f;
+    const float right = mUIHidden ? width : width - sColumnWidth;
+
+    float menuWidth = 0.0f;
+    float menuHeight = 0.0f;
+    bool stretchWidth = false;
+    bool stretchHeight = false;
+    mMainMenu->getDesiredSize(menuWidth, menuHeight, stretchWidth, stretchHeight);
+    mMainMenu->setBounds(GUIRect(left, height - menuHeight, left + sColumnWidth, height));
+    const float tabHeight = mTabSelector->getBounds().getHeight();
+    const float panelTop = height - menuHeight - tabHeight;
+    mTabSelector->setBounds(GUIRect(left, panelTop, left + sColumnWidth, height - menuHeight));
+    for (const SmartReference<Control>& panel : mTabPanels)
+        panel->setBounds(GUIRect(left, 0.0f, left + sColumnWidth, panelTop));
+    mMaterialWindow->setBounds(GUIRect(right, 0.0f, right + sColumnWidth, height));
+    mViewport->setBounds(GUIRect(left + sColumnWidth, 0.0f, right, height));
+    if (mUpdateWindow) {
+        GUIRect update = mUpdateWindow->getBounds();
+        update.shiftTo((width - update.getWidth()) * 0.5f, (height - update.getHeight()) * 0.5f);
+        mUpdateWindow->setBounds(update);
+    }
+}
+
+void Editor::animateSelf()
+{
+    // Once, on the first frame: the preferences are read by then.
+    if (!mUpdateCheckAsked) {
+        mUpdateCheckAsked = true;
+        checkForUpdates();
+    }
+    Control::animateSelf();
+    if (mUpdateWindow && mUpdateWindow->finished()) {
+        remove(mUpdateWindow);
+        mUpdateWindow = nullptr;
+    }
+    if (mPreferences.autoTextureReload && mWindow.newlyFocused())
+        reloadUserTextures();
+}
+
+bool Editor::focusedInputKey(Input::Key key, const Input& input)
+{
+    if (key == Input::KEY_BACKSPACE || key == Input::KEY_DELETE)
+        return mOutlineWindow->getOutline()->focusedInputKey(key, input);
+    if (key != Input::KEY_SPACE)
+        return false;
+    // Space with another key is someone's chord, not the interface toggle.
+    for (uint32_t other = Input::KEY_NIL + 1; other < Input::KEY_COUNT; ++other) {
+        if (other != Input::KEY_SPACE && input.keys[other].down)
+            return false;
+    }
+    toggleUI();
+    return true;
+}
+
+bool Editor::dropFile(const char* path, float, float)
+{
+    if (FileType::fileIsOfType(path, FileType::MODEL_ALL)) {
+        importModel(path);
+        return true;
+    }
+    if (FileType::fileIsOfType(path, FileType::TypeList(FileType::TYPE_CVSCENE))) {
+        loadScene(path);
+        return true;
+    }
+    return false;
+}
+
+void Editor::releaseBoundWidgets()
+{
+    ColorPicker::pickerHide();
+}
+
+void Editor::newScene()
+{
+    releaseBoundWidgets();
+    Resource::clearCache(SkyBoxResource::sType);
+    mScene->reset();
+    mScene->mDocument->mWatermark.mEnabled = mPreferences.defaultWatermark;
+    FileSystem::setProjectDirectory("");
+    mHistory->clear();
+    notifySceneChanged();
+    Resource::cleanCache(0, 1);
+    mChangeCount = 0;
+}
+
+void Editor::notifySceneChanged()
+{
+    EditorModule* const modules[] = {mViewport, mMainMenu, mOutlineWindow, mMaterialWindow, mRenderWindow,
+                                     mAnimationWindow};
+    for (EditorModule* module : modules)
+        module->sceneChanged();
+    mCaptureWindow->sceneChanged();
+    setSubtitle(FileSystem::removeDirectory(mScene->mPath.c_str()).c_str());
+}
+
+bool Editor::loadScene(const char* path)
+{
+    BusyCursor busy;
+    FileStream stream(path, FileStream::OPEN_MODE_READ);
+    if (!stream.valid()) {
+        Log::error("cannot open scene file %s", path ? path : "(null)");
+        return false;
+    }
+    // The path may be the scene's own (revert), which the read replaces.
+    const std::string file(path);
+    const std::string folder = FileSystem::getProjectDirectory();
+    // Relative texture paths in the file resolve against its folder.
+    FileSystem::setProjectDirectory(FileSystem::getDirectoryOf(file.c_str()).c_str());
+    releaseBoundWidgets();
+    mHistory->clear();
+    mScene->clear();
+    Resource::cleanCache(0, 1);
+    if (readScene(stream)) {
+        mScene->mPath = file;
+        notifySceneChanged();
+        mChangeCount = 0;
+        return true;
+    }
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK,
+                            "This scene file could not be read. Check to make sure this is a valid Veskarin "
+                            "Corvane scene file.",
+                            "Scene Read Error");
+    newScene();
+    FileSystem::setProjectDirectory(folder.c_str());
+    return false;
+}
+
+bool Editor::readScene(Stream& stream)
+{
+    Serializer in(stream);
+    return mScene->read(in);
+}
+
+bool Editor::writeScene(const char* path)
+{
+    BusyCursor busy;
+    const SceneAtRest rest(*mAnimationWindow);
+    // The old file stays until the new one is written whole.
+    FileReplacement file;
+    if (!path || !file.open(path))
+        return false;
+    const std::string target(path);
+    const std::string folder = FileSystem::getProjectDirectory();
+    // Texture paths are written relative to the scene file's folder.
+    FileSystem::setProjectDirectory(FileSystem::getDirectoryOf(target.c_str()).c_str());
+    Serializer out(file.getStream());
+    if (!file.commit(mScene->write(out))) {
+        FileSystem::setProjectDirectory(folder.c_str());
+        Log::error("error while writing scene file '%s'", target.c_str());
+        return false;
+    }
+    mScene->mPath = target;
+    setSubtitle(FileSystem::removeDirectory(target.c_str()).c_str());
+    // The state on screen is the file's: undo and redo come back to it
+    // as unchanged.
+    mHistory->pushIfModified();
+    mHistory->markCurrent();
+    mChangeCount = 1;
+    return true;
+}
+
+bool Editor::importModel(const char* path)
+{
+    BusyCursor busy;
+    const SmartReference<SceneObject> group = ModelLoader::readFile(path, mScene.get(), mPreferences.defaultTangentMethod);
+    if (!group)
+        return false;
+    std::vector<SmartReference<SceneObject>> meshes;
+    mScene->findObjectsByType(meshes, MeshSceneObject::sType);
+    mScene->addObject(group);
+    mOutlineWindow->getOutline()->select(group.get(), false, false);
+    CameraSceneObject* camera = mViewport->getCurrentCamera();
+    if (meshes.empty() && camera) {
+        AxisBounds bounds;
+        mScene->findBounds(bounds);
+        camera->frameBounds(bounds);
+    }
+    return true;
+}
+
+void Editor::historyCheck(const Input& input)
+{
+    // A snapshot once a gesture or key press has ended, never during one.
+    if (!mHistory->empty() && (input.mouse.anyPressed() || !input.anyReleased))
+        return;
+    const bool first = mHistory->empty();
+    bool pushed = false;
+    {
+        const SceneAtRest rest(*mAnimationWindow);
+        pushed = mHistory->pushIfModified();
+    }
+    if (!pushed)
+        return;
+    ++mChangeCount;
+    // The first state after a new scene or a load is the file's.
+    if (first)
+        mHistory->markCurrent();
+}
+
+void Editor::historyRevert(int steps)
+{
+    BusyCursor busy;
+    Stream* stream = mHistory->revert(steps);
+    if (!stream)
+        return;
+    releaseBoundWidgets();
+    mOutlineWindow->sceneRevert();
+    mMaterialWindow->sceneRevert();
+    const std::string path = mScene->mPath;
+    bool read = readScene(*stream);
+    mHistory->finishRevert(stream);
+    if (!read) {
+        // A state that does not read leaves no scene: go back to the state
+        // that was shown, and to a new scene when that fails too.
+        Log::error("cannot read the undo state; the scene stays as it was");
+        stream = mHistory->revert(-steps);
+        read = stream && readScene(*stream);
+        mHistory->finishRevert(stream);
+        if (!read) {
+            Log::error("cannot read the scene back from the undo history; a new scene replaces it");
+            newScene();
+            return;
+        }
+    }
+    mScene->mPath = path;
+    notifySceneChanged();
+    mChangeCount = mHistory->currentIsMarked() ? 1 : std::max(mChangeCount, 2);
+}
+
+void Editor::duplicateSelection()
+{
+    BusyCursor busy;
+    const std::vector<SmartReference<SceneObject>> selection = mOutlineWindow->getOutline()->getSelection();
+    std::vector<SmartReference<SceneObject>> copies;
+    for (const SmartReference<SceneObject>& object : selection) {
+        if (!duplicable(*object))
+            continue;
+        MemoryWriteStream written(sDuplicateCapacity, sDuplicateGrowth);
+        // Marked objects are written without their ids and built-in flag.
+        setNoUIDFlags(*mScene, true);
+        Serializer out(written);
+        mScene->writeObject(out, object);
+        setNoUIDFlags(*mScene, false);
+        MemoryReadStream bytes(written.getData(), written.length());
+        Serializer in(bytes);
+        SceneObject* parent = object->mParent;
+        const SmartReference<SceneObject> copy = mScene->readObject(in, parent);
+        if (!copy)
+            continue;
+        copy->mName += " Copy";
+        parent->addChild(copy.get(), childIndex(*parent, object.get()) + 1);
+        copies.push_back(copy);
+    }
+    for (size_t i = 0; i < copies.size(); ++i)
+        mOutlineWindow->getOutline()->select(copies[i].get(), i > 0, false);
+}
+
+SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard, bool openFolder)
+{
+    const DocumentSceneObject* document = mScene->mDocument;
+    CameraSceneObject* camera = mViewport->getCurrentCamera();
+    if (!document || !camera)
+        return SmartReference<Image>();
+    const uint32_t width = document->mCaptureWidth;
+    const uint32_t height = document->mCaptureHeight;
+    // The capture sums its samples in a 16-bit image of the full size.
+    if (!ImageLimits::allows(ImageDesc(width, height, cpr::PIXEL_FORMAT_RGBA16))) {
+        Log::error("capture size %u x %u refused", width, height);
+        return SmartReference<Image>();
+    }
+    const int format = document->mCaptureFormat;
+    EditorCapture::Params params;
+    params.mScene = mScene.get();
+    params.mSceneRender = mSceneRender.get();
+    params.mPostRender = mPostRender.get();
+    params.mOptions = document->mRenderOptions;
+    params.mOptions.mView = camera->mView;
+    params.mOptions.mView.mWidth = width;
+    params.mOptions.mView.mHeight = height;
+    params.mWatermark = document->mWatermark;
+    params.mPostEffect = camera->mPostEffect;
+    params.mDepthOfField = camera->mDOF;
+    params.mEightBit = format != ImageCapture::FORMAT_PSD16;
+    params.mSampling = static_cast<int>(document->mCaptureSampling) + 1;
+    // JPEG has no alpha channel.
+    const bool transparency = document->mCaptureTransparency && format != ImageCapture::FORMAT_JPEG;
+    const SmartReference<Image> image = EditorCapture::render(params, transparency);
+    if (image && transparency)
+        ImageEditor::predivideAlpha(image, false);
+
+    // Without a desktop or home folder there is no folder for captures;
+    // the root of the file system is not one.
+    if (write && image && mPreferences.outputDirectory.empty())
+        Log::error("no folder for captures: set one in the preferences");
+    if (write && image && !mPreferences.outputDirectory.empty()) {
+        // The first free number, a name that stands in any form (an
+        // unreadable file, a link leading nowhere) counting as taken. The
+        // number is kept, so the next capture starts looking there.
+        static uint32_t sShotID = 0;
+        const std::string& folder = mPreferences.outputDirectory;
+        std::string name;
+        for (;; ++sShotID) {
+            char file[64];
+            std::snprintf(file, sizeof(file), "/screenshot%.3u.%s", sShotID, ImageCapture::getFileExtension(format));
+            name = folder + file;
+            if (!FileQuery::exists(name.c_str()))
+                break;
+        }
+        if (ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
+            if (open)
+                FileSystem::launchFile(name.c_str());
+            if (openFolder)
+                FileSystem::launchFile(folder.c_str());
+        }
+    }
+    if (clipboard)
+        WindowSystem::copyToClipboard(image);
+    return image;
+}
+
+void Editor::toggleUI()
+{
+    mUIHidden = !mUIHidden;
+    setBounds(getBounds());
+}
+
+void Editor::toggleFullScreen()
+{
+    mFullScreen = !mFullScreen;
+    if (!Oculus::active()) {
+        if (mFullScreen)
+            mWindow.maximize(true);
+        else
+            mWindow.restore(false);
+        return;
+    }
+    if (mFullScreen) {
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        Oculus::getDisplayRect(x, y, width, height);
+        mWindow.setDimensions(x, y, static_cast<int>(width), static_cast<int>(height), true);
+        if (!mUIHidden) {
+            mUIHidden = true;
+            setBounds(getBounds());
+        }
+        WindowSystem::setMousePosition(x + static_cast<int>(width) / 4, y + static_cast<int>(height) / 2);
+        return;
+    }
+    mWindow.setDimensions(0, 0, sWindowedWidth, sWindowedHeight, false);
+    toggleUI();
+    WindowSystem::setMousePosition(sWindowedWidth / 2, sWindowedHeight / 2);
+}
+
+void Editor::showAboutWindow()
+{
+    if (!mAboutWindow)
+        mAboutWindow = addPanel(new AboutWindow());
+    mAboutWindow->setHidden(false);
+    GUIRect bounds = mAboutWindow->getBounds();
+    bounds.centerInParent(getBounds());
+    mAboutWindow->setBounds(bounds);
+}
+
+void Editor::selectTab(int index)
+{
+    if (mTabSelector->selectTab(index))
+        onSelectEditorTab(mTabSelector, this);
+}
+
+void Editor::onSelectEditorTab(Control*, void* userData)
+{
+    Editor* editor = static_cast<Editor*>(userData);
+    const int selected = editor->mTabSelector->getSelectedTab();
+    for (int i = 0; i < 3; ++i)
+        editor->mTabPanels[i]->setHidden(i != selected);
+}
+
+void Editor::reloadUserTextures()
+{
+    BusyCursor busy;
+    SmartReference<SmartReferenceObject> cursor;
+    const char* key = nullptr;
+    while (Resource* resource = Resource::iterate(cursor, &key)) {
+        if (resource->getType() != TextureResource::sType)
+            continue;
+        TextureResource* texture = static_cast<TextureResource*>(resource);
+        if (texture->getFlags() & TextureResource::FLAG_WATCH_FILE)
+            texture->reloadIfModified();
+    }
+}
+
+void Editor::setSubtitle(const char* text)
+{
+    std::string title = sTitle;
+    if (text && *text) {
+        title += "  |  ";
+        title += text;
+    }
+    mWindow.setTitle(title.c_str());
+}
+
+void Editor::checkForUpdates()
+{
+    if (!mPreferences.updateCheck || mUpdateWindow)
+        return;
+    const char* host = WebAddresses::getUpdateHost();
+    if (!*host) {
+        Log::info("no update host configured");
+        return;
+    }
+    mUpdateWindow = addPanel(new UpdateWindow(host));
+    setBounds(getBounds());
+}
+
+} // namespace vesk

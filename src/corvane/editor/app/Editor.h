@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+
+#include "corvane/editor/services/Preferences.h"
+#include "corvane/gui/Control.h"
+#include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/image/Image.h"
+
+namespace vesk {
+
+class AboutWindow;
+class AnimationWindow;
+class CaptureWindow;
+class GraphicsWindow;
+class History;
+class MainMenu;
+class MaterialWindow;
+class OutlineWindow;
+class PerfWindow;
+class PostRender;
+class PreferencesWindow;
+class RenderWindow;
+class Scene;
+class SceneRender;
+class SkyBoxBrowser;
+class Stream;
+class TabSelector;
+class UpdateWindow;
+class Viewport;
+
+// The root control of the GUI: owns the edited scene, the viewport's
+// renderers, the undo history and the preferences, lays out every panel and
+// window of the editor in the window, takes the keys and dropped files no
+// other control takes, and carries the scene-file workflow (new, open, save,
+// import, duplicate, capture) with the count of unsaved changes.
+//
+// The panels are children and the child list owns them; the plain pointers
+// below point into it. The count is 0 after a new scene or a load, 1 once
+// the scene on screen is the file's (the first snapshot after new or load,
+// a save, an undo or redo onto the state the file holds), 2 or more after
+// changes.
+class Editor : public Control
+{
+public:
+    // Both side columns, in points.
+    static constexpr float sColumnWidth = 300.0f;
+
+    explicit Editor(GraphicsWindow& window);
+    ~Editor() override;
+
+    void setBounds(const GUIRect& bounds) override;
+    void animateSelf() override;
+    bool focusedInputKey(Input::Key key, const Input& input) override;
+    bool dropFile(const char* path, float x, float y) override;
+
+    void newScene();
+    // A scene that does not open changes nothing; one that does not read
+    // leaves a new scene after telling the user.
+    bool loadScene(const char* path);
+    // A save that fails keeps the old file, the scene's path, the title and
+    // the count.
+    bool writeScene(const char* path);
+    bool importModel(const char* path);
+    void notifySceneChanged();
+    // After each frame's GUI update: a snapshot at the end of every
+    // completed gesture or key press.
+    void historyCheck(const Input& input);
+    // Undo (-1) or redo (+1).
+    void historyRevert(int steps);
+    void duplicateSelection();
+    // Null when the capture failed or was refused.
+    SmartReference<Image> captureImage(bool write, bool open, bool clipboard, bool openFolder);
+    void toggleUI();
+    void toggleFullScreen();
+    void selectTab(int index);
+    void reloadUserTextures();
+    // The window title: the application's, then "  |  " and the text when
+    // there is one.
+    void setSubtitle(const char* text);
+    // Creates the update window while the preference asks for the check
+    // and none exists; the editor asks once, on its first frame. Without an
+    // update host in the build it logs so and does nothing.
+    void checkForUpdates();
+    // Creates the about window on first use, shows it and centres it.
+    void showAboutWindow();
+
+    static void onSelectEditorTab(Control* sender, void* userData);
+
+    GraphicsWindow& mWindow;
+    SmartReference<Scene> mScene;
+    SmartReference<SceneRender> mSceneRender;
+    SmartReference<PostRender> mPostRender;
+    SmartReference<History> mHistory;
+    Viewport* mViewport = nullptr;
+    MainMenu* mMainMenu = nullptr;
+    OutlineWindow* mOutlineWindow = nullptr;
+    MaterialWindow* mMaterialWindow = nullptr;
+    RenderWindow* mRenderWindow = nullptr;
+    AnimationWindow* mAnimationWindow = nullptr;
+    TabSelector* mTabSelector = nullptr;
+    SmartReference<Control> mTabPanels[3];
+    PreferencesWindow* mPreferencesWindow = nullptr;
+    CaptureWindow* mCaptureWindow = nullptr;
+    PerfWindow* mPerfWindow = nullptr;
+    UpdateWindow* mUpdateWindow = nullptr;
+    SkyBoxBrowser* mSkyBoxBrowser = nullptr;
+    AboutWindow* mAboutWindow = nullptr;
+    Preferences mPreferences;
+    bool mUIHidden = false;
+    bool mFullScreen = false;
+    bool mUpdateCheckAsked = false;
+    int32_t mChangeCount = 0;
+
+private:
+    // Before the scene's objects are replaced: no widget may stay bound to
+    // a member of an object that goes.
+    void releaseBoundWidgets();
+    // Reads a scene file's bytes over the current scene; false leaves the
+    // scene cleared.
+    bool readScene(Stream& stream);
+    // After undo or redo: the count says whether the state is the file's.
+    void countRevertedState();
+    template <typename Panel>
+    Panel* addPanel(Panel* panel);
+};
+
+} // namespace vesk

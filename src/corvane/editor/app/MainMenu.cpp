@@ -1,0 +1,635 @@
+#include "corvane/editor/app/MainMenu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "corvane/editor/services/BusyCursor.h"
+#include "corvane/editor/app/CaptureWindow.h"
+#include "corvane/editor/app/Corvane.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/app/OutlineWindow.h"
+#include "corvane/editor/app/PerfWindow.h"
+#include "corvane/editor/widgets/PreferencesWindow.h"
+#include "corvane/editor/app/SkyBoxBrowser.h"
+#include "corvane/editor/app/Viewport.h"
+#include "corvane/editor/services/WebAddresses.h"
+#include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/Menu.h"
+#include "corvane/platform/core/AxisBounds.h"
+#include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/matrix.h"
+#include "corvane/platform/resource/CodeResource.h"
+#include "corvane/platform/resource/Resource.h"
+#include "corvane/platform/resource/ShaderResource.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/services/ProcessExit.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "corvane/platform/shell/GraphicsWindow.h"
+#include "corvane/platform/shell/ProgressWindow.h"
+#include "corvane/platform/shell/WorkingFolder.h"
+#include "corvane/render/ImageCapture.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/GroupSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr uint16_t sCtrl = KeyShortcut::KEY_SHORTCUT_CTRL;
+constexpr uint16_t sShiftCtrl = KeyShortcut::KEY_SHORTCUT_SHIFT | KeyShortcut::KEY_SHORTCUT_CTRL;
+constexpr uint16_t sAlone = KeyShortcut::KEY_SHORTCUT_NONE;
+
+enum ItemKind : uint32_t {
+    ITEM_MENU,       // a new menu on the bar
+    ITEM_SUBMENU,    // a submenu of the current menu; the items below go in it
+    ITEM_PLAIN,      // an item of the current (sub)menu
+    ITEM_CHECKABLE,  // toggles its mark, which starts off
+    ITEM_CHECKED,    // toggles its mark, which starts on
+    ITEM_MARKED,     // shows a mark that never changes
+    ITEM_SEPARATOR,
+};
+
+struct ItemSpec {
+    ItemKind kind;
+    const char* text;
+    ControlCallback::Handler handler;
+    uint32_t key;
+    uint16_t mask;
+};
+
+// The bar's menus in order. The Space of "Show Interface" is shown only:
+// mask 0 never fires, and the editor takes the key itself. "Cmd" is Ctrl.
+const ItemSpec sItems[] = {
+    {ITEM_MENU, "File", nullptr, 0, 0},
+    {ITEM_PLAIN, "New Scene", MainMenu::onFileNew, Input::KEY_N, sCtrl},
+    {ITEM_PLAIN, "Open Scene...", MainMenu::onFileOpen, Input::KEY_O, sCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Save Scene", MainMenu::onFileSave, Input::KEY_S, sCtrl},
+    {ITEM_PLAIN, "Save Scene As...", MainMenu::onFileSaveAs, Input::KEY_S, sShiftCtrl},
+    {ITEM_PLAIN, "Revert...", MainMenu::onFileRevert, 0, 0},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Import Mesh...", MainMenu::onFileImportMesh, Input::KEY_B, sCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Quit", MainMenu::onFileQuit, Input::KEY_Q, sCtrl},
+    {ITEM_MENU, "Edit", nullptr, 0, 0},
+    {ITEM_PLAIN, "Undo", MainMenu::onUndo, Input::KEY_Z, sCtrl},
+    {ITEM_PLAIN, "Redo", MainMenu::onRedo, Input::KEY_Z, sShiftCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Preferences...", MainMenu::onPreferences, Input::KEY_COMMA, sCtrl},
+    {ITEM_MENU, "View", nullptr, 0, 0},
+    {ITEM_PLAIN, "Hide/Show Selection", MainMenu::onHideShowSelection, Input::KEY_H, sCtrl},
+    {ITEM_PLAIN, "Show All", MainMenu::onShowAll, 0, 0},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Frame Selection", MainMenu::onFrameSelection, Input::KEY_F, sCtrl},
+    {ITEM_PLAIN, "Frame Scene", MainMenu::onFrameScene, Input::KEY_F, sShiftCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_MARKED, "Show Interface", MainMenu::onViewHideUI, Input::KEY_SPACE, 0},
+    {ITEM_CHECKED, "Show Guides", MainMenu::onViewHideGuides, Input::KEY_U, sCtrl},
+    {ITEM_CHECKED, "Selection Highlights", MainMenu::onViewHighlights, Input::KEY_U, sShiftCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_CHECKABLE, "Full Screen", MainMenu::onViewFullScreen, Input::KEY_RETURN, sCtrl},
+    {ITEM_MENU, "Scene", nullptr, 0, 0},
+    {ITEM_PLAIN, "Group Selection", MainMenu::onAddGroup, Input::KEY_G, sCtrl},
+    {ITEM_PLAIN, "Duplicate Selection", MainMenu::onDuplicate, Input::KEY_D, sCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "New Light", MainMenu::onAddLight, Input::KEY_L, sCtrl},
+    {ITEM_PLAIN, "New Camera", MainMenu::onAddCamera, Input::KEY_K, sCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Sky Browser...", MainMenu::onBrowseSky, Input::KEY_J, sCtrl},
+    {ITEM_MENU, "Capture", nullptr, 0, 0},
+    {ITEM_PLAIN, "Image", MainMenu::onCaptureScreenShot, Input::KEY_F11, sAlone},
+    {ITEM_PLAIN, "Image & Open", MainMenu::onCaptureScreenShotAndOpen, Input::KEY_F10, sAlone},
+    {ITEM_PLAIN, "Image to Clipboard", MainMenu::onCaptureScreenShotClipboard, Input::KEY_F9, sAlone},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Turntable", MainMenu::onCaptureTurntable, Input::KEY_F5, sAlone},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Settings...", MainMenu::onCaptureOptions, Input::KEY_P, sCtrl},
+    {ITEM_PLAIN, "Show Output Folder", MainMenu::onCaptureOpenFolder, 0, 0},
+    {ITEM_MENU, "Help", nullptr, 0, 0},
+    {ITEM_PLAIN, "About", MainMenu::onHelpInfo, 0, 0},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Tutorials", MainMenu::onHelpTutorials, 0, 0},
+    {ITEM_PLAIN, "Support", MainMenu::onHelpSupport, 0, 0},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_SUBMENU, "Dev", nullptr, 0, 0},
+    {ITEM_PLAIN, "GUI Skin...", MainMenu::onHelpGUISkin, 0, 0},
+    {ITEM_PLAIN, "Reload GUI", MainMenu::onHelpGUIReload, 0, 0},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "Reload Shaders", MainMenu::onHelpReloadShaders, Input::KEY_R, sCtrl},
+    {ITEM_PLAIN, "Performance...", MainMenu::onHelpPerfWindow, Input::KEY_P, sShiftCtrl},
+    {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
+    {ITEM_PLAIN, "View Log", MainMenu::onHelpViewLog, 0, 0},
+};
+
+constexpr float sRadiansToDegrees = 57.2957763671875f;
+
+MainMenu& menuOf(void* userData)
+{
+    return *static_cast<MainMenu*>(userData);
+}
+
+matrix rotationY(float degrees)
+{
+    matrix m;
+    m.rotate(degrees, 1);
+    return m;
+}
+
+// The sky's local matrix and the view's extra world matrix go back to where
+// they were however the turntable ends.
+class TurntableRestore
+{
+public:
+    TurntableRestore(DocumentSceneObject& document, SkyBoxSceneObject& sky)
+        : mDocument(document), mSky(sky), mSkyMatrix(sky.mLocalMatrix)
+    {
+    }
+    ~TurntableRestore()
+    {
+        mDocument.mRenderOptions.mExtraWorldMatrix = matrix();
+        mSky.mLocalMatrix = mSkyMatrix;
+        mSky.checkChildTransforms();
+    }
+    TurntableRestore(const TurntableRestore&) = delete;
+    TurntableRestore& operator=(const TurntableRestore&) = delete;
+
+    const matrix& getSkyMatrix() const { return mSkyMatrix; }
+
+private:
+    DocumentSceneObject& mDocument;
+    SkyBoxSceneObject& mSky;
+    const matrix mSkyMatrix;
+};
+
+} // namespace
+
+MainMenu::MainMenu(Editor* editor) : EditorModule(editor), mMenuBar(new MenuBar())
+{
+    SmartReference<Menu> menu;
+    SmartReference<Menu> current;
+    for (const ItemSpec& spec : sItems) {
+        switch (spec.kind) {
+        case ITEM_MENU:
+            menu = current = mMenuBar->addMenu(spec.text);
+            break;
+        case ITEM_SUBMENU:
+            current = menu->addSubmenu(spec.text);
+            break;
+        case ITEM_SEPARATOR:
+            current->addSeparator();
+            break;
+        default: {
+            const KeyShortcut shortcut{spec.mask, spec.key};
+            const bool checkable = spec.kind == ITEM_CHECKABLE || spec.kind == ITEM_CHECKED;
+            const int index = current->addItem(spec.text, {spec.handler, this}, shortcut, checkable);
+            if (spec.kind == ITEM_CHECKED || spec.kind == ITEM_MARKED)
+                current->checkItem(index);
+        }
+        }
+    }
+    add(mMenuBar.get());
+    mMenuBar->autoSize();
+    setBounds(GUIRect(0.0f, 0.0f, mMenuBar->getBounds().getWidth(), mMenuBar->getBounds().getHeight()));
+}
+
+MainMenu::~MainMenu() = default;
+
+void MainMenu::setBounds(const GUIRect& bounds)
+{
+    Control::setBounds(bounds);
+    mMenuBar->setBounds(GUIRect(0.0f, 0.0f, bounds.getWidth(), bounds.getHeight()));
+}
+
+bool MainMenu::save()
+{
+    const std::string& path = mEditor->mScene->mPath;
+    return (!path.empty() && mEditor->writeScene(path.c_str())) || saveAs();
+}
+
+bool MainMenu::saveAs()
+{
+    std::string path;
+    if (!FileSystem::fileSave(path, FileType::TypeList(FileType::TYPE_CVSCENE), nullptr))
+        return false;
+    if (mEditor->writeScene(path.c_str()))
+        return true;
+    Log::error("cannot write to scene file '%s'", path.c_str());
+    return false;
+}
+
+bool MainMenu::confirmDiscard(const char* text, const char* title)
+{
+    if (mEditor->mChangeCount < 2)
+        return true;
+    switch (WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO_CANCEL, text, title)) {
+    case WindowSystem::DIALOG_RESULT_NEGATIVE:
+        return true;
+    case WindowSystem::DIALOG_RESULT_AFFIRMATIVE:
+        return save();
+    default:
+        return false;
+    }
+}
+
+bool MainMenu::quit()
+{
+    if (!confirmDiscard("This scene has unsaved changes. Do you wish to save before quitting?", "Quit"))
+        return false;
+    ProcessExit::exit(0);
+    return true;
+}
+
+int32_t MainMenu::turntableFrameCount(int32_t frameRate, float duration)
+{
+    const float frames = static_cast<float>(frameRate) * duration;
+    if (!std::isfinite(frames) || frames < 1.0f)
+        return 0;
+    if (frames > static_cast<float>(sTurntableFrameLimit)) {
+        Log::info("turntable of %.0f frames held to %i frames", frames, sTurntableFrameLimit);
+        return sTurntableFrameLimit;
+    }
+    return static_cast<int32_t>(frames);
+}
+
+void MainMenu::onFileNew(Control*, void* userData)
+{
+    MainMenu& menu = menuOf(userData);
+    if (menu.confirmDiscard("This scene has unsaved changes. Do you wish to save before continuing?", "New Scene"))
+        menu.mEditor->newScene();
+}
+
+void MainMenu::onFileOpen(Control*, void* userData)
+{
+    std::vector<std::string> paths;
+    if (FileSystem::fileOpen(paths, FileType::TypeList(FileType::TYPE_CVSCENE), false) && !paths.empty())
+        menuOf(userData).mEditor->loadScene(paths.front().c_str());
+}
+
+void MainMenu::onFileSave(Control*, void* userData)
+{
+    menuOf(userData).save();
+}
+
+void MainMenu::onFileSaveAs(Control*, void* userData)
+{
+    menuOf(userData).saveAs();
+}
+
+void MainMenu::onFileRevert(Control*, void* userData)
+{
+    Editor& editor = *menuOf(userData).mEditor;
+    if (WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO,
+                                "Would you like to revert the scene to the last save? Any unsaved changes will be lost.",
+                                "Revert Scene") != WindowSystem::DIALOG_RESULT_AFFIRMATIVE)
+        return;
+    const std::string path = editor.mScene->mPath;
+    if (!editor.loadScene(path.c_str()))
+        Log::error("could not revert to file \"%s\"", editor.mScene->mPath.c_str());
+}
+
+void MainMenu::onFileImportMesh(Control*, void* userData)
+{
+    Editor& editor = *menuOf(userData).mEditor;
+    std::vector<std::string> paths;
+    if (!FileSystem::fileOpen(paths, FileType::MODEL_ALL, true))
+        return;
+    for (const std::string& path : paths) {
+        if (editor.importModel(path.c_str()))
+            editor.selectTab(0);
+    }
+}
+
+void MainMenu::onFileQuit(Control*, void* userData)
+{
+    menuOf(userData).quit();
+}
+
+void MainMenu::onUndo(Control*, void* userData)
+{
+    menuOf(userData).mEditor->historyRevert(-1);
+}
+
+void MainMenu::onRedo(Control*, void* userData)
+{
+    menuOf(userData).mEditor->historyRevert(1);
+}
+
+void MainMenu::onPreferences(Control*, void* userData)
+{
+    menuOf(userData).mEditor->mPreferencesWindow->show();
+}
+
+void MainMenu::onHideShowSelection(Control*, void* userData)
+{
+    const std::vector<SmartReference<SceneObject>> selection =
+        menuOf(userData).mEditor->mOutlineWindow->getOutline()->getSelection();
+    bool hide = false;
+    for (const SmartReference<SceneObject>& object : selection)
+        hide = hide || !(object->mFlags & SceneObject::FLAG_HIDDEN);
+    for (const SmartReference<SceneObject>& object : selection)
+        object->setHidden(hide, true);
+}
+
+void MainMenu::onShowAll(Control*, void* userData)
+{
+    menuOf(userData).mEditor->mScene->forAllObjects([](SceneObject* object) {
+        if (object->mFlags & SceneObject::FLAG_HIDDEN)
+            object->setHidden(false, true);
+    });
+}
+
+void MainMenu::onFrameSelection(Control*, void* userData)
+{
+    Editor& editor = *menuOf(userData).mEditor;
+    CameraSceneObject* camera = editor.mViewport->getCurrentCamera();
+    const std::vector<SmartReference<SceneObject>>& selection = editor.mOutlineWindow->getOutline()->getSelection();
+    if (!camera || (selection.size() == 1 && selection.front().get() == camera))
+        return;
+    AxisBounds bounds = AxisBounds::empty();
+    for (const SmartReference<SceneObject>& object : selection)
+        object->getBoundsDeep(bounds, true);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (bounds.max[axis] >= bounds.min[axis]) {
+            camera->frameBounds(bounds);
+            return;
+        }
+    }
+}
+
+void MainMenu::onFrameScene(Control*, void* userData)
+{
+    Editor& editor = *menuOf(userData).mEditor;
+    CameraSceneObject* camera = editor.mViewport->getCurrentCamera();
+    if (!camera)
+        return;
+    AxisBounds bounds;
+    editor.mScene->findBounds(bounds);
+    camera->frameBounds(bounds);
+}
+
+void MainMenu::onViewHideUI(Control*, void* userData)
+{
+    menuOf(userData).mEditor->toggleUI();
+}
+
+void MainMenu::onViewHideGuides(Control*, void* userData)
+{
+    menuOf(userData).mEditor->mViewport->toggleGuidesDisplay();
+}
+
+void MainMenu::onViewHighlights(Control*, void* userData)
+{
+    menuOf(userData).mEditor->mViewport->toggleSelectionHighlights();
+}
+
+void MainMenu::onViewFullScreen(Control*, void* userData)
+{
+    menuOf(userData).mEditor->toggleFullScreen();
+}
+
+void MainMenu::onAddGroup(Control*, void* userData)
+{
+    Editor& editor = *menuOf(userData).mEditor;
+    const std::vector<SmartReference<SceneObject>> selection = editor.mOutlineWindow->getOutline()->getSelection();
+    const SmartReference<SceneObject> group = new GroupSceneObject(editor.mScene.get());
+    group->mName = "Group";
+    SceneObject* target = editor.mScene->mRoot.get();
+    const auto selected = [&selection](const SceneObject* object) {
+        for (const SmartReference<SceneObject>& held : selection) {
+            if (held.get() == object)
+                return true;
+        }
+        return false;
+    };
+    for (const SmartReference<SceneObject>& object : selection) {
+        if ((object->mFlags & SceneObject::FLAG_BUILTIN) || !object->mParent)
+            continue;
+        bool underSelected = false;
+        for (const SceneObject* up = object->mParent; up && !underSelected; up = up->mParent)
+            underSelected = selected(up);
+        if (underSelected)
+            continue;
+        target = object->mParent;
+        group->addChild(object.get());
+    }
+    target->addChild(group.get());
+    editor.mOutlineWindow->getOutline()->select(group.get(), false, false);
+    editor.selectTab(0);
+}
+
+void MainMenu::onDuplicate(Control*, void* userData)
+{
+    menuOf(userData).mEditor->duplicateSelection();
+}
+
+std::string MainMenu::freeName(const char* prefix) const
+{
+    for (int i = 1;; ++i) {
+        const std::string name = std::string(prefix) + " " + std::to_string(i);
+        if (!mEditor->mScene->findObjectByName(name))
+            return name;
+    }
+}
+
+void MainMenu::addAndSelect(SceneObject* object)
+{
+    mEditor->mScene->addObject(object);
+    mEditor->mOutlineWindow->getOutline()->select(object, false, false);
+    mEditor->selectTab(0);
+}
+
+void MainMenu::onAddLight(Control*, void* userData)
+{
+    MainMenu& menu = menuOf(userData);
+    const SmartReference<SceneObject> light = new LightSceneObject(menu.mEditor->mScene.get());
+    light->mName = menu.freeName("Light");
+    menu.addAndSelect(light.get());
+}
+
+void MainMenu::onAddCamera(Control*, void* userData)
+{
+    MainMenu& menu = menuOf(userData);
+    Editor& editor = *menu.mEditor;
+    const SmartReference<CameraSceneObject> camera = new CameraSceneObject(editor.mScene.get());
+    camera->mName = menu.freeName("Camera");
+    editor.mScene->addObject(camera.get());
+    if (const CameraSceneObject* current = editor.mViewport->getCurrentCamera()) {
+        camera->mView.mFieldOfView = current->mView.mFieldOfView;
+        camera->setWorldTransform(current->getWorldTransform());
+        camera->setOrbitRadius(current->getOrbitRadius());
+    }
+    editor.mViewport->setCurrentCamera(camera.get());
+    editor.mOutlineWindow->getOutline()->select(camera.get(), false, false);
+    editor.selectTab(0);
+}
+
+void MainMenu::onBrowseSky(Control*, void* userData)
+{
+    menuOf(userData).mEditor->mSkyBoxBrowser->setHidden(false);
+}
+
+void MainMenu::capture(bool write, bool open, bool clipboard)
+{
+    const BusyCursor busy;
+    mEditor->captureImage(write, open, clipboard, false);
+}
+
+void MainMenu::onCaptureScreenShot(Control*, void* userData)
+{
+    menuOf(userData).capture(true, false, false);
+}
+
+void MainMenu::onCaptureScreenShotAndOpen(Control*, void* userData)
+{
+    menuOf(userData).capture(true, true, false);
+}
+
+void MainMenu::onCaptureScreenShotClipboard(Control*, void* userData)
+{
+    menuOf(userData).capture(false, false, true);
+}
+
+void MainMenu::onCaptureTurntable(Control*, void* userData)
+{
+    static uint32_t sTurntableID = 0;
+    Editor& editor = *menuOf(userData).mEditor;
+    DocumentSceneObject* document = editor.mScene->mDocument;
+    SkyBoxSceneObject* sky = editor.mScene->mSky;
+    if (!document || !sky)
+        return;
+    const BusyCursor busy;
+
+    std::string folder;
+    for (bool existed = true; existed;) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "/turntable%.3u", sTurntableID);
+        folder = editor.mPreferences.outputDirectory + name;
+        if (!FileSystem::createFolder(folder.c_str(), &existed)) {
+            Log::error("cannot create folder '%s' for turntable output", folder.c_str());
+            return;
+        }
+        ++sTurntableID;
+    }
+
+    const std::unique_ptr<ProgressWindow> progress(editor.mWindow.createProgressWindow("Rendering Turntable..."));
+    const TurntableRestore restore(*document, *sky);
+    const float start = restore.getSkyMatrix().getRotationAboutAxis(1) * sRadiansToDegrees;
+    const int32_t frames = turntableFrameCount(document->mTurntableFrameRate, document->mTurntableDuration);
+    const float turn = document->mTurntableClockwise ? 360.0f : -360.0f;
+    const int format = document->mCaptureFormat;
+    for (int32_t i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        const float angle = turn * t;
+        switch (document->mTurntableMode) {
+        case 1:
+            document->mRenderOptions.mExtraWorldMatrix = rotationY(angle);
+            break;
+        case 0:
+            document->mRenderOptions.mExtraWorldMatrix = rotationY(-angle);
+            sky->mLocalMatrix = rotationY(start + angle);
+            sky->checkChildTransforms();
+            break;
+        default:
+            sky->mLocalMatrix = rotationY(start - angle);
+            sky->checkChildTransforms();
+            break;
+        }
+        const SmartReference<Image> image = editor.captureImage(false, false, false, false);
+        char file[64];
+        std::snprintf(file, sizeof(file), "/turntable%.3u.%s", static_cast<uint32_t>(i),
+                      ImageCapture::getFileExtension(format));
+        const std::string name = folder + file;
+        if (!image || !ImageCapture::writeCapture(image, format, document->mCaptureTransparency, name.c_str()))
+            Log::error("cannot write turntable frame %s", name.c_str());
+        if (progress) {
+            progress->setProgress(t);
+            if (progress->wasCancelled())
+                break;
+        }
+    }
+}
+
+void MainMenu::onCaptureOptions(Control*, void* userData)
+{
+    menuOf(userData).mEditor->mCaptureWindow->show();
+}
+
+void MainMenu::onCaptureOpenFolder(Control*, void* userData)
+{
+    const BusyCursor busy;
+    FileSystem::launchFile(menuOf(userData).mEditor->mPreferences.outputDirectory.c_str());
+}
+
+void MainMenu::onHelpInfo(Control*, void* userData)
+{
+    menuOf(userData).mEditor->showAboutWindow();
+}
+
+void MainMenu::openHelp(const char* url)
+{
+    if (url && url[0]) {
+        FileSystem::launchURL(url);
+        return;
+    }
+    // The build copies the README beside the program; the folder is absolute.
+    FileSystem::launchFile((WorkingFolder::getProgramFolder() + "README.md").c_str());
+}
+
+void MainMenu::onHelpTutorials(Control*, void*)
+{
+    openHelp(WebAddresses::getTutorialsURL());
+}
+
+void MainMenu::onHelpSupport(Control*, void*)
+{
+    openHelp(WebAddresses::getSupportURL());
+}
+
+void MainMenu::onHelpGUISkin(Control*, void*)
+{
+    std::string folder;
+    if (!FileSystem::folderOpen(folder, "Select a folder containing a GUI skin"))
+        return;
+    const BusyCursor busy;
+    Log::info("re-skinning GUI to %s...", folder.c_str());
+    GUIDraw::setTexturePath(folder.c_str(), true);
+    Log::info("re-skin complete");
+}
+
+void MainMenu::onHelpGUIReload(Control*, void*)
+{
+    const BusyCursor busy;
+    GUIDraw::setTexturePath(nullptr, true);
+}
+
+void MainMenu::onHelpReloadShaders(Control*, void*)
+{
+    const BusyCursor busy;
+    Log::info("reloading shaders...");
+    Resource::clearCache(CodeResource::sType);
+    Resource::reloadAll(ShaderResource::sType);
+    Log::info("shader reload complete");
+}
+
+void MainMenu::onHelpPerfWindow(Control*, void* userData)
+{
+    PerfWindow* window = menuOf(userData).mEditor->mPerfWindow;
+    window->setHidden(!window->getHidden());
+}
+
+void MainMenu::onHelpViewLog(Control*, void*)
+{
+    std::string folder;
+    if (FileSystem::getUserDirectory(folder, Corvane::sFolderName))
+        FileSystem::launchFile((folder + "/log.txt").c_str());
+}
+
+} // namespace vesk

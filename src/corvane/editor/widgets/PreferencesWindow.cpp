@@ -1,0 +1,99 @@
+#include "corvane/editor/widgets/PreferencesWindow.h"
+
+#include "corvane/editor/services/Preferences.h"
+#include "corvane/gui/Button.h"
+#include "corvane/gui/TextBox.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
+#include "corvane/scene/objects/PropertyRows.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr const char* sFolderName = "Veskarin Corvane";
+
+SmartReference<Button> addButton(AutoWindow& window, const char* label, ControlCallback::Handler handler)
+{
+    SmartReference<Button> button = new Button(label);
+    button->mCallback = {handler, &window};
+    window.addElement(button);
+    return button;
+}
+
+} // namespace
+
+PreferencesWindow::PreferencesWindow(Preferences& preferences) : AutoWindow("Preferences"), mPreferences(preferences)
+{
+    std::string folder;
+    if (FileSystem::getUserDirectory(folder, sFolderName)) {
+        mPath = folder + "/prefs.txt";
+        if (!mPreferences.fromFile(mPath.c_str()))
+            mPreferences.toFile(mPath.c_str());
+    }
+    setHidden(true);
+    setBounds(GUIRect(0.0f, 0.0f, 240.0f, 240.0f));
+
+    PropertyRows rows(this);
+    rows.checkBox("Check for Updates", mPreferences.updateCheck);
+    rows.addDrawerTo(*this, "App", true, true);
+    rows.checkBox("Auto-Reload Textures", mPreferences.autoTextureReload);
+    rows.newRow();
+    rows.listBox("Default Tangent Space",
+                 {TangentGenerator::getMethodName(0), TangentGenerator::getMethodName(1),
+                  TangentGenerator::getMethodName(2), TangentGenerator::getMethodName(3)},
+                 &mPreferences.defaultTangentMethod);
+    rows.addDrawerTo(*this, "Content", true, true);
+    SmartReference<TextBox> output = new TextBox(nullptr);
+    output->trackValue(mPreferences.outputDirectory);
+    output->setStretchable(true);
+    rows.getRows().addElement(output);
+    rows.smallButton("...", onChangeOutputPath);
+    rows.newRow();
+    rows.checkBox("Show Watermark by Default", mPreferences.defaultWatermark);
+    rows.addDrawerTo(*this, "Output", true, true);
+
+    addStretchSpace();
+    addButton(*this, "Cancel", onCancel);
+    addButton(*this, "OK", onOkay);
+    arrangeElements();
+}
+
+void PreferencesWindow::show()
+{
+    setHidden(false);
+    mPreferences.toString(mSaved);
+    if (mParent) {
+        GUIRect bounds = getBounds();
+        bounds.centerInParent(mParent->getBounds());
+        setBounds(bounds);
+    }
+}
+
+void PreferencesWindow::onChangeOutputPath(Control*, void* userData)
+{
+    PreferencesWindow* window = static_cast<PreferencesWindow*>(userData);
+    std::string folder = window->mPreferences.outputDirectory;
+    if (FileSystem::folderOpen(folder, "Select a folder for image output"))
+        window->mPreferences.outputDirectory = folder;
+}
+
+void PreferencesWindow::onCancel(Control*, void* userData)
+{
+    PreferencesWindow* window = static_cast<PreferencesWindow*>(userData);
+    window->mPreferences.fromString(window->mSaved);
+    window->mSaved.clear();
+    window->setHidden(true);
+}
+
+void PreferencesWindow::onOkay(Control*, void* userData)
+{
+    PreferencesWindow* window = static_cast<PreferencesWindow*>(userData);
+    window->setHidden(true);
+    // Without a per-user folder there is nowhere to keep the record.
+    if (!window->mPath.empty() && !window->mPreferences.toFile(window->mPath.c_str()))
+        Log::error("cannot write preferences file %s", window->mPath.c_str());
+}
+
+} // namespace vesk

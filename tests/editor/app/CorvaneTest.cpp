@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL_video.h>
+
+#include "corvane/editor/app/Corvane.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/TabSelector.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/shell/GraphicsWindow.h"
+#include "corvane/platform/core/Input.h"
+#include "corvane/platform/resource/ShaderCompilerCache.h"
+#include "cpr/src/FrameBufferDesc.h"
+#include "cpr/src/Mat.h"
+#include "cpr/src/Render.h"
+#include "support/EditorHarnessTest.h"
+#include "support/GLTestEnvironment.h"
+#include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+
+using corvane_test::GLTestEnvironment;
+using corvane_test::EditorHarness;
+using vesk::Corvane;
+
+namespace {
+
+// A window of a given size that does nothing else.
+class FakeWindow final : public vesk::GraphicsWindow
+{
+public:
+    FakeWindow(int width, int height) : mWidth(width), mHeight(height) {}
+
+    int getPositionX() override { return 0; }
+    int getPositionY() override { return 0; }
+    int getWidth() override { return mWidth; }
+    int getHeight() override { return mHeight; }
+    int getPointToPixelMultiplier() override { return 1; }
+    void setTitle(const char*) override {}
+    void minimize() override {}
+    void maximize(bool) override {}
+    void restore(bool) override {}
+    bool newlyFocused() override { return false; }
+    void setDimensions(int, int, int width, int height, bool) override
+    {
+        mWidth = width;
+        mHeight = height;
+    }
+    void setVsync(bool) override {}
+    vesk::ProgressWindow* createProgressWindow(const char*) override { return nullptr; }
+    const char* getDeviceIdentifier() override { return "OpenGL"; }
+
+private:
+    int mWidth;
+    int mHeight;
+};
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+} // namespace
+
+TEST(Corvane, BootMakesTheUserFolderAndLogsThere)
+{
+    const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/Veskarin Corvane";
+    char program[] = "corvane";
+    char* arguments[] = {program, nullptr};
+    Corvane corvane;
+    corvane.boot(1, arguments);
+    EXPECT_TRUE(exists(folder));
+    EXPECT_EQ(fileText(folder + "/log.txt"), "Veskarin Corvane 2.04 (build 2041)\n");
+    EXPECT_EQ(corvane.getSceneToLoad(), "");
+}
+
+TEST(Corvane, WithoutAUserFolderItLogsToStandardOutputOnly)
+{
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    const bool rootLogBefore = exists("/log.txt");
+    corvane_test::LogRecorder recorder;
+    char program[] = "corvane";
+    char* arguments[] = {program, nullptr};
+    Corvane corvane;
+    corvane.boot(1, arguments);
+    EXPECT_TRUE(recorder.contains("Veskarin Corvane 2.04 (build 2041)"));
+    EXPECT_EQ(exists("/log.txt"), rootLogBefore);
+}
+
+TEST(Corvane, BootRemembersTheFirstSceneArgument)
+{
+    struct SceneCase {
+        std::vector<std::string> arguments;
+        std::string scene;
+    };
+    const SceneCase cases[] = {
+        {{"corvane"}, ""},
+        {{"corvane", "notes.txt", "lamp.obj"}, ""},
+        {{"corvane", "a.cvscene", "b.cvscene"}, "a.cvscene"},
+        {{"corvane", "-v", "C:\\scenes\\Desk.CVSCENE"}, "C:/scenes/Desk.CVSCENE"},
+        {{"/opt/odd.cvscene", "b.cvscene"}, "/opt/odd.cvscene"}, // the program path counts too
+        {{"corvane", "scene.cvscene.bak", ".cvscene"}, ".cvscene"},
+    };
+    for (const SceneCase& entry : cases) {
+        std::vector<char*> arguments;
+        std::vector<std::string> copies = entry.arguments;
+        for (std::string& argument : copies)
+            arguments.push_back(argument.data());
+        Corvane corvane;
+        corvane.boot(static_cast<int>(arguments.size()), arguments.data());
+        EXPECT_EQ(corvane.getSceneToLoad(), entry.scene);
+    }
+}
+
+class CorvaneTest : public corvane_test::EditorHarnessTest
+{
+};
+
+TEST_F(CorvaneTest, InitStartsTheClockTheGUIAndTheEditor)
+{
+    EditorHarness& harness = start();
+    EXPECT_EQ(vesk::GUI::getRoot().get(), harness.corvane().getEditor());
+    EXPECT_EQ(vesk::ShaderCompilerCache::getCacheDirectory(), harness.userFolder() + "/cache/OpenGL_r0");
+    EXPECT_TRUE(exists(harness.userFolder() + "/cache/OpenGL_r0"));
+    const vesk::GUIRect& bounds = harness.editor().getBounds();
+    EXPECT_EQ(bounds.getWidth(), EditorHarness::sWidth);
+    EXPECT_EQ(bounds.getHeight(), EditorHarness::sHeight);
+    harness.frame();
+    EXPECT_FLOAT_EQ(vesk::AppClock::Step, float(corvane_test::GUIFrameDriver::sFrameSeconds));
+    EXPECT_DOUBLE_EQ(vesk::AppClock::Current, corvane_test::GUIFrameDriver::now());
+    vesk::ShaderCompilerCache::buildListing(nullptr);
+}
+
+double sNow = 0.0;
+double stubTime()
+{
+    return sNow;
+}
+
+TEST_F(CorvaneTest, UpdateTicksTheClockUnclamped)
+{
+    EditorHarness& harness = start();
+    vesk::AppClock::setTimeSource(stubTime);
+    sNow = 100.0;
+    vesk::AppClock::init();
+    vesk::Input input;
+    // A frame of three seconds is not clamped.
+    sNow = 103.0;
+    harness.corvane().update(harness.window(), input);
+    EXPECT_DOUBLE_EQ(vesk::AppClock::Current, 103.0);
+    EXPECT_FLOAT_EQ(vesk::AppClock::Step, 3.0f);
+    vesk::AppClock::setTimeSource(nullptr);
+}
+
+TEST_F(CorvaneTest, InitOpensTheSceneOfTheArgumentsOnce)
+{
+    corvane_test::TempFolder folder;
+    const std::string scene = folder.file("desk.cvscene");
+    {
+        EditorHarness& first = start();
+        ASSERT_TRUE(first.editor().writeScene(scene.c_str()));
+    }
+    EditorHarness& harness = start({"-v", scene});
+    EXPECT_EQ(harness.window().title(), "Veskarin Corvane 2.04  |  desk.cvscene");
+    EXPECT_EQ(harness.editor().mScene->mPath, scene);
+    EXPECT_EQ(harness.corvane().getSceneToLoad(), "");
+    EXPECT_EQ(harness.editor().mChangeCount, 0);
+}
+
+TEST_F(CorvaneTest, UpdateFollowsAOnePointResize)
+{
+    EditorHarness& harness = start();
+    const int sizes[][2] = {{1281, 800}, {1281, 799}, {640, 480}};
+    for (const auto& size : sizes) {
+        SDL_SetWindowSize(GLTestEnvironment::window(), size[0], size[1]);
+        harness.frame();
+        const vesk::GUIRect& bounds = harness.editor().getBounds();
+        EXPECT_EQ(bounds.getWidth(), size[0]);
+        EXPECT_EQ(bounds.getHeight(), size[1]);
+    }
+}
+
+TEST_F(CorvaneTest, DrawClearsTheWindowAndDrawsTheInterface)
+{
+    EditorHarness& harness = start();
+    harness.frame();
+    // The middle of the window is the viewport's, which covers the clear
+    // with the view; the right column shows the material window.
+    EXPECT_EQ(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2)[3], 255);
+    EXPECT_NE(harness.pixel(EditorHarness::sWidth - 50, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    // The tab selector under the menu at the top of the left column.
+    const int tabY = int(harness.editor().mTabSelector->getBounds().getCenterY());
+    EXPECT_NE(harness.pixel(50, tabY), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    // Points map to the window and the model stack is left active.
+    const float* projection = cpr::Mat::getProjection();
+    EXPECT_FLOAT_EQ(projection[0], 2.0f / EditorHarness::sWidth);
+    EXPECT_FLOAT_EQ(projection[5], 2.0f / EditorHarness::sHeight);
+    EXPECT_EQ(cpr::Mat::getMode(), cpr::Mat::MODE_MODEL);
+}
+
+TEST_F(CorvaneTest, AWindowWithoutAreaIsNotDrawn)
+{
+    EditorHarness& harness = start();
+    harness.frame();
+    cpr::Render::setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    cpr::Render::clear(cpr::CLEAR_COLOR);
+    FakeWindow empty(0, 96);
+    harness.corvane().draw(empty);
+    EXPECT_NE(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(CorvaneTest, ClosingTheWindowEndsTheProcessAtOnce)
+{
+    EditorHarness& harness = start();
+    EXPECT_TRUE(harness.corvane().close(harness.window()));
+    EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0});
+}

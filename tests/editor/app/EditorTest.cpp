@@ -1,0 +1,728 @@
+#include "corvane/editor/app/Editor.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane/editor/app/AnimationWindow.h"
+#include "corvane/editor/app/CaptureWindow.h"
+#include "corvane/editor/services/EditorCapture.h"
+#include "corvane/editor/history/History.h"
+#include "corvane/editor/app/MainMenu.h"
+#include "corvane/editor/app/MaterialWindow.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/app/OutlineWindow.h"
+#include "corvane/editor/app/PerfWindow.h"
+#include "corvane/editor/widgets/PreferencesWindow.h"
+#include "corvane/editor/app/RenderWindow.h"
+#include "corvane/editor/app/SkyBoxBrowser.h"
+#include "corvane/editor/app/Viewport.h"
+#include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/TabSelector.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "corvane/render/Oculus.h"
+#include "corvane/render/OculusDevice.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "editor/history/HistoryFixtures.h"
+#include "support/EditorHarnessTest.h"
+#include "support/FakePrograms.h"
+#include "support/FileSizeLimit.h"
+#include "support/GUITest.h"
+#include "support/ImageFiles.h"
+#include "support/TempFolder.h"
+
+using corvane_test::EditorHarness;
+using corvane_test::readWholeFile;
+using corvane_test::writeWholeFile;
+using vesk::Editor;
+using vesk::GUIRect;
+
+namespace {
+
+class EditorTest : public corvane_test::EditorHarnessTest
+{
+protected:
+    // A key press and release that no control takes: the end of a gesture.
+    void endGesture()
+    {
+        mHarness->driver().keyDown(SDLK_F12);
+        mHarness->frame();
+        mHarness->driver().keyUp(SDLK_F12);
+        mHarness->frame();
+    }
+
+    // A change to the scene that its file shows.
+    void edit(const char* name) { mHarness->editor().mScene->mMainCamera->mName = name; }
+
+    // A triangle as a Wavefront file.
+    std::string writeModel(const std::string& name, float offset)
+    {
+        const std::string path = mFolder.file(name);
+        const std::string x = std::to_string(offset);
+        writeWholeFile(path, "v " + x + " 0 0\nv " + x + " 1 0\nv " + x + " 0 1\nf 1 2 3\n");
+        return path;
+    }
+
+    corvane_test::TempFolder mFolder;
+};
+
+void expectRect(const GUIRect& rect, float x0, float y0, float x1, float y1, const char* what)
+{
+    EXPECT_FLOAT_EQ(rect.getX0(), x0) << what;
+    EXPECT_FLOAT_EQ(rect.getY0(), y0) << what;
+    EXPECT_FLOAT_EQ(rect.getX1(), x1) << what;
+    EXPECT_FLOAT_EQ(rect.getY1(), y1) << what;
+}
+
+TEST_F(EditorTest, ChildrenInTheirOrder)
+{
+    Editor& editor = start().editor();
+    const vesk::Control* expected[] = {editor.mViewport,      editor.mTabSelector,   editor.mOutlineWindow,
+                                       editor.mRenderWindow,  editor.mAnimationWindow, editor.mMaterialWindow,
+                                       editor.mMainMenu,      editor.mSkyBoxBrowser, editor.mPreferencesWindow,
+                                       editor.mCaptureWindow, editor.mPerfWindow};
+    ASSERT_EQ(editor.getChildCount(), std::size(expected));
+    for (uint32_t i = 0; i < editor.getChildCount(); ++i)
+        EXPECT_EQ(editor.getChild(i).get(), expected[i]) << i;
+    const struct {
+        const vesk::Control* control;
+        bool hidden;
+    } visibility[] = {
+        {editor.mOutlineWindow, false}, {editor.mRenderWindow, true},      {editor.mAnimationWindow, true},
+        {editor.mSkyBoxBrowser, true},  {editor.mPreferencesWindow, true}, {editor.mCaptureWindow, true},
+        {editor.mPerfWindow, true},
+    };
+    for (const auto& entry : visibility)
+        EXPECT_EQ(entry.control->getHidden(), entry.hidden);
+    EXPECT_FLOAT_EQ(editor.mPerfWindow->getBounds().getX0(), 304.0f);
+    EXPECT_FLOAT_EQ(editor.mPerfWindow->getBounds().getY0(), 4.0f);
+    // The shared windows lie over the viewport's own children.
+    const uint32_t count = editor.mViewport->getChildCount();
+    ASSERT_GE(count, 3u);
+    EXPECT_EQ(editor.mViewport->getChild(count - 3).get(), vesk::ColorPicker::allocPickerWindow().get());
+    // Tabs: a selection shows its panel alone; one out of range changes nothing.
+    const int tabs[] = {2, 7, -1, 1};
+    const int shown[] = {2, 2, 2, 1};
+    for (size_t i = 0; i < std::size(tabs); ++i) {
+        editor.selectTab(tabs[i]);
+        for (int panel = 0; panel < 3; ++panel)
+            EXPECT_EQ(editor.mTabPanels[panel]->getHidden(), panel != shown[i]) << tabs[i];
+    }
+}
+
+TEST_F(EditorTest, LayoutWithTheInterfaceShownAndHidden)
+{
+    Editor& editor = start().editor();
+    const float menu = editor.mMainMenu->getBounds().getHeight();
+    const float tabs = editor.mTabSelector->getBounds().getHeight();
+    ASSERT_GT(menu, 0.0f);
+    ASSERT_GT(tabs, 0.0f);
+    const float panelTop = 800.0f - menu - tabs;
+    const struct {
+        bool hidden;
+        float left;
+        float right;
+    } cases[] = {{false, 0.0f, 980.0f}, {true, -300.0f, 1280.0f}};
+    for (const auto& entry : cases) {
+        if (editor.mUIHidden != entry.hidden)
+            editor.toggleUI();
+        const float l = entry.left;
+        expectRect(editor.mMainMenu->getBounds(), l, 800.0f - menu, l + 300.0f, 800.0f, "main menu");
+        expectRect(editor.mTabSelector->getBounds(), l, panelTop, l + 300.0f, 800.0f - menu, "tab selector");
+        for (const auto& panel : editor.mTabPanels)
+            expectRect(panel->getBounds(), l, 0.0f, l + 300.0f, panelTop, "tab panel");
+        expectRect(editor.mMaterialWindow->getBounds(), entry.right, 0.0f, entry.right + 300.0f, 800.0f, "material");
+        expectRect(editor.mViewport->getBounds(), l + 300.0f, 0.0f, entry.right, 800.0f, "viewport");
+    }
+}
+
+TEST_F(EditorTest, SpaceTogglesTheInterfaceUnlessAnotherKeyIsHeld)
+{
+    EditorHarness& harness = start();
+    // Keys reach the editor through the focused viewport.
+    harness.driver().press(0, 640, 400);
+    harness.frame();
+    harness.driver().release(0, 640, 400);
+    harness.frame();
+    const struct {
+        SDL_Keycode held;
+        uint16_t modifiers;
+        bool toggles;
+    } cases[] = {
+        {SDLK_UNKNOWN, 0, true},
+        {SDLK_a, 0, false},
+        {SDLK_UNKNOWN, KMOD_LCTRL, false},
+        {SDLK_UNKNOWN, KMOD_LSHIFT, false},
+    };
+    for (const auto& entry : cases) {
+        const bool before = harness.editor().mUIHidden;
+        harness.driver().holdModifiers(entry.modifiers);
+        if (entry.held != SDLK_UNKNOWN)
+            harness.driver().keyDown(entry.held);
+        harness.frame();
+        harness.driver().keyDown(SDLK_SPACE);
+        harness.frame();
+        harness.driver().keyUp(SDLK_SPACE);
+        if (entry.held != SDLK_UNKNOWN)
+            harness.driver().keyUp(entry.held);
+        harness.driver().holdModifiers(0);
+        harness.frame();
+        EXPECT_EQ(harness.editor().mUIHidden, before != entry.toggles) << entry.held << " " << entry.modifiers;
+    }
+    // The menu's command toggles whatever is held.
+    const bool before = harness.editor().mUIHidden;
+    harness.editor().toggleUI();
+    EXPECT_NE(harness.editor().mUIHidden, before);
+}
+
+TEST_F(EditorTest, TitleStrings)
+{
+    EditorHarness& harness = start();
+    const struct {
+        const char* subtitle;
+        const char* title;
+    } cases[] = {
+        {nullptr, "Veskarin Corvane 2.04"},
+        {"", "Veskarin Corvane 2.04"},
+        {"desk.cvscene", "Veskarin Corvane 2.04  |  desk.cvscene"},
+        {"a b.cvscene", "Veskarin Corvane 2.04  |  a b.cvscene"},
+    };
+    for (const auto& entry : cases) {
+        harness.editor().setSubtitle(entry.subtitle);
+        EXPECT_EQ(harness.window().title(), entry.title);
+    }
+    // Saving and loading name the file without its folders; a new scene
+    // has none.
+    const std::string path = mFolder.file("my scene.cvscene");
+    ASSERT_TRUE(harness.editor().writeScene(path.c_str()));
+    EXPECT_EQ(harness.window().title(), "Veskarin Corvane 2.04  |  my scene.cvscene");
+    harness.editor().newScene();
+    EXPECT_EQ(harness.window().title(), "Veskarin Corvane 2.04");
+    ASSERT_TRUE(harness.editor().loadScene(path.c_str()));
+    EXPECT_EQ(harness.window().title(), "Veskarin Corvane 2.04  |  my scene.cvscene");
+}
+
+TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string good = mFolder.file("good.cvscene");
+    edit("Saved Camera");
+    ASSERT_TRUE(editor.writeScene(good.c_str()));
+    vesk::FileSystem::setProjectDirectory("/earlier");
+    edit("Unsaved Camera");
+    endGesture();
+    const int count = editor.mChangeCount;
+
+    // A missing file changes nothing.
+    const std::string missing = mFolder.file("missing.cvscene");
+    EXPECT_FALSE(editor.loadScene(missing.c_str()));
+    EXPECT_TRUE(harness.log().contains("cannot open scene file " + missing));
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
+    EXPECT_EQ(editor.mChangeCount, count);
+    EXPECT_STREQ(vesk::FileSystem::getProjectDirectory(), "/earlier");
+
+    // A corrupt one tells the user and leaves a new scene.
+    const std::string corrupt = mFolder.file("corrupt.cvscene");
+    writeWholeFile(corrupt, "not a scene at all");
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    EXPECT_FALSE(editor.loadScene(corrupt.c_str()));
+    ASSERT_EQ(harness.boxes().size(), 1u);
+    EXPECT_EQ(harness.boxes()[0], "Scene Read Error: This scene file could not be read. Check to make sure this is a "
+                                  "valid Veskarin Corvane scene file.");
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
+    EXPECT_EQ(editor.mScene->mPath, "");
+    EXPECT_EQ(editor.mChangeCount, 0);
+    EXPECT_STREQ(vesk::FileSystem::getProjectDirectory(), "/earlier");
+
+    // A good one: 0, then 1 once the first snapshot is taken.
+    EXPECT_TRUE(editor.loadScene(good.c_str()));
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Saved Camera");
+    EXPECT_EQ(vesk::FileSystem::getProjectDirectory(), mFolder.path() + "/");
+    EXPECT_EQ(editor.mChangeCount, 0);
+    harness.frame();
+    EXPECT_EQ(editor.mChangeCount, 1);
+}
+
+TEST_F(EditorTest, TheCountFollowsEditsSavesUndoAndRedo)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string path = mFolder.file("count.cvscene");
+    EXPECT_EQ(editor.mChangeCount, 0);
+    harness.frame();
+    EXPECT_EQ(editor.mChangeCount, 1) << "the first snapshot";
+    // A held button is a gesture going on: no snapshot.
+    edit("One");
+    harness.driver().press(0, 640, 400);
+    harness.frame();
+    harness.frame();
+    EXPECT_EQ(editor.mChangeCount, 1);
+    harness.driver().release(0, 640, 400);
+    harness.frame();
+    EXPECT_EQ(editor.mChangeCount, 2) << "an edit";
+    ASSERT_TRUE(editor.writeScene(path.c_str()));
+    EXPECT_EQ(editor.mChangeCount, 1) << "saved";
+    edit("Two");
+    endGesture();
+    EXPECT_EQ(editor.mChangeCount, 2);
+    const struct {
+        int steps;
+        const char* camera;
+        int count;
+    } moves[] = {
+        {-1, "One", 1},        // back onto the saved state
+        {-1, "Main Camera", 2}, // before the save
+        {1, "One", 1},
+        {1, "Two", 2},
+        {1, "Two", 2}, // nothing to redo
+    };
+    for (const auto& move : moves) {
+        editor.historyRevert(move.steps);
+        EXPECT_EQ(editor.mScene->mMainCamera->mName, move.camera) << move.steps;
+        EXPECT_EQ(editor.mChangeCount, move.count) << move.camera;
+        EXPECT_EQ(editor.mScene->mPath, path);
+    }
+}
+
+TEST_F(EditorTest, AFailedSaveKeepsTheFileTheTitleAndTheCount)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string path = mFolder.file("kept.cvscene");
+    ASSERT_TRUE(editor.writeScene(path.c_str()));
+    const std::string saved = readWholeFile(path);
+    ASSERT_FALSE(saved.empty());
+    edit("Changed");
+    endGesture();
+    const int count = editor.mChangeCount;
+    const std::string title = harness.window().title();
+
+    const std::string nowhere = mFolder.file("no/such/folder.cvscene");
+    EXPECT_FALSE(editor.writeScene(nowhere.c_str()));
+    {
+        // A disk that fills up while the scene is written.
+        corvane_test::FileSizeLimit full(saved.size() / 2);
+        EXPECT_FALSE(editor.writeScene(path.c_str()));
+    }
+    EXPECT_TRUE(harness.log().contains("error while writing scene file '" + path + "'"));
+    EXPECT_EQ(readWholeFile(path), saved);
+    EXPECT_EQ(harness.window().title(), title);
+    EXPECT_EQ(editor.mChangeCount, count);
+    EXPECT_EQ(editor.mScene->mPath, path);
+    EXPECT_EQ(vesk::FileSystem::getProjectDirectory(), mFolder.path() + "/");
+    std::vector<std::string> left;
+    vesk::FileSystem::listDirectory(left, mFolder.path().c_str(), vesk::FileType::TypeList());
+    EXPECT_EQ(left, std::vector<std::string>{path}) << "no partial file stays behind";
+}
+
+TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    // A history whose snapshots come out unreadable while asked to.
+    bool junk = false;
+    corvane_test::TestBlocks junkBlocks;
+    junkBlocks.payloads = {"junk"};
+    const vesk::History::Writer junkWriter = junkBlocks.writer();
+    const vesk::Scene* scene = editor.mScene.get();
+    editor.mHistory = new vesk::History(
+        [&junk, junkWriter, scene](vesk::Serializer& out) { return junk ? junkWriter(out) : scene->write(out); });
+    harness.frame();
+    edit("Readable");
+    endGesture();
+    junk = true;
+    edit("Unreadable");
+    endGesture();
+    ASSERT_EQ(editor.mChangeCount, 3);
+
+    // Undo onto the readable state, redo onto the unreadable one: the scene
+    // goes back to the state it showed.
+    editor.historyRevert(-1);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Readable");
+    harness.log().clear();
+    editor.historyRevert(1);
+    EXPECT_FALSE(harness.log().lines().empty());
+    ASSERT_NE(editor.mScene->mMainCamera, nullptr);
+    ASSERT_NE(editor.mScene->mDocument, nullptr);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Readable");
+    harness.frame();
+
+    // Both states unreadable: a new scene.
+    const int count = editor.mChangeCount;
+    editor.mHistory->clear();
+    harness.frame();
+    junkBlocks.payloads = {"other junk"};
+    edit("Also unreadable");
+    endGesture();
+    ASSERT_EQ(editor.mChangeCount, count + 2) << "two unreadable states";
+    editor.historyRevert(-1);
+    ASSERT_NE(editor.mScene->mMainCamera, nullptr);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
+    EXPECT_EQ(editor.mChangeCount, 0);
+    harness.frame();
+}
+
+TEST_F(EditorTest, ImportFramesAnEmptySceneOnly)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::CameraSceneObject* camera = editor.mScene->mMainCamera;
+    const vesk::matrix before = camera->mLocalMatrix;
+    // Dropped on the viewport, which leaves it to the editor.
+    harness.driver().drop(writeModel("first.obj", 5.0f).c_str(), 640, 400);
+    harness.frame();
+    ASSERT_EQ(editor.mOutlineWindow->getOutline()->getSelection().size(), 1u);
+    EXPECT_EQ(editor.mOutlineWindow->getOutline()->getSelection()[0]->mName, "first");
+    const vesk::matrix framed = camera->mLocalMatrix;
+    EXPECT_NE(std::memcmp(&framed, &before, sizeof(framed)), 0) << "the camera frames the model";
+
+    EXPECT_TRUE(editor.importModel(writeModel("second.obj", -5.0f).c_str()));
+    EXPECT_EQ(std::memcmp(&camera->mLocalMatrix, &framed, sizeof(framed)), 0) << "a second import leaves it";
+    EXPECT_EQ(editor.mOutlineWindow->getOutline()->getSelection()[0]->mName, "second");
+    EXPECT_FALSE(editor.importModel(mFolder.file("missing.obj").c_str()));
+
+    // Other files are not the editor's.
+    const std::string notes = mFolder.file("notes.txt");
+    writeWholeFile(notes, "text");
+    EXPECT_FALSE(editor.dropFile(notes.c_str(), 640.0f, 400.0f));
+    EXPECT_TRUE(editor.dropFile(mFolder.file("gone.obj").c_str(), 640.0f, 400.0f)) << "taken whatever the outcome";
+
+    // A scene file handed over by the desktop is opened.
+    const std::string scene = mFolder.file("dropped.cvscene");
+    ASSERT_TRUE(editor.writeScene(scene.c_str()));
+    editor.newScene();
+    harness.driver().dropFromDesktop(scene.c_str());
+    harness.frame();
+    EXPECT_EQ(editor.mScene->mPath, scene);
+    EXPECT_TRUE(editor.mScene->findObjectByName("second"));
+}
+
+TEST_F(EditorTest, DuplicateCopiesBesideTheOriginals)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    ASSERT_TRUE(editor.importModel(writeModel("part.obj", 0.0f).c_str()));
+    vesk::Scene& scene = *editor.mScene;
+    vesk::SceneObject* group = editor.mOutlineWindow->getOutline()->getSelection()[0].get();
+    ASSERT_FALSE(group->mChildren.empty());
+    vesk::SceneObject* camera = scene.mMainCamera;
+    ASSERT_TRUE(camera->mFlags & vesk::SceneObject::FLAG_BUILTIN);
+    editor.mOutlineWindow->getOutline()->select(scene.mRoot.get(), true, false);
+    editor.mOutlineWindow->getOutline()->select(reinterpret_cast<vesk::SceneObject*>(scene.mSky), true, false);
+    editor.mOutlineWindow->getOutline()->select(camera, true, false);
+    const size_t objects = scene.mRoot->mChildren.size();
+
+    editor.duplicateSelection();
+    ASSERT_EQ(scene.mRoot->mChildren.size(), objects + 2) << "neither the root nor the sky";
+    const auto& selection = editor.mOutlineWindow->getOutline()->getSelection();
+    ASSERT_EQ(selection.size(), 2u);
+    const struct {
+        vesk::SceneObject* original;
+        std::string name;
+    } cases[] = {{group, "part Copy"}, {camera, "Main Camera Copy"}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        vesk::SceneObject* copy = selection[i].get();
+        vesk::SceneObject* original = cases[i].original;
+        EXPECT_EQ(copy->mName, cases[i].name);
+        EXPECT_EQ(copy->mParent, original->mParent);
+        const auto& siblings = original->mParent->mChildren;
+        for (size_t at = 0; at + 1 < siblings.size(); ++at) {
+            if (siblings[at].get() == original) {
+                EXPECT_EQ(siblings[at + 1].get(), copy) << "right after the original";
+            }
+        }
+        EXPECT_NE(copy->mUID, original->mUID);
+        EXPECT_FALSE(copy->mFlags & vesk::SceneObject::FLAG_BUILTIN);
+        EXPECT_FALSE(copy->mFlags & vesk::SceneObject::FLAG_NO_UID);
+        ASSERT_EQ(copy->mChildren.size(), original->mChildren.size());
+        for (size_t child = 0; child < copy->mChildren.size(); ++child)
+            EXPECT_NE(copy->mChildren[child]->mUID, original->mChildren[child]->mUID);
+    }
+    EXPECT_EQ(scene.mMainCamera, camera) << "the built-in camera stays the main one";
+    scene.forAllObjects(
+        [](vesk::SceneObject* object) { EXPECT_FALSE(object->mFlags & vesk::SceneObject::FLAG_NO_UID); });
+}
+
+// Captures through a stand-in for the off-screen capture: a small image,
+// and what it was asked.
+struct CaptureRecord
+{
+    int calls = 0;
+    bool transparency = false;
+    bool eightBit = true;
+    int sampling = 0;
+    uint32_t width = 0;
+};
+
+CaptureRecord sCaptures;
+
+vesk::SmartReference<vesk::Image> fakeCapture(const vesk::EditorCapture::Params& params, bool transparency)
+{
+    ++sCaptures.calls;
+    sCaptures.transparency = transparency;
+    sCaptures.eightBit = params.mEightBit;
+    sCaptures.sampling = params.mSampling;
+    sCaptures.width = params.mOptions.mView.mWidth;
+    return vesk::Image::create(vesk::ImageDesc(4, 4, params.mEightBit ? cpr::PIXEL_FORMAT_BGRA8 : cpr::PIXEL_FORMAT_RGBA16));
+}
+
+class EditorCaptureTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        sCaptures = CaptureRecord();
+        vesk::EditorCapture::setRenderer(fakeCapture);
+    }
+    void TearDown() override
+    {
+        vesk::EditorCapture::setRenderer(nullptr);
+        EditorTest::TearDown();
+    }
+};
+
+TEST_F(EditorCaptureTest, CapturesAreNumberedPastEveryNameThatStands)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string& folder = harness.outputFolder();
+    const auto shot = [&folder](const char* number) { return folder + "/screenshot" + number + ".png"; };
+    ASSERT_TRUE(editor.captureImage(true, false, false, false));
+    ASSERT_TRUE(editor.captureImage(true, false, false, false));
+    EXPECT_TRUE(vesk::ImageLoader::readFile(shot("000").c_str()));
+    EXPECT_TRUE(vesk::ImageLoader::readFile(shot("001").c_str()));
+    // A file that is there, even unreadable, and a link leading nowhere are
+    // skipped; the link's target is not made.
+    writeWholeFile(shot("002"), "mine");
+    chmod(shot("002").c_str(), 0);
+    const std::string target = mFolder.file("target.png");
+    ASSERT_EQ(symlink(target.c_str(), shot("003").c_str()), 0);
+    ASSERT_TRUE(editor.captureImage(true, false, false, false));
+    EXPECT_TRUE(vesk::ImageLoader::readFile(shot("004").c_str()));
+    EXPECT_FALSE(vesk::FileQuery::exists(target.c_str()));
+    chmod(shot("002").c_str(), 0644);
+    EXPECT_EQ(readWholeFile(shot("002")), "mine");
+    // Without write nothing is written.
+    ASSERT_TRUE(editor.captureImage(false, false, false, false));
+    EXPECT_FALSE(vesk::FileQuery::exists(shot("005").c_str()));
+    // Without a folder (no home to find a desktop in) nothing lands at the
+    // root of the file system.
+    editor.mPreferences.outputDirectory.clear();
+    const bool rootShotBefore = vesk::FileQuery::exists("/screenshot000.png");
+    EXPECT_TRUE(editor.captureImage(true, false, false, false));
+    EXPECT_EQ(vesk::FileQuery::exists("/screenshot000.png"), rootShotBefore);
+    EXPECT_TRUE(harness.log().contains("no folder for captures: set one in the preferences"));
+}
+
+TEST_F(EditorCaptureTest, SizesPastTheImageLimitAreRefused)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::DocumentSceneObject& document = *editor.mScene->mDocument;
+    document.mCaptureWidth = 40000;
+    EXPECT_FALSE(editor.captureImage(true, false, false, false));
+    EXPECT_TRUE(harness.log().contains("capture size 40000 x 1080 refused"));
+    document.mCaptureWidth = 30000;
+    document.mCaptureHeight = 30000;
+    EXPECT_FALSE(editor.captureImage(true, false, false, false));
+    EXPECT_TRUE(harness.log().contains("capture size 30000 x 30000 refused"));
+    EXPECT_EQ(sCaptures.calls, 0) << "refused before anything is allocated";
+    document.mCaptureWidth = 640;
+    document.mCaptureHeight = 480;
+    EXPECT_TRUE(editor.captureImage(false, false, false, false));
+    EXPECT_EQ(sCaptures.width, 640u);
+}
+
+TEST_F(EditorCaptureTest, FormatsDecideTransparencyDepthAndExtension)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::DocumentSceneObject& document = *editor.mScene->mDocument;
+    document.mCaptureTransparency = true;
+    document.mCaptureSampling = 2;
+    const struct {
+        int format;
+        bool transparency;
+        bool eightBit;
+        const char* file;
+    } cases[] = {
+        {0, false, true, "screenshot000.jpg"}, {1, true, true, "screenshot000.png"},
+        {2, true, true, "screenshot000.tga"},  {3, true, true, "screenshot000.psd"},
+        {4, true, false, "screenshot001.psd"},
+    };
+    for (const auto& entry : cases) {
+        document.mCaptureFormat = entry.format;
+        ASSERT_TRUE(editor.captureImage(true, false, false, false)) << entry.format;
+        EXPECT_EQ(sCaptures.transparency, entry.transparency) << entry.format;
+        EXPECT_EQ(sCaptures.eightBit, entry.eightBit) << entry.format;
+        EXPECT_EQ(sCaptures.sampling, 3);
+        EXPECT_TRUE(vesk::FileQuery::exists((harness.outputFolder() + "/" + entry.file).c_str())) << entry.file;
+    }
+}
+
+// Without a stand-in the editor's capture renders the scene off screen: the
+// default sky's backdrop, at the document's size.
+TEST_F(EditorTest, ACaptureRendersTheViewAtTheDocumentsSize)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::DocumentSceneObject& document = *editor.mScene->mDocument;
+    document.mCaptureWidth = 48;
+    document.mCaptureHeight = 32;
+    document.mCaptureSampling = 0;
+    document.mCaptureFormat = 1;
+    document.mCaptureTransparency = false;
+    const vesk::SmartReference<vesk::Image> image = editor.captureImage(true, false, false, false);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->desc.width, 48u);
+    EXPECT_EQ(image->desc.height, 32u);
+    const vesk::SmartReference<vesk::Image> file =
+        vesk::ImageLoader::readFile((harness.outputFolder() + "/screenshot000.png").c_str());
+    ASSERT_TRUE(file);
+    // The backdrop is no flat colour: its top and bottom differ.
+    const std::vector<int> bottom = corvane_test::bytesAt(file, 24, 0), top = corvane_test::bytesAt(file, 24, 31);
+    int difference = 0;
+    for (int channel = 0; channel < 3; ++channel)
+        difference += std::abs(bottom[channel] - top[channel]);
+    EXPECT_GT(difference, 8);
+}
+
+// A headset whose screen stands beside the desktop's.
+class SideHeadset : public vesk::OculusDevice
+{
+public:
+    static std::unique_ptr<vesk::OculusDevice> find() { return std::make_unique<SideHeadset>(); }
+    Description getDescription() const override
+    {
+        Description description;
+        description.mHResolution = 1920;
+        description.mVResolution = 1080;
+        description.mHScreenSize = 0.125f;
+        description.mLensSeparationDistance = 0.06f;
+        description.mDesktopX = 1600;
+        description.mDesktopY = 40;
+        return description;
+    }
+    void getOrientation(float matrix[16]) const override
+    {
+        for (int i = 0; i < 16; ++i)
+            matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    }
+    void setFullViewport(unsigned, unsigned) override {}
+    float getDistortionScale() const override { return 1.0f; }
+    float getFieldOfView() const override { return 90.0f; }
+    EyeDistortion getEyeDistortion(int) const override { return {{1, 0, 0, 0}, 0, 1, {1, 0, 1, 0}}; }
+};
+
+TEST_F(EditorTest, FullScreenMaximisesOrTakesTheHeadsetsScreen)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    editor.toggleFullScreen();
+    editor.toggleFullScreen();
+    EXPECT_EQ(harness.window().calls(), (std::vector<std::string>{"maximize 1", "restore 0"}));
+    EXPECT_FALSE(editor.mUIHidden);
+
+    vesk::OculusDevice::setFinder(SideHeadset::find);
+    ASSERT_TRUE(vesk::Oculus::activate());
+    harness.window().clearCalls();
+    editor.toggleFullScreen();
+    EXPECT_TRUE(editor.mUIHidden);
+    EXPECT_FLOAT_EQ(editor.mViewport->getBounds().getX0(), 0.0f);
+    editor.toggleFullScreen();
+    EXPECT_FALSE(editor.mUIHidden);
+    EXPECT_EQ(harness.window().calls(),
+              (std::vector<std::string>{"setDimensions 1600 40 1920 1080 1", "setDimensions 0 0 1280 800 0"}));
+    vesk::Oculus::deactivate();
+    vesk::OculusDevice::setFinder(nullptr);
+    harness.frame();
+    EXPECT_EQ(editor.getBounds().getWidth(), 1280.0f);
+    EXPECT_EQ(editor.getBounds().getHeight(), 800.0f);
+}
+
+TEST_F(EditorTest, WatchedTexturesReloadWhenTheWindowGainsFocus)
+{
+    EditorHarness& harness = start();
+    const std::string path = mFolder.file("wood.tga");
+    const uint8_t small[2 * 2 * 4] = {};
+    corvane_test::writeTGA(path, 2, 2, small);
+    const vesk::SmartReference<vesk::TextureResource> texture = vesk::TextureResource::create(
+        path.c_str(), cpr::TextureDesc(), vesk::TextureResource::FLAG_WATCH_FILE);
+    ASSERT_TRUE(texture);
+    const uint8_t large[4 * 4 * 4] = {};
+    const struct {
+        bool autoReload;
+        bool focus;
+        uint16_t width;
+    } cases[] = {{true, false, 2}, {false, true, 2}, {true, true, 4}};
+    for (const auto& entry : cases) {
+        corvane_test::writeTGA(path, 4, 4, large);
+        // A later modification time than the texture's.
+        const timeval later[2] = {{std::time(nullptr) + 60 * (&entry - cases + 1), 0},
+                                  {std::time(nullptr) + 60 * (&entry - cases + 1), 0}};
+        ASSERT_EQ(utimes(path.c_str(), later), 0);
+        harness.editor().mPreferences.autoTextureReload = entry.autoReload;
+        if (entry.focus)
+            harness.window().focusNextFrame();
+        harness.frame();
+        EXPECT_EQ(texture->getTexture().getDesc().width, entry.width) << entry.autoReload << entry.focus;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorTest, NoColourWellStaysOpenOverReplacedObjects)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string path = mFolder.file("picker.cvscene");
+    ASSERT_TRUE(editor.writeScene(path.c_str()));
+    harness.frame();
+    edit("Changed");
+    endGesture();
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+    } cases[] = {
+        {"new", [&editor] { editor.newScene(); }},
+        {"load", [&editor, &path] { editor.loadScene(path.c_str()); }},
+        {"undo", [&editor] { editor.historyRevert(-1); }},
+    };
+    float colour[3] = {0.5f, 0.5f, 0.5f};
+    for (const auto& entry : cases) {
+        if (std::string(entry.operation) == "undo") {
+            harness.frame();
+            edit("Again");
+            endGesture();
+        }
+        const vesk::SmartReference<vesk::ColorPicker> well = new vesk::ColorPicker(nullptr);
+        well->trackColor(colour);
+        vesk::ColorPicker::pickerShow(well.get());
+        ASSERT_EQ(vesk::ColorPicker::getActivePicker(), well.get());
+        entry.run();
+        EXPECT_EQ(vesk::ColorPicker::getActivePicker(), nullptr) << entry.operation;
+    }
+}
+
+} // namespace

@@ -1,0 +1,799 @@
+#include "corvane/editor/app/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "corvane/editor/widgets/AboutWindow.h"
+#include "corvane/editor/app/CaptureWindow.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/app/OutlineWindow.h"
+#include "corvane/editor/app/PerfWindow.h"
+#include "corvane/editor/widgets/PreferencesWindow.h"
+#include "corvane/editor/app/SkyBoxBrowser.h"
+#include "corvane/editor/app/Viewport.h"
+#include "corvane/gui/Menu.h"
+#include "corvane/gui/TabSelector.h"
+#include "corvane/platform/core/AxisBounds.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/render/ImageCapture.h"
+#include "corvane/platform/services/WindowSystem.h"
+#include "corvane/platform/shell/ProgressWindow.h"
+#include "corvane/platform/shell/WorkingFolder.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/GroupSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "support/EditorHarnessTest.h"
+#include "support/FailurePicture.h"
+#include "support/FakePrograms.h"
+#include "support/MathExpect.h"
+#include "support/TempFolder.h"
+
+using corvane_test::EditorHarness;
+using corvane_test::writeWholeFile;
+using vesk::Editor;
+using vesk::matrix;
+using vesk::Menu;
+using vesk::SceneObject;
+using vesk::SmartReference;
+using vesk::WindowSystem;
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+matrix rotationY(float degrees)
+{
+    matrix m;
+    m.rotate(degrees, 1);
+    return m;
+}
+
+// The menu holding an item of that text (submenus searched too) and its
+// index; null when none does.
+const Menu* findItem(const Menu* menu, const std::string& text, int& index)
+{
+    for (int i = 0; i < menu->getItemCount(); ++i) {
+        const Menu::MenuItem* item = menu->getItem(i);
+        if (item->text == text) {
+            index = i;
+            return menu;
+        }
+        if (item->submenu) {
+            if (const Menu* found = findItem(item->submenu.get(), text, index))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// A progress window that records what the turntable shows through it and
+// the matrices at each report, and cancels after a given frame.
+class TestProgressWindow : public vesk::ProgressWindow
+{
+public:
+    struct Report {
+        float progress;
+        matrix extra;
+        matrix sky;
+    };
+
+    TestProgressWindow(Editor& editor, int cancelAfter, std::vector<Report>& reports,
+                       const std::function<void()>& onReport)
+        : mEditor(editor), mCancelAfter(cancelAfter), mReports(reports), mOnReport(onReport)
+    {
+    }
+    void setProgress(float p) override
+    {
+        mReports.push_back({p, mEditor.mScene->mDocument->mRenderOptions.mExtraWorldMatrix,
+                            mEditor.mScene->mSky->mLocalMatrix});
+        if (mOnReport)
+            mOnReport();
+    }
+    bool wasCancelled() override { return static_cast<int>(mReports.size()) >= mCancelAfter; }
+
+private:
+    Editor& mEditor;
+    int mCancelAfter;
+    std::vector<Report>& mReports;
+    const std::function<void()>& mOnReport;
+};
+
+class MainMenuTest : public corvane_test::EditorHarnessTest
+{
+public:
+    EditorHarness& harness() { return *mHarness; }
+    Editor& editor() { return mHarness->editor(); }
+    vesk::Outline& outline() { return *editor().mOutlineWindow->getOutline(); }
+    vesk::Scene& scene() { return *editor().mScene; }
+
+    const Menu::MenuItem* item(const std::string& text)
+    {
+        int index = -1;
+        const Menu* menu = menuOf(text, index);
+        return menu ? menu->getItem(index) : nullptr;
+    }
+
+    const Menu* menuOf(const std::string& text, int& index)
+    {
+        vesk::MenuBar* bar = editor().mMainMenu->getMenuBar();
+        for (int m = 0; m < bar->getMenuCount(); ++m) {
+            if (const Menu* menu = findItem(bar->getMenuRef(m)->menu.get(), text, index))
+                return menu;
+        }
+        ADD_FAILURE() << "no item " << text;
+        return nullptr;
+    }
+
+    // Chooses the item as a click would (its handler, with the menu as sender).
+    void choose(const std::string& text)
+    {
+        int index = -1;
+        const Menu* menu = menuOf(text, index);
+        ASSERT_NE(menu, nullptr);
+        menu->getItem(index)->callback.raise(const_cast<Menu*>(menu));
+    }
+
+    // The key down and up within one frame, with the modifiers (SDL's KMOD_
+    // bits) held.
+    void press(SDL_Keycode key, uint16_t modifiers)
+    {
+        mHarness->driver().holdModifiers(modifiers);
+        mHarness->driver().keyDown(key);
+        mHarness->driver().keyUp(key);
+        mHarness->frame();
+        mHarness->driver().holdModifiers(0);
+        mHarness->frame();
+    }
+
+    // Captures of 16 x 12 with one sample, as PNG.
+    void smallCaptures()
+    {
+        vesk::DocumentSceneObject& document = *scene().mDocument;
+        document.mCaptureWidth = 16;
+        document.mCaptureHeight = 12;
+        document.mCaptureSampling = 0;
+        document.mCaptureFormat = vesk::ImageCapture::FORMAT_PNG;
+    }
+
+    SmartReference<SceneObject> addGroup(const char* name, SceneObject* parent)
+    {
+        SmartReference<SceneObject> group = new vesk::GroupSceneObject(&scene());
+        group->mName = name;
+        parent->addChild(group.get());
+        return group;
+    }
+
+    void select(std::initializer_list<SceneObject*> objects)
+    {
+        outline().select(nullptr, false, false);
+        for (SceneObject* object : objects)
+            outline().select(object, true, false);
+    }
+
+    corvane_test::TempFolder mFolder;
+};
+
+TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
+{
+    start();
+    struct Row {
+        const char* item;
+        const char* shortcut;
+        bool checkable;
+        bool checked;
+    };
+    const Row rows[] = {
+        {"New Scene", "Ctrl+N", false, false},
+        {"Open Scene...", "Ctrl+O", false, false},
+        {"Save Scene", "Ctrl+S", false, false},
+        {"Save Scene As...", "Shift+Ctrl+S", false, false},
+        {"Revert...", "", false, false},
+        {"Import Mesh...", "Ctrl+B", false, false},
+        {"Quit", "Ctrl+Q", false, false},
+        {"Undo", "Ctrl+Z", false, false},
+        {"Redo", "Shift+Ctrl+Z", false, false},
+        {"Preferences...", "Ctrl+,", false, false},
+        {"Hide/Show Selection", "Ctrl+H", false, false},
+        {"Show All", "", false, false},
+        {"Frame Selection", "Ctrl+F", false, false},
+        {"Frame Scene", "Shift+Ctrl+F", false, false},
+        {"Show Interface", "Space", false, true},
+        {"Show Guides", "Ctrl+U", true, true},
+        {"Selection Highlights", "Shift+Ctrl+U", true, true},
+        {"Full Screen", "Ctrl+Return", true, false},
+        {"Group Selection", "Ctrl+G", false, false},
+        {"Duplicate Selection", "Ctrl+D", false, false},
+        {"New Light", "Ctrl+L", false, false},
+        {"New Camera", "Ctrl+K", false, false},
+        {"Sky Browser...", "Ctrl+J", false, false},
+        {"Image", "F11", false, false},
+        {"Image & Open", "F10", false, false},
+        {"Image to Clipboard", "F9", false, false},
+        {"Turntable", "F5", false, false},
+        {"Settings...", "Ctrl+P", false, false},
+        {"Show Output Folder", "", false, false},
+        {"About", "", false, false},
+        {"Tutorials", "", false, false},
+        {"Support", "", false, false},
+        {"GUI Skin...", "", false, false},
+        {"Reload GUI", "", false, false},
+        {"Reload Shaders", "Ctrl+R", false, false},
+        {"Performance...", "Shift+Ctrl+P", false, false},
+        {"View Log", "", false, false},
+    };
+    for (const Row& row : rows) {
+        const Menu::MenuItem* found = item(row.item);
+        ASSERT_NE(found, nullptr) << row.item;
+        EXPECT_EQ(found->shortcutText, row.shortcut) << row.item;
+        EXPECT_EQ(found->checkable, row.checkable) << row.item;
+        EXPECT_EQ(found->checked, row.checked) << row.item;
+    }
+    vesk::MenuBar* bar = editor().mMainMenu->getMenuBar();
+    std::vector<std::string> titles;
+    for (int m = 0; m < bar->getMenuCount(); ++m)
+        titles.push_back(bar->getMenuRef(m)->menu->getText());
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Scene", "Capture", "Help"}));
+}
+
+TEST_F(MainMenuTest, ShortcutsRunTheirCommandsOnce)
+{
+    struct Row {
+        const char* how;
+        SDL_Keycode key;
+        uint16_t modifiers;
+        std::function<void(MainMenuTest&)> before;
+        std::function<void(MainMenuTest&)> check;
+    };
+    const auto nothing = [](MainMenuTest&) {};
+    const Row rows[] = {
+        {"Ctrl+L adds a light", SDLK_l, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Light 1")); }},
+        {"Ctrl+K adds a camera", SDLK_k, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Camera 1")); }},
+        {"Ctrl+G groups", SDLK_g, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Group")); }},
+        {"Ctrl+U hides the guides", SDLK_u, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) {
+             EXPECT_FALSE(t.editor().mViewport->mShowGuides);
+             EXPECT_TRUE(t.editor().mViewport->mShowSelectionHighlights);
+             EXPECT_FALSE(t.item("Show Guides")->checked);
+         }},
+        {"Shift+Ctrl+U hides the highlights", SDLK_u, KMOD_CTRL | KMOD_SHIFT, nothing,
+         [](MainMenuTest& t) {
+             EXPECT_TRUE(t.editor().mViewport->mShowGuides);
+             EXPECT_FALSE(t.editor().mViewport->mShowSelectionHighlights);
+         }},
+        {"Ctrl+J shows the sky browser", SDLK_j, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_FALSE(t.editor().mSkyBoxBrowser->getHidden()); }},
+        {"Ctrl+P shows the capture settings only", SDLK_p, KMOD_CTRL,
+         [](MainMenuTest& t) { t.editor().mPerfWindow->setHidden(true); },
+         [](MainMenuTest& t) {
+             EXPECT_FALSE(t.editor().mCaptureWindow->getHidden());
+             EXPECT_TRUE(t.editor().mPerfWindow->getHidden());
+         }},
+        {"Shift+Ctrl+P shows the performance window only", SDLK_p, KMOD_CTRL | KMOD_SHIFT,
+         [](MainMenuTest& t) { t.editor().mPerfWindow->setHidden(true); },
+         [](MainMenuTest& t) {
+             EXPECT_TRUE(t.editor().mCaptureWindow->getHidden());
+             EXPECT_FALSE(t.editor().mPerfWindow->getHidden());
+         }},
+        {"Ctrl+, shows the preferences", SDLK_COMMA, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_FALSE(t.editor().mPreferencesWindow->getHidden()); }},
+        {"Space hides the interface once", SDLK_SPACE, 0,
+         [](MainMenuTest& t) {
+             // Keys reach the editor through the focused viewport.
+             t.harness().driver().stroke(0, {{640, 400}});
+         },
+         [](MainMenuTest& t) { EXPECT_TRUE(t.editor().mUIHidden); }},
+        {"Ctrl+Return goes full screen", SDLK_RETURN, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) {
+             EXPECT_TRUE(t.editor().mFullScreen);
+             EXPECT_TRUE(t.item("Full Screen")->checked);
+         }},
+        {"F11 writes a capture", SDLK_F11, 0, [](MainMenuTest& t) { t.smallCaptures(); },
+         [](MainMenuTest& t) {
+             EXPECT_TRUE(exists(t.harness().outputFolder() + "/screenshot000.png"));
+             EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot001.png"));
+         }},
+        {"Ctrl+F11 does nothing", SDLK_F11, KMOD_CTRL, [](MainMenuTest& t) { t.smallCaptures(); },
+         [](MainMenuTest& t) { EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot000.png")); }},
+        {"Ctrl+R reloads the shaders", SDLK_r, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_TRUE(t.harness().log().contains("shader reload complete")); }},
+        {"Ctrl+Q quits", SDLK_q, KMOD_CTRL, nothing,
+         [](MainMenuTest&) { EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0}); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        start();
+        mHarness->frame();
+        row.before(*this);
+        press(row.key, row.modifiers);
+        row.check(*this);
+    }
+}
+
+TEST_F(MainMenuTest, AClickOnATitleOpensItsMenuWithTheShortcutTexts)
+{
+    start();
+    mHarness->frame();
+    vesk::MenuBar* bar = editor().mMainMenu->getMenuBar();
+    const vesk::MenuBar::MenuRef* view = bar->getMenuRef(2);
+    const float barHeight = editor().mMainMenu->getBounds().getHeight();
+    const int x = static_cast<int>(view->x + view->width / 2.0f);
+    const int y = static_cast<int>(EditorHarness::sHeight - barHeight / 2.0f);
+    mHarness->driver().stroke(0, {{x, y}});
+    mHarness->frames(2);
+    ASSERT_EQ(view->menu->getParent().get(), bar) << "the View menu is open";
+    const vesk::GUIRect menu = view->menu->getBounds();
+    EXPECT_GT(menu.getWidth(), 150.0f) << "room for the names and the shortcut texts";
+    // Dark text on the light menu: some texels in the shortcut column (the
+    // right third) are much darker than the menu's face.
+    int dark = 0;
+    for (int py = static_cast<int>(menu.getY0()) + 4; py < static_cast<int>(menu.getY1()) - 4; ++py) {
+        for (int px = static_cast<int>(menu.getX1() - menu.getWidth() / 3.0f); px < static_cast<int>(menu.getX1()) - 4; ++px)
+            dark += mHarness->pixel(px, py)[1] < 60;
+    }
+    EXPECT_GT(dark, 100);
+    // Kept beside the test log, for a person to look at.
+    const std::string picture = corvane_test::failurePicturePath();
+    const std::string kept = picture.substr(0, picture.size() - 4) + "-menu.png";
+    EXPECT_TRUE(vesk::ImageLoader::writeFile(mHarness->readBack(), kept.c_str()));
+}
+
+TEST_F(MainMenuTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
+{
+    start();
+    mHarness->driver().holdModifiers(KMOD_CTRL);
+    mHarness->driver().keyDown(SDLK_l);
+    mHarness->frames(4);
+    mHarness->driver().keyUp(SDLK_l);
+    mHarness->frame();
+    EXPECT_TRUE(scene().findObjectByName("Light 1"));
+    EXPECT_FALSE(scene().findObjectByName("Light 2"));
+}
+
+TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
+{
+    struct Row {
+        const char* how;
+        int answer;
+        bool saved;     // the scene has a file to save into
+        bool panelSave; // otherwise the save panel names one (else it is cancelled)
+        bool goesOn;
+        bool unwritable = false; // the panel's path lies in a missing folder
+    };
+    const Row rows[] = {
+        {"Yes and a saved scene", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, true, false, true},
+        {"Yes and a path from the panel", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, false, true, true},
+        {"Yes and a cancelled panel", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, false, false, false},
+        {"Yes and a write that fails", WindowSystem::DIALOG_RESULT_AFFIRMATIVE, false, true, false, true},
+        {"No", WindowSystem::DIALOG_RESULT_NEGATIVE, false, false, true},
+        {"Cancel", WindowSystem::DIALOG_RESULT_CANCEL, false, false, false},
+    };
+    for (const bool quit : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(quit ? "Quit: " : "New: ") + row.how);
+            start();
+            const std::string file =
+                mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
+            if (row.saved) {
+                ASSERT_TRUE(editor().writeScene(file.c_str()));
+            }
+            mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
+            scene().mMainCamera->mName = "Edited";
+            editor().mChangeCount = 2;
+            mHarness->answerNextBox(row.answer);
+            choose(quit ? "Quit" : "New Scene");
+            ASSERT_EQ(mHarness->boxes().size(), 1u);
+            EXPECT_EQ(mHarness->boxes()[0],
+                      quit ? "Quit: This scene has unsaved changes. Do you wish to save before quitting?"
+                           : "New Scene: This scene has unsaved changes. Do you wish to save before continuing?");
+            if (quit) {
+                EXPECT_EQ(EditorHarness::exits(), row.goesOn ? std::vector<int>{0} : std::vector<int>{});
+            } else {
+                EXPECT_EQ(scene().mMainCamera->mName != "Edited", row.goesOn);
+            }
+            const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
+                                 !row.unwritable;
+            EXPECT_EQ(exists(file), written);
+            EXPECT_EQ(mHarness->log().contains("cannot write to scene file '" + file + "'"), row.unwritable);
+        }
+    }
+}
+
+TEST_F(MainMenuTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
+{
+    start();
+    editor().mChangeCount = 1;
+    choose("Quit");
+    EXPECT_TRUE(mHarness->boxes().empty());
+    EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0});
+
+    start();
+    editor().mChangeCount = 3;
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
+    EXPECT_FALSE(mHarness->corvane().close(mHarness->window())) << "Cancel keeps the program running";
+    EXPECT_TRUE(EditorHarness::exits().empty());
+    ASSERT_EQ(mHarness->boxes().size(), 1u);
+}
+
+TEST_F(MainMenuTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
+{
+    start();
+    const std::string file = mFolder.file("panel.cvscene");
+    mHarness->programs().addRecorder("zenity", 0, file + "\n");
+    choose("Save Scene");
+    EXPECT_TRUE(exists(file));
+    EXPECT_EQ(scene().mPath, file);
+
+    scene().mMainCamera->mName = "Edited";
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_NEGATIVE);
+    choose("Revert...");
+    EXPECT_EQ(scene().mMainCamera->mName, "Edited");
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    choose("Revert...");
+    EXPECT_NE(scene().mMainCamera->mName, "Edited");
+    EXPECT_EQ(mHarness->boxes().back(),
+              "Revert Scene: Would you like to revert the scene to the last save? Any unsaved changes will be lost.");
+
+    start();
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    choose("Revert...");
+    EXPECT_TRUE(mHarness->log().contains("could not revert to file \"\""));
+}
+
+TEST_F(MainMenuTest, ImportingTwoFilesShowsTheSceneTab)
+{
+    start();
+    const std::string a = mFolder.file("a.obj");
+    const std::string b = mFolder.file("b.obj");
+    writeWholeFile(a, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    writeWholeFile(b, "v 0 0 1\nv 1 0 1\nv 0 1 1\nf 1 2 3\n");
+    editor().selectTab(1);
+    const size_t children = scene().mRoot->mChildren.size();
+    mHarness->programs().addRecorder("zenity", 0, a + "\n" + b + "\n");
+    choose("Import Mesh...");
+    EXPECT_EQ(editor().mTabSelector->getSelectedTab(), 0);
+    EXPECT_EQ(scene().mRoot->mChildren.size(), children + 2u);
+}
+
+TEST_F(MainMenuTest, HideShowAndShowAll)
+{
+    start();
+    SceneObject* root = scene().mRoot.get();
+    const SmartReference<SceneObject> a = addGroup("a", root);
+    const SmartReference<SceneObject> b = addGroup("b", root);
+    b->setHidden(true, true);
+
+    select({});
+    choose("Hide/Show Selection");
+    EXPECT_FALSE(a->mFlags & SceneObject::FLAG_HIDDEN) << "an empty selection does nothing";
+
+    select({a.get(), b.get()});
+    choose("Hide/Show Selection");
+    EXPECT_TRUE(a->mFlags & SceneObject::FLAG_HIDDEN);
+    EXPECT_TRUE(b->mFlags & SceneObject::FLAG_HIDDEN);
+    choose("Hide/Show Selection");
+    EXPECT_FALSE(a->mFlags & SceneObject::FLAG_HIDDEN);
+    EXPECT_FALSE(b->mFlags & SceneObject::FLAG_HIDDEN);
+
+    a->setHidden(true, true);
+    scene().mSky->setHidden(true, true);
+    choose("Show All");
+    EXPECT_FALSE(a->mFlags & SceneObject::FLAG_HIDDEN);
+    EXPECT_FALSE(scene().mSky->mFlags & SceneObject::FLAG_HIDDEN);
+}
+
+TEST_F(MainMenuTest, FramingLeavesTheViewForTheCameraAloneAndCountsALightAsItsPosition)
+{
+    start();
+    vesk::CameraSceneObject* camera = editor().mViewport->getCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const matrix before = camera->getWorldTransform();
+
+    select({camera});
+    choose("Frame Selection");
+    EXPECT_TRUE(corvane_test::matrixNear(camera->getWorldTransform(), before, 0.0f));
+
+    const SmartReference<SceneObject> light = new vesk::LightSceneObject(&scene());
+    matrix place;
+    place[12] = 40.0f;
+    light->setWorldTransform(place);
+    scene().addObject(light);
+    select({light.get()});
+    choose("Frame Selection");
+    const matrix onLight = camera->getWorldTransform();
+    EXPECT_FALSE(corvane_test::matrixNear(onLight, before, 1e-3f)) << "the view moves to the light";
+
+    choose("Frame Scene");
+    const matrix onScene = camera->getWorldTransform();
+    EXPECT_FALSE(corvane_test::matrixNear(onScene, onLight, 1e-3f)) << "no mesh: the origin is framed";
+    camera->setWorldTransform(onLight);
+    camera->frameBounds(vesk::AxisBounds());
+    EXPECT_TRUE(corvane_test::matrixNear(onScene, camera->getWorldTransform(), 1e-5f));
+}
+
+TEST_F(MainMenuTest, GroupingMovesTopmostNonBuiltInObjectsUnderTheLastParent)
+{
+    start();
+    SceneObject* root = scene().mRoot.get();
+    const SmartReference<SceneObject> parent = addGroup("parent", root);
+    const SmartReference<SceneObject> child = addGroup("child", parent.get());
+    const SmartReference<SceneObject> holder = addGroup("holder", root);
+    const SmartReference<SceneObject> nested = addGroup("nested", holder.get());
+
+    select({});
+    choose("Group Selection");
+    SmartReference<SceneObject> group = scene().findObjectByName("Group");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->mParent, root);
+    EXPECT_TRUE(group->mChildren.empty());
+    ASSERT_EQ(outline().getSelection().size(), 1u);
+    EXPECT_EQ(outline().getSelection()[0], group);
+    group->mName = "empty";
+
+    select({parent.get(), child.get(), scene().mSky, nested.get()});
+    choose("Group Selection");
+    group = scene().findObjectByName("Group");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->mParent, holder.get()) << "under the later object's parent";
+    EXPECT_EQ(parent->mParent, group.get());
+    EXPECT_EQ(child->mParent, parent.get()) << "a child goes with its parent";
+    EXPECT_EQ(nested->mParent, group.get());
+    EXPECT_EQ(scene().mSky->mParent, root) << "built-ins never move";
+    EXPECT_EQ(editor().mTabSelector->getSelectedTab(), 0);
+}
+
+TEST_F(MainMenuTest, NewLightsTakeTheFirstFreeNumberAndNewCamerasTheView)
+{
+    start();
+    for (const char* name : {"Light 1", "Light 3"}) {
+        const SmartReference<SceneObject> light = new vesk::LightSceneObject(&scene());
+        light->mName = name;
+        scene().addObject(light);
+    }
+    choose("New Light");
+    EXPECT_TRUE(scene().findObjectByName("Light 2"));
+    choose("New Light");
+    EXPECT_TRUE(scene().findObjectByName("Light 4"));
+    EXPECT_EQ(outline().getSelection().back()->mName, "Light 4");
+
+    vesk::CameraSceneObject* old = editor().mViewport->getCurrentCamera();
+    matrix place;
+    place[12] = 3.0f;
+    old->setWorldTransform(place);
+    old->mView.mFieldOfView = 30.0f;
+    choose("New Camera");
+    vesk::CameraSceneObject* now = editor().mViewport->getCurrentCamera();
+    ASSERT_NE(now, old);
+    EXPECT_EQ(now->mName, "Camera 1");
+    EXPECT_EQ(now->mView.mFieldOfView, 30.0f);
+    EXPECT_EQ(now->getOrbitRadius(), old->getOrbitRadius());
+    EXPECT_TRUE(corvane_test::matrixNear(now->getWorldTransform(), place, 1e-5f));
+    EXPECT_EQ(outline().getSelection().back().get(), now);
+}
+
+class TurntableTest : public MainMenuTest
+{
+protected:
+    // Three frames of a small capture; the progress window cancels after
+    // the given number of reports.
+    void setUp(int mode, bool clockwise, int cancelAfter = 1000)
+    {
+        start();
+        smallCaptures();
+        vesk::DocumentSceneObject& document = *scene().mDocument;
+        document.mTurntableMode = mode;
+        document.mTurntableClockwise = clockwise;
+        document.mTurntableFrameRate = 3;
+        document.mTurntableDuration = 1.0f;
+        mSkyStart = rotationY(30.0f);
+        scene().mSky->mLocalMatrix = mSkyStart;
+        scene().mSky->checkChildTransforms();
+        mReports.clear();
+        mHarness->window().mProgressWindows = [this, cancelAfter](const char* title) {
+            mTitles.push_back(title);
+            return new TestProgressWindow(editor(), cancelAfter, mReports, mOnReport);
+        };
+    }
+
+    void expectRestored()
+    {
+        EXPECT_TRUE(corvane_test::matrixNear(scene().mDocument->mRenderOptions.mExtraWorldMatrix, matrix(), 0.0f));
+        EXPECT_TRUE(corvane_test::matrixNear(scene().mSky->mLocalMatrix, mSkyStart, 0.0f));
+    }
+
+    matrix mSkyStart;
+    std::vector<TestProgressWindow::Report> mReports;
+    std::vector<std::string> mTitles;
+    std::function<void()> mOnReport;
+};
+
+TEST_F(TurntableTest, FramesTurnPerModeAndDirection)
+{
+    struct Row {
+        int mode;
+        bool clockwise;
+        float extra;   // degrees per frame of the view's extra matrix
+        float sky;     // degrees per frame of the sky, after its 30
+    };
+    const Row rows[] = {
+        {0, true, -120.0f, 120.0f}, {0, false, 120.0f, -120.0f}, {1, true, 120.0f, 0.0f},
+        {1, false, -120.0f, 0.0f},  {2, true, 0.0f, -120.0f},    {2, false, 0.0f, 120.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("mode " + std::to_string(row.mode) + (row.clockwise ? " clockwise" : " counter-clockwise"));
+        setUp(row.mode, row.clockwise);
+        choose("Turntable");
+        EXPECT_EQ(mTitles.back(), "Rendering Turntable...");
+        ASSERT_EQ(mReports.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(mReports[i].progress, float(i) / 3.0f);
+            EXPECT_TRUE(corvane_test::matrixNear(mReports[i].extra, rotationY(row.extra * float(i)), 1e-4f)) << i;
+            const matrix sky = row.mode == 1 ? mSkyStart : rotationY(30.0f + row.sky * float(i));
+            EXPECT_TRUE(corvane_test::matrixNear(mReports[i].sky, sky, 1e-4f)) << i;
+        }
+        expectRestored();
+    }
+}
+
+TEST_F(TurntableTest, WritesNumberedFramesInTheNextFreeFolder)
+{
+    setUp(0, true);
+    const std::string output = mHarness->outputFolder();
+    std::filesystem::create_directories(output + "/turntable000");
+    choose("Turntable");
+    // Another test may have taken numbers already: the first new folder.
+    std::string folder;
+    for (int id = 1; id < 1000 && folder.empty(); ++id) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/turntable%.3d", id);
+        if (exists(output + name))
+            folder = output + name;
+    }
+    ASSERT_FALSE(folder.empty());
+    for (const char* frame : {"/turntable000.png", "/turntable001.png", "/turntable002.png"})
+        EXPECT_TRUE(exists(folder + frame)) << frame;
+    EXPECT_FALSE(exists(folder + "/turntable003.png"));
+    EXPECT_FALSE(exists(output + "/turntable000/turntable000.png")) << "an existing folder is skipped";
+}
+
+TEST_F(TurntableTest, ACancelOrNoFramesRestoreTheMatrices)
+{
+    setUp(0, true, 2);
+    choose("Turntable");
+    EXPECT_EQ(mReports.size(), 2u) << "frames 000 and 001, then the cancel";
+    expectRestored();
+
+    const float durations[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity()};
+    for (const float duration : durations) {
+        setUp(2, true);
+        scene().mDocument->mTurntableDuration = duration;
+        choose("Turntable");
+        EXPECT_TRUE(mReports.empty()) << duration;
+        expectRestored();
+    }
+}
+
+TEST(TurntableFrames, TheCountIsHeldToAPositiveFiniteNumberAtMostTheLimit)
+{
+    struct Row {
+        int32_t rate;
+        float duration;
+        int32_t frames;
+    };
+    const Row rows[] = {
+        {30, 1.0f, 30},
+        {30, 0.0f, 0},
+        {30, -2.0f, 0},
+        {0, 5.0f, 0},
+        {30, 0.5f, 15},
+        {7, 0.1f, 0},
+        {30, std::numeric_limits<float>::quiet_NaN(), 0},
+        {30, std::numeric_limits<float>::infinity(), 0},
+        {2147483647, 3.0e38f, 0},
+        {60, 1.0e6f, vesk::MainMenu::sTurntableFrameLimit},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(vesk::MainMenu::turntableFrameCount(row.rate, row.duration), row.frames)
+            << row.rate << " x " << row.duration;
+}
+
+TEST_F(TurntableTest, FoldersAndFramesThatCannotBeWrittenAreLogged)
+{
+    setUp(0, true);
+    const std::string blocked = mFolder.file("blocked");
+    writeWholeFile(blocked, "a file where the output folder should be");
+    editor().mPreferences.outputDirectory = blocked;
+    choose("Turntable");
+    EXPECT_TRUE(mReports.empty());
+    bool logged = false;
+    for (const std::string& line : mHarness->log().lines())
+        logged = logged || (line.find("cannot create folder '" + blocked + "/turntable") == 0 &&
+                            line.find("' for turntable output") != std::string::npos);
+    EXPECT_TRUE(logged);
+
+    // Frame 001's name taken by a folder once frame 000 is written.
+    setUp(0, true);
+    const std::string output = mHarness->outputFolder();
+    std::string folder;
+    mOnReport = [&]() {
+        if (!folder.empty())
+            return;
+        for (const auto& entry : std::filesystem::directory_iterator(output))
+            folder = entry.path().string();
+        std::filesystem::create_directories(folder + "/turntable001.png/inside");
+    };
+    choose("Turntable");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(mHarness->log().contains("cannot write turntable frame " + folder + "/turntable001.png"));
+    EXPECT_TRUE(exists(folder + "/turntable000.png"));
+    EXPECT_TRUE(exists(folder + "/turntable002.png")) << "the next frames are written";
+    EXPECT_EQ(mReports.size(), 3u);
+}
+
+TEST_F(MainMenuTest, HelpOpensTheReadmeAndTheLogAndReloadsLog)
+{
+    start();
+    mHarness->programs().addRecorder("xdg-open", 0);
+    choose("Tutorials");
+    ASSERT_TRUE(mHarness->programs().waitForRun("xdg-open"));
+    const std::string readme = vesk::WorkingFolder::getProgramFolder() + "README.md";
+    EXPECT_EQ(readme.front(), '/');
+    EXPECT_EQ(mHarness->programs().arguments("xdg-open"), std::vector<std::string>{readme});
+
+    start();
+    mHarness->programs().addRecorder("xdg-open", 0);
+    choose("View Log");
+    ASSERT_TRUE(mHarness->programs().waitForRun("xdg-open"));
+    EXPECT_EQ(mHarness->programs().arguments("xdg-open"), std::vector<std::string>{mHarness->userFolder() + "/log.txt"});
+
+    choose("Reload Shaders");
+    EXPECT_TRUE(mHarness->log().contains("reloading shaders..."));
+    EXPECT_TRUE(mHarness->log().contains("shader reload complete"));
+}
+
+TEST_F(MainMenuTest, AboutShowsCentredAndAReleaseOverItHidesIt)
+{
+    start();
+    mHarness->frame();
+    EXPECT_EQ(editor().mAboutWindow, nullptr);
+    choose("About");
+    vesk::AboutWindow* about = editor().mAboutWindow;
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(about->getHidden());
+    const vesk::GUIRect bounds = about->getBounds();
+    EXPECT_EQ(bounds.getWidth(), 302.0f);
+    EXPECT_EQ(bounds.getHeight(), 202.0f);
+    EXPECT_NEAR(bounds.getCenterX(), EditorHarness::sWidth / 2.0f, 1.0f);
+    EXPECT_NEAR(bounds.getCenterY(), EditorHarness::sHeight / 2.0f, 1.0f);
+    mHarness->frame();
+    const auto inside = mHarness->pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2 + 40);
+    EXPECT_GT(inside[0] + inside[1] + inside[2], 3 * 150) << "the light picture shows";
+
+    mHarness->driver().stroke(0, {{EditorHarness::sWidth / 2, EditorHarness::sHeight / 2}});
+    EXPECT_TRUE(about->getHidden());
+    choose("About");
+    EXPECT_EQ(editor().mAboutWindow, about);
+    EXPECT_FALSE(about->getHidden());
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "corvane/editor/app/RenderWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corvane/editor/app/Editor.h"
+#include "corvane/gui/CheckBox.h"
+#include "corvane/gui/Drawer.h"
+#include "corvane/gui/ListBox.h"
+#include "corvane/gui/Menu.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "support/ControlSearch.h"
+#include "support/EditorHarnessTest.h"
+#include "support/FailurePicture.h"
+
+using corvane_test::EditorHarness;
+using corvane_test::findByLabel;
+using corvane_test::findControl;
+using vesk::Editor;
+using vesk::ListBox;
+
+namespace {
+
+class RenderWindowTest : public corvane_test::EditorHarnessTest
+{
+protected:
+    void SetUp() override
+    {
+        corvane_test::EditorHarnessTest::SetUp();
+        start();
+        mHarness->editor().selectTab(1);
+        mHarness->frame();
+    }
+
+    vesk::DocumentSceneObject& document() { return *mHarness->editor().mScene->mDocument; }
+    vesk::Control& panel() { return *mHarness->editor().mRenderWindow; }
+
+    // The list whose first item reads the text.
+    ListBox* listStartingWith(const std::string& item)
+    {
+        return dynamic_cast<ListBox*>(findControl(panel(), [&](vesk::Control& control) {
+            const ListBox* box = dynamic_cast<const ListBox*>(&control);
+            return box && box->getMenu()->getItemCount() > 0 && box->getMenu()->getItem(0)->text == item;
+        }));
+    }
+
+    static int checkedItem(const ListBox& box)
+    {
+        for (int i = 0; i < box.getMenu()->getItemCount(); ++i)
+            if (box.getMenu()->getItem(i)->checked)
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(RenderWindowTest, RefractiveIndexPresetsSetTheIndexAndLeaveTheListUnmarked)
+{
+    const struct {
+        int item;
+        float index;
+    } cases[] = {{2, 1.333f}, {0, 1.0f}, {3, 1.34f}, {1, 1.003f}, {2, 1.333f}};
+    for (const auto& test : cases) {
+        ListBox* presets = listStartingWith("Vacuum (1.000)");
+        ASSERT_NE(presets, nullptr);
+        presets->getMenu()->selectItem(test.item);
+        EXPECT_FLOAT_EQ(document().mRenderOptions.mRefractiveIndex, test.index) << test.item;
+        EXPECT_EQ(presets->getSelectedItem(), -1) << test.item;
+        EXPECT_EQ(checkedItem(*presets), -1) << test.item;
+    }
+    EXPECT_STREQ(listStartingWith("Vacuum (1.000)")->getMenu()->getItem(2)->text.c_str(), "Water (1.333)");
+}
+
+TEST_F(RenderWindowTest, ControlsWriteTheDocumentAndAnUndoRebuildsWithTheRestoredValues)
+{
+    Editor& editor = mHarness->editor();
+    ASSERT_EQ(editor.mChangeCount, 1);
+    // One gesture: the list's pick, then the click whose release ends it.
+    listStartingWith("1:2 (Half)")->getMenu()->selectItem(2);
+    EXPECT_EQ(document().mResolutionMode, 2);
+    mHarness->driver().stroke(0, {mHarness->pointOf("Wireframe")});
+    mHarness->frame();
+    EXPECT_TRUE(document().mRenderOptions.mWireframe);
+    EXPECT_EQ(editor.mChangeCount, 2);
+
+    const vesk::CheckBox* before = findByLabel<vesk::CheckBox>(panel(), "Wireframe");
+    editor.historyRevert(-1);
+    const vesk::CheckBox* after = findByLabel<vesk::CheckBox>(panel(), "Wireframe");
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before) << "rebuilt for the new document";
+    EXPECT_FALSE(document().mRenderOptions.mWireframe);
+    EXPECT_FALSE(after->getConverter()->toBool());
+    const ListBox* resolution = listStartingWith("1:2 (Half)");
+    EXPECT_EQ(document().mResolutionMode, 1);
+    EXPECT_EQ(resolution->getSelectedItem(), 1);
+    EXPECT_EQ(checkedItem(*resolution), 1);
+
+    // The rebuilt controls write the new document.
+    mHarness->driver().stroke(0, {mHarness->pointOf("Wireframe")});
+    mHarness->frame();
+    EXPECT_TRUE(document().mRenderOptions.mWireframe);
+}
+
+TEST_F(RenderWindowTest, TheWatermarkSizeIsUnmarkedAfterEveryRebuild)
+{
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        const ListBox* size = findByLabel<ListBox>(panel(), "Size");
+        ASSERT_NE(size, nullptr);
+        ASSERT_EQ(size->getMenu()->getItemCount(), 2);
+        EXPECT_EQ(checkedItem(*size), -1) << rebuild;
+        EXPECT_EQ(document().mWatermark.mScaleShift, 1) << "the value itself stays";
+        mHarness->editor().newScene();
+    }
+    // A pick marks it and writes the field.
+    ListBox* size = findByLabel<ListBox>(panel(), "Size");
+    size->getMenu()->selectItem(0);
+    EXPECT_EQ(document().mWatermark.mScaleShift, 0);
+    EXPECT_EQ(checkedItem(*size), 0);
+}
+
+TEST_F(RenderWindowTest, TheTabShowsItsFiveDrawers)
+{
+    const char* drawers[] = {"Viewport", "Stereo 3D", "Scene", "Lighting", "Watermark"};
+    for (const char* title : drawers) {
+        const vesk::Drawer* drawer = findByLabel<vesk::Drawer>(panel(), title);
+        ASSERT_NE(drawer, nullptr) << title;
+        EXPECT_TRUE(drawer->getOpen()) << title;
+    }
+    const char* labels[] = {"Retina Display", "Oculus Rift", "Eye Separation", "Refractive Index: ",
+                            "Occlusion Strength", "Hide in Viewport", "Y Position"};
+    mHarness->frame();
+    for (const char* label : labels)
+        EXPECT_NE(findControl(panel(), [&](vesk::Control& control) {
+                      const ListBox* box = dynamic_cast<const ListBox*>(&control);
+                      if (box)
+                          for (int i = 0; i < box->getMenu()->getItemCount(); ++i)
+                              if (box->getMenu()->getItem(i)->text == label)
+                                  return true;
+                      return label == std::string(control.getText());
+                  }),
+                  nullptr)
+            << label;
+    // The tab as a person sees it, kept beside the test log.
+    vesk::ImageLoader::writeFile(mHarness->readBack(), corvane_test::failurePicturePath().c_str());
+}
+
+} // namespace

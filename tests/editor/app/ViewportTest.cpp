@@ -1,0 +1,710 @@
+#include "corvane/editor/app/Viewport.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "corvane/editor/app/Editor.h"
+#include "corvane/editor/widgets/Outline.h"
+#include "corvane/editor/app/OutlineWindow.h"
+#include "corvane/gui/GUI.h"
+#include "corvane/gui/InputSurface.h"
+#include "corvane/gui/ListBox.h"
+#include "corvane/gui/TabSelector.h"
+#include "corvane/gui/TextBox.h"
+#include "corvane/platform/core/ModifierMask.h"
+#include "corvane/render/PostRender.h"
+#include "corvane/render/PostRenderOptions.h"
+#include "corvane/render/SceneRender.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
+#include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "corvane/scene/objects/TransformHandle.h"
+#include "support/EditorHarnessTest.h"
+#include "support/FailurePicture.h"
+#include "support/TempFolder.h"
+
+using corvane_test::EditorHarness;
+using corvane_test::writeWholeFile;
+using vesk::CameraSceneObject;
+using vesk::DocumentSceneObject;
+using vesk::Editor;
+using vesk::GUIRect;
+using vesk::matrix;
+using vesk::SceneObject;
+using vesk::vect;
+using vesk::Viewport;
+
+namespace {
+
+// A scene renderer and a post renderer that count what the viewport asks.
+class CountingSceneRender : public vesk::SceneRender
+{
+public:
+    CountingSceneRender() : SceneRender(false) {}
+    void render(const vesk::SceneRenderOptions& options, const vesk::Scene& scene) override
+    {
+        eyeOffsets.push_back(options.mView.mEyeOffset);
+        SceneRender::render(options, scene);
+    }
+    void renderWatermark(const vesk::WatermarkRenderOptions& options) override
+    {
+        ++watermarks;
+        SceneRender::renderWatermark(options);
+    }
+    std::vector<float> eyeOffsets;
+    int watermarks = 0;
+};
+
+class CountingPostRender : public vesk::PostRender
+{
+public:
+    void present(const vesk::PostRenderOptions& options, const vesk::PostEffect& effect, bool reuseBloom) override
+    {
+        flags.push_back(options.mFlags);
+        temporal.push_back(options.mTemporalAA);
+        PostRender::present(options, effect, reuseBloom);
+    }
+    std::vector<uint32_t> flags;
+    std::vector<bool> temporal;
+};
+
+vect position(const SceneObject& object)
+{
+    return object.getWorldTransform().getColumn(3);
+}
+
+float distance(const vect& a, const vect& b)
+{
+    const vect d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+class ViewportTest : public corvane_test::EditorHarnessTest
+{
+protected:
+    // A unit cube around the origin, imported and framed by the main
+    // camera, with nothing selected.
+    EditorHarness& startWithCube()
+    {
+        EditorHarness& harness = start();
+        const std::string path = mFolder.file("cube.obj");
+        writeWholeFile(path, "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+                             "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+                             "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n");
+        EXPECT_TRUE(harness.editor().importModel(path.c_str()));
+        harness.editor().mOutlineWindow->getOutline()->select(nullptr, false, false);
+        harness.frame();
+        return harness;
+    }
+
+    Viewport& viewport() { return *mHarness->editor().mViewport; }
+    CameraSceneObject& camera() { return *viewport().getCurrentCamera(); }
+    const std::vector<vesk::SmartReference<SceneObject>>& selection()
+    {
+        return mHarness->editor().mOutlineWindow->getOutline()->getSelection();
+    }
+
+    // A press and release of one button, the modifiers held from the frame
+    // before (the input surface reads them once per frame).
+    void click(uint32_t button, int x, int y, uint16_t modifiers = 0)
+    {
+        mHarness->driver().holdModifiers(modifiers);
+        mHarness->frame();
+        mHarness->driver().press(button, x, y);
+        mHarness->frame();
+        mHarness->driver().release(button, x, y);
+        mHarness->frame();
+        mHarness->driver().holdModifiers(0);
+        mHarness->frame();
+    }
+
+    std::string listText() { return viewport().mCameraList->getText(); }
+
+    corvane_test::TempFolder mFolder;
+};
+
+// The window's centre is the viewport's: the side columns are equal.
+constexpr int sCentreX = 640;
+constexpr int sCentreY = 400;
+
+TEST_F(ViewportTest, DragsFollowTheModifierTable)
+{
+    start();
+    Viewport& view = viewport();
+    vesk::InputSurface& surface = *view.mInputSurface;
+    CameraSceneObject& cam = camera();
+    vesk::SkyBoxSceneObject& sky = *mHarness->editor().mScene->mSky;
+    using Mask = vesk::ModifierMask;
+    const struct {
+        uint16_t mask;
+        vesk::Control::MouseButton button;
+        float dx;
+        float dy;
+        std::function<void(CameraSceneObject&)> expected;
+        float skyDegrees;
+    } cases[] = {
+        {Mask::ALT, vesk::Control::MOUSE_BUTTON_LEFT, 1.0f, 0.0f, [](CameraSceneObject& c) { c.yaw(-0.1f); }, 0.0f},
+        {Mask::ALT, vesk::Control::MOUSE_BUTTON_LEFT, 0.0f, 10.0f,
+         [](CameraSceneObject& c) { c.pitch(10.0f * (10.0f / 11.0f) * (10.0f / 11.0f) * 0.4f); }, 0.0f},
+        {Mask::ALT, vesk::Control::MOUSE_BUTTON_MIDDLE, 3.0f, -2.0f,
+         [](CameraSceneObject& c) {
+             c.panRight(-0.3f);
+             c.panUp(0.2f);
+         },
+         0.0f},
+        {Mask::SHIFT | Mask::ALT, vesk::Control::MOUSE_BUTTON_LEFT, 3.0f, -2.0f,
+         [](CameraSceneObject& c) {
+             c.panRight(-0.3f);
+             c.panUp(0.2f);
+         },
+         0.0f},
+        {Mask::ALT, vesk::Control::MOUSE_BUTTON_RIGHT, 0.0f, 5.0f, [](CameraSceneObject& c) { c.panBackward(0.5f); },
+         0.0f},
+        {Mask::SHIFT | Mask::ALT, vesk::Control::MOUSE_BUTTON_RIGHT, 3.0f, 3.0f, [](CameraSceneObject&) {}, 0.0f},
+        {Mask::SHIFT | Mask::ALT, vesk::Control::MOUSE_BUTTON_MIDDLE, 3.0f, 3.0f, [](CameraSceneObject&) {}, 0.0f},
+        {Mask::SHIFT, vesk::Control::MOUSE_BUTTON_RIGHT, 6.0f, 9.0f, [](CameraSceneObject&) {}, 3.0f},
+        // Alt with Cmd folds to Alt with Ctrl: no navigation row.
+        {Mask::ALT | Mask::CMD, vesk::Control::MOUSE_BUTTON_LEFT, 4.0f, 4.0f, [](CameraSceneObject&) {}, 0.0f},
+    };
+    for (int stereo : {DocumentSceneObject::STEREO_NONE, DocumentSceneObject::STEREO_CROSS_EYED}) {
+        mHarness->editor().mScene->mDocument->mStereoMode = stereo;
+        mHarness->frame();
+        for (const auto& entry : cases) {
+            const matrix start = cam.mLocalMatrix;
+            const float radius = cam.mOrbitRadius;
+            float angles[3];
+            std::memcpy(angles, cam.mAngles, sizeof(angles));
+            surface.mModifiers = entry.mask;
+            surface.mButton = entry.button;
+            surface.mX = float(sCentreX);
+            surface.mY = float(sCentreY);
+            surface.mDX = entry.dx;
+            surface.mDY = entry.dy;
+            const float skyBefore = sky.getRotation();
+            Viewport::onMouseDrag(&surface, &view);
+            const matrix dragged = cam.mLocalMatrix;
+            EXPECT_NEAR(sky.getRotation() - skyBefore, entry.skyDegrees, 1e-4f) << entry.mask << " " << stereo;
+            cam.mLocalMatrix = start;
+            cam.transformChanged();
+            cam.mOrbitRadius = radius;
+            std::memcpy(cam.mAngles, angles, sizeof(angles));
+            entry.expected(cam);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_NEAR(dragged.m[i], cam.mLocalMatrix.m[i], 1e-5f) << entry.mask << " " << i << " " << stereo;
+        }
+    }
+}
+
+TEST_F(ViewportTest, WheelZoomsTheCurrentCamera)
+{
+    start();
+    const float before = camera().mView.mFieldOfView;
+    EXPECT_TRUE(viewport().scrollWheel(15.0f));
+    EXPECT_NEAR(camera().mView.mFieldOfView, before * 0.9f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewportTest, ClicksSelectAddAndClear)
+{
+    startWithCube();
+    const vesk::SmartReference<SceneObject> cube = viewport().getObjectUnder(sCentreX, sCentreY);
+    ASSERT_TRUE(cube) << "the framed cube lies under the centre";
+    ASSERT_TRUE(selection().empty());
+
+    click(0, sCentreX, sCentreY);
+    ASSERT_EQ(selection().size(), 1u);
+    EXPECT_EQ(selection()[0], cube);
+    // Nothing at the viewport's corner: a click there clears, unless Ctrl.
+    const int emptyX = 310;
+    const int emptyY = 10;
+    ASSERT_FALSE(viewport().getObjectUnder(emptyX, emptyY));
+    click(0, emptyX, emptyY, KMOD_LCTRL);
+    EXPECT_EQ(selection().size(), 1u) << "Ctrl keeps the selection";
+    click(2, emptyX, emptyY);
+    EXPECT_TRUE(selection().empty()) << "the right button selects too";
+
+    // Ctrl adds: the main camera is selected first, then the cube joins it.
+    mHarness->editor().mOutlineWindow->getOutline()->select(mHarness->editor().mScene->mMainCamera, false, false);
+    click(0, sCentreX, sCentreY, KMOD_LCTRL);
+    ASSERT_EQ(selection().size(), 2u);
+    EXPECT_EQ(selection()[1], cube);
+}
+
+TEST_F(ViewportTest, CrossEyedAndBusyViewsTakeNoClicks)
+{
+    startWithCube();
+    const struct {
+        int stereo;
+        int busy;
+    } cases[] = {{DocumentSceneObject::STEREO_CROSS_EYED, 0}, {DocumentSceneObject::STEREO_HMD, 0},
+                 {DocumentSceneObject::STEREO_NONE, 1}};
+    for (const auto& entry : cases) {
+        mHarness->editor().mScene->mDocument->mStereoMode = entry.stereo;
+        viewport().mBusyCount = entry.busy;
+        mHarness->frame();
+        EXPECT_FALSE(viewport().mInteractive);
+        EXPECT_FALSE(viewport().getObjectUnder(sCentreX, sCentreY));
+        click(0, sCentreX, sCentreY);
+        EXPECT_TRUE(selection().empty()) << entry.stereo;
+        EXPECT_FALSE(mHarness->editor().mScene->mTransformHandle.grabbed());
+    }
+}
+
+TEST_F(ViewportTest, MiddleClickAndShiftCtrlLeftMoveTheFocus)
+{
+    startWithCube();
+    CameraSceneObject& cam = camera();
+    const vect eye = position(cam);
+    const vect toward = cam.mView.mTransform.getColumn(2) * -1.0f;
+    // The cube's near face, half a unit before its centre, which the
+    // framing puts straight ahead.
+    const float centreDistance = distance(eye, vect(0.0f, 0.0f, 0.0f, 1.0f));
+    const struct {
+        uint32_t button;
+        uint16_t modifiers;
+    } cases[] = {{1, 0}, {0, KMOD_LSHIFT | KMOD_LCTRL}};
+    for (const auto& entry : cases) {
+        cam.mFocusPoint = vect(0.0f, 0.0f, 0.0f, 0.0f);
+        click(entry.button, sCentreX, sCentreY, entry.modifiers);
+        const vect focus = cam.mFocusPoint;
+        const vect offset = focus - eye;
+        EXPECT_NEAR(offset.x * toward.x + offset.y * toward.y + offset.z * toward.z, centreDistance - 0.5f, 0.05f)
+            << entry.button;
+        EXPECT_TRUE(selection().empty()) << "a focus pick selects nothing";
+    }
+
+    // Lights count even with the guides hidden; an ordinary selection
+    // would pass through them.
+    vesk::SmartReference<vesk::LightSceneObject> light = new vesk::LightSceneObject(mHarness->editor().mScene.get());
+    mHarness->editor().mScene->addObject(light.get());
+    matrix placed = light->mLocalMatrix;
+    const vect front = eye + toward * (centreDistance * 0.5f);
+    placed.setColumn(3, vect(front.x, front.y, front.z, 1.0f));
+    light->mLocalMatrix = placed;
+    light->checkChildTransforms();
+    viewport().toggleGuidesDisplay();
+    mHarness->frame();
+    ASSERT_NE(viewport().getObjectUnder(sCentreX, sCentreY).get(), light.get());
+    click(1, sCentreX, sCentreY);
+    const vect offset = cam.mFocusPoint - eye;
+    EXPECT_LT(offset.x * toward.x + offset.y * toward.y + offset.z * toward.z, centreDistance - 0.6f)
+        << "on the light, before the cube";
+}
+
+TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
+{
+    startWithCube();
+    const vesk::SmartReference<SceneObject> cube = viewport().getObjectUnder(sCentreX, sCentreY);
+    ASSERT_TRUE(cube);
+    mHarness->editor().mOutlineWindow->getOutline()->select(cube.get(), false, false);
+    vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
+    // Find the X arrow to the right of the centre by hovering: the middle
+    // of the stretch where it is hovered.
+    int first = -1;
+    int last = -1;
+    for (int x = sCentreX + 1; x < sCentreX + 300; ++x) {
+        gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(x), float(sCentreY)), true);
+        if (gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    ASSERT_GE(first, 0) << "the X arrow points right";
+    const int arrowX = (first + last) / 2;
+    const vect before = position(*cube);
+    mHarness->driver().press(0, arrowX, sCentreY);
+    mHarness->frame();
+    EXPECT_EQ(gizmo.mGrabbed, vesk::TransformHandle::PART_MOVE_X);
+    EXPECT_EQ(selection().size(), 1u) << "the gizmo takes the press before selection";
+    bool changed = false;
+    for (int step = 1; step <= 4; ++step) {
+        mHarness->driver().moveTo(arrowX + 10 * step, sCentreY);
+        mHarness->frame();
+
+        changed = changed || viewport().mViewChanged;
+    }
+    EXPECT_TRUE(changed) << "a moving gizmo restarts the accumulation";
+    mHarness->driver().release(0, arrowX + 40, sCentreY);
+    mHarness->frame();
+    EXPECT_FALSE(gizmo.grabbed());
+    const vect after = position(*cube);
+    EXPECT_GT(after.x - before.x, 0.05f);
+    EXPECT_NEAR(after.y, before.y, 1e-4f);
+    EXPECT_NEAR(after.z, before.z, 1e-4f);
+}
+
+TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)
+{
+    startWithCube();
+    CameraSceneObject& cam = camera();
+    const auto hold = [this](std::initializer_list<SDL_Keycode> keys, int frames) {
+        for (SDL_Keycode key : keys)
+            mHarness->driver().keyDown(key);
+        mHarness->frames(frames);
+        for (SDL_Keycode key : keys)
+            mHarness->driver().keyUp(key);
+        mHarness->frame();
+    };
+    // W for one second: the move speed along the camera's -Z.
+    const float speed = cam.getMoveSpeed();
+    vect start = position(cam);
+    const vect forward = cam.mView.mTransform.getColumn(2) * -1.0f;
+    hold({SDLK_w}, 60);
+    const vect moved = position(cam) - start;
+    EXPECT_NEAR(moved.x, forward.x * speed, speed * 0.02f);
+    EXPECT_NEAR(moved.y, forward.y * speed, speed * 0.02f);
+    EXPECT_NEAR(moved.z, forward.z * speed, speed * 0.02f);
+
+    start = position(cam);
+    hold({SDLK_w, SDLK_s}, 30);
+    EXPECT_LT(distance(position(cam), start), 1e-5f) << "W and S cancel";
+
+    // Ctrl held, then W: a quarter of a second passes before it flies.
+    mHarness->driver().holdModifiers(KMOD_LCTRL);
+    mHarness->frame();
+    mHarness->driver().holdModifiers(0);
+    start = position(cam);
+    mHarness->driver().keyDown(SDLK_w);
+    mHarness->frames(14);
+    EXPECT_LT(distance(position(cam), start), 1e-5f) << "held off";
+    mHarness->frames(6);
+    EXPECT_GT(distance(position(cam), start), speed * 0.02f) << "flying again";
+    mHarness->driver().keyUp(SDLK_w);
+    mHarness->frame();
+
+    // A focused text box takes the keys.
+    vesk::SmartReference<vesk::TextBox> box = new vesk::TextBox("");
+    mHarness->editor().add(box);
+    box->setBounds(GUIRect(10.0f, 10.0f, 200.0f, 30.0f));
+    vesk::GUI::setFocus(box);
+    start = position(cam);
+    hold({SDLK_w, SDLK_a, SDLK_q}, 20);
+    EXPECT_LT(distance(position(cam), start), 1e-5f) << "typing, not flying";
+}
+
+TEST_F(ViewportTest, TheCameraChooserFollowsTheScene)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::SmartReference<CameraSceneObject> second = new CameraSceneObject(editor.mScene.get());
+    second->mName = "Second";
+    editor.mScene->addObject(second.get());
+    // Choosing the second item of the list looks through it.
+    Viewport::onBuildCameraList(viewport().mCameraList, &viewport());
+    ASSERT_TRUE(viewport().mCameraList->selectItem(1));
+    EXPECT_EQ(viewport().getCurrentCamera(), second.get());
+    harness.frame();
+    EXPECT_EQ(listText(), "Second");
+
+    second->mName = "Renamed";
+    harness.frame();
+    EXPECT_EQ(listText(), "Renamed");
+
+    editor.mScene->mRoot->removeChild(second.get());
+    harness.frame();
+    EXPECT_EQ(editor.mScene->mDocument->mViewportCamera, editor.mScene->mMainCamera->mUID);
+    EXPECT_EQ(viewport().getCurrentCamera(), editor.mScene->mMainCamera);
+    EXPECT_EQ(listText(), editor.mScene->mMainCamera->mName);
+    EXPECT_EQ(viewport().mCameraList->getMenu()->getItemCount(), 1);
+
+    // A uid of an object that is no camera falls back without healing.
+    editor.mScene->mDocument->mViewportCamera = editor.mScene->mSky->mUID;
+    EXPECT_EQ(viewport().getCurrentCamera(), editor.mScene->mMainCamera);
+    viewport().setCurrentCamera(nullptr);
+    EXPECT_EQ(editor.mScene->mDocument->mViewportCamera, editor.mScene->mSky->mUID);
+
+    // The chooser sits 4 points from the left and 1 below the top.
+    const GUIRect& list = viewport().mCameraList->getBounds();
+    EXPECT_FLOAT_EQ(list.getX0(), 4.0f);
+    EXPECT_FLOAT_EQ(list.getY1(), viewport().getBounds().getHeight() - 1.0f);
+
+    // A scene opened at start, whose camera the document names, shows it.
+    editor.mScene->mDocument->mViewportCamera = editor.mScene->mMainCamera->mUID;
+    const std::string path = mFolder.file("opened.cvscene");
+    ASSERT_TRUE(editor.writeScene(path.c_str()));
+    start({path}).frame();
+    EXPECT_EQ(listText(), "Main Camera");
+}
+
+TEST_F(ViewportTest, TheViewChangesExactlyWhenSomethingMoves)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    harness.frames(2);
+    const uint64_t still = viewport().mViewHash;
+    const std::function<void()> changes[] = {
+        [this] { camera().yaw(5.0f); },
+        [&editor] { editor.mScene->mDocument->mRenderOptions.mExtraWorldMatrix.rotate(10.0f, 1); },
+        [&editor] { editor.mScene->mSky->setRotation(editor.mScene->mSky->getRotation() + 30.0f); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        harness.frame();
+        EXPECT_FALSE(viewport().mViewChanged) << i;
+        changes[i]();
+        harness.frame();
+        EXPECT_TRUE(viewport().mViewChanged) << i;
+        harness.frame();
+        EXPECT_FALSE(viewport().mViewChanged) << i;
+    }
+    EXPECT_NE(viewport().mViewHash, still);
+    // A still view hashes alike frame after frame.
+    const uint64_t settled = viewport().mViewHash;
+    harness.frames(3);
+    EXPECT_EQ(viewport().mViewHash, settled);
+    // A gizmo that moves while nothing grabs it leaves the view alone.
+    vesk::SmartReference<vesk::LightSceneObject> light = new vesk::LightSceneObject(editor.mScene.get());
+    editor.mScene->addObject(light.get());
+    editor.mOutlineWindow->getOutline()->select(light.get(), false, false);
+    harness.frame();
+    matrix moved = editor.mScene->mTransformHandle.getTransform();
+    moved.m[12] += 1.0f;
+    editor.mScene->mTransformHandle.setTransform(moved);
+    editor.mOutlineWindow->getOutline()->select(nullptr, false, false);
+    harness.frame();
+    EXPECT_FALSE(viewport().mViewChanged);
+}
+
+TEST(ViewportSizes, RenderSizeFollowsScaleModeAndStereo)
+{
+    const struct {
+        float width, height;
+        int scale;
+        int32_t mode, stereo;
+        uint32_t maxTexture;
+        int32_t outWidth, outHeight;
+        bool renders;
+    } cases[] = {
+        {680.5f, 800.9f, 1, 1, 0, 8192, 680, 800, true},
+        {680.0f, 800.0f, 2, 1, 0, 8192, 1360, 1600, true},
+        {680.0f, 800.0f, 1, 0, 0, 8192, 340, 400, true},
+        {681.0f, 801.0f, 1, 0, 0, 8192, 340, 400, true},
+        {680.0f, 800.0f, 1, 2, 0, 8192, 1360, 1600, true},
+        // Doubling is refused past half the largest texture.
+        {680.0f, 800.0f, 1, 2, 0, 1400, 680, 800, true},
+        {2100.0f, 800.0f, 1, 2, 0, 4096, 2100, 800, true},
+        {680.0f, 800.0f, 1, 7, 0, 8192, 680, 800, true},
+        {680.0f, 800.0f, 1, 1, 1, 8192, 680, 800, true},
+        {680.0f, 800.0f, 1, 1, 2, 8192, 340, 800, true},
+        {681.0f, 800.0f, 1, 0, 2, 8192, 170, 400, true},
+        {680.0f, 800.0f, 1, 1, 3, 8192, 680, 800, true},
+        // Sides that come to 0 render nothing.
+        {680.0f, 0.0f, 1, 1, 0, 8192, 680, 0, false},
+        {0.0f, 800.0f, 1, 1, 0, 8192, 0, 800, false},
+        {1.0f, 800.0f, 1, 0, 0, 8192, 0, 400, false},
+        {680.0f, 1.5f, 1, 0, 0, 8192, 340, 0, false},
+        {1.0f, 800.0f, 1, 1, 2, 8192, 0, 800, false},
+        {-20.0f, 800.0f, 1, 1, 0, 8192, -20, 800, false},
+    };
+    for (const auto& entry : cases) {
+        int32_t width = -1;
+        int32_t height = -1;
+        EXPECT_EQ(Viewport::getRenderSize(entry.width, entry.height, entry.scale, entry.mode, entry.stereo,
+                                          entry.maxTexture, width, height),
+                  entry.renders)
+            << entry.width << " x " << entry.height << " mode " << entry.mode << " stereo " << entry.stereo;
+        EXPECT_EQ(width, entry.outWidth) << entry.width << " mode " << entry.mode << " stereo " << entry.stereo;
+        EXPECT_EQ(height, entry.outHeight) << entry.height << " mode " << entry.mode;
+    }
+}
+
+TEST(ViewportSizes, DeviceRectangleOfTheWindow)
+{
+    const struct {
+        GUIRect rect;
+        float width, height;
+        float expected[4];
+    } cases[] = {
+        {GUIRect(300.0f, 0.0f, 980.0f, 800.0f), 1280.0f, 800.0f, {-0.53125f, 0.53125f, -1.0f, 1.0f}},
+        {GUIRect(0.0f, 0.0f, 1280.0f, 800.0f), 1280.0f, 800.0f, {-1.0f, 1.0f, -1.0f, 1.0f}},
+        {GUIRect(100.0f, 50.0f, 150.0f, 100.0f), 200.0f, 100.0f, {0.0f, 0.5f, 0.0f, 1.0f}},
+    };
+    for (const auto& entry : cases) {
+        float out[4];
+        Viewport::getDeviceRect(entry.rect, entry.width, entry.height, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(out[i], entry.expected[i]) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The editor's renderers replaced by counting ones.
+class ViewportPictureTest : public ViewportTest
+{
+protected:
+    void countRenders()
+    {
+        Editor& editor = mHarness->editor();
+        mSceneRender = new CountingSceneRender();
+        mPostRender = new CountingPostRender();
+        editor.mSceneRender = mSceneRender.get();
+        editor.mPostRender = mPostRender.get();
+    }
+    void resetCounts()
+    {
+        mSceneRender->eyeOffsets.clear();
+        mSceneRender->watermarks = 0;
+        mPostRender->flags.clear();
+        mPostRender->temporal.clear();
+    }
+    // Whether a pixel of the last frame is covered (not the clear).
+    bool covered(int x, int y) const { return mHarness->pixel(x, y)[3] != 0; }
+
+    vesk::SmartReference<CountingSceneRender> mSceneRender;
+    vesk::SmartReference<CountingPostRender> mPostRender;
+};
+
+TEST_F(ViewportPictureTest, TheViewFillsOnlyTheViewportsRectangle)
+{
+    EditorHarness& harness = start();
+    harness.frame();
+    viewport().setBounds(GUIRect(400.0f, 200.0f, 700.0f, 500.0f));
+    harness.frame();
+    // Inside, corner to corner.
+    for (const auto& point : {std::array<int, 2>{401, 201}, {698, 498}, {550, 350}})
+        EXPECT_TRUE(covered(point[0], point[1])) << point[0] << ", " << point[1];
+    // Around it, where the viewport lay before, only the clear.
+    for (const auto& point : {std::array<int, 2>{398, 350}, {702, 350}, {550, 198}, {550, 502}, {900, 700}})
+        EXPECT_FALSE(covered(point[0], point[1])) << point[0] << ", " << point[1];
+}
+
+TEST_F(ViewportPictureTest, ASideOfNoPixelsRendersNothingAndThePanelsStillDraw)
+{
+    EditorHarness& harness = start();
+    countRenders();
+    Editor& editor = harness.editor();
+    const struct {
+        GUIRect bounds;
+        int32_t mode;
+    } cases[] = {{GUIRect(300.0f, 400.0f, 980.0f, 400.0f), 1}, {GUIRect(300.0f, 0.0f, 301.0f, 800.0f), 0}};
+    for (const auto& entry : cases) {
+        editor.mScene->mDocument->mResolutionMode = entry.mode;
+        viewport().setBounds(entry.bounds);
+        resetCounts();
+        harness.frame();
+        EXPECT_TRUE(mSceneRender->eyeOffsets.empty()) << entry.mode;
+        EXPECT_TRUE(mPostRender->flags.empty()) << entry.mode;
+        const int tabY = int(editor.mTabSelector->getBounds().getCenterY());
+        EXPECT_TRUE(covered(50, tabY)) << "the panels draw";
+    }
+}
+
+TEST_F(ViewportPictureTest, RedCyanRendersEachEyeWithoutAccumulation)
+{
+    EditorHarness& harness = start();
+    countRenders();
+    DocumentSceneObject& document = *harness.editor().mScene->mDocument;
+    document.mEyeSeparation = 0.25f;
+    using Flags = vesk::PostRenderOptions;
+    // A still mono view accumulates.
+    harness.frames(3);
+    resetCounts();
+    harness.frame();
+    EXPECT_EQ(mSceneRender->eyeOffsets, (std::vector<float>{0.0f}));
+    EXPECT_EQ(mPostRender->flags, (std::vector<uint32_t>{Flags::FLAG_MONO | Flags::FLAG_LEFT_EYE}));
+    EXPECT_EQ(mPostRender->temporal, (std::vector<bool>{true}));
+    const struct {
+        bool swap;
+        std::vector<float> offsets;
+    } cases[] = {{false, {-0.125f, 0.125f}}, {true, {0.125f, -0.125f}}};
+    document.mStereoMode = DocumentSceneObject::STEREO_RED_CYAN;
+    for (const auto& entry : cases) {
+        document.mSwapEyes = entry.swap;
+        harness.frame();
+        resetCounts();
+        harness.frame();
+        EXPECT_EQ(mSceneRender->eyeOffsets, entry.offsets);
+        EXPECT_EQ(mPostRender->flags, (std::vector<uint32_t>{Flags::FLAG_ANAGLYPH | Flags::FLAG_LEFT_EYE,
+                                                             Flags::FLAG_ANAGLYPH | Flags::FLAG_RIGHT_EYE}));
+        EXPECT_EQ(mPostRender->temporal, (std::vector<bool>{false, false}));
+    }
+}
+
+TEST_F(ViewportPictureTest, RedCyanShiftsTheRedChannelAgainstGreenAndBlue)
+{
+    EditorHarness& harness = startWithCube();
+    Editor& editor = harness.editor();
+    DocumentSceneObject& document = *editor.mScene->mDocument;
+    document.mAntiAliasing = 0;
+    document.mEyeSeparation = 0.3f;
+    // The cube to the left of the view's centre.
+    CameraSceneObject& cam = camera();
+    cam.panRight(60.0f);
+    document.mStereoMode = DocumentSceneObject::STEREO_RED_CYAN;
+    harness.frames(2);
+    const vesk::SmartReference<vesk::Image> picture = harness.readBack();
+    ASSERT_TRUE(picture);
+    const uint8_t* bytes = static_cast<const uint8_t*>(picture->getPlane(0, 0)->data);
+    // The strongest step along the middle row, per channel (B, G, R bytes).
+    const auto edge = [&](int channel) {
+        int best = -1;
+        int bestStep = 0;
+        for (int x = 301; x < 978; ++x) {
+            const uint8_t* here = bytes + (size_t(sCentreY) * EditorHarness::sWidth + x) * 4;
+            const int step = std::abs(int(here[4 + channel]) - int(here[channel]));
+            if (step > bestStep) {
+                bestStep = step;
+                best = x;
+            }
+        }
+        return best;
+    };
+    const int blue = edge(0);
+    const int green = edge(1);
+    const int red = edge(2);
+    ASSERT_GE(red, 0);
+    EXPECT_LE(std::abs(green - blue), 1) << "green and blue come from one eye";
+    EXPECT_GE(std::abs(red - green), 3) << "red from the other, shifted: red " << red << ", green " << green;
+    if (getenv("CORVANE_KEEP_PICTURES"))
+        corvane_test::writeFailurePicture(picture);
+}
+
+TEST_F(ViewportPictureTest, AWatermarkHiddenInTheViewportIsNotDrawn)
+{
+    EditorHarness& harness = start();
+    countRenders();
+    DocumentSceneObject& document = *harness.editor().mScene->mDocument;
+    document.mAntiAliasing = 0;
+    const struct {
+        bool enabled;
+        bool hidden;
+        int drawn;
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    std::vector<vesk::SmartReference<vesk::Image>> pictures;
+    for (const auto& entry : cases) {
+        document.mWatermark.mEnabled = entry.enabled;
+        document.mWatermark.mHideInViewport = entry.hidden;
+        harness.frame();
+        resetCounts();
+        harness.frame();
+        EXPECT_EQ(mSceneRender->watermarks, entry.drawn) << entry.enabled << entry.hidden;
+        pictures.push_back(harness.readBack());
+    }
+    const auto differing = [](const vesk::Image& a, const vesk::Image& b) {
+        const uint8_t* x = static_cast<const uint8_t*>(a.getPlane(0, 0)->data);
+        const uint8_t* y = static_cast<const uint8_t*>(b.getPlane(0, 0)->data);
+        size_t count = 0;
+        for (size_t i = 0; i < size_t(EditorHarness::sWidth) * EditorHarness::sHeight * 4; ++i)
+            count += std::abs(int(x[i]) - int(y[i])) > 8;
+        return count;
+    };
+    EXPECT_GT(differing(*pictures[0], *pictures[2]), 100u) << "the watermark shows";
+    EXPECT_EQ(differing(*pictures[1], *pictures[2]), 0u) << "hidden: as without one";
+}
+
+} // namespace
