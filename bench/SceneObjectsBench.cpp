@@ -166,12 +166,6 @@ void PeakMemoryPerObject(benchmark::State& state)
 }
 BENCHMARK(PeakMemoryPerObject)->Arg(sMany)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,7 +176,7 @@ int main(int argc, char** argv)
         const auto few = byCount.find(sFew), many = byCount.find(sMany);
         if (few != byCount.end() && many != byCount.end())
             std::printf("%s: %d objects take %.2f times as long as %d (goal at most 12)\n", name.c_str(), sMany,
-                        median(many->second) / median(few->second), sFew);
+                        corvane_bench::median(many->second) / corvane_bench::median(few->second), sFew);
     }
     benchmark::Shutdown();
     return 0;

@@ -16,16 +16,22 @@
 // Then the frame of one large model as a person sees it, in wall time with
 // the rasteriser's work: a generated mesh of about a million triangles,
 // written as OBJ beside this program and read by our OBJ reader, at 1280 x
-// 720 with the default material, ambient occlusion, one directional light
-// with shadows and a small Radiance HDR panorama (written by the benchmark)
-// as sky and backdrop. LargeFrame is render, present with the default post
-// effect into an sRGB target and a one-pixel read-back; LargePass* split it
-// (each pass then the read-back). LargeFrameBesideF3d runs f3d on the same
-// OBJ, panorama and camera under xvfb-run and reports its frame time and the
-// ratio ours / f3d's (goal: at most 1). llvmpipe reads LP_NUM_THREADS once,
-// at start: run the program once with LP_NUM_THREADS=8 and once with 2; f3d
-// gets the same count. f3d is not part of the default set-up:
-// `./setup.sh --bench` installs it.
+// 720 with the default material, ambient occlusion and a small Radiance HDR
+// panorama (written by the benchmark) as sky and backdrop, with or without
+// one directional light with shadows (light:0/1). LargeFrame is render,
+// present with the default post effect into an sRGB target and a one-pixel
+// read-back; LargePass* split the lit frame (each pass then the read-back).
+// LargeFrameBesideF3d sets that frame beside f3d's on the same OBJ,
+// panorama and camera under xvfb-run: three rounds, each side once a round,
+// the side that goes first alternating; ours is the median of five frames,
+// f3d's the difference between a run playing fifteen more interaction
+// frames and one playing a single frame, over fifteen. The counters are each
+// side's median and "ratio", ours over f3d's. f3d with --ssao --hdri casts no
+// shadows, so the fair pair is our frame without the light (goal: ratio at
+// most 1); withLight states what our light costs beside it. llvmpipe reads
+// LP_NUM_THREADS once, at start: run the program once with LP_NUM_THREADS=8
+// and once with 2; f3d gets the same count. f3d is not part of the default
+// set-up: `./setup.sh --bench` installs it.
 //
 // The screen-space steps (Screen*: depth reduction, reflection mask blur,
 // reflection gather, reflection composite, ambient occlusion) are timed
@@ -268,6 +274,16 @@ struct LargeSetup
     MeshRenderable mesh;
     SmartReference<vesk::Light> light;
     vesk::SceneRenderOptions options;
+
+    // The light in the scene or out of it.
+    void useLight(bool on)
+    {
+        if (on)
+            scene->addLight(light.get());
+        else
+            scene->removeLight(light.get());
+    }
+
     cpr::Texture color;
     cpr::FrameBuffer target;
 };
@@ -345,29 +361,34 @@ void present(LargeSetup& s)
     s.post->present(post, vesk::PostEffect(), false);
 }
 
-// Our frame's median wall time in milliseconds, for the comparison.
-double sLargeFrameMilliseconds = 0.0;
+// One frame's wall time in milliseconds.
+double frameMilliseconds(LargeSetup& s)
+{
+    const auto start = std::chrono::steady_clock::now();
+    s.renderer->render(s.options, *s.scene);
+    present(s);
+    readBack(s);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double rasterThreads()
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return threads ? std::atof(threads) : double(sysconf(_SC_NPROCESSORS_ONLN));
+}
 
 void LargeFrame(benchmark::State& state)
 {
     LargeSetup* s = largeSetup();
     if (!s || !s->ready)
         return state.SkipWithError("no GL device, data folder, model or panorama");
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        s->renderer->render(s->options, *s->scene);
-        present(*s);
-        readBack(*s);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    sLargeFrameMilliseconds = times.empty() ? 0.0 : times[times.size() / 2];
+    s->useLight(state.range(0) != 0);
+    for (auto _ : state)
+        state.SetIterationTime(frameMilliseconds(*s) / 1000.0);
     state.counters["triangles"] = double(s->mesh.mMeshBuffer->mIndexCount / 3);
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    state.counters["rasterThreads"] = threads ? std::atof(threads) : double(sysconf(_SC_NPROCESSORS_ONLN));
+    state.counters["rasterThreads"] = rasterThreads();
 }
-BENCHMARK(LargeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(LargeFrame)->ArgName("light")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 // The frame's state as render fills it before its passes, with the camera
 // pushed; the prepass has run (the frame's own order) when asked.
@@ -405,6 +426,7 @@ void largePass(benchmark::State& state, Pass pass)
     LargeSetup* s = largeSetup();
     if (!s || !s->ready)
         return state.SkipWithError("no GL device, data folder, model or panorama");
+    s->useLight(true);
     LargeFrameState frame(*s, true);
     for (auto _ : state) {
         pass(*s, frame.mState);
@@ -465,6 +487,10 @@ BENCHMARK(LargePassPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // f3d beside it.
 
+constexpr int sRounds = 3;
+constexpr int sOurFrames = 5;
+constexpr int sMoreFrames = 15;
+
 // A recorded interaction: the left button pressed at the centre, moves
 // back and forth one pixel a frame ending one pixel right of the press,
 // the release there.
@@ -512,7 +538,19 @@ double runF3d(const LargeSetup& s, const std::string& moves, const std::string& 
     return seconds;
 }
 
-void LargeFrameBesideF3d(benchmark::State& state)
+// f3d's frame in milliseconds: the run playing sMoreFrames more interaction
+// frames less the run playing one; negative when either failed.
+double f3dFrameMilliseconds(const LargeSetup& s, const std::string& once, const std::string& more,
+                            const std::string& threads)
+{
+    const double shortRun = runF3d(s, once, threads);
+    const double longRun = runF3d(s, more, threads);
+    if (shortRun < 0.0 || longRun < 0.0)
+        return -1.0;
+    return (longRun - shortRun) / sMoreFrames * 1000.0;
+}
+
+void LargeFrameBesideF3d(benchmark::State& state, bool light)
 {
     LargeSetup* s = largeSetup();
     if (!s || !s->ready)
@@ -520,27 +558,41 @@ void LargeFrameBesideF3d(benchmark::State& state)
     if (!corvane_bench::onPath("f3d") || !corvane_bench::onPath("xvfb-run"))
         return state.SkipWithError("f3d (or xvfb-run) is not installed, so the comparison was not run: "
                                    "./setup.sh --bench installs it");
-    const char* count = std::getenv("LP_NUM_THREADS");
-    const std::string threads = count ? count : std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
-    const std::string once = writeMoves(1), many = writeMoves(101);
-    std::vector<double> frames;
+    const std::string threads = std::to_string(int(rasterThreads()));
+    const std::string once = writeMoves(1), more = writeMoves(1 + sMoreFrames);
+    s->useLight(light);
+    // The first frame after a change of lights builds their programs.
+    frameMilliseconds(*s);
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
-        for (int pair = 0; pair < 3; ++pair) {
-            const double shortRun = runF3d(*s, once, threads);
-            const double longRun = runF3d(*s, many, threads);
-            if (shortRun < 0.0 || longRun < 0.0)
+        for (int round = 0; round < sRounds; ++round) {
+            // Whoever starts a round meets the caches the other left.
+            const bool oursFirst = round % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((turn == 0) != oursFirst) {
+                    theirs.push_back(f3dFrameMilliseconds(*s, once, more, threads));
+                    continue;
+                }
+                std::vector<double> frames;
+                for (int frame = 0; frame < sOurFrames; ++frame)
+                    frames.push_back(frameMilliseconds(*s));
+                ours.push_back(corvane_bench::median(frames));
+            }
+            if (theirs.back() < 0.0)
                 return state.SkipWithError("f3d failed (non-zero exit, timeout or no picture)");
-            frames.push_back((longRun - shortRun) / 100.0 * 1000.0);
         }
+        state.SetIterationTime(corvane_bench::median(ours) / 1000.0);
     }
-    std::sort(frames.begin(), frames.end());
-    const double f3dFrame = frames[frames.size() / 2];
-    state.counters["f3dFrameMs"] = f3dFrame;
-    state.counters["oursFrameMs"] = sLargeFrameMilliseconds;
-    state.counters["ratio"] = f3dFrame > 0.0 ? sLargeFrameMilliseconds / f3dFrame : 0.0;
-    state.counters["rasterThreads"] = std::atof(threads.c_str());
+    if (corvane_bench::median(theirs) <= 0.0)
+        return state.SkipWithError("f3d's frames took no time beside its start: no frame time measured");
+    state.counters["oursFrameMs"] = corvane_bench::median(ours);
+    state.counters["f3dFrameMs"] = corvane_bench::median(theirs);
+    state.counters["ratio"] = corvane_bench::median(ours) / corvane_bench::median(theirs);
+    state.counters["rasterThreads"] = rasterThreads();
 }
-BENCHMARK(LargeFrameBesideF3d)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(LargeFrameBesideF3d, fair, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(LargeFrameBesideF3d, withLight, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // One screen-space step beside the copy, after a frame that filled every
 // target the steps read.
 void screenStepBeside(benchmark::State& state, const std::function<void(Setup&)>& step)

@@ -10,12 +10,20 @@
 // it with the program's own split (process start to main, device and GUI
 // set-up, scene read, sky, first render) as counters, in seconds.
 //
-// StartupBesideF3d runs f3d on the same OBJ and panorama at the same size
-// (--ssao --hdri, one picture written with --output, then it exits), the
-// whole process under GNU time inside xvfb-run, three runs, the median; the
-// counter "ratio" is ours over f3d's (goal: at most 0.5). Both run with
+// StartupBesideF3d sets both viewers going from the same OBJ and panorama
+// to their first finished picture at the same size, three rounds, each side
+// once a round, the side that goes first alternating; the counters are each
+// side's median and "ratio", ours over f3d's (goal: at most 0.5). Our side
+// counts making the scene from the OBJ (the editor's import, which frames
+// the main camera, the panorama made into the sky, the scene file written;
+// the program takes only scene files) plus the program's start to its first
+// presented frame as above. f3d's side is its whole process under GNU time
+// (--ssao --hdri, one picture written with --output, then it exits), so it
+// also counts writing that picture and its exit. Both run with
 // LP_NUM_THREADS=2. f3d and GNU time are not part of the default set-up:
-// `./setup.sh --bench` installs them. Run from the build folder.
+// `./setup.sh --bench` installs them. Run from the build folder; the
+// program's log lines go to standard error, so --benchmark_format=json
+// writes a report a JSON reader takes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -35,12 +43,14 @@
 #include <thread>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "BenchEditor.h"
 #include "BenchLargeModel.h"
 #include "BenchPrograms.h"
 #include "BenchScratch.h"
 #include "corvane/editor/app/Corvane.h"
 #include "corvane/editor/app/Editor.h"
+#include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/ChildProcess.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
@@ -64,35 +74,54 @@ struct Inputs
     std::string model;
     std::string panorama;
     std::string scene;
+    // The comparison's scene, made anew from the OBJ in every round.
+    std::string madeScene;
     // The program's per-user folder, with preferences that ask no update
     // host; the log is read from there.
     std::string home;
     std::string log;
 };
 
-// The model imported into the editor (which frames the main camera on it),
-// the panorama as its sky, saved as a scene file.
+// The editor the scenes are made in, kept until the process exits, as the
+// application keeps its editor; null without a device.
+vesk::Editor* sceneMaker()
+{
+    static vesk::Editor* const sEditor = [] {
+        // Standard output is the report's.
+        vesk::Log::setConsoleOut(stderr);
+        auto* session = new corvane_bench::EditorSession(sWidth, sHeight);
+        return session->ready ? &session->editor() : nullptr;
+    }();
+    return sEditor;
+}
+
+// A new scene holding the model imported into the editor (which frames the
+// main camera on it) under the panorama as its sky, saved as a scene file.
+bool makeScene(const std::string& model, const std::string& panorama, const std::string& scene)
+{
+    vesk::Editor& editor = *sceneMaker();
+    editor.newScene();
+    return editor.importModel(model.c_str()) && editor.mScene->mSky->importImage(panorama.c_str()) &&
+           editor.writeScene(scene.c_str());
+}
+
 const Inputs& inputs()
 {
     static const Inputs sInputs = [] {
         Inputs made;
-        // Kept until the process exits, as the application keeps its editor.
-        auto* session = new corvane_bench::EditorSession(sWidth, sHeight);
-        if (!session->ready)
+        if (!sceneMaker())
             return made;
         made.model = corvane_bench::writeLargeModel();
         made.panorama = corvane_bench::writePanorama();
         made.scene = corvane_bench::scratch().file("sheet1m.cvscene");
+        made.madeScene = corvane_bench::scratch().file("made-from-obj.cvscene");
         made.home = corvane_bench::scratch().file("program-home");
         const std::string user = made.home + "/" + vesk::Corvane::sFolderName;
         made.log = user + "/log.txt";
         std::error_code ignored;
         std::filesystem::create_directories(user, ignored);
         std::ofstream(user + "/prefs.txt") << "updateCheck 0\r\n";
-        vesk::Editor& editor = session->editor();
-        made.ready = editor.importModel(made.model.c_str()) &&
-                     editor.mScene->mSky->importImage(made.panorama.c_str()) &&
-                     editor.writeScene(made.scene.c_str());
+        made.ready = makeScene(made.model, made.panorama, made.scene);
         return made;
     }();
     return sInputs;
@@ -138,7 +167,7 @@ void endGroup(pid_t leader)
 
 // One start of the program on the scene until its first frame is logged,
 // then the program is ended; a negative total when it failed.
-FirstFrame runOurs(const Inputs& in)
+FirstFrame runOurs(const Inputs& in, const std::string& scene)
 {
     FirstFrame frame;
     std::error_code ignored;
@@ -149,7 +178,7 @@ FirstFrame runOurs(const Inputs& in)
         sThreads, {"env", "XDG_DATA_HOME=" + in.home, "CORVANE_LOG_FIRST_FRAME=1",
                    "CORVANE_WINDOW_SIZE=" + std::to_string(sWidth) + "x" + std::to_string(sHeight),
                    // No window manager gives the window the focus.
-                   "CORVANE_ALWAYS_KEY=1", program, in.scene});
+                   "CORVANE_ALWAYS_KEY=1", program, scene});
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -184,9 +213,6 @@ FirstFrame runOurs(const Inputs& in)
     return frame;
 }
 
-// Our median start, in seconds, for the comparison.
-double sOursSeconds = -1.0;
-
 void Startup(benchmark::State& state)
 {
     const Inputs& in = inputs();
@@ -197,7 +223,7 @@ void Startup(benchmark::State& state)
     std::vector<FirstFrame> runs;
     for (auto _ : state) {
         for (int run = 0; run < sRuns; ++run) {
-            runs.push_back(runOurs(in));
+            runs.push_back(runOurs(in, in.scene));
             if (runs.back().total < 0.0)
                 return state.SkipWithError("the program failed or logged no first frame");
         }
@@ -205,12 +231,11 @@ void Startup(benchmark::State& state)
                   [](const FirstFrame& a, const FirstFrame& b) { return a.total < b.total; });
         state.SetIterationTime(runs[runs.size() / 2].total);
     }
-    const FirstFrame& median = runs[runs.size() / 2];
-    sOursSeconds = median.total;
+    const FirstFrame& middle = runs[runs.size() / 2];
     const char* const names[] = {"processStart", "setUp", "sceneRead", "sky", "firstRender"};
-    for (size_t i = 0; i < median.phases.size(); ++i)
-        state.counters[names[i]] = median.phases[i];
-    state.counters["seconds"] = median.total;
+    for (size_t i = 0; i < middle.phases.size(); ++i)
+        state.counters[names[i]] = middle.phases[i];
+    state.counters["seconds"] = middle.total;
 }
 BENCHMARK(Startup)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -235,6 +260,27 @@ double runF3d(const Inputs& in)
     return seconds;
 }
 
+// Our side from the OBJ: the scene made from it, then the program's start
+// to its first frame, in seconds; a negative total when either failed.
+struct FromModel
+{
+    double making = -1.0;
+    double total = -1.0;
+};
+
+FromModel runOursFromModel(const Inputs& in)
+{
+    FromModel run;
+    const auto start = std::chrono::steady_clock::now();
+    if (!makeScene(in.model, in.panorama, in.madeScene))
+        return run;
+    run.making = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const FirstFrame frame = runOurs(in, in.madeScene);
+    if (frame.total >= 0.0)
+        run.total = run.making + frame.total;
+    return run;
+}
+
 void StartupBesideF3d(benchmark::State& state)
 {
     const Inputs& in = inputs();
@@ -243,20 +289,32 @@ void StartupBesideF3d(benchmark::State& state)
     if (!corvane_bench::onPath("f3d") || !corvane_bench::onPath("xvfb-run") || !corvane_bench::onPath("time"))
         return state.SkipWithError("f3d, GNU time or xvfb-run is not installed, so the comparison was not run: "
                                    "./setup.sh --bench installs them");
-    std::vector<double> runs;
+    std::vector<double> ours, making, theirs;
     for (auto _ : state) {
-        for (int run = 0; run < sRuns; ++run) {
-            runs.push_back(runF3d(in));
-            if (runs.back() < 0.0)
+        for (int round = 0; round < sRuns; ++round) {
+            // Whoever starts a round meets the page cache the other left.
+            const bool oursFirst = round % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((turn == 0) != oursFirst) {
+                    theirs.push_back(runF3d(in));
+                    continue;
+                }
+                const FromModel run = runOursFromModel(in);
+                ours.push_back(run.total);
+                making.push_back(run.making);
+            }
+            if (ours.back() < 0.0)
+                return state.SkipWithError("our side failed: no scene made, or the program logged no first frame");
+            if (theirs.back() < 0.0)
                 return state.SkipWithError("f3d failed (non-zero exit, timeout or no picture)");
         }
-        std::sort(runs.begin(), runs.end());
-        state.SetIterationTime(runs[runs.size() / 2]);
+        state.SetIterationTime(corvane_bench::median(ours));
     }
-    const double f3dSeconds = runs[runs.size() / 2];
+    const double oursSeconds = corvane_bench::median(ours), f3dSeconds = corvane_bench::median(theirs);
+    state.counters["oursSeconds"] = oursSeconds;
+    state.counters["sceneMakingSeconds"] = corvane_bench::median(making);
     state.counters["f3dSeconds"] = f3dSeconds;
-    state.counters["oursSeconds"] = sOursSeconds;
-    state.counters["ratio"] = sOursSeconds > 0.0 ? sOursSeconds / f3dSeconds : 0.0;
+    state.counters["ratio"] = oursSeconds / f3dSeconds;
     state.counters["rasterThreads"] = std::stod(sThreads);
 }
 BENCHMARK(StartupBesideF3d)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -43,3 +43,15 @@ TEST(Log, LongLinesAreNotCut)
     ASSERT_EQ(recorder.lines().size(), 1u);
     EXPECT_EQ(recorder.lines()[0], longText);
 }
+
+TEST(Log, ConsoleLinesMoveToAnotherStreamAndBack)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Log::setConsoleOut(stderr);
+    Log::info("to the side");
+    Log::setConsoleOut(nullptr);
+    Log::info("back");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "to the side\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "back\n");
+}

@@ -6,6 +6,7 @@
 namespace vesk {
 
 FILE* Log::sFileOut = nullptr;
+FILE* Log::sConsoleOut = nullptr;
 Log::Sink Log::sSink = nullptr;
 void* Log::sSinkUser = nullptr;
 
@@ -15,6 +16,11 @@ void Log::setFileOut(const char* path)
         std::fclose(sFileOut);
     // "e": the log file is not inherited by programs the application starts.
     sFileOut = std::fopen(path, "we");
+}
+
+void Log::setConsoleOut(FILE* stream)
+{
+    sConsoleOut = stream;
 }
 
 void Log::info(const char* format, ...)
@@ -54,8 +60,9 @@ void Log::printOut(const char* format, va_list arguments)
         std::fprintf(sFileOut, "%s\n", line.data);
         std::fflush(sFileOut);
     }
-    std::fprintf(stdout, "%s\n", line.data);
-    std::fflush(stdout);
+    FILE* console = sConsoleOut ? sConsoleOut : stdout;
+    std::fprintf(console, "%s\n", line.data);
+    std::fflush(console);
     if (sSink)
         sSink(line.data, sSinkUser);
 }
