@@ -7,9 +7,8 @@
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/image/ImageLoader.h"
-#include "corvane/render/PostRender.h"
-#include "corvane/render/PostRenderOptions.h"
-#include "corvane/render/SceneRender.h"
+#include "corvane/render/ViewRender.h"
+#include "corvane/render/ViewRenderDesc.h"
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
@@ -154,15 +153,21 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
         return nullptr;
     }
 
-    SceneRender& sceneRender = *params.mSceneRender;
     SceneRenderOptions options = params.mOptions;
     options.mView.mWidth = tiles.width;
     options.mView.mHeight = tiles.height;
     options.mNeedsDepth = options.mNeedsDepth || params.mDepthOfField.mEnabled;
     params.mScene->findOptimalZPlanes(options.mView);
-    PostRenderOptions post;
-    post.mSource = &sceneRender.mBacking;
-    post.mTarget = &target.frameBuffer;
+    ViewRenderDesc frame;
+    frame.mScene = params.mScene;
+    frame.mSceneRender = params.mSceneRender;
+    frame.mPostRender = params.mPostRender;
+    frame.mOptions = &options;
+    frame.mDepthOfField = &params.mDepthOfField;
+    frame.mPostEffect = &params.mPostEffect;
+    frame.mPost.mTarget = &target.frameBuffer;
+    if (params.mWatermark.mEnabled)
+        frame.mWatermark = &params.mWatermark;
 
     const uint32_t n = uint32_t(std::max(params.mSampling, 1));
     const uint64_t samples = uint64_t(n) * n;
@@ -172,12 +177,8 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
     for (uint32_t i = 0; i < tiles.grid * tiles.grid; ++i) {
         for (uint64_t j = 0; j < samples; ++j, --bloomLeft) {
             options.mView.setSubPixelKernels(unsigned(j), n, i, tiles.grid);
-            sceneRender.render(options, *params.mScene);
-            params.mPostRender->applyDepthOfField(&sceneRender.mBacking, params.mDepthOfField);
-            params.mPostRender->present(post, params.mPostEffect, bloomLeft <= 0);
-            cpr::Render::setFrameBuffer(&target.frameBuffer);
-            if (params.mWatermark.mEnabled)
-                sceneRender.renderWatermark(params.mWatermark);
+            frame.mReuseBloom = bloomLeft <= 0;
+            ViewRender::render(frame);
             cpr::Render::copyFrameBufferToMemory(tileBytes, cpr::Render::getFrameBufferRect(),
                                                  cpr::FRAME_BUFFER_COLOR0);
             cpr::Render::setFrameBuffer(nullptr);
