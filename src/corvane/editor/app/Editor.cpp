@@ -1,7 +1,6 @@
 #include "corvane/editor/app/Editor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,15 @@
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextureBox.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/resource/Resource.h"
@@ -462,15 +464,15 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
         // number is kept, so the next capture starts looking there.
         static uint32_t sShotID = 0;
         const std::string& folder = mPreferences.outputDirectory;
+        const char* extension = ImageCapture::getFileExtension(format);
         std::string name;
-        for (;; ++sShotID) {
-            char file[64];
-            std::snprintf(file, sizeof(file), "/screenshot%.3u.%s", sShotID, ImageCapture::getFileExtension(format));
-            name = folder + file;
-            if (!FileQuery::exists(name.c_str()))
-                break;
-        }
-        if (ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
+        const bool named = FreeName::claim(
+            sShotID, [&](uint32_t i) { return folder + StringFormat::text("/screenshot%.3u.%s", i, extension); },
+            [](const std::string& path) {
+                return FileQuery::exists(path.c_str()) ? FreeName::CLAIM_TAKEN : FreeName::CLAIM_FREE;
+            },
+            name);
+        if (named && ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
             if (open)
                 FileSystem::launchFile(name.c_str());
             if (openFolder)
