@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/GrainPattern.h"
 #include "corvane/render/OculusInfo.h"
@@ -504,7 +505,7 @@ void PostRender::antialiasingMerge(const PostRenderOptions& options)
              options.mRect[2], options.mRect[3]);
 }
 
-bool PostRender::allocDOF(const FrameBacking& backing, const DepthOfField&)
+bool PostRender::allocDOF(const FrameBacking& backing)
 {
     if (!mDOFPrepass.tried())
         mDOFPrepass.build(sVertexPath, sDOFPrepassPath, ShaderResourceDesc(), sDOFPrepassParams, PREPASS_PARAM_COUNT);
@@ -561,7 +562,7 @@ void PostRender::applyDepthOfField(FrameBacking* backing, const DepthOfField& do
         !backing->mLinearDepthTexture.valid(false))
         return;
     const SmartReference<TextureResource>& aperture = dof.mAperture ? dof.mAperture : mDefaultAperture;
-    if (!aperture || !allocDOF(*backing, dof))
+    if (!aperture || !allocDOF(*backing))
         return;
 
     const cpr::TextureDesc& source = backing->mSceneColorTexture.getDesc();
@@ -588,7 +589,7 @@ void PostRender::applyDepthOfField(FrameBacking* backing, const DepthOfField& do
     const float columns = float(unsigned(halfWidth) >> 1), rows = float(unsigned(halfHeight) >> 1);
     const float grid[4] = {columns, rows, 1.0f / columns, 1.0f / rows};
     const float dimensions[4] = {halfWidth, halfHeight, 1.0f / halfWidth, 1.0f / halfHeight};
-    const float angle = dof.mApertureRotation * float(M_PI) / 180.0f;
+    const float angle = dof.mApertureRotation * MathUtil::sDegreesToRadians;
     const float rotation[4] = {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle)};
     const float longer = std::max(width, height);
     const float swirl = 0.707f * dof.mSwirl;

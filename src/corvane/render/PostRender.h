@@ -105,7 +105,7 @@ private:
     void alloc(const PostRenderOptions& options, const PostEffect& effect);
     // The same for depth of field: false when its programs or targets are
     // missing.
-    bool allocDOF(const FrameBacking& backing, const DepthOfField& dof);
+    bool allocDOF(const FrameBacking& backing);
     // One quad over the rectangle (normalised device coordinates) with the
     // current program, whose corner uniforms are given.
     void drawQuad(int16_t positions, int16_t texCoords, float left, float right, float bottom, float top);

@@ -23,6 +23,7 @@
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/core/matrix.h"
 #include "corvane/platform/resource/CodeResource.h"
@@ -131,8 +132,6 @@ const ItemSpec sItems[] = {
     {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
     {ITEM_PLAIN, "View Log", MainMenu::onHelpViewLog, 0, 0},
 };
-
-constexpr float sRadiansToDegrees = 57.2957763671875f;
 
 MainMenu& menuOf(void* userData)
 {
@@ -530,7 +529,7 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
 
     const std::unique_ptr<ProgressWindow> progress(editor.mWindow.createProgressWindow("Rendering Turntable..."));
     const TurntableRestore restore(*document, *sky);
-    const float start = restore.getSkyMatrix().getRotationAboutAxis(1) * sRadiansToDegrees;
+    const float start = restore.getSkyMatrix().getRotationAboutAxis(1) * MathUtil::sRadiansToDegrees;
     const int32_t frames = turntableFrameCount(document->mTurntableFrameRate, document->mTurntableDuration);
     const float turn = document->mTurntableClockwise ? 360.0f : -360.0f;
     const int format = document->mCaptureFormat;
@@ -538,14 +537,15 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
         const float t = static_cast<float>(i) / static_cast<float>(frames);
         const float angle = turn * t;
         switch (document->mTurntableMode) {
-        case 1:
+        case DocumentSceneObject::TURNTABLE_CAMERA:
             document->mRenderOptions.mExtraWorldMatrix = rotationY(angle);
             break;
-        case 0:
+        case DocumentSceneObject::TURNTABLE_SCENE:
             document->mRenderOptions.mExtraWorldMatrix = rotationY(-angle);
             sky->mLocalMatrix = rotationY(start + angle);
             sky->checkChildTransforms();
             break;
+        case DocumentSceneObject::TURNTABLE_SKY:
         default:
             sky->mLocalMatrix = rotationY(start - angle);
             sky->checkChildTransforms();
