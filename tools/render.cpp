@@ -6,9 +6,11 @@
 //          [--samples N] [--16bit] [--transparent] [--guides]
 //
 // The camera is the one named, else the document's viewport camera, else
-// the main camera; the size is the document's capture size and N (each
-// pixel averages N x N samples) the document's sampling plus 1, unless
-// given; the camera's post effect and depth of field apply. The format follows OUT's extension; --16bit writes a 16-bit PSD,
+// the main camera; the capture is the editor's: the size is the document's
+// capture size and N (each pixel averages N x N samples) the document's
+// sampling plus 1, unless given, within the editor's limit for captures;
+// the camera's post effect and depth of field apply. The format follows
+// OUT's extension; --16bit writes a 16-bit PSD,
 // --transparent adds the alpha channel, --guides draws the viewport guides
 // into every sample, and the document's logo is drawn when it enables one.
 // A model file (any type the editor imports) in place of the scene goes into
@@ -17,25 +19,23 @@
 // file cannot be read or nothing can be drawn; 2 for bad arguments.
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "corvane/platform/core/AxisBounds.h"
+#include "corvane/editor/services/EditorCapture.h"
+#include "corvane/editor/services/SceneFile.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FileType.h"
-#include "corvane/platform/core/Log.h"
-#include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/SceneRender.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
-#include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ToolDevice.h"
@@ -45,9 +45,6 @@ namespace {
 using vesk::ImageCapture;
 using vesk::SmartReference;
 
-// The largest side a capture is asked for: its accumulation image alone
-// is 2 GiB.
-constexpr unsigned sMaxSize = 16384;
 // The most samples a side: N x N renders per tile.
 constexpr unsigned sMaxSamples = 16;
 
@@ -85,8 +82,9 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: render SCENE.cvscene OUT.(jpg|png|tga|psd) [--size WxH] [--camera NAME] [--samples N] "
-                 "[--16bit] [--transparent] [--guides]  (W and H from 1 to %u, N from 1 to %u; --16bit with .psd)\n",
-                 sMaxSize, sMaxSamples);
+                 "[--16bit] [--transparent] [--guides]  (W and H from 1 to %u within the limit for images, N from 1 "
+                 "to %u; --16bit with .psd)\n",
+                 vesk::ImageLimits::sMaxSide, sMaxSamples);
     return 2;
 }
 
@@ -105,8 +103,8 @@ bool parseSize(const char* text, Arguments& arguments)
     const size_t x = size.find('x');
     if (x == std::string::npos)
         return false;
-    arguments.width = parseNumber(size.substr(0, x), sMaxSize);
-    arguments.height = parseNumber(size.substr(x + 1), sMaxSize);
+    arguments.width = parseNumber(size.substr(0, x), vesk::ImageLimits::sMaxSide);
+    arguments.height = parseNumber(size.substr(x + 1), vesk::ImageLimits::sMaxSide);
     return arguments.width > 0 && arguments.height > 0;
 }
 
@@ -167,35 +165,27 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
     return true;
 }
 
-// The scene file read as the editor opens one: textures and meshes named
-// relative to the file's folder.
+// The scene file read as the editor opens one.
 SmartReference<vesk::Scene> readScene(const std::string& path)
 {
-    vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_READ);
-    if (!stream.valid()) {
-        vesk::Log::error("cannot open scene file %s", path.c_str());
+    vesk::FileStream stream;
+    if (!vesk::SceneFile::open(stream, path.c_str()))
         return nullptr;
-    }
-    vesk::FileSystem::setProjectDirectory(vesk::FileSystem::getDirectoryOf(path.c_str()).c_str());
+    vesk::SceneFile::useFolderOf(path.c_str());
     SmartReference<vesk::Scene> scene = new vesk::Scene();
-    vesk::Serializer in(stream);
-    if (!scene->read(in))
+    if (!vesk::SceneFile::read(*scene, stream))
         return nullptr;
     scene->mPath = path;
     return scene;
 }
 
-// A model imported into a new scene, framed by the main camera.
+// A model imported into a new scene as the editor imports one, so the main
+// camera frames it.
 SmartReference<vesk::Scene> importModel(const std::string& path)
 {
     SmartReference<vesk::Scene> scene = new vesk::Scene();
-    const SmartReference<vesk::SceneObject> group = vesk::ModelLoader::readFile(path.c_str(), scene.get(), 0);
-    if (!group)
+    if (!vesk::SceneFile::importModel(*scene, path.c_str(), 0, scene->mMainCamera))
         return nullptr;
-    scene->addObject(group);
-    vesk::AxisBounds bounds;
-    scene->findBounds(bounds);
-    scene->mMainCamera->frameBounds(bounds);
     return scene;
 }
 
@@ -246,28 +236,23 @@ private:
     GuidedSceneRender& mSceneRender;
 };
 
-// The capture the editor makes of the camera's view.
+// The capture the editor makes of the camera's view, with the size and
+// sampling given in place of the document's.
 SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneObject& camera,
-                                    const Arguments& arguments, unsigned width, unsigned height, unsigned samples)
+                                    const Arguments& arguments)
 {
     const SmartReference<GuidedSceneRender> sceneRender = new GuidedSceneRender();
     const SmartReference<vesk::PostRender> postRender =
         arguments.guides ? new GuidedPostRender(*sceneRender) : new vesk::PostRender();
-    ImageCapture::Params params;
-    params.mScene = &scene;
-    params.mSceneRender = sceneRender.get();
-    params.mPostRender = postRender.get();
-    params.mOptions = scene.mDocument->mRenderOptions;
-    params.mOptions.mView = camera.mView;
-    params.mOptions.mView.mWidth = width;
-    params.mOptions.mView.mHeight = height;
-    params.mPostEffect = camera.mPostEffect;
-    params.mDepthOfField = camera.mDOF;
-    params.mWatermark = scene.mDocument->mWatermark;
-    params.mEightBit = arguments.format != ImageCapture::FORMAT_PSD16;
-    params.mSampling = int(samples);
-    return arguments.transparent ? ImageCapture::captureImageWithTransparency(params)
-                                 : ImageCapture::captureImage(params, INT_MAX);
+    vesk::EditorCapture::Params params =
+        vesk::EditorCapture::describe(scene, camera, arguments.format, *sceneRender, *postRender);
+    if (arguments.width > 0) {
+        params.mOptions.mView.mWidth = arguments.width;
+        params.mOptions.mView.mHeight = arguments.height;
+    }
+    if (arguments.samples > 0)
+        params.mSampling = int(arguments.samples);
+    return vesk::EditorCapture::render(params, arguments.transparent);
 }
 
 } // namespace
@@ -290,18 +275,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render: no camera named \"%s\"\n", arguments.camera.c_str());
         return 2;
     }
-    const unsigned width = arguments.width ? arguments.width : scene->mDocument->mCaptureWidth;
-    const unsigned height = arguments.height ? arguments.height : scene->mDocument->mCaptureHeight;
-    if (width < 1 || height < 1 || width > sMaxSize || height > sMaxSize) {
-        std::fprintf(stderr, "render: the document's capture size %u x %u is outside 1 to %u a side\n", width,
-                     height, sMaxSize);
-        return 1;
-    }
-    // A document's sampling comes from a file: bounded like the argument.
-    const unsigned samples = arguments.samples
-                                 ? arguments.samples
-                                 : std::min(scene->mDocument->mCaptureSampling, sMaxSamples - 1) + 1;
-    const SmartReference<vesk::Image> picture = capture(*scene, *camera, arguments, width, height, samples);
+    const SmartReference<vesk::Image> picture = capture(*scene, *camera, arguments);
     if (!picture) {
         std::fprintf(stderr, "render: the picture could not be drawn\n");
         return 1;

@@ -165,6 +165,14 @@ TEST_F(render, BadArgumentsExitWith2)
     EXPECT_NE(access(out.c_str(), F_OK), 0) << "nothing is written";
 }
 
+TEST_F(render, SizesPastTheEditorsLimitForCapturesAreRefused)
+{
+    const std::string scene = writeScene("sphere.cvscene", true), out = mFolder.file("out.png");
+    const std::vector<std::string> lines = run({scene, out, "--size", "30000x30000"}, 1);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "capture size 30000 x 30000 refused") != lines.end());
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << "nothing is written";
+}
+
 TEST_F(render, EachFormatComesFromTheExtension)
 {
     const std::string scene = writeScene("sphere.cvscene", true);

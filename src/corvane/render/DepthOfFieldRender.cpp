@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/PostQuad.h"
 #include "corvane/scene/view/DepthOfField.h"
@@ -200,7 +201,7 @@ void DepthOfFieldRender::apply(FrameBacking* backing, const DepthOfField& dof)
     const float columns = float(unsigned(halfWidth) >> 1), rows = float(unsigned(halfHeight) >> 1);
     const float grid[4] = {columns, rows, 1.0f / columns, 1.0f / rows};
     const float dimensions[4] = {halfWidth, halfHeight, 1.0f / halfWidth, 1.0f / halfHeight};
-    const float angle = dof.mApertureRotation * float(M_PI) / 180.0f;
+    const float angle = dof.mApertureRotation * MathUtil::sDegreesToRadians;
     const float rotation[4] = {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle)};
     const float longer = std::max(width, height);
     const float swirl = 0.707f * dof.mSwirl;

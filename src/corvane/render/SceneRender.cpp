@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "corvane/material/core/MaterialTopology.h"
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
@@ -487,7 +488,7 @@ void SceneRender::renderMeshesWire(const std::vector<const MeshRenderable*>& mes
             continue;
         const int topology = mesh->mMaterial->getTopology();
         const MeshBuffer& buffer = *mesh->mMeshBuffer;
-        if (topology > 1) {
+        if (topology == TOPOLOGY_PATCHES) {
             if (!wireFill)
                 cpr::Render::pushRasterState(&mRasterStates[RASTER_WIRE_FILL]);
             wireFill = true;

@@ -216,6 +216,20 @@ TEST_F(MaterialWindowTest, NewDuplicateAndImportNameTheFirstFreeKey)
     }
 }
 
+TEST_F(MaterialWindowTest, DuplicatesOfANameLongerThanAnyBufferAreNumberedInFull)
+{
+    begin();
+    const std::string name(300, 'L');
+    add(name.c_str());
+    select(name.c_str());
+    for (int i = 0; i < 3; ++i)
+        MaterialWindow::onDuplicateMaterial(nullptr, &window());
+    std::vector<std::string> expected = {"Default", name};
+    for (const char* number : {" (1)", " (2)", " (3)"})
+        expected.push_back(name + number);
+    EXPECT_EQ(names(), expected);
+}
+
 TEST_F(MaterialWindowTest, TheLayoutKeepsAtLeastOneColumn)
 {
     begin();

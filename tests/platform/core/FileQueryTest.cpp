@@ -55,6 +55,32 @@ TEST(FileQuery, CreateFolderMakesParentsAndReportsAnEarlierOne)
     EXPECT_FALSE(existed);
 }
 
+TEST(FileQuery, CreateNewFolderMakesOnlyWhatIsNotThere)
+{
+    TempFolder temp;
+    LogRecorder log;
+    writeWholeFile(temp.file("file"), "x");
+    ASSERT_EQ(symlink(temp.file("nowhere").c_str(), temp.file("link").c_str()), 0);
+    // A missing parent is made on the way; anything standing at the path,
+    // even a file or a link leading nowhere, is reported and left alone.
+    const struct { const char* name; bool created; bool stood; size_t logged; } cases[] = {
+        {"new", true, false, 0},  {"new", false, true, 0},   {"a/b/new", true, false, 0},
+        {"file", false, true, 0}, {"link", false, true, 0},  {"file/sub", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        bool stood = !c.stood;
+        EXPECT_EQ(FileQuery::createNewFolder(temp.file(c.name).c_str(), &stood), c.created);
+        EXPECT_EQ(stood, c.stood);
+        EXPECT_EQ(log.lines().size(), c.logged);
+    }
+    EXPECT_TRUE(FileQuery::isDirectory(temp.file("a/b/new")));
+    EXPECT_FALSE(FileQuery::exists(temp.file("nowhere").c_str())) << "a link's target is not made";
+    EXPECT_EQ(corvane_test::readWholeFile(temp.file("file")), "x");
+    EXPECT_FALSE(FileQuery::createNewFolder(nullptr, nullptr));
+}
+
 TEST(FileQuery, ModificationTimeInMilliseconds)
 {
     TempFolder temp;

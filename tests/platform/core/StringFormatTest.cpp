@@ -68,3 +68,11 @@ TEST(StringFormat, ClipSignificantFigures)
         EXPECT_STREQ(text, c.out) << c.in << " " << c.digits;
     }
 }
+
+TEST(StringFormat, TextHoldsTheWholeFormattedText)
+{
+    const std::string base(300, 'm');
+    EXPECT_EQ(StringFormat::text("%s (%i)", base.c_str(), 12), base + " (12)");
+    EXPECT_EQ(StringFormat::text("NewMat%02i", 7), "NewMat07");
+    EXPECT_EQ(StringFormat::text("%s", ""), "");
+}

@@ -7,6 +7,7 @@
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/Button.h"
 #include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/PropertyRows.h"
 #include "corvane/scene/objects/Scene.h"
@@ -16,7 +17,6 @@ namespace vesk {
 
 namespace {
 
-constexpr float sDegreesPerRadian = 57.295776f;
 constexpr unsigned sAxisY = 1;
 
 enum Rate
@@ -89,7 +89,7 @@ void AnimationWindow::setPlay(bool play)
         mPlayButton->setText("Stop");
     const SkyBoxSceneObject* sky = mEditor->mScene->mSky;
     mSavedSkyMatrix = sky ? sky->mLocalMatrix : matrix();
-    mSkyAngle = mSavedSkyMatrix.getRotationAboutAxis(sAxisY) * sDegreesPerRadian;
+    mSkyAngle = mSavedSkyMatrix.getRotationAboutAxis(sAxisY) * MathUtil::sRadiansToDegrees;
 }
 
 void AnimationWindow::stop(bool restoreSky)

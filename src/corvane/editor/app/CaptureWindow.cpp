@@ -75,7 +75,7 @@ void CaptureWindow::sceneChanged()
             std::snprintf(text, sizeof(text), "%i x %i", size.mWidth, size.mHeight);
         presets->addItem(size.mWidth == 0 ? "Match Viewport" : text);
     }
-    presets->setIconMode(1);
+    presets->setIconMode(ListBox::ICON_MODE_MENU);
     rows.gap();
     rows.newRow();
     SmartReference<ListBox> sampling = rows.listBox("Sampling", {"1x", "4x", "9x", "16x", "25x"}, nullptr);

@@ -1,7 +1,6 @@
 #include "corvane/editor/app/Editor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "corvane/editor/services/BusyCursor.h"
 #include "corvane/editor/app/CaptureWindow.h"
 #include "corvane/editor/services/EditorCapture.h"
+#include "corvane/editor/services/SceneFile.h"
 #include "corvane/editor/history/History.h"
 #include "corvane/editor/app/MainMenu.h"
 #include "corvane/editor/app/MaterialWindow.h"
@@ -26,14 +26,16 @@
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextureBox.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/ImageEditor.h"
-#include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -44,8 +46,6 @@
 #include "corvane/render/SceneRender.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
-#include "corvane/scene/objects/MeshSceneObject.h"
-#include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
@@ -260,16 +260,13 @@ void Editor::notifySceneChanged()
 bool Editor::loadScene(const char* path)
 {
     BusyCursor busy;
-    FileStream stream(path, FileStream::OPEN_MODE_READ);
-    if (!stream.valid()) {
-        Log::error("cannot open scene file %s", path ? path : "(null)");
+    FileStream stream;
+    if (!SceneFile::open(stream, path))
         return false;
-    }
     // The path may be the scene's own (revert), which the read replaces.
     const std::string file(path);
     const std::string folder = FileSystem::getProjectDirectory();
-    // Relative texture paths in the file resolve against its folder.
-    FileSystem::setProjectDirectory(FileSystem::getDirectoryOf(file.c_str()).c_str());
+    SceneFile::useFolderOf(file.c_str());
     releaseBoundWidgets();
     mHistory->clear();
     mScene->clear();
@@ -291,8 +288,7 @@ bool Editor::loadScene(const char* path)
 
 bool Editor::readScene(Stream& stream)
 {
-    Serializer in(stream);
-    return mScene->read(in);
+    return SceneFile::read(*mScene, stream);
 }
 
 bool Editor::writeScene(const char* path)
@@ -305,8 +301,7 @@ bool Editor::writeScene(const char* path)
         return false;
     const std::string target(path);
     const std::string folder = FileSystem::getProjectDirectory();
-    // Texture paths are written relative to the scene file's folder.
-    FileSystem::setProjectDirectory(FileSystem::getDirectoryOf(target.c_str()).c_str());
+    SceneFile::useFolderOf(target.c_str());
     Serializer out(file.getStream());
     if (!file.commit(mScene->write(out))) {
         FileSystem::setProjectDirectory(folder.c_str());
@@ -326,19 +321,11 @@ bool Editor::writeScene(const char* path)
 bool Editor::importModel(const char* path)
 {
     BusyCursor busy;
-    const SmartReference<SceneObject> group = ModelLoader::readFile(path, mScene.get(), mPreferences.defaultTangentMethod);
+    const SmartReference<SceneObject> group =
+        SceneFile::importModel(*mScene, path, mPreferences.defaultTangentMethod, mViewport->getCurrentCamera());
     if (!group)
         return false;
-    std::vector<SmartReference<SceneObject>> meshes;
-    mScene->findObjectsByType(meshes, MeshSceneObject::sType);
-    mScene->addObject(group);
     mOutlineWindow->getOutline()->select(group.get(), false, false);
-    CameraSceneObject* camera = mViewport->getCurrentCamera();
-    if (meshes.empty() && camera) {
-        AxisBounds bounds;
-        mScene->findBounds(bounds);
-        camera->frameBounds(bounds);
-    }
     return true;
 }
 
@@ -425,27 +412,8 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
     CameraSceneObject* camera = mViewport->getCurrentCamera();
     if (!document || !camera)
         return SmartReference<Image>();
-    const uint32_t width = document->mCaptureWidth;
-    const uint32_t height = document->mCaptureHeight;
-    // The capture sums its samples in a 16-bit image of the full size.
-    if (!ImageLimits::allows(ImageDesc(width, height, cpr::PIXEL_FORMAT_RGBA16))) {
-        Log::error("capture size %u x %u refused", width, height);
-        return SmartReference<Image>();
-    }
     const int format = document->mCaptureFormat;
-    EditorCapture::Params params;
-    params.mScene = mScene.get();
-    params.mSceneRender = mSceneRender.get();
-    params.mPostRender = mPostRender.get();
-    params.mOptions = document->mRenderOptions;
-    params.mOptions.mView = camera->mView;
-    params.mOptions.mView.mWidth = width;
-    params.mOptions.mView.mHeight = height;
-    params.mWatermark = document->mWatermark;
-    params.mPostEffect = camera->mPostEffect;
-    params.mDepthOfField = camera->mDOF;
-    params.mEightBit = format != ImageCapture::FORMAT_PSD16;
-    params.mSampling = static_cast<int>(document->mCaptureSampling) + 1;
+    const EditorCapture::Params params = EditorCapture::describe(*mScene, *camera, format, *mSceneRender, *mPostRender);
     // JPEG has no alpha channel.
     const bool transparency = document->mCaptureTransparency && format != ImageCapture::FORMAT_JPEG;
     const SmartReference<Image> image = EditorCapture::render(params, transparency);
@@ -462,15 +430,15 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
         // number is kept, so the next capture starts looking there.
         static uint32_t sShotID = 0;
         const std::string& folder = mPreferences.outputDirectory;
+        const char* extension = ImageCapture::getFileExtension(format);
         std::string name;
-        for (;; ++sShotID) {
-            char file[64];
-            std::snprintf(file, sizeof(file), "/screenshot%.3u.%s", sShotID, ImageCapture::getFileExtension(format));
-            name = folder + file;
-            if (!FileQuery::exists(name.c_str()))
-                break;
-        }
-        if (ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
+        const bool named = FreeName::claim(
+            sShotID, [&](uint32_t i) { return folder + StringFormat::text("/screenshot%.3u.%s", i, extension); },
+            [](const std::string& path) {
+                return FileQuery::exists(path.c_str()) ? FreeName::CLAIM_TAKEN : FreeName::CLAIM_FREE;
+            },
+            name);
+        if (named && ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
             if (open)
                 FileSystem::launchFile(name.c_str());
             if (openFolder)

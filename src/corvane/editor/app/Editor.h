@@ -119,8 +119,6 @@ private:
     // Reads a scene file's bytes over the current scene; false leaves the
     // scene cleared.
     bool readScene(Stream& stream);
-    // After undo or redo: the count says whether the state is the file's.
-    void countRevertedState();
     template <typename Panel>
     Panel* addPanel(Panel* panel);
 };

@@ -19,8 +19,12 @@
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/platform/core/AxisBounds.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MathUtil.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/core/matrix.h"
 #include "corvane/platform/resource/CodeResource.h"
 #include "corvane/platform/resource/Resource.h"
@@ -128,8 +132,6 @@ const ItemSpec sItems[] = {
     {ITEM_SEPARATOR, nullptr, nullptr, 0, 0},
     {ITEM_PLAIN, "View Log", MainMenu::onHelpViewLog, 0, 0},
 };
-
-constexpr float sRadiansToDegrees = 57.2957763671875f;
 
 MainMenu& menuOf(void* userData)
 {
@@ -430,13 +432,12 @@ void MainMenu::onDuplicate(Control*, void* userData)
     menuOf(userData).mEditor->duplicateSelection();
 }
 
-std::string MainMenu::freeName(const char* prefix) const
+std::string MainMenu::freeName(const char* format) const
 {
-    for (int i = 1;; ++i) {
-        const std::string name = std::string(prefix) + " " + std::to_string(i);
-        if (!mEditor->mScene->findObjectByName(name))
-            return name;
-    }
+    const Scene& scene = *mEditor->mScene;
+    return FreeName::first(
+        1, [format](uint32_t i) { return StringFormat::text(format, int(i)); },
+        [&scene](const std::string& name) { return scene.findObjectByName(name) != nullptr; });
 }
 
 void MainMenu::addAndSelect(SceneObject* object)
@@ -450,7 +451,7 @@ void MainMenu::onAddLight(Control*, void* userData)
 {
     MainMenu& menu = menuOf(userData);
     const SmartReference<SceneObject> light = new LightSceneObject(menu.mEditor->mScene.get());
-    light->mName = menu.freeName("Light");
+    light->mName = menu.freeName("Light %i");
     menu.addAndSelect(light.get());
 }
 
@@ -459,7 +460,7 @@ void MainMenu::onAddCamera(Control*, void* userData)
     MainMenu& menu = menuOf(userData);
     Editor& editor = *menu.mEditor;
     const SmartReference<CameraSceneObject> camera = new CameraSceneObject(editor.mScene.get());
-    camera->mName = menu.freeName("Camera");
+    camera->mName = menu.freeName("Camera %i");
     editor.mScene->addObject(camera.get());
     if (const CameraSceneObject* current = editor.mViewport->getCurrentCamera()) {
         camera->mView.mFieldOfView = current->mView.mFieldOfView;
@@ -507,21 +508,28 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
         return;
     const BusyCursor busy;
 
+    // The folder is made as its number is claimed: anything that stands at
+    // a name, made by whoever, moves the search on to the next number.
+    const std::string& output = editor.mPreferences.outputDirectory;
     std::string folder;
-    for (bool existed = true; existed;) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "/turntable%.3u", sTurntableID);
-        folder = editor.mPreferences.outputDirectory + name;
-        if (!FileSystem::createFolder(folder.c_str(), &existed)) {
-            Log::error("cannot create folder '%s' for turntable output", folder.c_str());
-            return;
-        }
-        ++sTurntableID;
+    const bool made = FreeName::claim(
+        sTurntableID, [&output](uint32_t i) { return output + StringFormat::text("/turntable%.3u", i); },
+        [](const std::string& name) {
+            bool stood = false;
+            if (FileQuery::createNewFolder(name.c_str(), &stood))
+                return FreeName::CLAIM_FREE;
+            return stood ? FreeName::CLAIM_TAKEN : FreeName::CLAIM_FAILED;
+        },
+        folder);
+    if (!made) {
+        Log::error("cannot create folder '%s' for turntable output", folder.c_str());
+        return;
     }
+    ++sTurntableID;
 
     const std::unique_ptr<ProgressWindow> progress(editor.mWindow.createProgressWindow("Rendering Turntable..."));
     const TurntableRestore restore(*document, *sky);
-    const float start = restore.getSkyMatrix().getRotationAboutAxis(1) * sRadiansToDegrees;
+    const float start = restore.getSkyMatrix().getRotationAboutAxis(1) * MathUtil::sRadiansToDegrees;
     const int32_t frames = turntableFrameCount(document->mTurntableFrameRate, document->mTurntableDuration);
     const float turn = document->mTurntableClockwise ? 360.0f : -360.0f;
     const int format = document->mCaptureFormat;
@@ -529,24 +537,23 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
         const float t = static_cast<float>(i) / static_cast<float>(frames);
         const float angle = turn * t;
         switch (document->mTurntableMode) {
-        case 1:
+        case DocumentSceneObject::TURNTABLE_CAMERA:
             document->mRenderOptions.mExtraWorldMatrix = rotationY(angle);
             break;
-        case 0:
+        case DocumentSceneObject::TURNTABLE_SCENE:
             document->mRenderOptions.mExtraWorldMatrix = rotationY(-angle);
             sky->mLocalMatrix = rotationY(start + angle);
             sky->checkChildTransforms();
             break;
+        case DocumentSceneObject::TURNTABLE_SKY:
         default:
             sky->mLocalMatrix = rotationY(start - angle);
             sky->checkChildTransforms();
             break;
         }
         const SmartReference<Image> image = editor.captureImage(false, false, false, false);
-        char file[64];
-        std::snprintf(file, sizeof(file), "/turntable%.3u.%s", static_cast<uint32_t>(i),
-                      ImageCapture::getFileExtension(format));
-        const std::string name = folder + file;
+        const std::string name = folder + StringFormat::text("/turntable%.3u.%s", static_cast<uint32_t>(i),
+                                                             ImageCapture::getFileExtension(format));
         if (!image || !ImageCapture::writeCapture(image, format, document->mCaptureTransparency, name.c_str()))
             Log::error("cannot write turntable frame %s", name.c_str());
         if (progress) {

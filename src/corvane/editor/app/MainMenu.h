@@ -5,6 +5,7 @@
 
 #include "corvane/editor/app/EditorModule.h"
 #include "corvane/gui/MenuBar.h"
+#include "corvane/platform/core/PrintfFormat.h"
 
 namespace vesk {
 
@@ -88,8 +89,9 @@ private:
     void capture(bool write, bool open, bool clipboard);
     // The help page at the address, else the README beside the program.
     static void openHelp(const char* url);
-    // "<prefix> %i" with the smallest free number from 1.
-    std::string freeName(const char* prefix) const;
+    // The format ("Light %i") with the smallest number from 1 that names
+    // no object of the scene.
+    std::string freeName(const char* format) const VESK_PRINTF_FORMAT(2, 0);
     // A new object appended to the root, selected alone, "Scene" tab shown.
     void addAndSelect(SceneObject* object);
 

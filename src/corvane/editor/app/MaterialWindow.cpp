@@ -1,6 +1,5 @@
 #include "corvane/editor/app/MaterialWindow.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "corvane/editor/services/BusyCursor.h"
@@ -17,6 +16,7 @@
 #include "corvane/gui/ScrollBox.h"
 #include "corvane/gui/Separator.h"
 #include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
@@ -32,7 +32,6 @@ constexpr float sMinBoxHeight = 32.0f;
 // The command row, the separator and the margins beside the two boxes.
 constexpr float sFixedRoom = 44.0f;
 constexpr const char* sPresetFolder = "data/mat";
-constexpr size_t sNameBufferSize = 256;
 
 SmartReference<Button> smallButton(const char* label, ControlCallback::Handler function, MaterialWindow* window)
 {
@@ -41,21 +40,6 @@ SmartReference<Button> smallButton(const char* label, ControlCallback::Handler f
     button->mCallback = {function, window};
     button->autoSize();
     return button;
-}
-
-// The first of the names format makes of 1, 2, 3 ... that the cache does
-// not hold.
-std::string firstFreeName(const char* format, const char* base)
-{
-    char name[sNameBufferSize];
-    for (int i = 1;; ++i) {
-        if (base)
-            std::snprintf(name, sizeof(name), format, base, i);
-        else
-            std::snprintf(name, sizeof(name), format, i);
-        if (!Resource::get(name))
-            return name;
-    }
 }
 
 } // namespace
@@ -144,7 +128,9 @@ void MaterialWindow::sceneChanged()
 void MaterialWindow::onNewMaterial(Control*, void* userData)
 {
     MaterialWindow* window = static_cast<MaterialWindow*>(userData);
-    MaterialResource::create(firstFreeName("NewMat%02i", nullptr).c_str(), nullptr);
+    const std::string name =
+        MaterialPalette::firstFreeName([](uint32_t i) { return StringFormat::text("NewMat%02i", int(i)); });
+    MaterialResource::create(name.c_str(), nullptr);
     window->mPalette->rebuildList(true);
     window->mPaletteScroll->scrollEnd();
 }
@@ -157,7 +143,9 @@ void MaterialWindow::onDuplicateMaterial(Control*, void* userData)
     if (!key)
         return;
     const std::string text = material->toString();
-    MaterialResource::create(firstFreeName("%s (%i)", key).c_str(), text.c_str());
+    const std::string name =
+        MaterialPalette::firstFreeName([key](uint32_t i) { return StringFormat::text("%s (%i)", key, int(i)); });
+    MaterialResource::create(name.c_str(), text.c_str());
     window->mPalette->rebuildList(true);
     window->mPaletteScroll->scrollEnd();
 }

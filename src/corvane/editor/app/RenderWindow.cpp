@@ -10,9 +10,20 @@
 
 namespace vesk {
 
-const char* const RenderWindow::sSceneIORNames[4] = {"Vacuum (1.000)", "Air (1.003)", "Water (1.333)",
-                                                    "Salt Water (1.340)"};
-const float RenderWindow::sSceneIOR[4] = {1.0f, 1.003f, 1.333f, 1.34f};
+namespace {
+
+// Room between the watermark's "Dark" and "Two-Tone" toggles beyond the
+// layout's own spacing, so that the two read as separate choices.
+constexpr float sToggleGap = 8.0f;
+
+} // namespace
+
+const RenderWindow::IORPreset RenderWindow::sIORPresets[4] = {
+    {"Vacuum (1.000)", 1.0f},
+    {"Air (1.003)", 1.003f},
+    {"Water (1.333)", 1.333f},
+    {"Salt Water (1.340)", 1.34f},
+};
 
 RenderWindow::RenderWindow(Editor* editor) : EditorModule(editor)
 {
@@ -56,9 +67,9 @@ void RenderWindow::sceneChanged()
     rows.text("Refractive Index: ");
     rows.valueBox(options.mRefractiveIndex);
     SmartReference<ListBox> presets = rows.listBox(nullptr, {}, nullptr, onSelectIOR);
-    for (const char* name : sSceneIORNames)
-        presets->addItem(name);
-    presets->setIconMode(1);
+    for (const IORPreset& preset : sIORPresets)
+        presets->addItem(preset.mName);
+    presets->setIconMode(ListBox::ICON_MODE_MENU);
     rows.addDrawerTo(*mLayout, "Scene");
 
     rows.checkBox("Local Reflections", options.mLocalReflections);
@@ -81,7 +92,8 @@ void RenderWindow::sceneChanged()
     size->addItem("2x");
     size->addItem("1x");
     rows.gap();
-    rows.checkBox("Dark   ", watermark.mDark);
+    rows.checkBox("Dark", watermark.mDark);
+    rows.getRows().addSpace(sToggleGap);
     rows.checkBox("Two-Tone", watermark.mTwoTone);
     rows.newRow();
     rows.slider("X Position", 0.0f, 1.0f, 1.0f, watermark.mX);
@@ -97,8 +109,8 @@ void RenderWindow::onSelectIOR(Control* sender, void* userData)
     RenderWindow* window = static_cast<RenderWindow*>(userData);
     ListBox* presets = static_cast<ListBox*>(sender);
     const int index = presets->getSelectedItem();
-    if (index >= 0 && index < static_cast<int>(std::size(sSceneIOR)))
-        window->mEditor->mScene->mDocument->mRenderOptions.mRefractiveIndex = sSceneIOR[index];
+    if (index >= 0 && index < static_cast<int>(std::size(sIORPresets)))
+        window->mEditor->mScene->mDocument->mRenderOptions.mRefractiveIndex = sIORPresets[index].mIndex;
     presets->selectNone();
 }
 

@@ -21,9 +21,14 @@ public:
 
     static void onSelectIOR(Control* sender, void* userData);
 
-    // The refractive index presets, as the list shows them.
-    static const char* const sSceneIORNames[4];
-    static const float sSceneIOR[4];
+    // A refractive index preset: the list's text and the index it sets.
+    struct IORPreset
+    {
+        const char* mName;
+        float mIndex;
+    };
+    // In the order the list shows them.
+    static const IORPreset sIORPresets[4];
 
 private:
     AutoWindow* mLayout;

@@ -41,6 +41,7 @@ constexpr float sSkyDegreesPerPoint = 0.5f;
 constexpr float sOrbitDegreesPerPoint = 0.4f;
 constexpr float sPanPerPoint = 0.1f;
 constexpr float sWheelPerZoom = 150.0f;
+// Seconds the flight keys stay held off after Ctrl was last down.
 constexpr float sFlightHoldOff = 0.25f;
 // Render scale of the guides' lines and icons per resolution mode.
 constexpr float sGuideScales[] = {0.5f, 1.0f, 2.0f};
@@ -109,8 +110,6 @@ vect cameraPosition(const CameraSceneObject& camera)
 }
 
 } // namespace
-
-float Viewport::sTimerHack = 0.0f;
 
 Viewport::Viewport(Editor* editor) : EditorModule(editor)
 {
@@ -284,11 +283,11 @@ void Viewport::checkShortcutSelf(const Input& input)
     if (focus && focus->acceptsTabFocus())
         return;
     if (Mask::fold(KeyShortcut::heldModifiers(input)) & Mask::CTRL) {
-        sTimerHack = sFlightHoldOff;
+        mFlightHoldOff = sFlightHoldOff;
         return;
     }
-    if (sTimerHack > 0.0f) {
-        sTimerHack -= AppClock::Step;
+    if (mFlightHoldOff > 0.0f) {
+        mFlightHoldOff -= AppClock::Step;
         return;
     }
     const auto held = [&input](Input::Key key) { return input.keys[key].down ? AppClock::Step : 0.0f; };
@@ -367,10 +366,10 @@ bool Viewport::getRenderSize(float width, float height, int pixelScale, int32_t 
     int64_t w = static_cast<int64_t>(width) * pixelScale;
     int64_t h = static_cast<int64_t>(height) * pixelScale;
     const int64_t doubleLimit = maxTextureSize / 2;
-    if (resolutionMode == 2 && w <= doubleLimit && h <= doubleLimit) {
+    if (resolutionMode == DocumentSceneObject::RESOLUTION_DOUBLE && w <= doubleLimit && h <= doubleLimit) {
         w *= 2;
         h *= 2;
-    } else if (resolutionMode == 0) {
+    } else if (resolutionMode == DocumentSceneObject::RESOLUTION_HALF) {
         w /= 2;
         h /= 2;
     }

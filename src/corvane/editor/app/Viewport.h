@@ -90,8 +90,11 @@ private:
     void focusAt(float x, float y);
     SmartReference<SceneObject> pick(float x, float y, bool guidesHidden, vect& hit) const;
 
-    // Seconds left during which the flight keys are ignored.
-    static float sTimerHack;
+    // Seconds left during which the flight keys are ignored: they stay held
+    // off a moment after Ctrl was last down, so that a shortcut such as
+    // Ctrl+S or Ctrl+D whose keys are let go one by one does not fly the
+    // camera with the letter left held.
+    float mFlightHoldOff = 0.0f;
 };
 
 } // namespace vesk

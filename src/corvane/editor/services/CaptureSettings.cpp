@@ -4,32 +4,35 @@
 
 namespace vesk {
 
+namespace {
+
+// The nine fields, from either holder to the other: the one list of them.
+template <typename From, typename To>
+void copyFields(const From& from, To& to)
+{
+    to.mCaptureWidth = from.mCaptureWidth;
+    to.mCaptureHeight = from.mCaptureHeight;
+    to.mCaptureSampling = from.mCaptureSampling;
+    to.mCaptureFormat = from.mCaptureFormat;
+    to.mCaptureTransparency = from.mCaptureTransparency;
+    to.mTurntableMode = from.mTurntableMode;
+    to.mTurntableFrameRate = from.mTurntableFrameRate;
+    to.mTurntableDuration = from.mTurntableDuration;
+    to.mTurntableClockwise = from.mTurntableClockwise;
+}
+
+} // namespace
+
 CaptureSettings CaptureSettings::of(const DocumentSceneObject& document)
 {
     CaptureSettings settings;
-    settings.mCaptureWidth = document.mCaptureWidth;
-    settings.mCaptureHeight = document.mCaptureHeight;
-    settings.mCaptureSampling = document.mCaptureSampling;
-    settings.mCaptureFormat = document.mCaptureFormat;
-    settings.mCaptureTransparency = document.mCaptureTransparency;
-    settings.mTurntableMode = document.mTurntableMode;
-    settings.mTurntableFrameRate = document.mTurntableFrameRate;
-    settings.mTurntableDuration = document.mTurntableDuration;
-    settings.mTurntableClockwise = document.mTurntableClockwise;
+    copyFields(document, settings);
     return settings;
 }
 
 void CaptureSettings::applyTo(DocumentSceneObject& document) const
 {
-    document.mCaptureWidth = mCaptureWidth;
-    document.mCaptureHeight = mCaptureHeight;
-    document.mCaptureSampling = mCaptureSampling;
-    document.mCaptureFormat = mCaptureFormat;
-    document.mCaptureTransparency = mCaptureTransparency;
-    document.mTurntableMode = mTurntableMode;
-    document.mTurntableFrameRate = mTurntableFrameRate;
-    document.mTurntableDuration = mTurntableDuration;
-    document.mTurntableClockwise = mTurntableClockwise;
+    copyFields(*this, document);
 }
 
 } // namespace vesk

@@ -6,17 +6,27 @@
 
 namespace vesk {
 
-// The one call through which the editor's captures render: the off-screen
-// image capture, which a test can stand in for (a capture at the document's
-// size takes seconds on a software rasteriser).
+class CameraSceneObject;
+
+// The editor's capture: the one description of what a still, a turntable
+// frame and the render tool render (a camera's view of a document), the
+// one size limit, and the one call through which they render, which a test
+// can stand in for (a capture at the document's size takes seconds on a
+// software rasteriser).
 class EditorCapture
 {
 public:
     using Params = ImageCapture::Params;
     using Renderer = SmartReference<Image> (*)(const Params& params, bool transparency);
 
+    // The camera's view, post effect and depth of field with the scene
+    // document's render options, watermark, capture size and sampling, in
+    // 8 or 16 bits as the capture format asks; the renderers are lent.
+    static Params describe(Scene& scene, const CameraSceneObject& camera, int format, SceneRender& sceneRender,
+                           PostRender& postRender);
     // The captured image (with an alpha channel, not yet divided out of the
-    // colour, when transparency is set); null when the capture failed.
+    // colour, when transparency is set); null, with the log line, for a
+    // size past the image limit, and null when the capture failed.
     static SmartReference<Image> render(const Params& params, bool transparency);
     // For tests: null puts the product's back.
     static void setRenderer(Renderer renderer);

@@ -463,11 +463,10 @@ void MaterialPalette::deleteSelected()
 bool MaterialPalette::importMaterial(const char* path)
 {
     // The file's name up to its first '.': "a.b.cvmat" gives "a".
-    std::string name = FileSystem::removeDirectory(path);
-    name.erase(std::min(name.find('.'), name.size()));
-    const std::string base = name;
-    for (int i = 2; Resource::get(name.c_str()); ++i)
-        name = base + std::to_string(i);
+    std::string base = FileSystem::removeDirectory(path);
+    base.erase(std::min(base.find('.'), base.size()));
+    const std::string name =
+        firstFreeName([&base](uint32_t i) { return i == 1 ? base : base + std::to_string(i); });
 
     SmartReference<MaterialResource> material;
     {
@@ -492,6 +491,11 @@ bool MaterialPalette::importMaterial(const char* path)
         return false;
     rebuildList(true);
     return true;
+}
+
+std::string MaterialPalette::firstFreeName(const FreeName::Pattern& pattern)
+{
+    return FreeName::first(1, pattern, [](const std::string& name) { return Resource::get(name.c_str()) != nullptr; });
 }
 
 bool MaterialPalette::exportMaterial(const SmartReference<MaterialResource>& material, const char* path)

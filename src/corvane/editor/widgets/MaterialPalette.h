@@ -6,6 +6,7 @@
 
 #include "corvane/gui/Control.h"
 #include "corvane/gui/ControlCallback.h"
+#include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Texture.h"
@@ -88,9 +89,15 @@ public:
     void editSelected();
     void deleteSelected();
 
+    // The material file's name up to its first '.', else that name with
+    // the first free number from 2.
     bool importMaterial(const char* path);
     static bool exportMaterial(const SmartReference<MaterialResource>& material, const char* path);
     void getDragCoords(float& x, float& y) const;
+
+    // The first name the pattern makes of 1, 2, 3 ... that the resource
+    // cache does not hold: every material's name is a key of the cache.
+    static std::string firstFreeName(const FreeName::Pattern& pattern);
 
     static void onRename(Control* sender, void* userData);
     // A name as shown under a swatch: whole, or cut to under sNameWidth

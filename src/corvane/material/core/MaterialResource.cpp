@@ -19,7 +19,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int sTopologyTriangles = 1;
 constexpr float sDrawerTitleAlpha = 0.9f;
 constexpr float sClassListWidth = 90.0f;
 const char sNoneItem[] = "None";
@@ -146,12 +145,12 @@ bool MaterialResource::read(const char* text)
 
 int MaterialResource::planPasses(int extraPasses, bool tessellation, PassPlan plans[PASS_COUNT])
 {
-    int topology = sTopologyTriangles;
+    int topology = TOPOLOGY_TRIANGLES;
     for (int slot = SLOT_COUNT - 1; slot >= 0; --slot)
         if (mSubroutines[slot])
             topology = std::max(topology, mSubroutines[slot]->getDesiredTopology());
     if (!tessellation)
-        topology = sTopologyTriangles;
+        topology = TOPOLOGY_TRIANGLES;
     for (int pass = 0; pass < PASS_COUNT; ++pass) {
         PassPlan& plan = plans[pass];
         plan = PassPlan();
@@ -173,7 +172,7 @@ int MaterialResource::planPasses(int extraPasses, bool tessellation, PassPlan pl
             continue;
         plan.paths[STAGE_VERTEX] = sVertexPath;
         plan.paths[STAGE_FRAGMENT] = sFragmentPath;
-        if (topology > sTopologyTriangles && pass != PASS_EXPORT) {
+        if (topology == TOPOLOGY_PATCHES && pass != PASS_EXPORT) {
             plan.paths[STAGE_HULL] = sHullPath;
             plan.paths[STAGE_DOMAIN] = sDomainPath;
             plan.desc.defines.emplace_back("VESK_TESSELLATION", "");

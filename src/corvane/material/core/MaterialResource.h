@@ -98,7 +98,7 @@ public:
     bool usesPass(MaterialPass pass) const;
     // The shader of the first pass that has one; null when none has.
     cpr::Shader* getInputSignature() const;
-    // 1 triangles, 2 patches of three; 0 before the first build.
+    // A MaterialTopology: none before the first build.
     int getTopology() const { return mTopology; }
     const SmartReference<ShaderResource>& getShader(MaterialPass pass) const { return mShaders[pass]; }
 
@@ -127,7 +127,7 @@ private:
 
     SmartReference<ShaderResource> mShaders[PASS_COUNT];
     SmartReference<MaterialSubroutine> mSubroutines[SLOT_COUNT];
-    int mTopology = 0;
+    int mTopology = TOPOLOGY_NONE;
     SlotGUI mSlotGUI[SLOT_COUNT];
 };
 

@@ -6,6 +6,7 @@
 
 #include "corvane/material/fields/MatField.h"
 #include "corvane/material/core/MaterialPass.h"
+#include "corvane/material/core/MaterialTopology.h"
 #include "corvane/material/core/MaterialSubroutineSlot.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
@@ -83,8 +84,8 @@ protected:
 
     int16_t mDesiredPasses = 0;
     int16_t mIgnoredPasses = 0;
-    // 0: no wish; 2: patches.
-    int16_t mDesiredTopology = 0;
+    // A MaterialTopology.
+    int16_t mDesiredTopology = TOPOLOGY_NONE;
 
 private:
     std::string mClassName;

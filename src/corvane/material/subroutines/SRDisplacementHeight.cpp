@@ -22,7 +22,7 @@ SRDisplacementHeight::SRDisplacementHeight(const Init& init) : MaterialSubroutin
     addField(new MatFieldFloat("Scale Center", mScaleCenter, 0.0f, 1.0f, 1.0f), true, false);
     addField(new MatFieldBool("Relative Scale", mRelativeScale), true, false);
     SRSubdivisionFlat::addGpuComment(*this);
-    mDesiredTopology = 2;
+    mDesiredTopology = TOPOLOGY_PATCHES;
 }
 
 void SRDisplacementHeight::build(MaterialPass pass, ShaderResourceDesc& desc)

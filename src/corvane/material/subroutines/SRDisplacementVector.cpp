@@ -26,7 +26,7 @@ SRDisplacementVector::SRDisplacementVector(const Init& init) : MaterialSubroutin
     addField(new MatFieldFloat("Scale Center", mScaleCenter, 0.0f, 1.0f, 1.0f), true, false);
     addField(new MatFieldBool("Relative Scale", mRelativeScale), true, false);
     SRSubdivisionFlat::addGpuComment(*this);
-    mDesiredTopology = 2;
+    mDesiredTopology = TOPOLOGY_PATCHES;
 }
 
 void SRDisplacementVector::build(MaterialPass pass, ShaderResourceDesc& desc)

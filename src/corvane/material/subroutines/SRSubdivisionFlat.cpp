@@ -15,7 +15,7 @@ SRSubdivisionFlat::SRSubdivisionFlat(const Init& init, bool gpuComment) : Materi
     addField(new MatFieldFloat("Tessellation", mTessellation, 0.0f, 2048.0f, 3.0f), true, false);
     if (gpuComment)
         addGpuComment(*this);
-    mDesiredTopology = 2;
+    mDesiredTopology = TOPOLOGY_PATCHES;
 }
 
 void SRSubdivisionFlat::addGpuComment(MaterialSubroutine& subroutine)

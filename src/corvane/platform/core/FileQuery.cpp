@@ -1,6 +1,7 @@
 #include "corvane/platform/core/FileQuery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -25,6 +26,29 @@ bool FileQuery::createFolder(const char* path, bool* existed)
     if (isDirectory(path))
         return true;
     Log::error("could not create the folder '%s': %s", path, error.message().c_str());
+    return false;
+}
+
+bool FileQuery::createNewFolder(const char* path, bool* stood)
+{
+    if (stood)
+        *stood = false;
+    if (!path)
+        return false;
+    // A parent that cannot be made is reported by the folder's own creation.
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ignored);
+    if (::mkdir(path, 0777) == 0)
+        return true;
+    const int error = errno;
+    if (error == EEXIST) {
+        if (stood)
+            *stood = true;
+        return false;
+    }
+    Log::error("could not create the folder '%s': %s", path, std::strerror(error));
     return false;
 }
 

@@ -17,6 +17,11 @@ public:
     // Creates the folder and any missing parents; true also when it already
     // stood. existed (may be null) first receives whether it stood.
     static bool createFolder(const char* path, bool* existed = nullptr);
+    // Creates the folder (and any missing parents) only when nothing stands
+    // at the path, in one step: true when this call made it. stood (may be
+    // null) receives whether anything stood there already, which is no
+    // error and is not logged.
+    static bool createNewFolder(const char* path, bool* stood = nullptr);
     // Milliseconds since 1970 of the last change; -1 when unknown.
     static int64_t fileModificationTime(const char* path);
     // Appends folder/name for every entry of the folder (files and folders,

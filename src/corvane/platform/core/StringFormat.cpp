@@ -13,6 +13,16 @@ bool StringFormat::format(char* buffer, unsigned size, const char* format, ...)
     return written >= 0 && static_cast<unsigned>(written) < size;
 }
 
+std::string StringFormat::text(const char* format, ...)
+{
+    AutoBuffer<64, char> buffer;
+    va_list arguments;
+    va_start(arguments, format);
+    formatArgs(buffer, format, arguments);
+    va_end(arguments);
+    return buffer.data;
+}
+
 bool StringFormat::scan(const char* text, const char* format, ...)
 {
     va_list arguments;

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace vesk {
 
@@ -24,6 +25,9 @@ public:
     template <uint32_t N>
     static bool formatArgs(AutoBuffer<N, char>& buffer, const char* format, va_list arguments)
         VESK_PRINTF_FORMAT(2, 0);
+
+    // The whole formatted text, however long; empty after a formatter error.
+    static std::string text(const char* format, ...) VESK_PRINTF_FORMAT(1, 2);
 
     // True when at least one item was converted.
     static bool scan(const char* text, const char* format, ...) VESK_SCANF_FORMAT(2, 3);

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "corvane/material/core/MaterialTopology.h"
 #include "corvane/scene/mesh/VertexPacker.h"
 #include "cpr/src/PrimitiveType.h"
 #include "cpr/src/Render.h"
@@ -75,7 +76,7 @@ SmartReference<MeshBuffer> MeshBuffer::create(const SmartReference<Mesh>& mesh,
 
 void MeshBuffer::bind(int topology) const
 {
-    cpr::Render::setPrimitiveType(topology == 2 ? sPatchPrimitive : cpr::PRIMITIVE_TRIANGLES);
+    cpr::Render::setPrimitiveType(topology == TOPOLOGY_PATCHES ? sPatchPrimitive : cpr::PRIMITIVE_TRIANGLES);
     cpr::Render::setVertexLayout(&mLayout);
 }
 

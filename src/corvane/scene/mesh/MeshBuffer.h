@@ -24,8 +24,8 @@ public:
     static SmartReference<MeshBuffer> create(const SmartReference<Mesh>& mesh,
                                              const SmartReference<MaterialResource>& material);
 
-    // The primitive of the material's topology (2: patches of three, else
-    // triangles) and the triangle layout.
+    // The primitive of the material's topology (patches of three for
+    // TOPOLOGY_PATCHES, else triangles) and the triangle layout.
     void bind(int topology) const;
     // The triangles, or every vertex when there are no indices.
     void draw(int unused) const;

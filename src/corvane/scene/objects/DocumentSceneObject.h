@@ -24,6 +24,22 @@ public:
         STEREO_HMD = 3,
     };
 
+    // What a captured turntable turns.
+    enum TurntableMode : int32_t
+    {
+        TURNTABLE_SCENE = 0,
+        TURNTABLE_CAMERA = 1,
+        TURNTABLE_SKY = 2,
+    };
+
+    // The viewport's render resolution against its size in pixels.
+    enum ResolutionMode : int32_t
+    {
+        RESOLUTION_HALF = 0,
+        RESOLUTION_FULL = 1,
+        RESOLUTION_DOUBLE = 2,
+    };
+
     using SceneObject::SceneObject;
 
     uint32_t getType() const override { return sType; }
@@ -44,7 +60,7 @@ public:
     uint32_t mCaptureSampling = 3;
     int32_t mCaptureFormat = 1;
     bool mCaptureTransparency = false;
-    int32_t mTurntableMode = 0;
+    int32_t mTurntableMode = TURNTABLE_SCENE;
     int32_t mTurntableFrameRate = 30;
     float mTurntableDuration = 1.0f;
     bool mTurntableClockwise = true;
@@ -54,7 +70,7 @@ public:
     float mEyeSeparation = 0.1f;
     bool mSwapEyes = false;
     int32_t mAntiAliasing = 1;
-    int32_t mResolutionMode = 1;
+    int32_t mResolutionMode = RESOLUTION_FULL;
     bool mRetina = false;
     // 0, or an id that names no camera, means the main camera.
     uint64_t mViewportCamera = 0;

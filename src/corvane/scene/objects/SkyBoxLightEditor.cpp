@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/FreeName.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
@@ -155,12 +156,10 @@ bool SkyBoxLightEditor::holdsSkyLight(const LightSceneObject* light) const
 
 LightSceneObject* SkyBoxLightEditor::addLight()
 {
-    char name[64];
-    for (int i = 1;; ++i) {
-        std::snprintf(name, sizeof(name), "Sky Light %i", i);
-        if (!mObject->findChild(name))
-            break;
-    }
+    const SkyBoxSceneObject& sky = *mObject;
+    const std::string name = FreeName::first(
+        1, [](uint32_t i) { return StringFormat::text("Sky Light %i", int(i)); },
+        [&sky](const std::string& taken) { return sky.findChild(taken) != nullptr; });
     LightSceneObject* light = new LightSceneObject(mObject->mScene);
     light->mName = name;
     light->mLight->mType = Light::LIGHT_DIRECTIONAL;
