@@ -31,7 +31,7 @@ void writeFailurePicture(const vesk::SmartReference<vesk::Image>& picture)
     mkdir((std::string(CORVANE_BINARY_DIR) + "/Testing/Temporary").c_str(), 0755);
     const std::string path = failurePicturePath();
     if (vesk::ImageLoader::writeFile(picture, path.c_str()))
-        std::printf("picture of the failed test: %s\n", path.c_str());
+        std::printf("picture of the test: %s\n", path.c_str());
 }
 
 } // namespace corvane_test
