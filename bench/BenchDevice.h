@@ -1,28 +1,17 @@
 // The offscreen context and render device of a benchmark program.
 #pragma once
 
-#include <cstdio>
-
-#include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Texture.h"
+#include "toolsupport/ToolDevice.h"
 
 namespace corvane_bench {
 
 // Made once and kept until the process exits; false when there is none.
 inline bool haveDevice()
 {
-    static const bool sReady = [] {
-        auto* window = new vesk::OffscreenGLWindow();
-        if (!window->open(64, 64)) {
-            std::fprintf(stderr, "no GL context: %s\n", window->getError().c_str());
-            return false;
-        }
-        cpr::RenderDesc desc{};
-        desc.api = cpr::API_OPENGL;
-        return cpr::Render::create(desc);
-    }();
+    static const bool sReady = vesk::openToolDevice("benchmark") != nullptr;
     return sReady;
 }
 

@@ -1,24 +1,21 @@
 // The editor on an off-screen window, booted as the application boots, with
-// its preferences in the scratch folder (no update check, captures into the
-// scratch folder's "output"). Kept until the process exits, as the
-// application keeps its editor. Run from the build folder.
+// its per-user folder in the scratch folder prepared for running unattended
+// (no update check, captures into the scratch folder's "output"). Kept until
+// the process exits, as the application keeps its editor. Run from the
+// build folder.
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "BenchScratch.h"
-#include "corvane/editor/app/Corvane.h"
 #include "corvane/editor/app/Editor.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
-#include "cpr/src/Render.h"
 #include "toolsupport/DataFolder.h"
-#include "toolsupport/OffscreenGLWindow.h"
+#include "toolsupport/EditorRunner.h"
+#include "toolsupport/ToolDevice.h"
 
 namespace corvane_bench {
 
@@ -28,43 +25,22 @@ struct EditorSession
     {
         const std::string home = scratch().file("home");
         setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const std::string user = home + "/" + vesk::Corvane::sFolderName;
         output = scratch().file("output");
-        std::error_code ignored;
-        std::filesystem::create_directories(user, ignored);
-        std::filesystem::create_directories(output, ignored);
-        std::ofstream(user + "/prefs.txt") << "updateCheck 0\r\noutputDirectory " << output << "\r\n";
-        if (!vesk::moveToDataFolder() || !context.open(width, height))
+        if (!vesk::EditorRunner::preparePreferences(home, output) || !vesk::moveToDataFolder())
             return;
-        cpr::RenderDesc desc{};
-        desc.reset();
-        desc.display.sRGB = 1;
-        desc.api = cpr::API_OPENGL;
-        if (!cpr::Render::create(desc))
+        SDL_Window* shown = vesk::openToolDevice("benchmark", width, height);
+        if (!shown)
             return;
-        char name[] = "corvane";
-        char* argv[] = {name};
-        corvane.boot(1, argv);
-        window = std::make_unique<vesk::GraphicsWindowSDL>(context.getWindow());
-        corvane.init(*window);
-        corvane.resize(*window);
-        ready = true;
+        window = std::make_unique<vesk::GraphicsWindowSDL>(shown);
+        ready = runner.start(*window);
     }
 
-    void frame()
-    {
-        input.finalize();
-        corvane.update(*window, input);
-        input.prepare();
-        cpr::Render::setFrameBuffer(nullptr);
-        corvane.draw(*window);
-    }
+    void frame() { runner.frame(input); }
 
-    vesk::Editor& editor() { return *corvane.getEditor(); }
+    vesk::Editor& editor() { return runner.editor(); }
 
-    vesk::OffscreenGLWindow context;
     std::unique_ptr<vesk::GraphicsWindowSDL> window;
-    vesk::Corvane corvane;
+    vesk::EditorRunner runner;
     vesk::Input input;
     std::string output;
     bool ready = false;

@@ -116,11 +116,9 @@ const Inputs& inputs()
         made.scene = corvane_bench::scratch().file("sheet1m.cvscene");
         made.madeScene = corvane_bench::scratch().file("made-from-obj.cvscene");
         made.home = corvane_bench::scratch().file("program-home");
-        const std::string user = made.home + "/" + vesk::Corvane::sFolderName;
-        made.log = user + "/log.txt";
-        std::error_code ignored;
-        std::filesystem::create_directories(user, ignored);
-        std::ofstream(user + "/prefs.txt") << "updateCheck 0\r\n";
+        made.log = made.home + "/" + vesk::Corvane::sFolderName + "/log.txt";
+        if (!vesk::EditorRunner::preparePreferences(made.home, corvane_bench::scratch().file("program-output")))
+            return made;
         made.ready = makeScene(made.model, made.panorama, made.scene);
         return made;
     }();

@@ -82,7 +82,7 @@ Session& session()
 
 void setStereo(int32_t mode)
 {
-    session().corvane.getEditor()->mScene->mDocument->mStereoMode = mode;
+    session().editor().mScene->mDocument->mStereoMode = mode;
     // A few frames, so the targets exist and the view is still.
     for (int i = 0; i < 4; ++i)
         session().frame();
@@ -110,7 +110,7 @@ void BM_RenderersAlone(benchmark::State& state)
     }
     const int32_t stereo = static_cast<int32_t>(state.range(0));
     setStereo(stereo);
-    vesk::Editor& editor = *session().corvane.getEditor();
+    vesk::Editor& editor = session().editor();
     const vesk::Scene& scene = *editor.mScene;
     const vesk::DocumentSceneObject& document = *scene.mDocument;
     const vesk::CameraSceneObject& camera = *editor.mViewport->getCurrentCamera();

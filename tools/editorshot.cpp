@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "corvane/editor/app/Corvane.h"
-#include "corvane/gui/GUI.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
-#include "cpr/src/FrameBuffer.h"
-#include "cpr/src/Render.h"
-#include "cpr/src/Texture.h"
 #include "toolsupport/DataFolder.h"
-#include "toolsupport/OffscreenGLWindow.h"
+#include "toolsupport/EditorRunner.h"
+#include "toolsupport/ToolDevice.h"
 
 namespace {
 
@@ -94,61 +90,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "editorshot: no data folder\n");
         return 1;
     }
-    std::vector<char*> bootArguments = {argv[0]};
+    SDL_Window* shown = vesk::openToolDevice("editorshot", arguments.width, arguments.height);
+    if (!shown)
+        return 1;
+    vesk::GraphicsWindowSDL window(shown);
+    std::vector<std::string> bootArguments;
     if (!arguments.scene.empty())
-        bootArguments.push_back(&arguments.scene[0]);
-    vesk::Corvane corvane;
-    corvane.boot(static_cast<int>(bootArguments.size()), bootArguments.data());
-
-    // Kept until the process exits: tearing the context down makes
-    // LeakSanitizer report the driver's own memory.
-    static vesk::OffscreenGLWindow* sContext = new vesk::OffscreenGLWindow();
-    if (!sContext->open(arguments.width, arguments.height)) {
-        std::fprintf(stderr, "editorshot: %s\n", sContext->getError().c_str());
+        bootArguments.push_back(arguments.scene);
+    vesk::EditorRunner runner;
+    if (!runner.start(window, bootArguments)) {
+        std::fprintf(stderr, "editorshot: no colour target of %d x %d\n", arguments.width, arguments.height);
         return 1;
     }
-    cpr::RenderDesc desc{};
-    desc.reset();
-    desc.display.sRGB = 1;
-    desc.api = cpr::API_OPENGL;
-    // An sRGB target, so blending happens in linear light and the picture is
-    // stored encoded, as the window's display shows it.
-    cpr::Texture color;
-    cpr::TextureDesc colorDesc;
-    colorDesc.width = static_cast<uint16_t>(arguments.width);
-    colorDesc.height = static_cast<uint16_t>(arguments.height);
-    colorDesc.sRGB = true;
-    colorDesc.renderTarget = true;
-    cpr::FrameBuffer target;
-    if (!cpr::Render::create(desc) || !color.create(colorDesc, static_cast<const void*>(nullptr)) ||
-        !target.create(&color, nullptr)) {
-        std::fprintf(stderr, "editorshot: the render device was not created\n");
-        return 1;
-    }
-    vesk::GraphicsWindowSDL window(sContext->getWindow());
-    corvane.init(window);
-    corvane.resize(window);
     vesk::Input input;
-    for (int i = 0; i < arguments.frames; ++i) {
-        input.finalize();
-        corvane.update(window, input);
-        input.prepare();
-        cpr::Render::setFrameBuffer(&target);
-        corvane.draw(window);
-    }
-    const vesk::SmartReference<vesk::Image> picture = vesk::Image::create(
-        vesk::ImageDesc(uint32_t(arguments.width), uint32_t(arguments.height), cpr::PIXEL_FORMAT_BGRA8));
+    for (int i = 0; i < arguments.frames; ++i)
+        runner.frame(input);
+    const vesk::SmartReference<vesk::Image> picture = runner.readBack();
     if (!picture)
         return 1;
-    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, arguments.width, arguments.height},
-                                         cpr::FRAME_BUFFER_COLOR0);
     // The window shows no alpha: what was cleared is black on screen.
     uint8_t* bytes = picture->getPlane(0, 0)->data;
     for (size_t i = 3; i < size_t(arguments.width) * size_t(arguments.height) * 4; i += 4)
         bytes[i] = 255;
-    const bool written = vesk::ImageLoader::writeFile(picture, arguments.out.c_str());
-    // The editor and its GL objects go while the device is there.
-    vesk::GUI::reset();
-    cpr::Render::setFrameBuffer(nullptr);
-    return written ? 0 : 1;
+    return vesk::ImageLoader::writeFile(picture, arguments.out.c_str()) ? 0 : 1;
 }

@@ -2,25 +2,23 @@
 
 #include <cstdio>
 
-#include "cpr/src/Render.h"
+#include "corvane/platform/shell/ShellDevice.h"
 #include "toolsupport/OffscreenGLWindow.h"
 
 namespace vesk {
 
-bool openToolDevice(const char* tool)
+SDL_Window* openToolDevice(const char* tool, int width, int height)
 {
     static OffscreenGLWindow& window = *new OffscreenGLWindow();
-    if (!window.open(64, 64)) {
+    if (!window.open(width, height)) {
         std::fprintf(stderr, "%s: %s\n", tool, window.getError().c_str());
-        return false;
+        return nullptr;
     }
-    cpr::RenderDesc desc{};
-    desc.api = cpr::API_OPENGL;
-    if (!cpr::Render::create(desc)) {
+    if (!ShellDevice::create()) {
         std::fprintf(stderr, "%s: the render device was not created\n", tool);
-        return false;
+        return nullptr;
     }
-    return true;
+    return window.getWindow();
 }
 
 } // namespace vesk

@@ -130,8 +130,7 @@ protected:
 
     void TearDown() override
     {
-        if (mShown && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES")))
-            writeFailurePicture(mShown);
+        writeFailurePicture(mShown);
         mShown = nullptr;
         mCounting = nullptr;
         mPost = nullptr;

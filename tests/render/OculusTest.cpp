@@ -11,59 +11,20 @@
 
 #include "corvane/render/Oculus.h"
 #include "corvane/render/OculusDevice.h"
+#include "support/FakeHeadset.h"
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
 
 namespace vesk {
 namespace {
 
+using corvane_test::FakeHeadset;
 using corvane_test::floatsNear;
 using corvane_test::LogRecorder;
 
 const std::string sNoHeadset = "Could not obtain Oculus Rift device! Is your headset connected properly?";
 
 const float sIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-// A headset with the answers of a development kit, tilted about z.
-class TestHeadset : public OculusDevice
-{
-public:
-    static constexpr float sScale = 1.5f;
-    static constexpr float sFov = 110.0f;
-    static inline unsigned sViewport[2] = {0, 0};
-
-    static std::unique_ptr<OculusDevice> find() { return std::make_unique<TestHeadset>(); }
-
-    Description getDescription() const override
-    {
-        Description description;
-        description.mHResolution = 1920;
-        description.mVResolution = 1080;
-        description.mHScreenSize = 0.125f;
-        description.mLensSeparationDistance = 0.05f;
-        description.mDesktopX = 1600;
-        description.mDesktopY = -20;
-        return description;
-    }
-    void getOrientation(float matrix[16]) const override
-    {
-        for (int i = 0; i < 16; ++i)
-            matrix[i] = sTilt[i];
-    }
-    void setFullViewport(unsigned width, unsigned height) override
-    {
-        sViewport[0] = width;
-        sViewport[1] = height;
-    }
-    float getDistortionScale() const override { return sScale; }
-    float getFieldOfView() const override { return sFov; }
-    EyeDistortion getEyeDistortion(int eye) const override
-    {
-        return {{1.0f, 0.2f + eye, 0.3f, 0.0f}, 0.1f, 1.25f, {0.99f, -0.01f, 1.01f, 0.02f}};
-    }
-
-    static constexpr float sTilt[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
 
 class OculusTest : public testing::Test
 {
@@ -80,7 +41,7 @@ class OculusWithHeadset : public OculusTest
 protected:
     void SetUp() override
     {
-        OculusDevice::setFinder(&TestHeadset::find);
+        OculusDevice::setFinder(&FakeHeadset::find);
         LogRecorder log;
         ASSERT_TRUE(Oculus::activate());
         EXPECT_TRUE(log.lines().empty());
@@ -178,7 +139,7 @@ TEST_F(OculusTest, DeactivateWithoutActivateDoesNothing)
 TEST_F(OculusTest, AHeadsetPluggedInIsFoundAtTheNextActivation)
 {
     Oculus::activate();
-    OculusDevice::setFinder(&TestHeadset::find);
+    OculusDevice::setFinder(&FakeHeadset::find);
     EXPECT_FALSE(Oculus::activate());
     Oculus::deactivate();
     EXPECT_TRUE(Oculus::activate());
@@ -191,8 +152,8 @@ TEST_F(OculusWithHeadset, TheRenderSizeIsScaledUpByTheDistortionScale)
     Oculus::getRenderResolution(101, 57, width, height);
     EXPECT_EQ(width, 152u); // 151.5 rounded up
     EXPECT_EQ(height, 86u); // 85.5 rounded up
-    EXPECT_EQ(TestHeadset::sViewport[0], 101u);
-    EXPECT_EQ(TestHeadset::sViewport[1], 57u);
+    EXPECT_EQ(FakeHeadset::sViewport[0], 101u);
+    EXPECT_EQ(FakeHeadset::sViewport[1], 57u);
 }
 
 TEST_F(OculusWithHeadset, TheStereoInfoFollowsTheHeadsetsAnswers)
@@ -205,7 +166,7 @@ TEST_F(OculusWithHeadset, TheStereoInfoFollowsTheHeadsetsAnswers)
     // 4 x (0.25 x 0.125 - 0.5 x 0.05) / 0.125
     EXPECT_NEAR(info.mProjectionOffset[0], 0.2f, 1e-6f);
     EXPECT_NEAR(info.mProjectionOffset[1], -0.2f, 1e-6f);
-    EXPECT_TRUE(floatsNear(info.mOrientation, TestHeadset::sTilt, 16, 0.0f));
+    EXPECT_TRUE(floatsNear(info.mOrientation, FakeHeadset::sTilt, 16, 0.0f));
 
     const float r = 960.0f / 1200.0f;
     const float lensCenterX[2] = {0.55f, 0.45f};

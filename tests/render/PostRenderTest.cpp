@@ -37,6 +37,7 @@
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
 #include "support/GUITest.h"
+#include "support/Picture.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 
@@ -75,23 +76,10 @@ float linear(int byte)
     return ::testing::AssertionSuccess();
 }
 
-// The presented picture: R, G, B bytes (sRGB) per pixel, rows bottom first.
-struct Picture
-{
-    std::vector<uint8_t> bgra;
-    int width = sWidth;
-
-    RGB at(int x, int y) const
-    {
-        const uint8_t* pixel = bgra.data() + (size_t(y) * width + x) * 4;
-        return {pixel[2], pixel[1], pixel[0]};
-    }
-    int green(int x, int y) const { return at(x, y)[1]; }
-};
-
 // A renderer, a 96 x 64 source backing and an sRGB target of the same
 // size, cleared to black; the default effect without grain. When a test
-// fails, the target's picture is written beside the test log.
+// fails (or CORVANE_KEEP_PICTURES is set), the target's picture is written
+// beside the test log.
 class PostRenderGL : public GLTest
 {
 protected:
@@ -121,14 +109,8 @@ protected:
 
     void TearDown() override
     {
-        if (mTarget.getWidth() > 0 && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES"))) {
-            const SmartReference<vesk::Image> image =
-                vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
-            const std::vector<uint8_t> bytes = picture().bgra;
-            uint8_t* out = image->getPlane(0, 0)->data;
-            std::copy(bytes.begin(), bytes.end(), out);
-            writeFailurePicture(image);
-        }
+        if (mTarget.getWidth() > 0)
+            writeFailurePicture(shownImage());
         mRender = nullptr;
         cpr::Render::setShader(nullptr);
         cpr::Render::setFrameBuffer(nullptr);
@@ -171,17 +153,20 @@ protected:
 
     void present(bool reuseBloom = false) { mRender->present(mOptions, mEffect, reuseBloom); }
 
-    Picture picture()
+    // The presented picture as stored: sRGB bytes.
+    SmartReference<vesk::Image> shownImage()
     {
-        Picture picture;
-        picture.bgra.resize(size_t(sWidth) * sHeight * 4);
+        const SmartReference<vesk::Image> image =
+            vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
         cpr::Render::setFrameBuffer(&mTarget);
-        cpr::Render::copyFrameBufferToMemory(picture.bgra.data(), {0, 0, sWidth, sHeight}, cpr::FRAME_BUFFER_COLOR0);
+        cpr::Render::copyFrameBufferToMemory(image->getPlane(0, 0)->data, {0, 0, sWidth, sHeight},
+                                             cpr::FRAME_BUFFER_COLOR0);
         cpr::Render::setFrameBuffer(nullptr);
-        return picture;
+        return image;
     }
+    Picture picture() { return Picture::of(*shownImage()); }
 
-    RGB centre() { return picture().at(sWidth / 2, sHeight / 2); }
+    RGB centre() { return picture().bytes(sWidth / 2, sHeight / 2); }
 
     cpr::Shader mPaintShader;
     std::unique_ptr<CoverTriangle> mCover;
@@ -249,12 +234,12 @@ TEST_F(PostRenderGL, SharpeningSteepensAnEdgeByAtMostTheLimit)
         present();
         const Picture shown = picture();
         const int y = sHeight / 2;
-        EXPECT_TRUE(near(shown.at(47, y), encoded(0.25f - test.change, 0.25f - test.change, 0.25f - test.change), 1))
+        EXPECT_TRUE(near(shown.bytes(47, y), encoded(0.25f - test.change, 0.25f - test.change, 0.25f - test.change), 1))
             << test.limit;
-        EXPECT_TRUE(near(shown.at(48, y), encoded(0.75f + test.change, 0.75f + test.change, 0.75f + test.change), 1))
+        EXPECT_TRUE(near(shown.bytes(48, y), encoded(0.75f + test.change, 0.75f + test.change, 0.75f + test.change), 1))
             << test.limit;
-        EXPECT_TRUE(near(shown.at(10, y), encoded(0.25f, 0.25f, 0.25f), 1)) << test.limit;
-        EXPECT_TRUE(near(shown.at(85, y), encoded(0.75f, 0.75f, 0.75f), 1)) << test.limit;
+        EXPECT_TRUE(near(shown.bytes(10, y), encoded(0.25f, 0.25f, 0.25f), 1)) << test.limit;
+        EXPECT_TRUE(near(shown.bytes(85, y), encoded(0.75f, 0.75f, 0.75f), 1)) << test.limit;
     }
 }
 
@@ -275,9 +260,9 @@ TEST_F(PostRenderGL, TheVignetteDarkensTheCornersInItsColour)
         mEffect.mVignette = test.vignette;
         present();
         const Picture shown = picture();
-        EXPECT_TRUE(near(shown.at(sWidth / 2, sHeight / 2), grey, 1)) << test.name;
+        EXPECT_TRUE(near(shown.bytes(sWidth / 2, sHeight / 2), grey, 1)) << test.name;
         for (const auto& corner : {std::array<int, 2>{0, 0}, {sWidth - 1, sHeight - 1}}) {
-            const RGB seen = shown.at(corner[0], corner[1]);
+            const RGB seen = shown.bytes(corner[0], corner[1]);
             if (test.darkCorners)
                 EXPECT_LT(seen[0], grey[0] - 100) << test.name;
             else
@@ -296,7 +281,7 @@ TEST_F(PostRenderGL, GrainKeepsTheMeanAndSpreadsByItsStrength)
     float lowest = 1.0f, highest = 0.0f;
     for (int y = 0; y < sHeight; ++y)
         for (int x = 0; x < sWidth; ++x) {
-            const float value = linear(shown.green(x, y));
+            const float value = linear(shown.bytes(x, y)[1]);
             sum += value;
             lowest = std::min(lowest, value);
             highest = std::max(highest, value);
@@ -332,13 +317,13 @@ TEST_F(BloomGL, LightSpreadsPastTheEdgeAsFarAsTheBloomSize)
 {
     present();
     const Picture shown = picture();
-    EXPECT_EQ(shown.at(48, sRow), (RGB{255, 255, 255}));
-    EXPECT_GT(shown.green(sNear, sRow), 40);
-    EXPECT_LE(shown.green(sFar, sRow), 2);
+    EXPECT_EQ(shown.bytes(48, sRow), (RGB{255, 255, 255}));
+    EXPECT_GT(shown.bytes(sNear, sRow)[1], 40);
+    EXPECT_LE(shown.bytes(sFar, sRow)[1], 2);
     // As far left as right, and as far up as across.
-    EXPECT_NEAR(shown.green(95 - sNear, sRow), shown.green(sNear, sRow), 3);
-    EXPECT_NEAR(shown.green(47, 43), shown.green(sNear, sRow), 6);
-    EXPECT_LE(shown.green(47, 53), 2);
+    EXPECT_NEAR(shown.bytes(95 - sNear, sRow)[1], shown.bytes(sNear, sRow)[1], 3);
+    EXPECT_NEAR(shown.bytes(47, 43)[1], shown.bytes(sNear, sRow)[1], 6);
+    EXPECT_LE(shown.bytes(47, 53)[1], 2);
 }
 
 TEST_F(BloomGL, ABlackOrZeroStrengthBloomShowsNoGlow)
@@ -347,8 +332,8 @@ TEST_F(BloomGL, ABlackOrZeroStrengthBloomShowsNoGlow)
         mEffect.mBloomColor = color;
         present();
         const Picture shown = picture();
-        EXPECT_EQ(shown.at(48, sRow), (RGB{255, 255, 255}));
-        EXPECT_EQ(shown.at(sNear, sRow), (RGB{0, 0, 0})) << color.x << " " << color.w;
+        EXPECT_EQ(shown.bytes(48, sRow), (RGB{255, 255, 255}));
+        EXPECT_EQ(shown.bytes(sNear, sRow), (RGB{0, 0, 0})) << color.x << " " << color.w;
     }
 }
 
@@ -356,15 +341,15 @@ TEST_F(BloomGL, ReuseTakesTheLastGlowOnceOneWasRendered)
 {
     // Nothing rendered yet: the glow is rendered all the same.
     present(true);
-    const int firstGlow = picture().green(sNear, sRow);
+    const int firstGlow = picture().bytes(sNear, sRow)[1];
     EXPECT_GT(firstGlow, 40);
     // A wider bloom asked to reuse shows the glow made before.
     mEffect.mBloomSize = 0.3f;
     present(true);
-    EXPECT_EQ(picture().green(sNear, sRow), firstGlow);
-    EXPECT_LE(picture().green(sFar, sRow), 2);
+    EXPECT_EQ(picture().bytes(sNear, sRow)[1], firstGlow);
+    EXPECT_LE(picture().bytes(sFar, sRow)[1], 2);
     present(false);
-    EXPECT_GT(picture().green(sFar, sRow), 20);
+    EXPECT_GT(picture().bytes(sFar, sRow)[1], 20);
 }
 
 TEST_F(PostRenderGL, OnlyAChangedVariantRebuildsThePostProgram)
@@ -421,8 +406,8 @@ TEST_F(PostRenderGL, EachPresentationPutsTheEyeInItsPlace)
         EXPECT_EQ(cpr::Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect) << test.name;
         // Each half at the lens centre of its eye (0.576 and 0.424 of the half).
         const Picture shown = picture();
-        EXPECT_TRUE(near(shown.at(27, 32), test.leftSide, 0)) << test.name;
-        EXPECT_TRUE(near(shown.at(68, 32), test.rightSide, 0)) << test.name;
+        EXPECT_TRUE(near(shown.bytes(27, 32), test.leftSide, 0)) << test.name;
+        EXPECT_TRUE(near(shown.bytes(68, 32), test.rightSide, 0)) << test.name;
     }
 }
 
@@ -442,7 +427,7 @@ int brightestColumn(const Picture& shown, int y, int from, int to)
 {
     int best = from;
     for (int x = from; x < to; ++x)
-        if (shown.green(x, y) > shown.green(best, y))
+        if (shown.bytes(x, y)[1] > shown.bytes(best, y)[1])
             best = x;
     return best;
 }
@@ -474,7 +459,7 @@ TEST_F(PostRenderGL, TheLensWarpBendsLinesAwayFromItsCentre)
     const int outerAbove = brightestColumn(shown, upperRow, lensColumn + 6, sWidth / 2);
     EXPECT_GE(outerAtCentre - outerAbove, 3);
     // The warp's corners lie outside the eye's image.
-    EXPECT_EQ(shown.at(0, 0), (RGB{0, 0, 0}));
+    EXPECT_EQ(shown.bytes(0, 0), (RGB{0, 0, 0}));
 }
 
 TEST_F(PostRenderGL, TemporalAntialiasingAveragesTheLastFourFrames)
@@ -520,8 +505,8 @@ TEST_F(PostRenderGL, APairOfEyesGoesWithoutTemporalAntialiasing)
     clearTarget(0.0f);
     present();
     const Picture shown = picture();
-    EXPECT_EQ(shown.at(20, 32), (RGB{0, 0, 0}));
-    EXPECT_TRUE(near(shown.at(70, 32), encoded(0.25f, 0.25f, 0.25f), 1));
+    EXPECT_EQ(shown.bytes(20, 32), (RGB{0, 0, 0}));
+    EXPECT_TRUE(near(shown.bytes(70, 32), encoded(0.25f, 0.25f, 0.25f), 1));
 }
 
 TEST_F(PostRenderGL, WithoutARenderedSourceNothingIsDrawn)
@@ -571,7 +556,7 @@ protected:
         return picture();
     }
 
-    static float level(const Picture& shown, int x, int y) { return linear(shown.green(x, y)); }
+    static float level(const Picture& shown, int x, int y) { return linear(shown.bytes(x, y)[1]); }
 
     // The pixels of a row around x whose brightness lies between 10 % and
     // 90 % of the way from the dark side to the bright one: how far an
@@ -653,7 +638,7 @@ TEST_F(ThreeBarsGL, ALargerFarBlurSpreadsOnlyTheFarBar)
     const Picture after = blurred();
     EXPECT_GT(edgeWidth(after, sLeft[2], 32), edgeWidth(before, sLeft[2], 32));
     for (int x = 0; x < sLeft[1] + 16; ++x)
-        EXPECT_EQ(after.green(x, 32), before.green(x, 32)) << x;
+        EXPECT_EQ(after.bytes(x, 32)[1], before.bytes(x, 32)[1]) << x;
 }
 
 TEST_F(ThreeBarsGL, OffOrOnAPreviewBackingTheImageIsUnchanged)
@@ -663,7 +648,7 @@ TEST_F(ThreeBarsGL, OffOrOnAPreviewBackingTheImageIsUnchanged)
     mDOF.mEnabled = false;
     mRender->applyDepthOfField(&mBacking, mDOF);
     present();
-    EXPECT_EQ(picture().bgra, sharp.bgra);
+    EXPECT_EQ(picture().rgba, sharp.rgba);
 
     mDOF.mEnabled = true;
     fill(0.5f, 0.5f, 0.5f);
@@ -676,14 +661,14 @@ TEST_F(ThreeBarsGL, OffOrOnAPreviewBackingTheImageIsUnchanged)
     mRender->applyDepthOfField(&unsized, mDOF);
     mRender->applyDepthOfField(nullptr, mDOF);
     present();
-    EXPECT_EQ(picture().bgra, preview.bgra);
+    EXPECT_EQ(picture().rgba, preview.rgba);
 }
 
 TEST_F(ThreeBarsGL, NegativeSettingsCountAsZero)
 {
     const Picture sharp = (present(), picture());
     mDOF.mMaxBokehSize = -8.0f;
-    EXPECT_EQ(blurred().bgra, sharp.bgra) << "a negative largest bokeh draws no sprite";
+    EXPECT_EQ(blurred().rgba, sharp.rgba) << "a negative largest bokeh draws no sprite";
 
     paintBars();
     mDOF.mMaxBokehSize = 8.0f;
@@ -847,7 +832,7 @@ TEST_F(BokehGL, AMissingApertureFallsBackToTheDefaultDisc)
     const Picture disc = blurred();
     mDOF.mAperture = nullptr;
     paintPoints({{48, 32}});
-    EXPECT_EQ(blurred().bgra, disc.bgra);
+    EXPECT_EQ(blurred().rgba, disc.rgba);
 }
 
 // The data folder copied without one file, and the renderer made there.
@@ -915,8 +900,8 @@ TEST_F(MissingDataGL, WithoutTheBloomProgramBloomIsOff)
     mEffect.mBloomColor = vesk::vect(1.0f, 1.0f, 1.0f, 1.0f);
     present();
     const Picture shown = picture();
-    EXPECT_EQ(shown.at(48, 32), (RGB{255, 255, 255}));
-    EXPECT_EQ(shown.at(59, 32), (RGB{0, 0, 0}));
+    EXPECT_EQ(shown.bytes(48, 32), (RGB{255, 255, 255}));
+    EXPECT_EQ(shown.bytes(59, 32), (RGB{0, 0, 0}));
 }
 
 TEST_F(MissingDataGL, WithoutTheTemporalProgramEachFrameShowsAlone)
@@ -939,7 +924,7 @@ TEST_F(MissingDataGL, WithoutTheHeadMountedProgramTheEyeIsPresentedMono)
     mOptions.mOculusInfo = &info;
     fill(1.0f, 1.0f, 1.0f);
     present();
-    EXPECT_EQ(picture().at(85, 32), (RGB{255, 255, 255}));
+    EXPECT_EQ(picture().bytes(85, 32), (RGB{255, 255, 255}));
 }
 
 TEST_F(MissingDataGL, WithoutTheBlackTextureThePictureIsWhole)
@@ -963,7 +948,7 @@ TEST_F(MissingDataGL, WithoutTheSpritesGeometryStageDepthOfFieldKeepsTheImageAnd
     mRender->applyDepthOfField(&mFull, dof);
     EXPECT_EQ(again.count("glCreateShader"), 0u);
     present();
-    EXPECT_EQ(picture().bgra, sharp.bgra);
+    EXPECT_EQ(picture().rgba, sharp.rgba);
 }
 
 TEST_F(MissingDataGL, WithoutTheDefaultApertureACameraWithoutOneKeepsItsImage)
@@ -975,7 +960,7 @@ TEST_F(MissingDataGL, WithoutTheDefaultApertureACameraWithoutOneKeepsItsImage)
     dof.mAperture = nullptr;
     mRender->applyDepthOfField(&mFull, dof);
     present();
-    EXPECT_EQ(picture().bgra, sharp.bgra);
+    EXPECT_EQ(picture().rgba, sharp.rgba);
 }
 
 } // namespace

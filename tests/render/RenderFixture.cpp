@@ -1,15 +1,10 @@
 #include "render/RenderFixture.h"
 
-#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
-#include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileStream.h"
-#include "corvane/platform/image/Image.h"
 #include "corvane/scene/import/MeshFileReader.h"
 #include "corvane/scene/mesh/MeshBuffer.h"
 #include "corvane/scene/mesh/MeshEditor.h"
@@ -24,12 +19,6 @@ using vesk::MaterialResource;
 using vesk::Mesh;
 using vesk::MeshRenderable;
 using vesk::SmartReference;
-
-float Picture::brightness(int x, int y) const
-{
-    const float* pixel = at(x, y);
-    return (pixel[0] + pixel[1] + pixel[2]) / 3.0f;
-}
 
 void RenderGL::SetUp()
 {
@@ -47,20 +36,8 @@ void RenderGL::SetUp()
 
 void RenderGL::TearDown()
 {
-    const Picture picture = mRendered ? colour() : Picture();
-    if (!picture.rgba.empty() && (HasFailure() || std::getenv("CORVANE_KEEP_PICTURES"))) {
-        const SmartReference<vesk::Image> image =
-            vesk::Image::create(vesk::ImageDesc(picture.width, picture.height, cpr::PIXEL_FORMAT_BGRA8));
-        uint8_t* out = image->getPlane(0, 0)->data;
-        for (size_t i = 0; i < size_t(picture.width) * picture.height; ++i) {
-            float rgb[3];
-            vesk::ColorSpace::linearTosRGB(rgb, &picture.rgba[i * 4]);
-            for (int c = 0; c < 3; ++c)
-                out[i * 4 + 2 - c] = uint8_t(std::lround(std::clamp(rgb[c], 0.0f, 1.0f) * 255.0f));
-            out[i * 4 + 3] = 255;
-        }
-        writeFailurePicture(image);
-    }
+    if (mRendered && failurePictureWanted())
+        writeFailurePicture(colour().encoded());
     mScene = nullptr;
     mMeshes.clear();
     mRenderer = nullptr;
@@ -148,35 +125,17 @@ void RenderGL::render()
 
 Picture RenderGL::colour() const
 {
-    return read(mRenderer->mBacking.mSceneFrameBuffer, 0);
+    return Picture::read(mRenderer->mBacking.mSceneFrameBuffer, 0);
 }
 
 Picture RenderGL::linearDepth() const
 {
-    return read(mRenderer->mBacking.mGeometryFrameBuffer, 1);
+    return Picture::read(mRenderer->mBacking.mGeometryFrameBuffer, 1);
 }
 
 Picture RenderGL::normals() const
 {
-    return read(mRenderer->mBacking.mGeometryFrameBuffer, 0);
-}
-
-Picture RenderGL::read(const cpr::FrameBuffer& frameBuffer, unsigned slot)
-{
-    Picture picture;
-    picture.width = frameBuffer.getWidth();
-    picture.height = frameBuffer.getHeight();
-    picture.rgba.resize(size_t(picture.width) * picture.height * 4);
-    if (picture.rgba.empty())
-        return picture;
-    // GL converts any colour format to floats; the device copies only in
-    // the target's own layout.
-    cpr::Render::setFrameBuffer(&frameBuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0 + slot);
-    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_FLOAT, picture.rgba.data());
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    cpr::Render::setFrameBuffer(nullptr);
-    return picture;
+    return Picture::read(mRenderer->mBacking.mGeometryFrameBuffer, 0);
 }
 
 } // namespace corvane_test

@@ -14,20 +14,9 @@
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/FrameBuffer.h"
 #include "support/GLTest.h"
+#include "support/Picture.h"
 
 namespace corvane_test {
-
-// What a frame buffer of the backing holds, read back as floats: R, G, B, A
-// per pixel, rows bottom first.
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<float> rgba;
-    const float* at(int x, int y) const { return rgba.data() + (size_t(y) * width + x) * 4; }
-    // The mean of R, G and B at a pixel.
-    float brightness(int x, int y) const;
-};
 
 // The fixture of renderer tests: a full renderer, an empty scene (cleared:
 // no tree, no sky) that a test fills in code, and options for a 96 x 64 view from
@@ -76,9 +65,6 @@ protected:
     vesk::SmartReference<vesk::Scene> mScene;
     vesk::SceneRenderOptions mOptions;
     std::vector<std::unique_ptr<vesk::MeshRenderable>> mMeshes;
-
-    // A colour slot of any of the backing's frame buffers.
-    static Picture read(const cpr::FrameBuffer& frameBuffer, unsigned slot);
 
 private:
     bool mRendered = false;

@@ -135,15 +135,6 @@ protected:
         const vect& clear = mOptions.mClearColor;
         return brightnessAt(picture, point) - (clear.x + clear.y + clear.z) / 3.0f;
     }
-    // The pixels whose brightness differs between two pictures.
-    static int changed(const Picture& a, const Picture& b, float tolerance = 0.01f)
-    {
-        int count = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                count += std::fabs(a.brightness(x, y) - b.brightness(x, y)) > tolerance;
-        return count;
-    }
 
     std::vector<vesk::SmartReference<Light>> mLights;
 };
@@ -470,7 +461,7 @@ TEST_F(SceneRenderLightsGL, DegenerateLightsLightNothing)
         test.change(light);
         ErrorRecorder errors;
         render();
-        EXPECT_EQ(changed(unlit, colour(), 0.002f), 0);
+        EXPECT_EQ(unlit.differing(colour(), 0.002f), 0);
         EXPECT_EQ(errors.messages(), std::vector<std::string>{});
         mScene->removeLight(&light);
     }

@@ -291,7 +291,7 @@ TEST_F(ScreenSpaceGL, EachReducedTexelHoldsTheNearestAndFarthestDepthOfItsBlock)
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(scaleBias[size_t(i)], test.scaleBias[i]) << i;
 
-        const Picture reduced = read(mRenderer->mBacking.mReducedDepthFrameBuffer, 0);
+        const Picture reduced = Picture::read(mRenderer->mBacking.mReducedDepthFrameBuffer, 0);
         const bool onePixel = test.blockSize[0] * test.blockSize[1] == 1.0f;
         EXPECT_EQ(reduced.at(test.texelX, test.texelY)[0], sNear);
         EXPECT_EQ(reduced.at(test.texelX, test.texelY)[1], onePixel ? sNear : sFar);

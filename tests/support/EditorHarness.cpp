@@ -11,14 +11,11 @@
 #include "corvane/editor/app/OutlineWindow.h"
 #include "corvane/gui/Control.h"
 #include "corvane/gui/GUI.h"
-#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/SceneRender.h"
 #include "corvane/scene/objects/Scene.h"
-#include "cpr/src/Render.h"
-#include "support/DeviceObjects.h"
 #include "support/GLTestEnvironment.h"
 
 namespace corvane_test {
@@ -81,7 +78,7 @@ const vesk::Control* findText(const vesk::Control& control, const std::string& t
 } // namespace
 
 EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetup setup)
-    : mSetup(setup), mDriver(sHeight, [this](const vesk::Input& input) { mCorvane.update(*mWindow, input); })
+    : mSetup(setup), mDriver(sHeight, [this](const vesk::Input& input) { mRunner.update(input); })
 {
     if (mSetup == USER_FRESH_HOME) {
         mEnvironment.set("HOME", mDataHome.path());
@@ -89,8 +86,7 @@ EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetu
         mEnvironment.unset("XDG_CONFIG_HOME");
     } else {
         mEnvironment.set("XDG_DATA_HOME", mDataHome.path());
-        vesk::FileQuery::createFolder(userFolder().c_str());
-        writeWholeFile(userFolder() + "/prefs.txt", "updateCheck 0\r\noutputDirectory " + mOutput.path() + "\r\n");
+        EXPECT_TRUE(vesk::EditorRunner::preparePreferences(mDataHome.path(), mOutput.path()));
     }
     boxState() = Boxes();
     exitState().clear();
@@ -100,21 +96,8 @@ EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetu
     SDL_Window* window = GLTestEnvironment::window();
     SDL_SetWindowSize(window, sWidth, sHeight);
     mWindow = std::make_unique<HarnessWindow>(window);
-    cpr::TextureDesc desc = renderTargetDesc(sWidth, sHeight);
-    desc.sRGB = true;
-    makeTexture(mColor, desc);
-    EXPECT_TRUE(mFrameBuffer.create(textureFrameBufferDesc({{cpr::FRAME_BUFFER_COLOR0, &mColor}})));
-
-    std::vector<std::string> words = {"corvane"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    mCorvane.boot(static_cast<int>(argv.size()), argv.data());
-    mCorvane.init(*mWindow);
-    // The shell's first draw finds the display's size new.
-    mCorvane.resize(*mWindow);
-    draw();
+    EXPECT_TRUE(mRunner.start(*mWindow, arguments));
+    mRunner.draw();
 }
 
 EditorHarness::~EditorHarness()
@@ -132,8 +115,6 @@ EditorHarness::~EditorHarness()
     renderers.push_back(palette.getPostRender().get());
     for (const vesk::SmartReference<vesk::MaterialPalette::MaterialRef>& entry : palette.getEntries())
         renderers.push_back(entry.get());
-    vesk::GUI::reset();
-    cpr::Render::setFrameBuffer(nullptr);
     vesk::ProcessExit::setHandler(nullptr);
     vesk::WindowSystem::setMessageBoxHandler(nullptr);
     EXPECT_TRUE(boxState().answers.empty()) << "answers left for boxes that were never shown";
@@ -143,7 +124,7 @@ EditorHarness::~EditorHarness()
 void EditorHarness::frame()
 {
     mDriver.frame();
-    draw();
+    mRunner.draw();
 }
 
 void EditorHarness::frames(int count)
@@ -152,15 +133,9 @@ void EditorHarness::frames(int count)
         frame();
 }
 
-void EditorHarness::draw()
-{
-    cpr::Render::setFrameBuffer(&mFrameBuffer);
-    mCorvane.draw(*mWindow);
-}
-
 vesk::Editor& EditorHarness::editor()
 {
-    return *mCorvane.getEditor();
+    return mRunner.editor();
 }
 
 std::string EditorHarness::userFolder() const
@@ -234,22 +209,12 @@ std::array<int, 2> EditorHarness::rowPoint(const std::string& name)
 
 std::array<uint8_t, 4> EditorHarness::pixel(int x, int y) const
 {
-    std::array<uint8_t, 4> bytes = {};
-    cpr::Render::setFrameBuffer(&mFrameBuffer);
-    cpr::Render::copyFrameBufferToMemory(bytes.data(), {x, y, 1, 1}, cpr::FRAME_BUFFER_COLOR0);
-    return bytes;
+    return mRunner.pixel(x, y);
 }
 
 vesk::SmartReference<vesk::Image> EditorHarness::readBack() const
 {
-    const vesk::SmartReference<vesk::Image> picture =
-        vesk::Image::create(vesk::ImageDesc(sWidth, sHeight, cpr::PIXEL_FORMAT_BGRA8));
-    if (!picture)
-        return picture;
-    cpr::Render::setFrameBuffer(&mFrameBuffer);
-    cpr::Render::copyFrameBufferToMemory(picture->getPlane(0, 0)->data, {0, 0, sWidth, sHeight},
-                                         cpr::FRAME_BUFFER_COLOR0);
-    return picture;
+    return mRunner.readBack();
 }
 
 } // namespace corvane_test

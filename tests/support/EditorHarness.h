@@ -10,14 +10,13 @@
 #include "corvane/editor/app/Corvane.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/image/Image.h"
-#include "cpr/src/FrameBuffer.h"
-#include "cpr/src/Texture.h"
 #include "support/FakePrograms.h"
 #include "support/GUIFrameDriver.h"
 #include "support/HarnessWindow.h"
 #include "support/LogRecorder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "toolsupport/EditorRunner.h"
 
 namespace vesk {
 class Editor;
@@ -27,8 +26,8 @@ class Control;
 namespace corvane_test {
 
 // The running editor for a test, started as the window shell starts it:
-// a fresh per-user folder whose "prefs.txt" sends captures to a temporary
-// folder and turns the update check off, stand-in desktop programs (none
+// a fresh per-user folder prepared for running unattended (captures into a
+// temporary folder, no update check), stand-in desktop programs (none
 // until added), the log recorded, message boxes answered from a queue (a
 // box nobody expected fails the test), the process exit recorded, the test
 // process's window at 1280 x 800, then Corvane's boot (with the program
@@ -55,7 +54,7 @@ public:
     void frame();
     void frames(int count);
 
-    vesk::Corvane& corvane() { return mCorvane; }
+    vesk::Corvane& corvane() { return mRunner.corvane(); }
     vesk::Editor& editor();
     HarnessWindow& window() { return *mWindow; }
     GUIFrameDriver& driver() { return mDriver; }
@@ -89,8 +88,6 @@ public:
     vesk::SmartReference<vesk::Image> readBack() const;
 
 private:
-    void draw();
-
     TempFolder mDataHome;
     UserSetup mSetup;
     TempFolder mOutput;
@@ -98,10 +95,8 @@ private:
     FakePrograms mPrograms;
     LogRecorder mLog;
     std::unique_ptr<HarnessWindow> mWindow;
-    cpr::Texture mColor;
-    cpr::FrameBuffer mFrameBuffer;
     GUIFrameDriver mDriver;
-    vesk::Corvane mCorvane;
+    vesk::EditorRunner mRunner;
 };
 
 } // namespace corvane_test

@@ -14,7 +14,7 @@ EditorHarness& EditorHarnessTest::start(const std::vector<std::string>& argument
 
 void EditorHarnessTest::TearDown()
 {
-    if (mHarness && HasFailure())
+    if (mHarness && failurePictureWanted())
         writeFailurePicture(mHarness->readBack());
     mHarness.reset();
     GLTest::TearDown();

@@ -11,7 +11,8 @@ namespace corvane_test {
 
 // The fixture of editor tests: the GL context, and the editor started by
 // `start` (with the arguments after the program name). A failing test
-// leaves the window's last frame as a PNG beside its log.
+// (any test while CORVANE_KEEP_PICTURES is set) leaves the window's last
+// frame as a PNG beside its log.
 class EditorHarnessTest : public GLTest
 {
 protected:

@@ -2,8 +2,9 @@
 
 #include <epoxy/gl.h>
 
-#include "toolsupport/OffscreenGLWindow.h"
+#include "corvane/platform/shell/ShellDevice.h"
 #include "cpr/src/Render.h"
+#include "toolsupport/OffscreenGLWindow.h"
 #include "support/ErrorRecorder.h"
 
 namespace corvane_test {
@@ -30,11 +31,7 @@ std::string createDevice()
 {
     glViewport(0, 0, GLTestEnvironment::sWidth, GLTestEnvironment::sHeight);
     ErrorRecorder recorder;
-    cpr::RenderDesc desc{};
-    desc.reset();
-    desc.display.sRGB = true;
-    desc.api = cpr::API_OPENGL;
-    if (!cpr::Render::create(desc) || !cpr::Render::resize(desc.display))
+    if (!vesk::ShellDevice::create() || !cpr::Render::resize(vesk::ShellDevice::display()))
         return "the render device was not created";
     if (!recorder.reports().empty())
         return "creating the render device reported \"" + recorder.reports().front().message + "\"";

@@ -39,7 +39,7 @@ void GUITest::SetUp()
 
 void GUITest::TearDown()
 {
-    if (HasFailure() && mColor.valid(false))
+    if (mColor.valid(false) && failurePictureWanted())
         writePicture();
     // A tree a test drew goes, with its skins, while the device is there.
     vesk::GUI::reset();

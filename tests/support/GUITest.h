@@ -14,8 +14,9 @@ namespace corvane_test {
 // initialised once per process, and each test draws into a frame buffer of
 // its own (an sRGB texture, so blending happens in linear light and pixels
 // read back encoded, as on the display) with a projection of one point per
-// pixel, origin bottom left, cleared to sBackground. When a test fails, its
-// picture is written as a PNG beside the test log (Testing/Temporary).
+// pixel, origin bottom left, cleared to sBackground. When a test fails (or
+// CORVANE_KEEP_PICTURES is set), its picture is written as a PNG beside the
+// test log (Testing/Temporary).
 // Afterwards the GUI lets go of the tree the test drew.
 class GUITest : public GLTest
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cpr/src/PixelFormat.h"
+#include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 #include "support/TestStreams.h"
 
@@ -17,10 +18,10 @@ using vesk::SmartReference;
 
 namespace {
 
+// Level 0's pixel at (x, y from the top); images keep their bottom row first.
 uint8_t* pixelAddress(const Image& image, uint32_t x, uint32_t y)
 {
-    const Image::Plane& plane = image.planes[0];
-    return plane.data + (uint64_t(plane.height - 1 - y) * plane.width + x) * 4;
+    return const_cast<uint8_t*>(pixelAt(image, x, image.planes[0].height - 1 - y, 0, 0));
 }
 
 void appendToString(png_structp png, png_bytep data, png_size_t length)
@@ -53,7 +54,7 @@ BGRA pixelAt(const Image& image, uint32_t x, uint32_t y)
 
 std::string planeBytes(const Image& image)
 {
-    return std::string(reinterpret_cast<const char*>(image.planes[0].data), image.planes[0].size);
+    return planeBytes(image, 0, 0);
 }
 
 std::string writeToMemory(const StreamWriter& write)
@@ -72,10 +73,10 @@ SmartReference<Image> decodeExpectingImage(CodecReader read, const std::string& 
 
 SmartReference<Image> roundTrip(const Image& image, const StreamWriter& write, CodecReader read)
 {
-    const std::string before = planeBytes(image);
+    const std::string before = planeBytes(image, 0, 0);
     const std::string bytes = writeToMemory(write);
     EXPECT_FALSE(bytes.empty());
-    EXPECT_EQ(planeBytes(image), before);
+    EXPECT_EQ(planeBytes(image, 0, 0), before);
     SmartReference<Image> back = decodeExpectingImage(read, bytes);
     const bool same = back && back->desc.width == image.desc.width && back->desc.height == image.desc.height &&
                       back->desc.format == image.desc.format;

@@ -179,6 +179,22 @@ std::string planeBytes(const vesk::Image& image, unsigned level, unsigned face)
     return std::string(reinterpret_cast<const char*>(plane.data), plane.size);
 }
 
+bool samePixels(const vesk::Image& a, const vesk::Image& b)
+{
+    if (a.desc.format != b.desc.format || a.desc.faces != b.desc.faces || a.desc.mipLevels != b.desc.mipLevels)
+        return false;
+    for (unsigned level = 0; level < a.desc.mipLevels; ++level) {
+        for (unsigned face = 0; face < a.desc.faces; ++face) {
+            const vesk::Image::Plane& one = *a.getPlane(level, face);
+            const vesk::Image::Plane& other = *b.getPlane(level, face);
+            if (one.width != other.width || one.height != other.height ||
+                planeBytes(a, level, face) != planeBytes(b, level, face))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::vector<int> bytesAt(const vesk::SmartReference<vesk::Image>& image, uint32_t x, uint32_t y)
 {
     const uint8_t* p = pixelAt(*image, x, y);

@@ -89,6 +89,8 @@ vesk::SmartReference<vesk::Image> patternImage(const vesk::ImageDesc& desc, uint
 // The bytes of one pixel (uncompressed formats).
 const uint8_t* pixelAt(const vesk::Image& image, uint32_t x, uint32_t y, unsigned level = 0, unsigned face = 0);
 std::string planeBytes(const vesk::Image& image, unsigned level = 0, unsigned face = 0);
+// Whether two images have one format and shape and the same bytes in every plane.
+bool samePixels(const vesk::Image& a, const vesk::Image& b);
 // The four channels of a pixel of an 8-bit or a 32-bit float image.
 std::vector<int> bytesAt(const vesk::SmartReference<vesk::Image>& image, uint32_t x, uint32_t y);
 std::vector<float> floatsAt(const vesk::SmartReference<vesk::Image>& image, uint32_t x, uint32_t y);

@@ -19,10 +19,12 @@
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "support/ControlSearch.h"
-#include "support/EditorHarnessTest.h"
+#include "support/EditorPanelTest.h"
+#include "support/MathExpect.h"
 #include "support/TempFolder.h"
 
 using corvane_test::findByLabel;
+using corvane_test::matrixNear;
 using vesk::Editor;
 using vesk::matrix;
 
@@ -35,25 +37,15 @@ matrix turnedAboutY(float degrees)
     return turn;
 }
 
-void expectMatrix(const matrix& actual, const matrix& expected, const char* what)
-{
-    for (unsigned i = 0; i < 16; ++i)
-        EXPECT_NEAR(actual[i], expected[i], 1e-3f) << what << " element " << i;
-}
-
-class AnimationWindowTest : public corvane_test::EditorHarnessTest
+class AnimationWindowTest : public corvane_test::EditorPanelTest
 {
 protected:
     void SetUp() override
     {
-        corvane_test::EditorHarnessTest::SetUp();
-        start();
-        mHarness->editor().selectTab(2);
-        mHarness->frame();
+        corvane_test::EditorPanelTest::SetUp();
+        begin(2);
     }
 
-    Editor& editor() { return mHarness->editor(); }
-    vesk::DocumentSceneObject& document() { return *editor().mScene->mDocument; }
     vesk::SkyBoxSceneObject& sky() { return *editor().mScene->mSky; }
     matrix& extraWorld() { return document().mRenderOptions.mExtraWorldMatrix; }
     const vesk::Button* button(const char* text) { return findByLabel<vesk::Button>(*editor().mAnimationWindow, text); }
@@ -104,15 +96,15 @@ TEST_F(AnimationWindowTest, RatesTurnTheViewAndTheSkyAndStopRestoresBoth)
         rates[2] = test.sky;
         editor().mAnimationWindow->setPlay(true);
         mHarness->frames(150);
-        expectMatrix(extraWorld(), turnedAboutY(test.world), "extra world matrix");
-        expectMatrix(sky().mLocalMatrix, turnedAboutY(30.0f + test.skyTurn), "sky");
+        EXPECT_TRUE(matrixNear(extraWorld(), turnedAboutY(test.world), 1e-3f)) << "extra world matrix";
+        EXPECT_TRUE(matrixNear(sky().mLocalMatrix, turnedAboutY(30.0f + test.skyTurn), 1e-3f)) << "sky";
 
         mHarness->driver().stroke(0, {mHarness->pointOf("Stop")});
         EXPECT_FALSE(editor().mAnimationWindow->getPlaying());
         EXPECT_NE(button("Play"), nullptr);
         EXPECT_EQ(editor().mViewport->getBusyCount(), 0);
-        expectMatrix(extraWorld(), matrix(), "extra world matrix after the stop");
-        expectMatrix(sky().mLocalMatrix, turnedAboutY(30.0f), "sky after the stop");
+        EXPECT_TRUE(matrixNear(extraWorld(), matrix(), 1e-3f)) << "extra world matrix after the stop";
+        EXPECT_TRUE(matrixNear(sky().mLocalMatrix, turnedAboutY(30.0f), 1e-3f)) << "sky after the stop";
     }
 }
 
@@ -123,7 +115,7 @@ TEST_F(AnimationWindowTest, StopPutsBackAnySkyMatrixAndTheClearButtonsZeroTheirR
     editor().mAnimationWindow->setPlay(true);
     mHarness->frames(10);
     editor().mAnimationWindow->setPlay(false);
-    expectMatrix(sky().mLocalMatrix, restingSky(), "sky");
+    EXPECT_TRUE(matrixNear(sky().mLocalMatrix, restingSky(), 1e-3f)) << "sky";
 
     float* rates = document().mTurntableRates;
     rates[0] = rates[1] = rates[2] = 5.0f;
@@ -164,10 +156,10 @@ TEST_F(AnimationWindowTest, ChangingTheSceneWhilePlayingStopsAndKeepsTheNewSky)
         EXPECT_NE(button("Play"), nullptr) << test.how;
         EXPECT_EQ(button("Stop"), nullptr) << test.how;
         EXPECT_EQ(editor().mViewport->getBusyCount(), 0) << test.how << ": the viewport takes picks again";
-        expectMatrix(sky().mLocalMatrix, test.sky, test.how);
-        expectMatrix(extraWorld(), matrix(), test.how);
+        EXPECT_TRUE(matrixNear(sky().mLocalMatrix, test.sky, 1e-3f)) << test.how;
+        EXPECT_TRUE(matrixNear(extraWorld(), matrix(), 1e-3f)) << test.how;
         mHarness->frames(3);
-        expectMatrix(sky().mLocalMatrix, test.sky, test.how);
+        EXPECT_TRUE(matrixNear(sky().mLocalMatrix, test.sky, 1e-3f)) << test.how;
     }
 }
 
@@ -186,17 +178,17 @@ TEST_F(AnimationWindowTest, SavesAndSnapshotsWhilePlayingSeeTheSceneAtRest)
     EXPECT_EQ(editor().mChangeCount, count) << "playing is no change";
     const matrix playing = sky().mLocalMatrix;
     ASSERT_TRUE(editor().writeScene(path.c_str()));
-    expectMatrix(sky().mLocalMatrix, playing, "the turn goes on after the save");
+    EXPECT_TRUE(matrixNear(sky().mLocalMatrix, playing, 1e-3f)) << "the turn goes on after the save";
     EXPECT_TRUE(editor().mAnimationWindow->getPlaying());
     mHarness->frames(5);
     endGesture();
     EXPECT_EQ(editor().mChangeCount, 1) << "still the saved state";
 
     ASSERT_TRUE(editor().loadScene(path.c_str()));
-    expectMatrix(sky().mLocalMatrix, restingSky(), "the file holds the resting sky");
+    EXPECT_TRUE(matrixNear(sky().mLocalMatrix, restingSky(), 1e-3f)) << "the file holds the resting sky";
     // An undo after the turntable finds the resting state it left.
     editor().historyRevert(-1);
-    expectMatrix(sky().mLocalMatrix, restingSky(), "undo");
+    EXPECT_TRUE(matrixNear(sky().mLocalMatrix, restingSky(), 1e-3f)) << "undo";
 }
 
 TEST_F(AnimationWindowTest, PlayStartsTheTurntableAndClearsTheSelection)

@@ -11,7 +11,7 @@
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/ControlSearch.h"
-#include "support/EditorHarnessTest.h"
+#include "support/EditorPanelTest.h"
 
 using corvane_test::findControl;
 using vesk::GUIRect;
@@ -19,18 +19,14 @@ using vesk::ListBox;
 
 namespace {
 
-class CaptureWindowTest : public corvane_test::EditorHarnessTest
+class CaptureWindowTest : public corvane_test::EditorPanelTest
 {
 protected:
     void SetUp() override
     {
-        corvane_test::EditorHarnessTest::SetUp();
-        start();
-        mHarness->frame();
+        corvane_test::EditorPanelTest::SetUp();
+        begin();
     }
-
-    vesk::Editor& editor() { return mHarness->editor(); }
-    vesk::DocumentSceneObject& document() { return *editor().mScene->mDocument; }
 
     ListBox& presets()
     {
@@ -40,14 +36,6 @@ protected:
         }));
         EXPECT_NE(box, nullptr);
         return *box;
-    }
-
-    static bool anyChecked(const ListBox& box)
-    {
-        for (int i = 0; i < box.getMenu()->getItemCount(); ++i)
-            if (box.getMenu()->getItem(i)->checked)
-                return true;
-        return false;
     }
 };
 
@@ -69,7 +57,7 @@ TEST_F(CaptureWindowTest, PresetsSetTheSizeAndLeaveTheListUnmarked)
         presets().getMenu()->selectItem(test.item);
         EXPECT_EQ(document().mCaptureWidth, test.width) << test.text;
         EXPECT_EQ(document().mCaptureHeight, test.height) << test.text;
-        EXPECT_FALSE(anyChecked(presets())) << test.text;
+        EXPECT_EQ(checkedItem(presets()), -1) << test.text;
         EXPECT_EQ(presets().getSelectedItem(), -1) << test.text;
     }
     // The separators cannot be chosen.

@@ -42,6 +42,7 @@
 #include "corvane/scene/objects/Scene.h"
 #include "editor/history/HistoryFixtures.h"
 #include "support/EditorHarnessTest.h"
+#include "support/FakeHeadset.h"
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
 #include "support/GUITest.h"
@@ -606,33 +607,6 @@ TEST_F(EditorTest, ACaptureRendersTheViewAtTheDocumentsSize)
     EXPECT_GT(difference, 8);
 }
 
-// A headset whose screen stands beside the desktop's.
-class SideHeadset : public vesk::OculusDevice
-{
-public:
-    static std::unique_ptr<vesk::OculusDevice> find() { return std::make_unique<SideHeadset>(); }
-    Description getDescription() const override
-    {
-        Description description;
-        description.mHResolution = 1920;
-        description.mVResolution = 1080;
-        description.mHScreenSize = 0.125f;
-        description.mLensSeparationDistance = 0.06f;
-        description.mDesktopX = 1600;
-        description.mDesktopY = 40;
-        return description;
-    }
-    void getOrientation(float matrix[16]) const override
-    {
-        for (int i = 0; i < 16; ++i)
-            matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
-    }
-    void setFullViewport(unsigned, unsigned) override {}
-    float getDistortionScale() const override { return 1.0f; }
-    float getFieldOfView() const override { return 90.0f; }
-    EyeDistortion getEyeDistortion(int) const override { return {{1, 0, 0, 0}, 0, 1, {1, 0, 1, 0}}; }
-};
-
 TEST_F(EditorTest, FullScreenMaximisesOrTakesTheHeadsetsScreen)
 {
     EditorHarness& harness = start();
@@ -642,7 +616,7 @@ TEST_F(EditorTest, FullScreenMaximisesOrTakesTheHeadsetsScreen)
     EXPECT_EQ(harness.window().calls(), (std::vector<std::string>{"maximize 1", "restore 0"}));
     EXPECT_FALSE(editor.mUIHidden);
 
-    vesk::OculusDevice::setFinder(SideHeadset::find);
+    vesk::OculusDevice::setFinder(&corvane_test::FakeHeadset::find);
     ASSERT_TRUE(vesk::Oculus::activate());
     harness.window().clearCalls();
     editor.toggleFullScreen();
@@ -651,7 +625,7 @@ TEST_F(EditorTest, FullScreenMaximisesOrTakesTheHeadsetsScreen)
     editor.toggleFullScreen();
     EXPECT_FALSE(editor.mUIHidden);
     EXPECT_EQ(harness.window().calls(),
-              (std::vector<std::string>{"setDimensions 1600 40 1920 1080 1", "setDimensions 0 0 1280 800 0"}));
+              (std::vector<std::string>{"setDimensions 1600 -20 1920 1080 1", "setDimensions 0 0 1280 800 0"}));
     vesk::Oculus::deactivate();
     vesk::OculusDevice::setFinder(nullptr);
     harness.frame();

@@ -24,7 +24,6 @@
 #include "corvane/gui/Menu.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/platform/core/AxisBounds.h"
-#include "corvane/platform/image/ImageLoader.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/ProgressWindow.h"
@@ -36,7 +35,6 @@
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "support/EditorHarnessTest.h"
-#include "support/FailurePicture.h"
 #include "support/FakePrograms.h"
 #include "support/MathExpect.h"
 #include "support/TempFolder.h"
@@ -351,10 +349,6 @@ TEST_F(MainMenuTest, AClickOnATitleOpensItsMenuWithTheShortcutTexts)
             dark += mHarness->pixel(px, py)[1] < 60;
     }
     EXPECT_GT(dark, 100);
-    // Kept beside the test log, for a person to look at.
-    const std::string picture = corvane_test::failurePicturePath();
-    const std::string kept = picture.substr(0, picture.size() - 4) + "-menu.png";
-    EXPECT_TRUE(vesk::ImageLoader::writeFile(mHarness->readBack(), kept.c_str()));
 }
 
 TEST_F(MainMenuTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)

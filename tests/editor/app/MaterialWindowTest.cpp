@@ -32,7 +32,7 @@
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Render.h"
-#include "support/EditorHarnessTest.h"
+#include "support/EditorPanelTest.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
@@ -68,19 +68,11 @@ std::array<uint8_t, 4> swatchTexel(const MaterialPalette::MaterialRef& entry, in
     return texel;
 }
 
-class MaterialWindowTest : public corvane_test::EditorHarnessTest
+class MaterialWindowTest : public corvane_test::EditorPanelTest
 {
 protected:
-    EditorHarness& begin()
-    {
-        EditorHarness& harness = start();
-        harness.frame();
-        return harness;
-    }
-
     MaterialWindow& window() { return *mHarness->editor().mMaterialWindow; }
     MaterialPalette& palette() { return *window().getPalette(); }
-    vesk::Scene& scene() { return *mHarness->editor().mScene; }
     vesk::Outline& outline() { return *mHarness->editor().mOutlineWindow->getOutline(); }
 
     std::vector<std::string> names()
@@ -126,11 +118,6 @@ protected:
     std::array<int, 2> stripPoint(const char* name) { return cellPoint(name, 43.0f, 8.0f); }
     std::array<int, 2> swatchPoint(const char* name) { return cellPoint(name, 43.0f, 59.0f); }
 
-    void click(const std::array<int, 2>& point)
-    {
-        mHarness->driver().stroke(0, {point});
-        mHarness->frame();
-    }
 
     // Two meshes in a group "part", each named after its object.
     void importModel()

@@ -19,7 +19,7 @@
 #include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
-#include "support/EditorHarnessTest.h"
+#include "support/EditorPanelTest.h"
 #include "support/TempFolder.h"
 
 using corvane_test::EditorHarness;
@@ -29,18 +29,10 @@ using vesk::SmartReference;
 
 namespace {
 
-class OutlineWindowTest : public corvane_test::EditorHarnessTest
+class OutlineWindowTest : public corvane_test::EditorPanelTest
 {
 protected:
-    EditorHarness& begin()
-    {
-        EditorHarness& harness = start();
-        harness.frame();
-        return harness;
-    }
-
     Outline& outline() { return *mHarness->editor().mOutlineWindow->getOutline(); }
-    vesk::Scene& scene() { return *mHarness->editor().mScene; }
 
     SceneObject* addGroup(const char* name, SceneObject* parent = nullptr)
     {
@@ -58,12 +50,6 @@ protected:
     }
 
     float rowMiddle(int row) { return outline().getBounds().getHeight() - (float(row) + 0.5f) * outline().getRowHeight(); }
-
-    void click(const std::array<int, 2>& point)
-    {
-        mHarness->driver().stroke(0, {point});
-        mHarness->frame();
-    }
 
     void tap(SDL_Keycode key)
     {

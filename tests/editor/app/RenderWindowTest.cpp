@@ -9,12 +9,10 @@
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
-#include "corvane/platform/image/ImageLoader.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/ControlSearch.h"
-#include "support/EditorHarnessTest.h"
-#include "support/FailurePicture.h"
+#include "support/EditorPanelTest.h"
 
 using corvane_test::EditorHarness;
 using corvane_test::findByLabel;
@@ -24,18 +22,15 @@ using vesk::ListBox;
 
 namespace {
 
-class RenderWindowTest : public corvane_test::EditorHarnessTest
+class RenderWindowTest : public corvane_test::EditorPanelTest
 {
 protected:
     void SetUp() override
     {
-        corvane_test::EditorHarnessTest::SetUp();
-        start();
-        mHarness->editor().selectTab(1);
-        mHarness->frame();
+        corvane_test::EditorPanelTest::SetUp();
+        begin(1);
     }
 
-    vesk::DocumentSceneObject& document() { return *mHarness->editor().mScene->mDocument; }
     vesk::Control& panel() { return *mHarness->editor().mRenderWindow; }
 
     // The list whose first item reads the text.
@@ -45,14 +40,6 @@ protected:
             const ListBox* box = dynamic_cast<const ListBox*>(&control);
             return box && box->getMenu()->getItemCount() > 0 && box->getMenu()->getItem(0)->text == item;
         }));
-    }
-
-    static int checkedItem(const ListBox& box)
-    {
-        for (int i = 0; i < box.getMenu()->getItemCount(); ++i)
-            if (box.getMenu()->getItem(i)->checked)
-                return i;
-        return -1;
     }
 };
 
@@ -142,8 +129,6 @@ TEST_F(RenderWindowTest, TheTabShowsItsFiveDrawers)
                   }),
                   nullptr)
             << label;
-    // The tab as a person sees it, kept beside the test log.
-    vesk::ImageLoader::writeFile(mHarness->readBack(), corvane_test::failurePicturePath().c_str());
 }
 
 } // namespace

@@ -21,7 +21,6 @@
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/WriteBlock.h"
-#include "corvane/platform/image/ImageLoader.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
@@ -29,7 +28,6 @@
 #include "scene/sky/SkyFixtures.h"
 #include "support/ControlSearch.h"
 #include "support/EditorHarnessTest.h"
-#include "support/FailurePicture.h"
 #include "support/FakePrograms.h"
 #include "support/TempFolder.h"
 
@@ -379,7 +377,6 @@ TEST_F(SkyBoxBrowserTest, TheDataSkiesAsTheBrowserShowsThem)
     for (const SkyBoxThumbnail* each : found)
         EXPECT_TRUE(each->getThumbnail()) << each->getLabel();
     EXPECT_EQ(found.front()->getLabel(), "Garage");
-    vesk::ImageLoader::writeFile(mHarness->readBack(), corvane_test::failurePicturePath().c_str());
 }
 
 } // namespace

@@ -30,7 +30,8 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
 #include "support/EditorHarnessTest.h"
-#include "support/FailurePicture.h"
+#include "support/MathExpect.h"
+#include "support/Picture.h"
 #include "support/TempFolder.h"
 
 using corvane_test::EditorHarness;
@@ -199,8 +200,7 @@ TEST_F(ViewportTest, DragsFollowTheModifierTable)
             cam.mOrbitRadius = radius;
             std::memcpy(cam.mAngles, angles, sizeof(angles));
             entry.expected(cam);
-            for (int i = 0; i < 16; ++i)
-                EXPECT_NEAR(dragged.m[i], cam.mLocalMatrix.m[i], 1e-5f) << entry.mask << " " << i << " " << stereo;
+            EXPECT_TRUE(corvane_test::matrixNear(dragged, cam.mLocalMatrix)) << entry.mask << " " << stereo;
         }
     }
 }
@@ -670,8 +670,6 @@ TEST_F(ViewportPictureTest, RedCyanShiftsTheRedChannelAgainstGreenAndBlue)
     ASSERT_GE(red, 0);
     EXPECT_LE(std::abs(green - blue), 1) << "green and blue come from one eye";
     EXPECT_GE(std::abs(red - green), 3) << "red from the other, shifted: red " << red << ", green " << green;
-    if (getenv("CORVANE_KEEP_PICTURES"))
-        corvane_test::writeFailurePicture(picture);
 }
 
 TEST_F(ViewportPictureTest, AWatermarkHiddenInTheViewportIsNotDrawn)
@@ -685,7 +683,7 @@ TEST_F(ViewportPictureTest, AWatermarkHiddenInTheViewportIsNotDrawn)
         bool hidden;
         int drawn;
     } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
-    std::vector<vesk::SmartReference<vesk::Image>> pictures;
+    std::vector<corvane_test::Picture> pictures;
     for (const auto& entry : cases) {
         document.mWatermark.mEnabled = entry.enabled;
         document.mWatermark.mHideInViewport = entry.hidden;
@@ -693,18 +691,12 @@ TEST_F(ViewportPictureTest, AWatermarkHiddenInTheViewportIsNotDrawn)
         resetCounts();
         harness.frame();
         EXPECT_EQ(mSceneRender->watermarks, entry.drawn) << entry.enabled << entry.hidden;
-        pictures.push_back(harness.readBack());
+        pictures.push_back(corvane_test::Picture::of(*harness.readBack()));
     }
-    const auto differing = [](const vesk::Image& a, const vesk::Image& b) {
-        const uint8_t* x = static_cast<const uint8_t*>(a.getPlane(0, 0)->data);
-        const uint8_t* y = static_cast<const uint8_t*>(b.getPlane(0, 0)->data);
-        size_t count = 0;
-        for (size_t i = 0; i < size_t(EditorHarness::sWidth) * EditorHarness::sHeight * 4; ++i)
-            count += std::abs(int(x[i]) - int(y[i])) > 8;
-        return count;
-    };
-    EXPECT_GT(differing(*pictures[0], *pictures[2]), 100u) << "the watermark shows";
-    EXPECT_EQ(differing(*pictures[1], *pictures[2]), 0u) << "hidden: as without one";
+    // More than 8 levels of a byte apart.
+    const float tolerance = 8.5f / 255.0f;
+    EXPECT_GT(pictures[0].differing(pictures[2], tolerance), 100) << "the watermark shows";
+    EXPECT_EQ(pictures[1].differing(pictures[2], tolerance), 0) << "hidden: as without one";
 }
 
 } // namespace

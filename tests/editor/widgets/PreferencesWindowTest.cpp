@@ -11,7 +11,7 @@
 #include "corvane/gui/ListBox.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
-#include "support/EditorHarnessTest.h"
+#include "support/EditorPanelTest.h"
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogRecorder.h"
@@ -24,15 +24,8 @@ using corvane_test::writeWholeFile;
 
 namespace {
 
-class PreferencesWindowTest : public corvane_test::EditorHarnessTest
+class PreferencesWindowTest : public corvane_test::EditorPanelTest
 {
-protected:
-    void click(const std::string& label)
-    {
-        const std::array<int, 2> point = mHarness->pointOf(label);
-        mHarness->driver().stroke(0, {{point[0], point[1]}});
-        mHarness->frame();
-    }
 };
 
 const vesk::ListBox* findListBox(const vesk::Control& control)

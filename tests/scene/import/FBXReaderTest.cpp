@@ -15,6 +15,7 @@
 #include "corvane/platform/core/FileStream.h"
 #include "scene/MeshFixtures.h"
 #include "support/LogRecorder.h"
+#include "support/MathExpect.h"
 #include "support/TempFolder.h"
 
 namespace vesk {
@@ -210,8 +211,7 @@ TEST_F(FBXReaderTest, AMeshUnderAMovedAndTurnedParentCarriesTheGlobalTransform)
     EXPECT_EQ(out[0].name, "part");
     const matrix& m = out[0].transform;
     const float expected[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
-    for (unsigned i = 0; i < 16; ++i)
-        EXPECT_NEAR(m.m[i], expected[i], 1e-5f) << i;
+    EXPECT_TRUE(corvane_test::floatsNear(m.m, expected, 16, 1e-5f));
 }
 
 TEST_F(FBXReaderTest, TextureSetsFromTheFirstTwo)

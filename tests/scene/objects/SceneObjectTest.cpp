@@ -7,10 +7,12 @@
 #include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "scene/SceneFixtures.h"
+#include "support/MathExpect.h"
 
 namespace vesk {
 namespace {
 
+using corvane_test::matrixNear;
 using corvane_test::ProbeObject;
 
 class SceneObjectTest : public corvane_test::SceneGLTest
@@ -22,12 +24,6 @@ protected:
         (parent ? parent : mScene->mRoot.get())->addChild(object);
         object->mLocalMatrix[14] = z;
         return object;
-    }
-
-    static void expectMatrix(const matrix& actual, const matrix& expected)
-    {
-        for (unsigned i = 0; i < 16; ++i)
-            EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "element " << i;
     }
 };
 
@@ -72,12 +68,12 @@ TEST_F(SceneObjectTest, ReparentingKeepsTheWorldMatrix)
     other->addChild(child.get());
     EXPECT_EQ(child->mParent, other);
     EXPECT_TRUE(parent->mChildren.empty());
-    expectMatrix(child->getWorldTransform(), world);
+    EXPECT_TRUE(matrixNear(child->getWorldTransform(), world));
     matrix inverse = other->getWorldTransform();
     inverse.invertAffine();
-    expectMatrix(child->mLocalMatrix, inverse.mul44(world));
+    EXPECT_TRUE(matrixNear(child->mLocalMatrix, inverse.mul44(world)));
     child->setParent(nullptr);
-    expectMatrix(child->mLocalMatrix, world);
+    EXPECT_TRUE(matrixNear(child->mLocalMatrix, world));
 }
 
 TEST_F(SceneObjectTest, HiddenStateFollowsOwnAndAncestorFlags)

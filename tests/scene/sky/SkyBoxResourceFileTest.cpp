@@ -10,6 +10,7 @@
 #include "corvane/scene/sky/SkyBoxResource.h"
 #include "scene/sky/SkyFixtures.h"
 #include "support/FakePrograms.h"
+#include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 #include "support/TestStreams.h"
@@ -39,18 +40,6 @@ SmartReference<SkyBoxResource> makeSmallSky()
     return sky;
 }
 
-bool samePixels(const SmartReference<Image>& a, const SmartReference<Image>& b)
-{
-    if (!a || !b || a->desc.faces != b->desc.faces || a->desc.mipLevels != b->desc.mipLevels ||
-        a->desc.format != b->desc.format)
-        return false;
-    for (unsigned p = 0; p < unsigned(a->desc.faces) * a->desc.mipLevels; ++p)
-        if (a->planes[p].size != b->planes[p].size ||
-            std::memcmp(a->planes[p].data, b->planes[p].data, a->planes[p].size) != 0)
-            return false;
-    return true;
-}
-
 class SkyFileGL : public SkyGLTest
 {
 };
@@ -65,8 +54,10 @@ TEST_F(SkyFileGL, ASkyReadsBackAsItWasWritten)
                           sizeof(sky->mSphereEncoding.mCoefficients)),
               0);
     EXPECT_FLOAT_EQ(read->mDiffuseEncoding.mCoefficients[3][0], sky->mDiffuseEncoding.mCoefficients[3][0]);
-    EXPECT_TRUE(samePixels(read->mReflectionImage, sky->mReflectionImage));
-    EXPECT_TRUE(samePixels(read->mBackgroundImage, sky->mBackgroundImage));
+    EXPECT_TRUE(read->mReflectionImage && sky->mReflectionImage &&
+                samePixels(*read->mReflectionImage, *sky->mReflectionImage));
+    EXPECT_TRUE(read->mBackgroundImage && sky->mBackgroundImage &&
+                samePixels(*read->mBackgroundImage, *sky->mBackgroundImage));
     EXPECT_TRUE(read->mBackgroundTexture);
     EXPECT_NE(read->mBackgroundTexture, read->mReflectionTexture);
 }

@@ -20,6 +20,7 @@
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/WorkingFolder.h"
+#include "corvane/platform/shell/ShellDevice.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 
@@ -139,12 +140,8 @@ void WindowShell::createDevice()
 {
     // Before anything of the device runs, so that every report is logged.
     cpr::ErrorCallback::setInstance(&sErrorCallback);
-    cpr::RenderDesc desc;
-    desc.reset();
-    desc.display.sRGB = 1;
-    desc.api = cpr::API_OPENGL;
     // A device that fails reports through the sink; the program goes on.
-    cpr::Render::create(desc);
+    ShellDevice::create();
 }
 
 void WindowShell::loop()
@@ -206,9 +203,7 @@ void WindowShell::drawStep()
         // The only GL call outside the render device: the device reads the
         // display's new size from the viewport.
         glViewport(0, 0, width, height);
-        cpr::RenderDesc::DisplayDesc display = {};
-        display.sRGB = 1;
-        cpr::Render::resize(display);
+        cpr::Render::resize(ShellDevice::display());
         mHooks.resize(*mGraphicsWindow);
     }
     mHooks.draw(*mGraphicsWindow);
