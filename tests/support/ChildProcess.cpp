@@ -15,7 +15,10 @@ namespace corvane_test {
 
 namespace {
 
-constexpr auto PATIENCE = std::chrono::seconds(20);
+// A helper's output or end is awaited, not timed: the bound only keeps a
+// child that never answers from holding the test past its ctest limit (300
+// seconds), however slow a busy machine runs the child.
+constexpr auto PATIENCE = std::chrono::seconds(240);
 constexpr auto STOP_PATIENCE = std::chrono::seconds(5);
 
 } // namespace

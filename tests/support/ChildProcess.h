@@ -33,8 +33,9 @@ public:
     // came in time.
     std::string readLine();
     // The exit status once the child ends, -1 when it cannot be had in time
-    // (20 seconds unless given).
-    int wait(std::chrono::milliseconds patience = std::chrono::seconds(20));
+    // (240 seconds unless given: a bound for a child that never ends, well
+    // past what a slow machine takes, inside the test's own limit).
+    int wait(std::chrono::milliseconds patience = std::chrono::seconds(240));
 
     // Runs a program to its end; its exit status or -1.
     static int run(const std::vector<std::string>& arguments);
