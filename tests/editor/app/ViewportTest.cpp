@@ -105,10 +105,11 @@ protected:
         return harness;
     }
 
-    // A cube of the given half side about the origin, one mesh of that name.
+    // A cube of the given half side about the origin, one mesh of that name
+    // (the import's group takes the file's).
     bool importCube(const std::string& name, float half)
     {
-        const std::string path = mFolder.file(name + ".obj");
+        const std::string path = mFolder.file(name + "-model.obj");
         std::string text = "o " + name + "\n";
         for (int corner = 0; corner < 8; ++corner) {
             const int sign[3] = {(corner & 1) != ((corner >> 1) & 1) ? 1 : -1, (corner & 2) ? 1 : -1,
@@ -145,6 +146,9 @@ protected:
 
     corvane_test::TempFolder mFolder;
 };
+
+// Frames after which a still view has settled (temporal smoothing included).
+constexpr int sSettleFrames = 24;
 
 // The window's centre is the viewport's: the side columns are equal.
 constexpr int sCentreX = 640;
@@ -367,7 +371,9 @@ TEST_F(ViewportTest, AFramedSmallPartBeforeALargeOneIsDrawnWhole)
     harness.driver().tap(SDLK_f);
     harness.frame();
     harness.driver().holdModifiers(0);
-    harness.frames(2);
+    // Nothing selected: no gizmo or highlight over the cube.
+    harness.editor().mOutlineWindow->getOutline()->select(nullptr, false, false);
+    harness.frames(sSettleFrames);
 
     // Every point well inside the small cube's outline shows its red.
     auto expectDrawnWhole = [&](const char* when) {
@@ -393,7 +399,8 @@ TEST_F(ViewportTest, AFramedSmallPartBeforeALargeOneIsDrawnWhole)
     harness.frame();
     harness.driver().stroke(0, {{sCentreX, sCentreY}, {sCentreX + 20, sCentreY}, {sCentreX + 40, sCentreY + 10}});
     harness.driver().holdModifiers(0);
-    harness.frames(2);
+    // Frames enough for the view's accumulation to settle after the move.
+    harness.frames(sSettleFrames);
     expectDrawnWhole("orbited");
     if (HasFailure())
         corvane_test::writeFailurePicture(harness.readBack());
