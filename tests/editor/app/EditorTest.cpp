@@ -786,10 +786,10 @@ TEST_F(EditorTest, EveryWindowKeepsItsTextInside)
              editor.mCaptureWindow->show();
              return static_cast<vesk::Control*>(editor.mCaptureWindow);
          }},
-        {"performance at 580 ms a frame",
+        {"performance at 5.8 s a frame",
          [&] {
              editor.mPerfWindow->setHidden(false);
-             harness.driver().setFrameSeconds(0.58);
+             harness.driver().setFrameSeconds(5.8);
              // Past the window's measuring interval (20 frames unless set).
              harness.frames(40);
              harness.driver().setFrameSeconds(corvane_test::GUIFrameDriver::sFrameSeconds);
