@@ -63,7 +63,11 @@ constexpr float sHexEntryY = 74.0f;
 constexpr float sNumberEntryWidth = 40.0f;
 constexpr float sFirstNumberEntryY = 50.0f;
 constexpr float sNumberEntryPitch = 20.0f;
-constexpr float sHSVEntryX = 425.0f;
+// The room right of a field for its unit, and the gap before the unit.
+constexpr float sUnitWidth = 12.0f;
+constexpr float sUnitGap = 2.0f;
+// The HSV entries end, with their units, at the window's margin.
+constexpr float sHSVEntryX = sWindowWidth - sMargin - sUnitWidth - sUnitGap - sNumberEntryWidth - sEntryIndent;
 
 SmartReference<Window> sPickerWindow;
 ColorPicker* sActivePicker = nullptr;
@@ -85,9 +89,11 @@ ImageBox* sPrevColorBox = nullptr;
 ImageBox* sVariationBoxes[sBoxCount] = {};
 ImageBox* sSwatchBoxes[sBoxCount] = {};
 
-// The window's labels of the hue, saturation and value entries: the unit
-// stands right of the field (0xBA is the font sheet's degree mark).
-constexpr const char* sHSVLabels[3] = {"H:                \xBA", "S:                %", "V:                %"};
+// The window's labels of the hue, saturation and value entries, and their
+// units, which stand right of the field (0xBA is the font sheet's degree
+// mark).
+constexpr const char* sHSVLabels[3] = {"H:", "S:", "V:"};
+constexpr const char* sHSVUnits[3] = {"\xBA", "%", "%"};
 constexpr const char* sRGBLabels[3] = {"R:", "G:", "B:"};
 
 // The right-hand corners and the left-hand ones, for tinting gradients.
@@ -229,18 +235,27 @@ void addBoxGrid(Control& parent, float x, ImageBox* (&boxes)[sBoxCount], Control
     }
 }
 
-// An entry field bound to one of the entry values, its commit running the
-// handler, with its label from the label's left edge x across the field's
-// width, set one point below the field's line.
-template <typename T>
-void addEntry(Control& window, const char* label, float x, float y, float width, T& value,
-              ControlCallback::Handler handler)
+// A text set one point below an entry field's line, from x on.
+void addEntryText(Control& window, const char* label, float x, float y, float width)
 {
     SmartReference<Text> text = new Text(label);
     text->setBounds(GUIRect(x, y - 1.0f, x + width, y - 1.0f + sEntryHeight));
     window.add(text);
+}
+
+// An entry field bound to one of the entry values, its commit running the
+// handler, with its label at the label's left edge x and its unit (if any)
+// right of the field.
+template <typename T>
+void addEntry(Control& window, const char* label, const char* unit, float x, float y, float width, T& value,
+              ControlCallback::Handler handler)
+{
+    addEntryText(window, label, x, y, sEntryIndent);
+    const float fieldX1 = x + sEntryIndent + width;
+    if (unit)
+        addEntryText(window, unit, fieldX1 + sUnitGap, y, sUnitWidth);
     SmartReference<TextBox> box = new TextBox(nullptr);
-    box->setBounds(GUIRect(x + sEntryIndent, y, x + sEntryIndent + width, y + sEntryHeight));
+    box->setBounds(GUIRect(x + sEntryIndent, y, fieldX1, y + sEntryHeight));
     box->trackValue(value);
     box->mCallback.handler = handler;
     window.add(box);
@@ -248,12 +263,13 @@ void addEntry(Control& window, const char* label, float x, float y, float width,
 
 void buildEntries(Control& window)
 {
-    addEntry(window, "#:", sColumnX, sHexEntryY, sHexEntryWidth, sEntries.hex, ColorPicker::pickerHexTextEntryChanged);
+    addEntry(window, "#:", nullptr, sColumnX, sHexEntryY, sHexEntryWidth, sEntries.hex,
+             ColorPicker::pickerHexTextEntryChanged);
     for (int i = 0; i < 3; ++i) {
         const float y = sFirstNumberEntryY - sNumberEntryPitch * float(i);
-        addEntry(window, sRGBLabels[i], sColumnX, y, sNumberEntryWidth, sEntries.rgb[i],
+        addEntry(window, sRGBLabels[i], nullptr, sColumnX, y, sNumberEntryWidth, sEntries.rgb[i],
                  ColorPicker::pickerRGBTextEntryChanged);
-        addEntry(window, sHSVLabels[i], sHSVEntryX, y, sNumberEntryWidth, sEntries.hsv[i],
+        addEntry(window, sHSVLabels[i], sHSVUnits[i], sHSVEntryX, y, sNumberEntryWidth, sEntries.hsv[i],
                  ColorPicker::pickerHSVTextEntryChanged);
     }
 }

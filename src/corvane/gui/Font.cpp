@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/TextRunWatch.h"
 #include "corvane/platform/core/AutoBuffer.h"
 #include "corvane/platform/core/StringFormat.h"
 #include "cpr/src/Mat.h"
@@ -25,6 +26,16 @@ float nextTabStop(float x)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Grows x0, y0, x1, y1 (empty while x1 < x0) to take in the glyph.
+void widen(float (&extent)[4], const GUIRect& glyph)
+{
+    const bool empty = extent[2] < extent[0];
+    extent[0] = empty ? glyph.getX0() : std::min(extent[0], glyph.getX0());
+    extent[1] = empty ? glyph.getY0() : std::min(extent[1], glyph.getY0());
+    extent[2] = empty ? glyph.getX1() : std::max(extent[2], glyph.getX1());
+    extent[3] = empty ? glyph.getY1() : std::max(extent[3], glyph.getY1());
 }
 
 } // namespace
@@ -94,6 +105,9 @@ void Font::print(const char* format, ...) const
     GUIDraw::begin(&mSheet->getTexture()->getTexture(), GUIDraw::FILL_TEXTURE);
     float color[4] = {mColor[0], mColor[1], mColor[2], mColor[3]};
     float x = 0.0f, y = 0.0f;
+    // The glyphs' extent, measured only while a test watches the text.
+    const bool watched = TextRunWatch::watching();
+    float drawn[4] = {0.0f, 0.0f, -1.0f, -1.0f};
     const char* start = text.data;
     for (const char* p = start; *p && uint32_t(p - start) < mCharLimit; ++p) {
         const char c = *p;
@@ -116,9 +130,13 @@ void Font::print(const char* format, ...) const
             glyph.setColor(color);
             GUIDraw::rect(glyph);
             x += glyph.getWidth() + mKerning;
+            if (watched)
+                widen(drawn, glyph);
         }
     }
     GUIDraw::end();
+    if (watched && drawn[2] >= drawn[0])
+        TextRunWatch::tellDrawn(text.data, GUIRect(drawn[0], drawn[1], drawn[2], drawn[3]));
     cpr::Mat::pop();
 }
 

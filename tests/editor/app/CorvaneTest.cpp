@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include "corvane/editor/app/Corvane.h"
 #include "corvane/editor/app/Editor.h"
+#include "corvane/editor/app/MainMenu.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/scene/objects/Scene.h"
@@ -26,6 +29,7 @@
 #include "support/GLTestEnvironment.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
+#include "support/TextRunRecorder.h"
 
 using corvane_test::GLTestEnvironment;
 using corvane_test::EditorHarness;
@@ -198,17 +202,47 @@ TEST_F(CorvaneTest, UpdateFollowsAOnePointResize)
     }
 }
 
+// Red where a draw left the frame alone, in the harness's B, G, R, A order.
+constexpr std::array<uint8_t, 4> sUntouched = {0, 0, 255, 255};
+
+void fillUntouched()
+{
+    cpr::Render::setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    cpr::Render::clear(cpr::CLEAR_COLOR);
+}
+
 TEST_F(CorvaneTest, DrawClearsTheWindowAndDrawsTheInterface)
 {
     EditorHarness& harness = start();
     harness.frame();
-    // The middle of the window is the viewport's, which covers the clear
-    // with the view; the right column shows the material window.
+    fillUntouched();
+    const corvane_test::TextRunRecorder text;
+    harness.corvane().draw(harness.window());
+    // Nothing of the frame before is left, corner to corner.
+    for (const auto& point : {std::array<int, 2>{0, 0}, {EditorHarness::sWidth - 1, 0}, {0, EditorHarness::sHeight - 1},
+                              {EditorHarness::sWidth - 1, EditorHarness::sHeight - 1},
+                              {EditorHarness::sWidth / 2, EditorHarness::sHeight / 2}})
+        EXPECT_NE(harness.pixel(point[0], point[1]), sUntouched) << point[0] << ", " << point[1];
+    // The middle of the window is the viewport's, whose view is opaque.
     EXPECT_EQ(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2)[3], 255);
-    EXPECT_NE(harness.pixel(EditorHarness::sWidth - 50, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
-    // The tab selector under the menu at the top of the left column.
-    const int tabY = int(harness.editor().mTabSelector->getBounds().getCenterY());
-    EXPECT_NE(harness.pixel(50, tabY), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    // The panels' own texts, each inside its panel: the tabs under the menu
+    // at the top of the left column, the menu bar's titles.
+    const vesk::Editor& editor = harness.editor();
+    const struct {
+        const char* text;
+        const vesk::Control* panel;
+    } shown[] = {{"Scene", editor.mTabSelector}, {"Render", editor.mTabSelector}, {"File", editor.mMainMenu}};
+    for (const auto& entry : shown) {
+        const corvane_test::TextRunRecorder::Run* run = text.find(entry.text);
+        ASSERT_NE(run, nullptr) << entry.text;
+        float x = 0.0f;
+        float y = 0.0f;
+        entry.panel->makeWorldSpace(x, y);
+        const vesk::GUIRect& bounds = entry.panel->getBounds();
+        EXPECT_TRUE(run->extent.getX0() >= x && run->extent.getX1() <= x + bounds.getWidth() &&
+                    run->extent.getY0() >= y && run->extent.getY1() <= y + bounds.getHeight())
+            << entry.text;
+    }
     // Points map to the window and the model stack is left active.
     const float* projection = cpr::Mat::getProjection();
     EXPECT_FLOAT_EQ(projection[0], 2.0f / EditorHarness::sWidth);
@@ -220,11 +254,11 @@ TEST_F(CorvaneTest, AWindowWithoutAreaIsNotDrawn)
 {
     EditorHarness& harness = start();
     harness.frame();
-    cpr::Render::setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    cpr::Render::clear(cpr::CLEAR_COLOR);
+    fillUntouched();
     FakeWindow empty(0, 96);
     harness.corvane().draw(empty);
-    EXPECT_NE(harness.pixel(EditorHarness::sWidth / 2, EditorHarness::sHeight / 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    for (const auto& point : {std::array<int, 2>{0, 0}, {EditorHarness::sWidth / 2, EditorHarness::sHeight / 2}})
+        EXPECT_EQ(harness.pixel(point[0], point[1]), sUntouched) << point[0] << ", " << point[1];
 }
 
 TEST_F(CorvaneTest, ClosingTheWindowEndsTheProcessAtOnce)

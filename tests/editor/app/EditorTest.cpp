@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "corvane/editor/app/AnimationWindow.h"
+#include "corvane/editor/widgets/AboutWindow.h"
 #include "corvane/editor/app/CaptureWindow.h"
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/history/History.h"
@@ -30,6 +32,8 @@
 #include "corvane/editor/app/SkyBoxBrowser.h"
 #include "corvane/editor/app/Viewport.h"
 #include "corvane/gui/ColorPicker.h"
+#include "corvane/gui/Drawer.h"
+#include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/TextureResource.h"
@@ -39,8 +43,12 @@
 #include "corvane/render/OculusDevice.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "cpr/src/Mat.h"
 #include "editor/history/HistoryFixtures.h"
+#include "support/ControlSearch.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakeHeadset.h"
 #include "support/FakePrograms.h"
@@ -48,6 +56,7 @@
 #include "support/GUITest.h"
 #include "support/ImageFiles.h"
 #include "support/TempFolder.h"
+#include "support/TextRunRecorder.h"
 
 using corvane_test::EditorHarness;
 using corvane_test::readWholeFile;
@@ -665,6 +674,158 @@ TEST_F(EditorTest, WatchedTexturesReloadWhenTheWindowGainsFocus)
 } // namespace
 
 namespace {
+
+// The text runs of one window drawn on its own, as the editor draws it.
+std::vector<corvane_test::TextRunRecorder::Run> drawnRuns(const vesk::Control& window)
+{
+    cpr::Mat::setMode(cpr::Mat::MODE_PROJECTION);
+    cpr::Mat::loadOrtho(0.0f, float(EditorHarness::sWidth), 0.0f, float(EditorHarness::sHeight), -1.0f, 1.0f, 0.0f);
+    cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
+    cpr::Mat::loadIdentity();
+    float x = 0.0f;
+    float y = 0.0f;
+    window.getParent()->makeWorldSpace(x, y);
+    cpr::Mat::translate(x, y, 0.0f);
+    const corvane_test::TextRunRecorder recorder;
+    vesk::GUIDraw::beginScene();
+    window.draw();
+    vesk::GUIDraw::endScene();
+    return recorder.runs();
+}
+
+// Every window the editor shows keeps its text inside its edges, and no two
+// texts of a window are drawn over each other.
+TEST_F(EditorTest, EveryWindowKeepsItsTextInside)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    vesk::Scene& scene = *editor.mScene;
+    auto openDrawers = [](vesk::Control& root) {
+        corvane_test::findControl(root, [](vesk::Control& control) {
+            if (auto* drawer = dynamic_cast<vesk::Drawer*>(&control))
+                drawer->setOpen(true);
+            return false;
+        });
+    };
+    auto selectObject = [&](vesk::SceneObject* object) {
+        editor.selectTab(0);
+        editor.mOutlineWindow->getOutline()->select(object, false, false);
+        harness.frame();
+        openDrawers(*editor.mOutlineWindow);
+        return static_cast<vesk::Control*>(editor.mOutlineWindow);
+    };
+    auto tangentMethod = [&](int method) {
+        editor.mPreferencesWindow->show();
+        editor.mPreferences.defaultTangentMethod = method;
+        return static_cast<vesk::Control*>(editor.mPreferencesWindow);
+    };
+    // The picker opens from a colour well.
+    const vesk::SmartReference<vesk::ColorPicker> well = new vesk::ColorPicker(nullptr);
+    float colour[3] = {0.9f, 0.2f, 0.1f};
+    well->trackColor(colour);
+    const struct {
+        const char* name;
+        std::function<vesk::Control*()> show;
+    } windows[] = {
+        {"scene, camera", [&] { return selectObject(scene.mMainCamera); }},
+        {"scene, document", [&] { return selectObject(scene.mDocument); }},
+        {"scene, sky", [&] { return selectObject(scene.mSky); }},
+        {"scene, light",
+         [&] {
+             vesk::SmartReference<vesk::SceneObject> lamp = new vesk::LightSceneObject(&scene);
+             scene.addObject(lamp);
+             return selectObject(lamp.get());
+         }},
+        {"render",
+         [&] {
+             editor.selectTab(1);
+             harness.frame();
+             openDrawers(*editor.mRenderWindow);
+             return static_cast<vesk::Control*>(editor.mRenderWindow);
+         }},
+        {"animation",
+         [&] {
+             editor.selectTab(2);
+             harness.frame();
+             openDrawers(*editor.mAnimationWindow);
+             return static_cast<vesk::Control*>(editor.mAnimationWindow);
+         }},
+        {"materials", [&] { return static_cast<vesk::Control*>(editor.mMaterialWindow); }},
+        {"preferences, tangents 0", [&] { return tangentMethod(0); }},
+        {"preferences, tangents 1", [&] { return tangentMethod(1); }},
+        {"preferences, tangents 2", [&] { return tangentMethod(2); }},
+        {"preferences, tangents 3", [&] { return tangentMethod(3); }},
+        {"capture",
+         [&] {
+             editor.mCaptureWindow->show();
+             return static_cast<vesk::Control*>(editor.mCaptureWindow);
+         }},
+        {"performance at 5.8 s a frame",
+         [&] {
+             editor.mPerfWindow->setHidden(false);
+             harness.driver().setFrameSeconds(5.8);
+             // Past the window's measuring interval (20 frames unless set).
+             harness.frames(40);
+             harness.driver().setFrameSeconds(corvane_test::GUIFrameDriver::sFrameSeconds);
+             return static_cast<vesk::Control*>(editor.mPerfWindow);
+         }},
+        {"sky browser",
+         [&] {
+             editor.mSkyBoxBrowser->setHidden(false);
+             return static_cast<vesk::Control*>(editor.mSkyBoxBrowser);
+         }},
+        {"about",
+         [&] {
+             editor.showAboutWindow();
+             return static_cast<vesk::Control*>(editor.mAboutWindow);
+         }},
+        {"colour picker",
+         [&] {
+             vesk::ColorPicker::pickerShow(well.get());
+             return static_cast<vesk::Control*>(vesk::ColorPicker::allocPickerWindow().get());
+         }},
+    };
+    for (const auto& entry : windows) {
+        SCOPED_TRACE(entry.name);
+        vesk::Control* window = entry.show();
+        harness.frames(2);
+        ASSERT_FALSE(window->getHidden());
+        float x0 = 0.0f;
+        float y0 = 0.0f;
+        window->makeWorldSpace(x0, y0);
+        const GUIRect edges(x0, y0, x0 + window->getBounds().getWidth(), y0 + window->getBounds().getHeight());
+        const std::vector<corvane_test::TextRunRecorder::Run> runs = drawnRuns(*window);
+        EXPECT_FALSE(runs.empty());
+        for (const corvane_test::TextRunRecorder::Run& run : runs) {
+            // Boxes scroll text out of view top and bottom; a clip that cuts
+            // a line short at its side hides what it says (past the empty
+            // point or so a glyph's cell holds at its side).
+            const float bearing = 2.0f;
+            EXPECT_TRUE(run.extent.getX0() <= run.glyphs.getX0() + bearing &&
+                        run.extent.getX1() >= run.glyphs.getX1() - bearing)
+                << "\"" << run.text << "\" is cut to " << run.extent.getX0() << ".." << run.extent.getX1() << " of "
+                << run.glyphs.getX0() << ".." << run.glyphs.getX1();
+            EXPECT_TRUE(run.extent.getX0() >= edges.getX0() - 0.5f && run.extent.getX1() <= edges.getX1() + 0.5f &&
+                        run.extent.getY0() >= edges.getY0() - 0.5f && run.extent.getY1() <= edges.getY1() + 0.5f)
+                << "\"" << run.text << "\" spans " << run.extent.getX0() << ".." << run.extent.getX1() << " x "
+                << run.extent.getY0() << ".." << run.extent.getY1() << ", the window " << edges.getX0() << ".."
+                << edges.getX1() << " x " << edges.getY0() << ".." << edges.getY1();
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            for (size_t j = i + 1; j < runs.size(); ++j) {
+                const GUIRect& a = runs[i].extent;
+                const GUIRect& b = runs[j].extent;
+                // Glyph cells of neighbouring lines may touch; a point of
+                // overlap is a clash. The same text drawn twice is a shade.
+                const bool clash = runs[i].text != runs[j].text &&
+                                   std::min(a.getX1(), b.getX1()) - std::max(a.getX0(), b.getX0()) > 1.0f &&
+                                   std::min(a.getY1(), b.getY1()) - std::max(a.getY0(), b.getY0()) > 1.0f;
+                EXPECT_FALSE(clash) << "\"" << runs[i].text << "\" and \"" << runs[j].text << "\" overlap";
+            }
+        }
+    }
+    vesk::ColorPicker::pickerHide();
+}
 
 TEST_F(EditorTest, NoColourWellStaysOpenOverReplacedObjects)
 {

@@ -23,12 +23,14 @@
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
+#include "corvane/gui/ScrollBox.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/TextFileReader.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Render.h"
@@ -504,16 +506,61 @@ TEST_F(MaterialWindowTest, ASwatchDraggedOntoTheOutlinerOrAMeshApplies)
     EXPECT_EQ(hit->getMaterial().get(), other);
 }
 
+TEST_F(MaterialWindowTest, RowsScrolledOutOfTheOutlinerTakeNoDropOrHover)
+{
+    EditorHarness& harness = begin();
+    // Enough lights that the model's rows lie below the outliner's box.
+    for (int i = 0; i < 12; ++i)
+        scene().addObject(new vesk::LightSceneObject(&scene()));
+    importModel();
+    add("Paint", unlitText("1 0 0"));
+    harness.frame();
+    const MaterialResource* paint = static_cast<MaterialResource*>(Resource::get("Paint"));
+    vesk::ScrollBox& box = static_cast<vesk::ScrollBox&>(*outline().getParent());
+    box.scrollEnd();
+    harness.frame();
+    const std::array<int, 2> shown = harness.rowPoint("Body");
+    float rowX = float(shown[0]);
+    float rowY = float(shown[1]);
+    outline().makeLocalSpace(rowX, rowY);
+    box.scroll(outline().getBounds().getHeight());
+    harness.frame();
+    outline().makeWorldSpace(rowX, rowY);
+    float boxBottom = 0.0f;
+    float boxLeft = 0.0f;
+    box.makeWorldSpace(boxLeft, boxBottom);
+    ASSERT_LT(rowY, boxBottom - 10.0f) << "the row lies under the outliner's box, over the properties";
+    const std::array<int, 2> hidden = {static_cast<int>(rowX), static_cast<int>(rowY)};
+
+    const std::array<int, 2> from = swatchPoint("Paint");
+    corvane_test::GUIFrameDriver& driver = harness.driver();
+    driver.moveTo(from[0], from[1]);
+    harness.frame();
+    driver.press(0, from[0], from[1]);
+    harness.frame();
+    driver.moveTo(from[0] - 10, from[1]);
+    harness.frame();
+    driver.moveTo(hidden[0], hidden[1]);
+    harness.frame();
+    EXPECT_TRUE(outline().getSelection().empty()) << "the hover selects no hidden row";
+    driver.release(0, hidden[0], hidden[1]);
+    harness.frame();
+    EXPECT_NE(mesh("Body").getMaterial().get(), paint);
+    EXPECT_NE(mesh("Lid").getMaterial().get(), paint);
+}
+
 TEST_F(MaterialWindowTest, ApplyGivesTheSelectionTheMaterial)
 {
     EditorHarness& harness = begin();
     importModel();
     add("Paint");
     select("Paint");
+    // With nothing selected nothing changes.
+    const MaterialResource* before[] = {mesh("Body").getMaterial().get(), mesh("Lid").getMaterial().get()};
     MaterialWindow::onApplyMaterial(nullptr, &window());
-    EXPECT_NE(mesh("Body").getMaterial()->toString(), "");
+    EXPECT_EQ(mesh("Body").getMaterial().get(), before[0]);
+    EXPECT_EQ(mesh("Lid").getMaterial().get(), before[1]);
     const MaterialResource* paint = static_cast<MaterialResource*>(Resource::get("Paint"));
-    EXPECT_NE(mesh("Body").getMaterial().get(), paint);
     outline().select(&mesh("Body"), false, false);
     MaterialWindow::onApplyMaterial(nullptr, &window());
     EXPECT_EQ(mesh("Body").getMaterial().get(), paint);

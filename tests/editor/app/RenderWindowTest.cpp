@@ -9,6 +9,8 @@
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
+#include "corvane/gui/Slider.h"
+#include "corvane/gui/ValueTracker.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/ControlSearch.h"
@@ -88,6 +90,70 @@ TEST_F(RenderWindowTest, ControlsWriteTheDocumentAndAnUndoRebuildsWithTheRestore
     mHarness->driver().stroke(0, {mHarness->pointOf("Wireframe")});
     mHarness->frame();
     EXPECT_TRUE(document().mRenderOptions.mWireframe);
+}
+
+TEST_F(RenderWindowTest, EveryBoundControlWritesItsOwnFieldOverItsRange)
+{
+    using Document = vesk::DocumentSceneObject;
+    using Read = float (*)(const Document&);
+    // A label shared by two kinds (the wireframe's switch and its opacity)
+    // is told apart by the kind; lists count their items, sliders span a range.
+    enum Kind { CHECK, SLIDER, LIST };
+    const struct {
+        Kind kind;
+        const char* label;
+        Read read;
+        float low;
+        float high;
+    } bound[] = {
+        {LIST, "Resolution", [](const Document& d) { return float(d.mResolutionMode); }, 0.0f, 2.0f},
+        {CHECK, "Retina Display", [](const Document& d) { return float(d.mRetina); }, 0.0f, 1.0f},
+        {LIST, "Anti-aliasing", [](const Document& d) { return float(d.mAntiAliasing); }, 0.0f, 1.0f},
+        {LIST, "Stereo Mode", [](const Document& d) { return float(d.mStereoMode); }, 0.0f, 3.0f},
+        {CHECK, "Swap Eyes", [](const Document& d) { return float(d.mSwapEyes); }, 0.0f, 1.0f},
+        {SLIDER, "Eye Separation", [](const Document& d) { return d.mEyeSeparation; }, 0.0f, 10.0f},
+        {CHECK, "Wireframe", [](const Document& d) { return float(d.mRenderOptions.mWireframe); }, 0.0f, 1.0f},
+        {SLIDER, "Wireframe", [](const Document& d) { return d.mRenderOptions.mWireColor.w; }, 0.0f, 1.0f},
+        {CHECK, "Local Reflections", [](const Document& d) { return float(d.mRenderOptions.mLocalReflections); },
+         0.0f, 1.0f},
+        {CHECK, "High-Res Shadows", [](const Document& d) { return float(d.mRenderOptions.mHighResShadows); }, 0.0f,
+         1.0f},
+        {CHECK, "Ambient Occlusion", [](const Document& d) { return float(d.mRenderOptions.mOcclusion); }, 0.0f,
+         1.0f},
+        {SLIDER, "Occlusion Strength", [](const Document& d) { return d.mRenderOptions.mOcclusionStrength; }, 0.0f,
+         16.0f},
+        {SLIDER, "Occlusion Size", [](const Document& d) { return d.mRenderOptions.mOcclusionSize; }, 0.0f, 0.3f},
+        {CHECK, "Use Watermark", [](const Document& d) { return float(d.mWatermark.mEnabled); }, 0.0f, 1.0f},
+        {CHECK, "Hide in Viewport", [](const Document& d) { return float(d.mWatermark.mHideInViewport); }, 0.0f,
+         1.0f},
+        {LIST, "Size", [](const Document& d) { return float(d.mWatermark.mScaleShift); }, 0.0f, 1.0f},
+        {CHECK, "Dark   ", [](const Document& d) { return float(d.mWatermark.mDark); }, 0.0f, 1.0f},
+        {CHECK, "Two-Tone", [](const Document& d) { return float(d.mWatermark.mTwoTone); }, 0.0f, 1.0f},
+        {SLIDER, "X Position", [](const Document& d) { return d.mWatermark.mX; }, 0.0f, 1.0f},
+        {SLIDER, "Y Position", [](const Document& d) { return d.mWatermark.mY; }, 0.0f, 1.0f},
+    };
+    for (const auto& entry : bound) {
+        SCOPED_TRACE(entry.label);
+        vesk::ValueTracker* control = nullptr;
+        if (entry.kind == CHECK)
+            control = findByLabel<vesk::CheckBox>(panel(), entry.label);
+        else if (entry.kind == SLIDER)
+            control = findByLabel<vesk::Slider>(panel(), entry.label);
+        else
+            control = findByLabel<ListBox>(panel(), entry.label);
+        ASSERT_NE(control, nullptr);
+        if (auto* slider = dynamic_cast<vesk::Slider*>(control)) {
+            EXPECT_FLOAT_EQ(slider->getMin(), entry.low);
+            EXPECT_FLOAT_EQ(slider->getMax(), entry.high);
+        }
+        if (auto* list = dynamic_cast<ListBox*>(control))
+            EXPECT_EQ(list->getMenu()->getItemCount(), int(entry.high) + 1);
+        // Both ends of the range, each end read back from the field.
+        for (const float value : {entry.high, entry.low, entry.high}) {
+            control->getConverter()->fromFloat(value);
+            EXPECT_FLOAT_EQ(entry.read(document()), value);
+        }
+    }
 }
 
 TEST_F(RenderWindowTest, TheWatermarkSizeIsUnmarkedAfterEveryRebuild)

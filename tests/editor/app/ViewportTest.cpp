@@ -26,6 +26,8 @@
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/material/core/MaterialResource.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
@@ -98,14 +100,26 @@ protected:
     EditorHarness& startWithCube()
     {
         EditorHarness& harness = start();
-        const std::string path = mFolder.file("cube.obj");
-        writeWholeFile(path, "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
-                             "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
-                             "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n");
-        EXPECT_TRUE(harness.editor().importModel(path.c_str()));
+        EXPECT_TRUE(importCube("cube", 0.5f));
         harness.editor().mOutlineWindow->getOutline()->select(nullptr, false, false);
         harness.frame();
         return harness;
+    }
+
+    // A cube of the given half side about the origin, one mesh of that name
+    // (the import's group takes the file's).
+    bool importCube(const std::string& name, float half)
+    {
+        const std::string path = mFolder.file(name + "-model.obj");
+        std::string text = "o " + name + "\n";
+        for (int corner = 0; corner < 8; ++corner) {
+            const int sign[3] = {(corner & 1) != ((corner >> 1) & 1) ? 1 : -1, (corner & 2) ? 1 : -1,
+                                 (corner & 4) ? 1 : -1};
+            text += "v " + std::to_string(sign[0] * half) + " " + std::to_string(sign[1] * half) + " " +
+                    std::to_string(sign[2] * half) + "\n";
+        }
+        writeWholeFile(path, text + "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n");
+        return mHarness->editor().importModel(path.c_str());
     }
 
     Viewport& viewport() { return *mHarness->editor().mViewport; }
@@ -133,6 +147,9 @@ protected:
 
     corvane_test::TempFolder mFolder;
 };
+
+// Frames after which a still view has settled (temporal smoothing included).
+constexpr int sSettleFrames = 24;
 
 // The window's centre is the viewport's: the side columns are equal.
 constexpr int sCentreX = 640;
@@ -298,10 +315,95 @@ TEST_F(ViewportTest, MiddleClickAndShiftCtrlLeftMoveTheFocus)
     viewport().toggleGuidesDisplay();
     mHarness->frame();
     ASSERT_NE(viewport().getObjectUnder(sCentreX, sCentreY).get(), light.get());
-    click(1, sCentreX, sCentreY);
-    const vect offset = cam.mFocusPoint - eye;
-    EXPECT_LT(offset.x * toward.x + offset.y * toward.y + offset.z * toward.z, centreDistance - 0.6f)
-        << "on the light, before the cube";
+    const vesk::SmartReference<SceneObject> cube = viewport().getObjectUnder(sCentreX, sCentreY);
+    // In front of the cube the light takes the pick; inside it, the cube's
+    // face the ray meets first does, for the focus and for a selection.
+    const struct {
+        float along;
+        float focus;
+    } placements[] = {{0.5f, centreDistance * 0.5f}, {1.0f, centreDistance - 0.5f}};
+    for (const auto& entry : placements) {
+        const vect at = eye + toward * (centreDistance * entry.along);
+        placed.setColumn(3, vect(at.x, at.y, at.z, 1.0f));
+        light->mLocalMatrix = placed;
+        light->checkChildTransforms();
+        mHarness->frame();
+        click(1, sCentreX, sCentreY);
+        const vect offset = cam.mFocusPoint - eye;
+        EXPECT_NEAR(offset.x * toward.x + offset.y * toward.y + offset.z * toward.z, entry.focus, 0.05f)
+            << entry.along;
+    }
+    viewport().toggleGuidesDisplay();
+    mHarness->frame();
+    click(0, sCentreX, sCentreY);
+    ASSERT_EQ(selection().size(), 1u);
+    EXPECT_EQ(selection()[0], cube) << "the light inside the cube is behind its face";
+}
+
+TEST_F(ViewportTest, AFramedSmallPartBeforeALargeOneIsDrawnWhole)
+{
+    EditorHarness& harness = start();
+    vesk::Scene& scene = *harness.editor().mScene;
+    ASSERT_TRUE(importCube("Small", 1.0f));
+    ASSERT_TRUE(importCube("Large", 125.0f));
+    const vesk::SmartReference<SceneObject> small = scene.findObjectByName("Small");
+    const vesk::SmartReference<SceneObject> large = scene.findObjectByName("Large");
+    ASSERT_TRUE(small && large);
+    // Unlit red, so that every pixel of the small cube is told from the rest.
+    static_cast<vesk::MeshSceneObject&>(*small).setMaterial(vesk::MaterialResource::create(
+        "Red", "@Sub SRDiffusion = SRDiffusionUnlit\n@End\n\n@Sub SRAlbedo = SRAlbedoMap\n    Color = 1 0 0\n@End\n"
+               "\n@Sub SRMerge = SRMerge\n@End\n"));
+    // The large cube 300 units behind the small one, seen from the camera.
+    const vect toward = camera().mView.mTransform.getColumn(2) * -1.0f;
+    auto centreOf = [](const SceneObject& object) {
+        vesk::AxisBounds bounds = vesk::AxisBounds::empty();
+        object.getBoundsDeep(bounds, false);
+        return vect((bounds.min[0] + bounds.max[0]) * 0.5f, (bounds.min[1] + bounds.max[1]) * 0.5f,
+                     (bounds.min[2] + bounds.max[2]) * 0.5f, 0.0f);
+    };
+    SceneObject& largeTop = large->mParent && large->mParent != scene.mRoot.get() ? *large->mParent : *large;
+    matrix moved = largeTop.mLocalMatrix;
+    moved.setColumn(3, moved.getColumn(3) + centreOf(*small) + toward * 300.0f - centreOf(*large));
+    largeTop.mLocalMatrix = moved;
+    largeTop.checkChildTransforms();
+    harness.editor().mOutlineWindow->getOutline()->select(small.get(), false, false);
+    harness.driver().holdModifiers(KMOD_LCTRL);
+    harness.driver().tap(SDLK_f);
+    harness.frame();
+    harness.driver().holdModifiers(0);
+    // Nothing selected: no gizmo or highlight over the cube.
+    harness.editor().mOutlineWindow->getOutline()->select(nullptr, false, false);
+    harness.frames(sSettleFrames);
+
+    // Every point well inside the small cube's outline shows its red.
+    auto expectDrawnWhole = [&](const char* when) {
+        int inside = 0;
+        for (int y = 8; y < EditorHarness::sHeight - 8; y += 6) {
+            for (int x = 308; x < EditorHarness::sWidth - 308; x += 6) {
+                bool interior = true;
+                for (const auto& d : {std::array<int, 2>{0, 0}, {-4, -4}, {4, -4}, {-4, 4}, {4, 4}})
+                    interior = interior && viewport().getObjectUnder(float(x + d[0]), float(y + d[1])) == small;
+                if (!interior)
+                    continue;
+                ++inside;
+                const std::array<uint8_t, 4> bgra = harness.pixel(x, y);
+                EXPECT_TRUE(bgra[2] > bgra[1] + 80 && bgra[2] > bgra[0] + 80)
+                    << when << " at " << x << ", " << y << ": " << int(bgra[2]) << " " << int(bgra[1]) << " "
+                    << int(bgra[0]);
+            }
+        }
+        EXPECT_GT(inside, 50) << when;
+    };
+    expectDrawnWhole("framed");
+    harness.driver().holdModifiers(KMOD_LALT);
+    harness.frame();
+    harness.driver().stroke(0, {{sCentreX, sCentreY}, {sCentreX + 20, sCentreY}, {sCentreX + 40, sCentreY + 10}});
+    harness.driver().holdModifiers(0);
+    // Frames enough for the view's accumulation to settle after the move.
+    harness.frames(sSettleFrames);
+    expectDrawnWhole("orbited");
+    if (HasFailure())
+        corvane_test::writeFailurePicture(harness.readBack());
 }
 
 TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "corvane/editor/app/Editor.h"
 #include "corvane/editor/services/Preferences.h"
+#include "corvane/editor/services/WebAddresses.h"
+#include "corvane/gui/CheckBox.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
+#include "support/ControlSearch.h"
 #include "support/EditorPanelTest.h"
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
@@ -54,6 +58,50 @@ TEST_F(PreferencesWindowTest, TheFirstStartWritesTheDefaults)
     EXPECT_EQ(readWholeFile(window.getPath()),
               "autoTextureReload 1\r\nupdateCheck 1\r\ndefaultWatermark 0\r\ndefaultTangentMethod 0\r\n"
               "outputDirectory " + home.path() + "\r\n");
+}
+
+TEST_F(PreferencesWindowTest, AFileThatDoesNotReadIsKeptAndTheDefaultsApply)
+{
+    corvane_test::TempFolder home;
+    corvane_test::ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", home.path());
+    mkdir((home.path() + "/Veskarin Corvane").c_str(), 0755);
+    const std::string path = home.path() + "/Veskarin Corvane/prefs.txt";
+    // Larger than any preferences text: the reader refuses it whole.
+    const off_t tooLarge = (16 << 20) + 1;
+    writeWholeFile(path, "updateCheck 0\r\n");
+    ASSERT_EQ(truncate(path.c_str(), tooLarge), 0);
+    corvane_test::LogRecorder log;
+    vesk::Preferences preferences;
+    vesk::PreferencesWindow window(preferences);
+    EXPECT_TRUE(preferences.updateCheck) << "the defaults";
+    struct stat status = {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, tooLarge) << "the file is kept";
+    EXPECT_TRUE(log.contains("cannot read preferences file " + path + ", using the defaults"));
+}
+
+TEST_F(PreferencesWindowTest, CheckForUpdatesIsOfferedOnlyWithAnUpdateHost)
+{
+    const struct {
+        const char* host;
+        bool enabled;
+    } cases[] = {{nullptr, false}, {"updates.invalid", true}};
+    // No per-user folder: the record stays as set here.
+    corvane_test::ScopedEnvironment environment;
+    environment.unset("HOME");
+    environment.unset("XDG_DATA_HOME");
+    for (const auto& entry : cases) {
+        vesk::WebAddresses::setUpdateHost(entry.host);
+        vesk::Preferences preferences;
+        preferences.updateCheck = true;
+        vesk::PreferencesWindow window(preferences);
+        vesk::WebAddresses::setUpdateHost(nullptr);
+        const vesk::CheckBox* box = corvane_test::findByLabel<vesk::CheckBox>(window, "Check for Updates");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getEnabled(), entry.enabled) << (entry.host ? entry.host : "the build's none");
+        EXPECT_TRUE(preferences.updateCheck) << "the setting is kept";
+    }
 }
 
 TEST_F(PreferencesWindowTest, WithoutAPerUserFolderNothingIsWritten)

@@ -418,15 +418,26 @@ TEST_F(UpdateWindowTest, CloseClearsThePictureAndTheWindowGoesNextFrame)
     EXPECT_TRUE(mHarness->programs().arguments("xdg-open").empty());
 }
 
-TEST(WebAddresses, TheBuildNamesNoneAndTestsNameTheUpdateHost)
+TEST(WebAddresses, EachGivesTheBuildsOwnAndTestsReplaceOnlyTheUpdateHost)
 {
-    EXPECT_STREQ(WebAddresses::getUpdateHost(), "");
-    EXPECT_STREQ(WebAddresses::getTutorialsURL(), "");
-    EXPECT_STREQ(WebAddresses::getSupportURL(), "");
+    // The build hands this file the same addresses it hands the program.
+    const struct {
+        const char* (*get)();
+        const char* built;
+        bool replaced;
+    } addresses[] = {
+        {WebAddresses::getUpdateHost, CORVANE_UPDATE_HOST, true},
+        {WebAddresses::getTutorialsURL, CORVANE_TUTORIALS_URL, false},
+        {WebAddresses::getSupportURL, CORVANE_SUPPORT_URL, false},
+    };
+    for (const auto& address : addresses)
+        EXPECT_STREQ(address.get(), address.built);
     WebAddresses::setUpdateHost(sHost);
-    EXPECT_STREQ(WebAddresses::getUpdateHost(), sHost);
+    for (const auto& address : addresses)
+        EXPECT_STREQ(address.get(), address.replaced ? sHost : address.built);
     WebAddresses::setUpdateHost(nullptr);
-    EXPECT_STREQ(WebAddresses::getUpdateHost(), "");
+    for (const auto& address : addresses)
+        EXPECT_STREQ(address.get(), address.built);
 }
 
 } // namespace

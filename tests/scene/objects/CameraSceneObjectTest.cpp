@@ -266,7 +266,7 @@ TEST_F(CameraSceneObjectTest, PickedAsASphereThatKeepsItsScreenSize)
         bool hit;
         float distance;
     } cases[] = {
-        {vect(3, 0.25f, 10, 1), vect(0, 0, -1), false, true, 0.25f},
+        {vect(3, 0.25f, 10, 1), vect(0, 0, -1), false, true, 10.0f},
         {vect(3, 0.29f, 10, 1), vect(0, 0, -1), false, false, 0.0f},
         {vect(3, 0.25f, 10, 1), vect(0, 0, -1), true, false, 0.0f},
         // Heading away from the camera.

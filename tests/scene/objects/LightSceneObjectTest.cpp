@@ -148,17 +148,24 @@ TEST_F(LightSceneObjectTest, PickedOnlyWithGuidesAndWhenHeadingTowardsIt)
             mScene->mRoot->select(c.origin, c.direction, distance, c.guidesHidden);
         EXPECT_EQ(picked.get() == light, c.hit) << c.origin.x;
         if (c.hit) {
-            EXPECT_NEAR(distance, 0.25f, 1e-5f);
+            EXPECT_NEAR(distance, 10.0f, 1e-5f) << "along the ray to the closest approach";
         }
     }
-    // The miss distance competes with surface hits: a plane 3 units along
-    // the ray loses against the light's 0.25.
+    // The distance along the ray competes with surface hits: a plane in
+    // front of the light wins, one behind it loses.
     corvane_test::ProbeObject* plane = new corvane_test::ProbeObject(mScene.get(), fourCC("PLNE"));
-    plane->mLocalMatrix.setColumn(3, vect(0, 0, 7, 1));
-    plane->checkChildTransforms();
     mScene->mRoot->addChild(plane);
-    float distance = MathUtil::Infinityf;
-    EXPECT_EQ(mScene->mRoot->select(vect(0.25f, 5, 10, 1), vect(0, 0, -1), distance, false).get(), light);
+    const struct {
+        float z;
+        const SceneObject* picked;
+    } planes[] = {{7.0f, plane}, {-3.0f, light}};
+    for (const auto& entry : planes) {
+        plane->mLocalMatrix.setColumn(3, vect(0, 0, entry.z, 1));
+        plane->checkChildTransforms();
+        float distance = MathUtil::Infinityf;
+        EXPECT_EQ(mScene->mRoot->select(vect(0.25f, 5, 10, 1), vect(0, 0, -1), distance, false).get(), entry.picked)
+            << entry.z;
+    }
 }
 
 TEST_F(LightSceneObjectTest, LightSOBlockRoundTrips)

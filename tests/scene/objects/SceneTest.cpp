@@ -183,24 +183,36 @@ TEST_F(SceneTest, NearPlaneFromTheContentInFront)
 {
     struct Case
     {
+        // Depth ranges of up to two boxes (an empty range: no second box).
         float nearDepth, farDepth;
+        float otherNear, otherFar;
         float expected;
     };
     // The view at the origin looks down -Z: depth d lies at z = -d.
     const Case cases[] = {
-        {2.0f, 100.0f, 1.0f},   // max(0.5 x 2, 0.01 x 100)
-        {1.0f, 1000.0f, 10.0f}, // the far share wins
-        {-5.0f, -1.0f, 0.1f},   // all behind the eye: unchanged
+        {2.0f, 100.0f, 0, 0, 1.0f},   // half the nearest depth
+        {1.0f, 1000.0f, 0, 0, 0.5f},  // still the nearest: the depth buffer holds 1000 units apart
+        {0.001f, 1000.0f, 0, 0, 1000.0f / 16384.0f}, // the depth buffer's share of the farthest
+        {-5.0f, -1.0f, 0, 0, 0.1f},   // all behind the eye: unchanged
+        {-3.0f, 3.0f, 0, 0, 3.0f / 16384.0f}, // the eye inside a box
+        {20.0f, 40.0f, -50.0f, -10.0f, 10.0f}, // a box behind the eye has no say
+        {2.0f, 4.0f, 300.0f, 550.0f, 1.0f},    // a small part before a large one far away
     };
     for (const Case& c : cases) {
         MeshRenderable mesh;
         mesh.mWorldBounds.min[2] = -c.farDepth;
         mesh.mWorldBounds.max[2] = -c.nearDepth;
         mScene->addMeshRenderable(&mesh);
+        MeshRenderable other;
+        other.mWorldBounds.min[2] = -c.otherFar;
+        other.mWorldBounds.max[2] = -c.otherNear;
+        if (c.otherFar > c.otherNear)
+            mScene->addMeshRenderable(&other);
         View view;
         mScene->findOptimalZPlanes(view);
         EXPECT_FLOAT_EQ(view.mNearPlane, c.expected) << c.nearDepth << " to " << c.farDepth;
         mScene->removeMeshRenderable(&mesh);
+        mScene->removeMeshRenderable(&other);
     }
     View empty;
     mScene->findOptimalZPlanes(empty);

@@ -1,5 +1,6 @@
 #include "corvane/editor/app/PerfWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "corvane/editor/app/Editor.h"
@@ -13,17 +14,26 @@ namespace {
 
 // Vertical sync only while the application runs faster than this.
 constexpr double sSyncedFrameMilliseconds = 1000.0 / 35.0;
+// The widest reading the window is laid out for: frames of up to ten
+// seconds (the font's digits share one width, and "+" is wider than "-").
+constexpr const char* sWidestReading = "Rel: +8888.88 ms";
+// The window's own width at the least, its height before it fits its
+// content, and the room its frame and the drawer's take beside a reading.
+constexpr float sMinWidth = 120.0f;
+constexpr float sHeight = 200.0f;
+constexpr float sFrameRoom = 24.0f;
 
 } // namespace
 
 PerfWindow::PerfWindow(Editor* editor) : AutoWindow("Performance"), mEditor(editor)
 {
     setHidden(true);
-    setBounds(GUIRect(0.0f, 0.0f, 120.0f, 200.0f));
     PropertyRows rows(this);
     mAverageText = rows.text("").get();
     rows.newRow();
     mRelativeText = rows.text("").get();
+    const float reading = mRelativeText->getFont().getStringWidth(sWidestReading, Font::sNoLimit);
+    setBounds(GUIRect(0.0f, 0.0f, std::max(sMinWidth, reading + sFrameRoom), sHeight));
     rows.newRow();
     rows.text("Interval:");
     rows.gap();

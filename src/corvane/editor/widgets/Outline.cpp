@@ -343,7 +343,10 @@ Outline::Zone Outline::find(float x, float y, SceneObject*& object, float& fract
     makeLocalSpace(x, y);
     const float width = mBounds.getWidth();
     const float height = mBounds.getHeight();
-    if (x < 0.0f || y < 0.0f || x > width || y > height || mRowHeight <= 0.0f)
+    // Rows scrolled out of the enclosing box are not there for the user:
+    // a drop or a hover past the box's edge must not reach them.
+    const std::pair<float, float> span = visibleSpan();
+    if (x < 0.0f || y < span.first || x > width || y > span.second || mRowHeight <= 0.0f)
         return ZONE_NONE;
     const float down = (height - y) / mRowHeight;
     row = static_cast<int>(down);

@@ -73,7 +73,8 @@ public:
     // selected nothing that a drag could carry.
     bool selectAt(float x, float y, bool dragStart);
     // The zone of a window point, with the row's object, the point's place
-    // down the row (0 top, 1 bottom), the row's icon x and the row.
+    // down the row (0 top, 1 bottom), the row's icon x and the row; none
+    // outside the part of the outline its box shows.
     Zone find(float x, float y, SceneObject*& object, float& fraction, float& iconX, int& row) const;
 
     const std::vector<SmartReference<SceneObject>>& getSelection() const { return mSelection; }

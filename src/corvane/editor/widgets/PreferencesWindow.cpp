@@ -1,8 +1,11 @@
 #include "corvane/editor/widgets/PreferencesWindow.h"
 
 #include "corvane/editor/services/Preferences.h"
+#include "corvane/editor/services/WebAddresses.h"
 #include "corvane/gui/Button.h"
+#include "corvane/gui/CheckBox.h"
 #include "corvane/gui/TextBox.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
@@ -13,6 +16,8 @@ namespace vesk {
 namespace {
 
 constexpr const char* sFolderName = "Veskarin Corvane";
+constexpr float sWidth = 280.0f;
+constexpr float sHeight = 240.0f;
 
 SmartReference<Button> addButton(AutoWindow& window, const char* label, ControlCallback::Handler handler)
 {
@@ -29,14 +34,16 @@ PreferencesWindow::PreferencesWindow(Preferences& preferences) : AutoWindow("Pre
     std::string folder;
     if (FileSystem::getUserDirectory(folder, sFolderName)) {
         mPath = folder + "/prefs.txt";
-        if (!mPreferences.fromFile(mPath.c_str()))
-            mPreferences.toFile(mPath.c_str());
+        load();
     }
     setHidden(true);
-    setBounds(GUIRect(0.0f, 0.0f, 240.0f, 240.0f));
+    // Wide enough for the tangent list's longest method name beside its label.
+    setBounds(GUIRect(0.0f, 0.0f, sWidth, sHeight));
 
     PropertyRows rows(this);
-    rows.checkBox("Check for Updates", mPreferences.updateCheck);
+    // A build without an update host checks nothing: the box shows the
+    // setting but offers no check it cannot make.
+    rows.checkBox("Check for Updates", mPreferences.updateCheck)->setEnabled(*WebAddresses::getUpdateHost() != '\0');
     rows.addDrawerTo(*this, "App", true, true);
     rows.checkBox("Auto-Reload Textures", mPreferences.autoTextureReload);
     rows.newRow();
@@ -58,6 +65,18 @@ PreferencesWindow::PreferencesWindow(Preferences& preferences) : AutoWindow("Pre
     addButton(*this, "Cancel", onCancel);
     addButton(*this, "OK", onOkay);
     arrangeElements();
+}
+
+void PreferencesWindow::load()
+{
+    if (mPreferences.fromFile(mPath.c_str()))
+        return;
+    // Only a first start writes the defaults: a file that is there but does
+    // not read is still the user's, and is kept for a later start.
+    if (!FileQuery::exists(mPath.c_str()))
+        mPreferences.toFile(mPath.c_str());
+    else
+        Log::error("cannot read preferences file %s, using the defaults", mPath.c_str());
 }
 
 void PreferencesWindow::show()

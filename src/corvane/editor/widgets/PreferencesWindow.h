@@ -12,8 +12,9 @@ class Preferences;
 // (every control is bound to a field, so a change takes effect at once),
 // "Cancel" puts back what the record held when the window was shown, "OK"
 // writes the record to the preferences file. Constructing it reads the file
-// into the record, or writes the defaults when there is none. Without a
-// per-user folder the record lives in memory only.
+// into the record, or writes the defaults when there is none; a file that
+// does not read is left alone and the defaults apply. Without a per-user
+// folder the record lives in memory only.
 class PreferencesWindow : public AutoWindow
 {
 public:
@@ -28,6 +29,8 @@ public:
     static void onOkay(Control* sender, void* userData);
 
 private:
+    void load();
+
     Preferences& mPreferences;
     std::string mPath;
     // The record's text when the window was last shown.

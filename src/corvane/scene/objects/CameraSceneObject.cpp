@@ -109,17 +109,19 @@ void addPresetItems(ListBox& list, const std::vector<std::string>& paths)
 void placeControlDrawer(Camera& camera, AutoWindow& panel)
 {
     PropertyRows rows(&camera);
-    rows.text("(W,A,S,D + Q,E)", 0.6f);
-    rows.gap();
+    // Each speed's keys, dimmed, on a row of their own under it: beside it
+    // they leave the value no room in the panel's width.
     rows.text("Move Speed:");
     rows.valueBox(camera.mMoveSpeed);
     rows.checkBox("Auto", camera.mAutoMoveSpeed, Camera::onChangeAutoSpeedCalc);
     rows.newRow();
-    rows.text("(Alt + Middle)", 0.6f);
-    rows.gap();
+    rows.text("(W,A,S,D + Q,E)", 0.6f);
+    rows.newRow();
     rows.text("Pan Speed:");
     rows.valueBox(camera.mPanSpeed);
     rows.checkBox("Auto", camera.mAutoPanSpeed, Camera::onChangeAutoSpeedCalc);
+    rows.newRow();
+    rows.text("(Alt + Middle)", 0.6f);
     rows.newRow();
     rows.checkBox("Orbit Style", camera.mOrbitStyle);
     rows.gap();

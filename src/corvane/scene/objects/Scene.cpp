@@ -35,6 +35,16 @@ constexpr Serializer::FieldLabel sTypeField = Serializer::makeLabel("typeID");
 constexpr Serializer::FieldLabel sChildrenBlock = Serializer::makeLabel("SChilds");
 constexpr Serializer::FieldLabel sCountField = Serializer::makeLabel("count");
 
+// The depth buffer's steps (24 bits), and how finely two surfaces at the
+// farthest depth must still be told apart, as a share of that depth.
+constexpr float sDepthSteps = 16777216.0f;
+constexpr float sFarDepthResolution = 1.0f / 1024.0f;
+// With the far plane at infinity a depth d is stored as 1 - near / d, so
+// neighbouring steps at d lie d * d / (near * steps) apart: the near plane
+// stays at least this share of the farthest depth, and nothing closer to
+// the eye is clipped away for the sake of it.
+constexpr float sMinNearShare = 1.0f / (sDepthSteps * sFarDepthResolution);
+
 template <typename Kind>
 SceneObject* makeObject(Scene* scene)
 {
@@ -219,35 +229,35 @@ void Scene::findOptimalZPlanes(View& view) const
     const float offset = -forward.dot(view.mTransform.getColumn(3));
     float nearest = MathUtil::Infinityf;
     float farthest = -MathUtil::Infinityf;
+    // Depths from the eye; what lies wholly behind it has no say.
+    auto widen = [&](float low, float high) {
+        if (high <= 0.0f)
+            return;
+        farthest = std::max(farthest, high);
+        nearest = std::min(nearest, low);
+    };
     for (const MeshRenderable* renderable : mRenderables) {
         float low = 0.0f;
         float high = 0.0f;
         renderable->mWorldBounds.getExtents(forward, low, high);
-        farthest = std::max(farthest, high);
-        nearest = std::min(nearest, low);
+        widen(low + offset, high + offset);
     }
-    // Lights and the other cameras in front of the eye count with their
-    // positions.
-    auto widen = [&](const matrix& placed) {
-        const float along = forward.dot(placed.getColumn(3));
-        if (along + offset > 0.0f) {
-            farthest = std::max(farthest, along);
-            nearest = std::min(nearest, along);
-        }
+    // Lights and the other cameras count with their positions.
+    auto widenPoint = [&](const matrix& placed) {
+        const float depth = forward.dot(placed.getColumn(3)) + offset;
+        widen(depth, depth);
     };
     for (const Light* light : mLights)
-        widen(light->mWorldMatrix);
+        widenPoint(light->mWorldMatrix);
     // A camera's view mirrors its world transform; the one being rendered
     // from is the camera whose transform is the view's.
     forObjects<CameraSceneObject>([&](CameraSceneObject* camera) {
         const matrix placed = camera->getWorldTransform();
         if (std::memcmp(placed.m, view.mTransform.m, sizeof(placed.m)) != 0)
-            widen(placed);
+            widenPoint(placed);
     });
-    nearest += offset;
-    farthest += offset;
     if (farthest > 0.0f)
-        view.mNearPlane = std::max(0.5f * nearest, 0.01f * farthest);
+        view.mNearPlane = std::max(0.5f * nearest, sMinNearShare * farthest);
 }
 
 void Scene::findBounds(AxisBounds& bounds) const

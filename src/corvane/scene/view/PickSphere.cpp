@@ -4,12 +4,13 @@ namespace vesk {
 
 bool PickSphere::hit(const vect& origin, const vect& direction, float& distance)
 {
-    // The point of the ray nearest to the object's origin.
-    const vect nearest = origin - direction * origin.dot(direction);
-    const float miss = nearest.length();
-    if (!(miss <= sRadiusScale * origin.length()))
+    // The ray parameter of the point nearest to the object's origin: in the
+    // ray's own units, so that it compares with a surface's hit on the same ray.
+    const float along = -origin.dot(direction) / direction.dot(direction);
+    const vect nearest = origin + direction * along;
+    if (!(nearest.length() <= sRadiusScale * origin.length()))
         return false;
-    distance = miss;
+    distance = along;
     return true;
 }
 

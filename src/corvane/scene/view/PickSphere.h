@@ -14,9 +14,9 @@ public:
     // Radius per unit of distance between the ray origin and the object.
     static constexpr float sRadiusScale = 0.028f;
 
-    // True when the ray (local space, unit direction) passes within the
-    // sphere; distance then takes the miss distance, the gap between the
-    // ray and the origin, not the distance along the ray.
+    // True when the ray (local space) passes within the sphere; distance
+    // then takes the ray parameter of its closest approach to the origin,
+    // so a pick compares with the surfaces the same ray meets.
     static bool hit(const vect& origin, const vect& direction, float& distance);
 };
 
