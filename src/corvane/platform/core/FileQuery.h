@@ -15,7 +15,8 @@ class FileQuery
 {
 public:
     // Creates the folder and any missing parents; true also when it already
-    // stood. existed (may be null) first receives whether it stood.
+    // stood. existed (may be null) first receives whether it stood. On false,
+    // errno says why.
     static bool createFolder(const char* path, bool* existed = nullptr);
     // Milliseconds since 1970 of the last change; -1 when unknown.
     static int64_t fileModificationTime(const char* path);

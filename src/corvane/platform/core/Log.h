@@ -9,7 +9,8 @@ namespace vesk {
 
 // The message sink: printf-style lines to standard output and, once opened,
 // to the log file, which is flushed after every line. There are no levels,
-// prefixes or time stamps: info and error write the same way.
+// prefixes or time stamps: info and error write the same way. Logging leaves
+// errno as it found it.
 class Log
 {
 public:
