@@ -166,15 +166,16 @@ public:
         mHarness->frame();
     }
 
-    // The key held down for a frame, then let go, as a person holds a
-    // shortcut: a panel it opens comes between the press and the release.
+    // The key held down for a frame, then let go after the modifiers, as a
+    // person holds a shortcut: a panel it opens comes between the press and
+    // the releases, which then reach the panel, not the window.
     void hold(SDL_Keycode key, uint16_t modifiers)
     {
         mHarness->driver().holdModifiers(modifiers);
         mHarness->driver().keyDown(key);
         mHarness->frame();
-        mHarness->driver().keyUp(key);
         mHarness->driver().holdModifiers(0);
+        mHarness->driver().keyUp(key);
         mHarness->frame();
     }
 
