@@ -6,6 +6,7 @@
 
 #include "corvane/gui/GUI.h"
 #include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/services/ModalScope.h"
 
 namespace corvane_test {
 
@@ -165,12 +166,16 @@ void GUIFrameDriver::frame()
     // Another driver may have come and gone since this one was made.
     vesk::AppClock::setTimeSource(fakeNow);
     sNow += mFrameSeconds;
+    // A panel or box that a command opens lets go of this record's keys and
+    // buttons, as the shell's does.
+    vesk::ModalScope::setInput(&mInput);
     if (mStep) {
         mStep(mInput);
     } else {
         vesk::AppClock::tick(-1.0f);
         vesk::GUI::update(mInput);
     }
+    vesk::ModalScope::setInput(nullptr);
     mInput.prepare();
 }
 

@@ -19,7 +19,8 @@ namespace corvane_test {
 // frame. Positions are in window points, y up, like everything the GUI sees.
 // A program's own frame step (the application's update) may take the place
 // of the tick and GUI::update; it runs on the finalised record at the fake
-// time of the frame.
+// time of the frame. A modal panel or box that the frame opens releases the
+// record's keys and buttons, as in the shell.
 class GUIFrameDriver
 {
 public:

@@ -66,6 +66,14 @@ using vesk::GUIRect;
 
 namespace {
 
+// A place a file cannot be written to, and the system's reason.
+struct WriteFailure {
+    const char* how;
+    std::string place;
+    rlim_t limit; // a full disk past these bytes; 0: none
+    const char* reason;
+};
+
 class EditorTest : public corvane_test::EditorHarnessTest
 {
 protected:
@@ -76,6 +84,12 @@ protected:
         mHarness->frame();
         mHarness->driver().keyUp(SDLK_F12);
         mHarness->frame();
+    }
+
+    // A disk that is full past the given bytes while the result lives; none for 0.
+    static std::unique_ptr<corvane_test::FileSizeLimit> fullDisk(rlim_t bytes)
+    {
+        return bytes ? std::make_unique<corvane_test::FileSizeLimit>(bytes) : nullptr;
     }
 
     // A change to the scene that its file shows.
@@ -249,7 +263,9 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     EXPECT_EQ(editor.mChangeCount, count);
     EXPECT_STREQ(vesk::FileSystem::getProjectDirectory(), "/earlier");
 
-    // A corrupt one tells the user and leaves a new scene.
+    // A corrupt one tells the user and leaves the open scene, its path,
+    // title, count and history as they were.
+    const std::string title = harness.window().title();
     const std::string corrupt = mFolder.file("corrupt.cvscene");
     writeWholeFile(corrupt, "not a scene at all");
     harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
@@ -257,10 +273,15 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     ASSERT_EQ(harness.boxes().size(), 1u);
     EXPECT_EQ(harness.boxes()[0], "Scene Read Error: This scene file could not be read. Check to make sure this is a "
                                   "valid Veskarin Corvane scene file.");
-    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
-    EXPECT_EQ(editor.mScene->mPath, "");
-    EXPECT_EQ(editor.mChangeCount, 0);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
+    EXPECT_EQ(editor.mScene->mPath, good);
+    EXPECT_EQ(harness.window().title(), title);
+    EXPECT_EQ(editor.mChangeCount, count);
     EXPECT_STREQ(vesk::FileSystem::getProjectDirectory(), "/earlier");
+    harness.frame();
+    EXPECT_EQ(editor.mChangeCount, count) << "the scene read back is no change";
+    editor.historyRevert(-1);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Saved Camera") << "the history is kept";
 
     // A good one: 0, then 1 once the first snapshot is taken.
     EXPECT_TRUE(editor.loadScene(good.c_str()));
@@ -325,14 +346,27 @@ TEST_F(EditorTest, AFailedSaveKeepsTheFileTheTitleAndTheCount)
     const int count = editor.mChangeCount;
     const std::string title = harness.window().title();
 
-    const std::string nowhere = mFolder.file("no/such/folder.cvscene");
-    EXPECT_FALSE(editor.writeScene(nowhere.c_str()));
-    {
-        // A disk that fills up while the scene is written.
-        corvane_test::FileSizeLimit full(saved.size() / 2);
-        EXPECT_FALSE(editor.writeScene(path.c_str()));
+    // Each failure is logged and shown in one box naming the file and the
+    // system's reason. The tests run as root, whom a read-only folder does
+    // not stop: a full disk is a file-size limit.
+    const WriteFailure rows[] = {
+        {"a folder that does not exist", mFolder.file("no/such/folder.cvscene"), 0, "No such file or directory"},
+        {"a parent that is a file", path + "/inside.cvscene", 0, "Not a directory"},
+        {"a disk that fills up while the scene is written", path, saved.size() / 2, "File too large"},
+    };
+    for (const WriteFailure& row : rows) {
+        SCOPED_TRACE(row.how);
+        harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        const size_t shown = harness.boxes().size();
+        {
+            const std::unique_ptr<corvane_test::FileSizeLimit> full = fullDisk(row.limit);
+            EXPECT_FALSE(editor.writeScene(row.place.c_str()));
+        }
+        ASSERT_EQ(harness.boxes().size(), shown + 1);
+        EXPECT_EQ(harness.boxes().back(), "Scene Not Saved: The scene could not be saved to \"" + row.place +
+                                              "\": " + row.reason + ". The scene is not saved.");
+        EXPECT_TRUE(harness.log().contains("error while writing scene file '" + row.place + "'"));
     }
-    EXPECT_TRUE(harness.log().contains("error while writing scene file '" + path + "'"));
     EXPECT_EQ(readWholeFile(path), saved);
     EXPECT_EQ(harness.window().title(), title);
     EXPECT_EQ(editor.mChangeCount, count);
@@ -367,6 +401,9 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     // goes back to the state it showed.
     editor.historyRevert(-1);
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Readable");
+    // Only the stored state is unreadable: the scene on screen writes as
+    // itself, so redo finds no change of its own to keep first.
+    junk = false;
     harness.log().clear();
     editor.historyRevert(1);
     EXPECT_FALSE(harness.log().lines().empty());
@@ -377,6 +414,7 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
 
     // Both states unreadable: a new scene.
     const int count = editor.mChangeCount;
+    junk = true;
     editor.mHistory->clear();
     harness.frame();
     junkBlocks.payloads = {"other junk"};
@@ -541,6 +579,35 @@ TEST_F(EditorCaptureTest, CapturesAreNumberedPastEveryNameThatStands)
     EXPECT_TRUE(editor.captureImage(true, false, false, false));
     EXPECT_EQ(vesk::FileQuery::exists("/screenshot000.png"), rootShotBefore);
     EXPECT_TRUE(harness.log().contains("no folder for captures: set one in the preferences"));
+}
+
+TEST_F(EditorCaptureTest, ACaptureThatCannotBeWrittenSaysWhichFileAndWhy)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string blocked = mFolder.file("blocked");
+    writeWholeFile(blocked, "a file where the folder should be");
+    const WriteFailure rows[] = {
+        {"a folder that does not exist", mFolder.file("gone"), 0, "No such file or directory"},
+        {"a folder that is a file", blocked, 0, "Not a directory"},
+        {"a full disk", harness.outputFolder(), 16, "File too large"},
+    };
+    for (const WriteFailure& row : rows) {
+        SCOPED_TRACE(row.how);
+        editor.mPreferences.outputDirectory = row.place;
+        harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        const size_t shown = harness.boxes().size();
+        {
+            const std::unique_ptr<corvane_test::FileSizeLimit> full = fullDisk(row.limit);
+            EXPECT_TRUE(editor.captureImage(true, false, false, false));
+        }
+        ASSERT_EQ(harness.boxes().size(), shown + 1);
+        const std::string& box = harness.boxes().back();
+        const std::string start = "Capture Not Written: The capture could not be written to \"" + row.place + "/screenshot";
+        const std::string end = std::string(".png\": ") + row.reason + ".";
+        EXPECT_EQ(box.compare(0, start.size(), start), 0) << box;
+        EXPECT_TRUE(box.size() > end.size() && box.compare(box.size() - end.size(), end.size(), end) == 0) << box;
+    }
 }
 
 TEST_F(EditorCaptureTest, SizesPastTheImageLimitAreRefused)

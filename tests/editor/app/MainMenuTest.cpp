@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_events.h>
 #include <SDL_keycode.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -27,6 +29,7 @@
 #include "corvane/render/ImageCapture.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/ProgressWindow.h"
+#include "corvane/platform/shell/ProgressWindowSDL.h"
 #include "corvane/platform/shell/WorkingFolder.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
@@ -36,6 +39,7 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakePrograms.h"
+#include "support/FileSizeLimit.h"
 #include "support/MathExpect.h"
 #include "support/TempFolder.h"
 
@@ -158,6 +162,30 @@ public:
         mHarness->frame();
         mHarness->driver().holdModifiers(0);
         mHarness->frame();
+    }
+
+    // The key held down for a frame, then let go after the modifiers, as a
+    // person holds a shortcut: a panel it opens comes between the press and
+    // the releases, which then reach the panel, not the window.
+    void hold(SDL_Keycode key, uint16_t modifiers)
+    {
+        mHarness->driver().holdModifiers(modifiers);
+        mHarness->driver().keyDown(key);
+        mHarness->frame();
+        mHarness->driver().holdModifiers(0);
+        mHarness->driver().keyUp(key);
+        mHarness->frame();
+    }
+
+    // A change made as a user makes one: Ctrl+L adds "Light 1".
+    void addLightByShortcut() { hold(SDLK_l, KMOD_CTRL); }
+
+    // A triangle as a Wavefront file.
+    std::string writeModel(const std::string& name)
+    {
+        const std::string path = mFolder.file(name);
+        writeWholeFile(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        return path;
     }
 
     // Captures of 16 x 12 with one sample, as PNG.
@@ -391,18 +419,20 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
                 ASSERT_TRUE(editor().writeScene(file.c_str()));
             }
             mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
-            scene().mMainCamera->mName = "Edited";
-            editor().mChangeCount = 2;
+            mHarness->frame();
+            addLightByShortcut();
             mHarness->answerNextBox(row.answer);
+            if (row.unwritable)
+                mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
             choose(quit ? "Quit" : "New Scene");
-            ASSERT_EQ(mHarness->boxes().size(), 1u);
+            ASSERT_EQ(mHarness->boxes().size(), row.unwritable ? 2u : 1u);
             EXPECT_EQ(mHarness->boxes()[0],
                       quit ? "Quit: This scene has unsaved changes. Do you wish to save before quitting?"
                            : "New Scene: This scene has unsaved changes. Do you wish to save before continuing?");
             if (quit) {
                 EXPECT_EQ(EditorHarness::exits(), row.goesOn ? std::vector<int>{0} : std::vector<int>{});
             } else {
-                EXPECT_EQ(scene().mMainCamera->mName != "Edited", row.goesOn);
+                EXPECT_EQ(!scene().findObjectByName("Light 1"), row.goesOn);
             }
             const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
                                  !row.unwritable;
@@ -412,16 +442,198 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
     }
 }
 
+TEST_F(MainMenuTest, ChangesWhoseGestureEndsWithoutAReleaseAreOneUndoStepEach)
+{
+    // Each change is counted once its gesture ends, is taken back alone by
+    // one undo, and makes the question about unsaved changes come.
+    struct Row {
+        const char* how;
+        std::function<void(MainMenuTest&)> change;
+        std::function<float(MainMenuTest&)> state;
+        SDL_Keycode question;
+        const char* title;
+    };
+    const auto objects = [](MainMenuTest& t) { return float(t.scene().mRoot->mChildren.size()); };
+    const Row rows[] = {
+        {"Ctrl+B imports through the panel, whose end lets the keys go",
+         [](MainMenuTest& t) {
+             t.harness().programs().addRecorder("zenity", 0, t.writeModel("panel.obj") + "\n");
+             t.hold(SDLK_b, KMOD_CTRL);
+         },
+         objects, SDLK_q, "Quit"},
+        {"a dropped model file",
+         [](MainMenuTest& t) {
+             t.harness().driver().drop(t.writeModel("dropped.obj").c_str(), 640, 400);
+             t.harness().frame();
+         },
+         objects, SDLK_n, "New Scene"},
+        {"eight notches of the wheel",
+         [](MainMenuTest& t) {
+             for (int notch = 0; notch < 8; ++notch) {
+                 t.harness().driver().wheel(1.0f);
+                 t.harness().frame();
+             }
+             t.harness().frame();
+         },
+         [](MainMenuTest& t) { return t.editor().mViewport->getCurrentCamera()->mView.mFieldOfView; }, SDLK_q, "Quit"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        start();
+        mHarness->driver().moveTo(640, 400);
+        mHarness->frames(2);
+        const float before = row.state(*this);
+        ASSERT_EQ(editor().mChangeCount, 1);
+        row.change(*this);
+        const float after = row.state(*this);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(editor().mChangeCount, 2) << "one step for the whole gesture";
+        hold(SDLK_z, KMOD_CTRL);
+        EXPECT_EQ(row.state(*this), before);
+        hold(SDLK_z, KMOD_CTRL | KMOD_SHIFT);
+        EXPECT_EQ(row.state(*this), after);
+        mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
+        hold(row.question, KMOD_CTRL);
+        ASSERT_EQ(mHarness->boxes().size(), 1u);
+        EXPECT_EQ(mHarness->boxes()[0].substr(0, std::strlen(row.title) + 2), std::string(row.title) + ": ");
+        EXPECT_TRUE(EditorHarness::exits().empty());
+        EXPECT_EQ(row.state(*this), after);
+    }
+}
+
+TEST_F(MainMenuTest, AnImportThenADuplicateAreUndoneOneAtATime)
+{
+    start();
+    mHarness->frame();
+    const size_t children = scene().mRoot->mChildren.size();
+    mHarness->programs().addRecorder("zenity", 0, writeModel("a.obj") + "\n");
+    hold(SDLK_b, KMOD_CTRL);
+    ASSERT_EQ(scene().mRoot->mChildren.size(), children + 1);
+    hold(SDLK_d, KMOD_CTRL);
+    ASSERT_EQ(scene().mRoot->mChildren.size(), children + 2);
+    hold(SDLK_z, KMOD_CTRL);
+    EXPECT_EQ(scene().mRoot->mChildren.size(), children + 1) << "the duplicate alone";
+    hold(SDLK_z, KMOD_CTRL);
+    EXPECT_EQ(scene().mRoot->mChildren.size(), children);
+}
+
+TEST_F(MainMenuTest, AChangeNotYetSnapshotIsTakenBeforeTheQuestionAndBeforeUndo)
+{
+    // A change whose gesture goes on (the button still held) when the
+    // question comes or undo is asked for.
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "undo" : "quit");
+        start();
+        mHarness->frame();
+        mHarness->driver().press(0, 640, 400);
+        mHarness->frame();
+        scene().mMainCamera->mName = "Held";
+        if (undo) {
+            editor().historyRevert(-1);
+            EXPECT_NE(scene().mMainCamera->mName, "Held");
+        } else {
+            mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
+            choose("Quit");
+            EXPECT_EQ(mHarness->boxes().size(), 1u);
+            EXPECT_TRUE(EditorHarness::exits().empty());
+        }
+        mHarness->driver().release(0, 640, 400);
+        mHarness->frame();
+    }
+}
+
+TEST_F(MainMenuTest, OpenAndADroppedSceneAskBeforeReplacingAChangedScene)
+{
+    struct Row {
+        const char* how;
+        bool drop;
+        int answer;
+        bool replaced;
+    };
+    const Row rows[] = {
+        {"Open, Cancel", false, WindowSystem::DIALOG_RESULT_CANCEL, false},
+        {"Open, No", false, WindowSystem::DIALOG_RESULT_NEGATIVE, true},
+        {"a drop, Cancel", true, WindowSystem::DIALOG_RESULT_CANCEL, false},
+        {"a drop, No", true, WindowSystem::DIALOG_RESULT_NEGATIVE, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        start();
+        const std::string other = mFolder.file("other.cvscene");
+        ASSERT_TRUE(editor().writeScene(other.c_str()));
+        editor().newScene();
+        mHarness->frame();
+        addLightByShortcut();
+        mHarness->programs().addRecorder("zenity", 0, other + "\n");
+        mHarness->answerNextBox(row.answer);
+        if (row.drop) {
+            mHarness->driver().drop(other.c_str(), 640, 400);
+            mHarness->frame();
+        } else {
+            hold(SDLK_o, KMOD_CTRL);
+        }
+        ASSERT_EQ(mHarness->boxes().size(), 1u);
+        EXPECT_EQ(mHarness->boxes()[0],
+                  "Open Scene: This scene has unsaved changes. Do you wish to save before continuing?");
+        EXPECT_EQ(scene().mPath == other, row.replaced);
+        EXPECT_EQ(!scene().findObjectByName("Light 1"), row.replaced);
+        EXPECT_EQ(mHarness->programs().runs("zenity").size(), !row.drop && row.replaced ? 1u : 0u)
+            << "the panel opens after the question only";
+    }
+}
+
+TEST_F(MainMenuTest, AFileThatDoesNotReadLeavesTheChangedSceneThroughOpenDropAndRevert)
+{
+    enum How { HOW_OPEN, HOW_DROP, HOW_REVERT };
+    const char* const names[] = {"Open", "a drop", "Revert"};
+    for (const How how : {HOW_OPEN, HOW_DROP, HOW_REVERT}) {
+        SCOPED_TRACE(names[how]);
+        start();
+        const std::string saved = mFolder.file("saved.cvscene");
+        const std::string corrupt = mFolder.file("corrupt.cvscene");
+        writeWholeFile(corrupt, "not a scene at all");
+        mHarness->frame();
+        ASSERT_TRUE(editor().writeScene(saved.c_str()));
+        addLightByShortcut();
+        const std::string title = mHarness->window().title();
+        // The question first (Revert's own, or the one of a changed scene),
+        // then the read error.
+        mHarness->answerNextBox(how == HOW_REVERT ? WindowSystem::DIALOG_RESULT_AFFIRMATIVE
+                                                  : WindowSystem::DIALOG_RESULT_NEGATIVE);
+        mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        if (how == HOW_REVERT) {
+            writeWholeFile(saved, "gone bad");
+            choose("Revert...");
+        } else if (how == HOW_DROP) {
+            mHarness->driver().drop(corrupt.c_str(), 640, 400);
+            mHarness->frame();
+        } else {
+            mHarness->programs().addRecorder("zenity", 0, corrupt + "\n");
+            choose("Open Scene...");
+        }
+        ASSERT_EQ(mHarness->boxes().size(), 2u);
+        EXPECT_EQ(mHarness->boxes()[1].substr(0, 18), "Scene Read Error: ");
+        EXPECT_TRUE(scene().findObjectByName("Light 1"));
+        EXPECT_EQ(scene().mPath, saved);
+        EXPECT_EQ(mHarness->window().title(), title);
+        EXPECT_EQ(editor().mChangeCount, 2);
+        hold(SDLK_z, KMOD_CTRL);
+        EXPECT_FALSE(scene().findObjectByName("Light 1")) << "the history is kept";
+        EXPECT_EQ(editor().mChangeCount, 1);
+    }
+}
+
 TEST_F(MainMenuTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
 {
     start();
-    editor().mChangeCount = 1;
+    mHarness->frame();
     choose("Quit");
     EXPECT_TRUE(mHarness->boxes().empty());
     EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0});
 
     start();
-    editor().mChangeCount = 3;
+    mHarness->frame();
+    addLightByShortcut();
     mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
     EXPECT_FALSE(mHarness->corvane().close(mHarness->window())) << "Cancel keeps the program running";
     EXPECT_TRUE(EditorHarness::exits().empty());
@@ -717,8 +929,14 @@ TEST_F(TurntableTest, FoldersAndFramesThatCannotBeWrittenAreLogged)
     const std::string blocked = mFolder.file("blocked");
     writeWholeFile(blocked, "a file where the output folder should be");
     editor().mPreferences.outputDirectory = blocked;
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     choose("Turntable");
     EXPECT_TRUE(mReports.empty());
+    ASSERT_EQ(mHarness->boxes().size(), 1u);
+    EXPECT_EQ(mHarness->boxes()[0].find("Turntable Not Written: The turntable could not be written to \"" + blocked +
+                                        "/turntable"),
+              0u)
+        << mHarness->boxes()[0];
     bool logged = false;
     for (const std::string& line : mHarness->log().lines())
         logged = logged || (line.find("cannot create folder '" + blocked + "/turntable") == 0 &&
@@ -736,12 +954,77 @@ TEST_F(TurntableTest, FoldersAndFramesThatCannotBeWrittenAreLogged)
             folder = entry.path().string();
         std::filesystem::create_directories(folder + "/turntable001.png/inside");
     };
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     choose("Turntable");
     ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(mHarness->boxes(), std::vector<std::string>{"Turntable Not Written: The turntable could not be written to "
+                                                          "\"" + folder + "/turntable001.png\": Is a directory."});
     EXPECT_TRUE(mHarness->log().contains("cannot write turntable frame " + folder + "/turntable001.png"));
     EXPECT_TRUE(exists(folder + "/turntable000.png"));
     EXPECT_TRUE(exists(folder + "/turntable002.png")) << "the next frames are written";
     EXPECT_EQ(mReports.size(), 3u);
+}
+
+TEST_F(TurntableTest, AFullDiskShowsOneBoxForTheWholeTurntable)
+{
+    setUp(0, true);
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    {
+        corvane_test::FileSizeLimit full(16);
+        choose("Turntable");
+    }
+    EXPECT_EQ(mReports.size(), 3u) << "every frame is tried";
+    ASSERT_EQ(mHarness->boxes().size(), 1u);
+    const std::string& box = mHarness->boxes()[0];
+    EXPECT_EQ(box.find("Turntable Not Written: The turntable could not be written to \"" + mHarness->outputFolder() +
+                       "/turntable"),
+              0u)
+        << box;
+    const std::string end = "/turntable000.png\": File too large.";
+    EXPECT_EQ(box.substr(box.size() - end.size()), end) << "the first frame that failed";
+    expectRestored();
+}
+
+TEST_F(TurntableTest, WithoutAnOutputFolderNothingIsRendered)
+{
+    setUp(0, true);
+    editor().mPreferences.outputDirectory.clear();
+    choose("Turntable");
+    EXPECT_TRUE(mTitles.empty()) << "no progress window";
+    EXPECT_TRUE(mReports.empty());
+    EXPECT_TRUE(mHarness->log().contains("no folder for captures: set one in the preferences"));
+    expectRestored();
+}
+
+TEST_F(TurntableTest, APressOnTheProgressWindowsCancelEndsItAfterTheFrameInHand)
+{
+    setUp(0, true);
+    const std::string output = mHarness->outputFolder();
+    // The shell's own window, with a press on its button waiting in the queue.
+    mHarness->window().mProgressWindows = [](const char* title) {
+        vesk::ProgressWindowSDL* window = new vesk::ProgressWindowSDL(title);
+        SDL_Event press = {};
+        press.button = {SDL_MOUSEBUTTONDOWN,
+                        0,
+                        window->getWindow() ? SDL_GetWindowID(window->getWindow()) : 0,
+                        0,
+                        SDL_BUTTON_LEFT,
+                        SDL_PRESSED,
+                        1,
+                        0,
+                        vesk::ProgressWindowSDL::BUTTON_X + 8,
+                        vesk::ProgressWindowSDL::BUTTON_Y + 8};
+        SDL_PushEvent(&press);
+        return window;
+    };
+    choose("Turntable");
+    std::vector<std::string> frames;
+    for (const auto& folder : std::filesystem::directory_iterator(output)) {
+        for (const auto& frame : std::filesystem::directory_iterator(folder.path()))
+            frames.push_back(frame.path().filename().string());
+    }
+    EXPECT_EQ(frames, std::vector<std::string>{"turntable000.png"});
+    expectRestored();
 }
 
 TEST_F(MainMenuTest, HelpOpensTheReadmeAndTheLogAndReloadsLog)

@@ -119,18 +119,35 @@ TEST(Input, AnyPressedTestsHeldButtons)
 
 TEST(Input, ReleaseAllLetsGoOfHeldKeysAndButtons)
 {
-    Input input;
-    input.keys[Input::KEY_SHIFT].down = true;
-    input.mouse.middle.down = true;
-    input.finalize();
-    input.prepare();
-    input.releaseAll();
-    input.finalize();
-    EXPECT_TRUE(input.keys[Input::KEY_SHIFT].released);
-    EXPECT_TRUE(input.mouse.middle.released);
-    EXPECT_FALSE(input.keys[Input::KEY_A].released);
-    EXPECT_FALSE(input.mouse.left.released);
-    input.prepare();
-    input.finalize();
-    EXPECT_FALSE(input.keys[Input::KEY_SHIFT].released);
+    // Between frames (focus lost while events are read) and in the middle
+    // of one (a modal panel ends while the GUI updates): both show the
+    // releases to the frame's readers.
+    for (const bool duringFrame : {false, true}) {
+        SCOPED_TRACE(duringFrame ? "during a frame" : "between frames");
+        Input input;
+        input.keys[Input::KEY_SHIFT].down = true;
+        input.mouse.middle.down = true;
+        input.finalize();
+        input.prepare();
+        if (duringFrame) {
+            input.finalize();
+            input.releaseAll();
+        } else {
+            input.releaseAll();
+            input.finalize();
+        }
+        EXPECT_TRUE(input.keys[Input::KEY_SHIFT].released);
+        EXPECT_TRUE(input.mouse.middle.released);
+        EXPECT_TRUE(input.anyReleased);
+        EXPECT_FALSE(input.keys[Input::KEY_A].released);
+        EXPECT_FALSE(input.mouse.left.released);
+        input.prepare();
+        input.finalize();
+        EXPECT_FALSE(input.keys[Input::KEY_SHIFT].released);
+        EXPECT_FALSE(input.anyReleased);
+    }
+    Input idle;
+    idle.finalize();
+    idle.releaseAll();
+    EXPECT_FALSE(idle.anyReleased) << "nothing held, nothing released";
 }

@@ -349,7 +349,8 @@ TEST(EventTranslator, LosingFocusReleasesEverything)
     translator.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, OTHER_WINDOW), sFrame, input);
     EXPECT_TRUE(input.keys[Input::KEY_CTRL].down);
     EXPECT_FALSE(translator.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, MAIN_WINDOW), sFrame, input));
-    EXPECT_FALSE(anyKeyDown(input));
+    for (const Input::ButtonState& key : input.keys)
+        EXPECT_FALSE(key.down);
     EXPECT_FALSE(input.mouse.right.down);
     // The next frame sees the releases.
     input.finalize();

@@ -1,6 +1,7 @@
 #include "corvane/editor/app/Editor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "corvane/editor/app/SkyBoxBrowser.h"
 #include "corvane/editor/widgets/UpdateWindow.h"
 #include "corvane/editor/app/Viewport.h"
+#include "corvane/editor/services/WriteFailureBox.h"
 #include "corvane/editor/services/WebAddresses.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
@@ -61,7 +63,8 @@ constexpr float sPerfWindowY = 4.0f;
 // The window leaving the headset's screen.
 constexpr int sWindowedWidth = 1280;
 constexpr int sWindowedHeight = 800;
-// Duplicates are written to memory: a small start, large steps for meshes.
+// Duplicates, and the open scene while another file is read, are written to
+// memory: a small start, large steps for meshes.
 constexpr int64_t sDuplicateCapacity = 65536;
 constexpr int64_t sDuplicateGrowth = 8388608;
 
@@ -223,7 +226,8 @@ bool Editor::dropFile(const char* path, float, float)
         return true;
     }
     if (FileType::fileIsOfType(path, FileType::TypeList(FileType::TYPE_CVSCENE))) {
-        loadScene(path);
+        if (mMainMenu->confirmReplace("Open Scene"))
+            loadScene(path);
         return true;
     }
     return false;
@@ -266,12 +270,17 @@ bool Editor::loadScene(const char* path)
     // The path may be the scene's own (revert), which the read replaces.
     const std::string file(path);
     const std::string folder = FileSystem::getProjectDirectory();
+    // A file chosen by mistake must not cost the open scene: its bytes come
+    // back when the file does not read.
+    const std::string openPath = mScene->mPath;
+    MemoryWriteStream kept(sDuplicateCapacity, sDuplicateGrowth);
+    const bool keptWhole = keepScene(kept);
     SceneFile::useFolderOf(file.c_str());
     releaseBoundWidgets();
-    mHistory->clear();
     mScene->clear();
     Resource::cleanCache(0, 1);
     if (readScene(stream)) {
+        mHistory->clear();
         mScene->mPath = file;
         notifySceneChanged();
         mChangeCount = 0;
@@ -281,9 +290,30 @@ bool Editor::loadScene(const char* path)
                             "This scene file could not be read. Check to make sure this is a valid Veskarin "
                             "Corvane scene file.",
                             "Scene Read Error");
-    newScene();
     FileSystem::setProjectDirectory(folder.c_str());
+    restoreScene(kept, keptWhole, openPath);
     return false;
+}
+
+bool Editor::keepScene(MemoryWriteStream& kept)
+{
+    // Written as a snapshot is: the resting state.
+    const SceneAtRest rest(*mAnimationWindow);
+    Serializer out(kept);
+    return mScene->write(out);
+}
+
+void Editor::restoreScene(const MemoryWriteStream& kept, bool keptWhole, const std::string& path)
+{
+    mScene->clear();
+    MemoryReadStream bytes(kept.getData(), kept.length());
+    if (!keptWhole || !readScene(bytes)) {
+        Log::error("cannot read the open scene back; a new scene replaces it");
+        newScene();
+        return;
+    }
+    mScene->mPath = path;
+    notifySceneChanged();
 }
 
 bool Editor::readScene(Stream& stream)
@@ -293,19 +323,26 @@ bool Editor::readScene(Stream& stream)
 
 bool Editor::writeScene(const char* path)
 {
+    if (!path)
+        return false;
     BusyCursor busy;
     const SceneAtRest rest(*mAnimationWindow);
-    // The old file stays until the new one is written whole.
-    FileReplacement file;
-    if (!path || !file.open(path))
-        return false;
     const std::string target(path);
     const std::string folder = FileSystem::getProjectDirectory();
-    SceneFile::useFolderOf(target.c_str());
-    Serializer out(file.getStream());
-    if (!file.commit(mScene->write(out))) {
+    // The old file stays until the new one is written whole.
+    FileReplacement file;
+    errno = 0;
+    bool written = file.open(path);
+    if (written) {
+        SceneFile::useFolderOf(target.c_str());
+        Serializer out(file.getStream());
+        written = file.commit(mScene->write(out));
+    }
+    if (!written) {
+        const int error = errno;
         FileSystem::setProjectDirectory(folder.c_str());
         Log::error("error while writing scene file '%s'", target.c_str());
+        WriteFailureBox::show(WriteFailureBox::KIND_SCENE, target, error);
         return false;
     }
     mScene->mPath = target;
@@ -331,9 +368,22 @@ bool Editor::importModel(const char* path)
 
 void Editor::historyCheck(const Input& input)
 {
+    // The wheel turns in notches over several frames: its gesture ends at
+    // the first frame without one.
+    const bool wheelEnded = mWheelTurning && input.mouse.wheel == 0;
+    mWheelTurning = input.mouse.wheel != 0;
+    // A gesture ends with a release (the end of a modal panel or box lets
+    // every key go), with a dropped file, whose release never reaches the
+    // window, or with the wheel's rest.
+    const bool ended = input.anyReleased || input.drops || wheelEnded;
     // A snapshot once a gesture or key press has ended, never during one.
-    if (!mHistory->empty() && (input.mouse.anyPressed() || !input.anyReleased))
+    if (!mHistory->empty() && (input.mouse.anyPressed() || !ended))
         return;
+    takePendingSnapshot();
+}
+
+void Editor::takePendingSnapshot()
+{
     const bool first = mHistory->empty();
     bool pushed = false;
     {
@@ -351,6 +401,8 @@ void Editor::historyCheck(const Input& input)
 void Editor::historyRevert(int steps)
 {
     BusyCursor busy;
+    // A change whose gesture has not ended yet is the step undo takes back.
+    takePendingSnapshot();
     Stream* stream = mHistory->revert(steps);
     if (!stream)
         return;
@@ -420,11 +472,7 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
     if (image && transparency)
         ImageEditor::predivideAlpha(image, false);
 
-    // Without a desktop or home folder there is no folder for captures;
-    // the root of the file system is not one.
-    if (write && image && mPreferences.outputDirectory.empty())
-        Log::error("no folder for captures: set one in the preferences");
-    if (write && image && !mPreferences.outputDirectory.empty()) {
+    if (write && image && hasCaptureFolder()) {
         // The first free number, a name that stands in any form (an
         // unreadable file, a link leading nowhere) counting as taken. The
         // number is kept, so the next capture starts looking there.
@@ -438,16 +486,29 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
                 return FileQuery::exists(path.c_str()) ? FreeName::CLAIM_TAKEN : FreeName::CLAIM_FREE;
             },
             name);
+        errno = 0;
         if (named && ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
             if (open)
                 FileSystem::launchFile(name.c_str());
             if (openFolder)
                 FileSystem::launchFile(folder.c_str());
+        } else {
+            WriteFailureBox::show(WriteFailureBox::KIND_IMAGE, name, errno);
         }
     }
     if (clipboard)
         WindowSystem::copyToClipboard(image);
     return image;
+}
+
+bool Editor::hasCaptureFolder() const
+{
+    // Without a desktop or home folder there is no folder for captures;
+    // the root of the file system is not one.
+    if (!mPreferences.outputDirectory.empty())
+        return true;
+    Log::error("no folder for captures: set one in the preferences");
+    return false;
 }
 
 void Editor::toggleUI()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "corvane/editor/services/Preferences.h"
 #include "corvane/gui/Control.h"
@@ -24,6 +25,7 @@ class RenderWindow;
 class Scene;
 class SceneRender;
 class SkyBoxBrowser;
+class MemoryWriteStream;
 class Stream;
 class TabSelector;
 class UpdateWindow;
@@ -56,20 +58,29 @@ public:
 
     void newScene();
     // A scene that does not open changes nothing; one that does not read
-    // leaves a new scene after telling the user.
+    // tells the user and leaves the open scene, its history, path and title
+    // as they were.
     bool loadScene(const char* path);
     // A save that fails keeps the old file, the scene's path, the title and
-    // the count.
+    // the count, and tells the user which file and why.
     bool writeScene(const char* path);
     bool importModel(const char* path);
     void notifySceneChanged();
     // After each frame's GUI update: a snapshot at the end of every
     // completed gesture or key press.
     void historyCheck(const Input& input);
+    // Takes a change not yet in the history as a snapshot now, so the count
+    // is not stale where it is read (a question about unsaved changes, undo
+    // and redo).
+    void takePendingSnapshot();
     // Undo (-1) or redo (+1).
     void historyRevert(int steps);
     void duplicateSelection();
-    // Null when the capture failed or was refused.
+    // Whether the preferences name a folder for captures; logs the refusal
+    // when they do not.
+    bool hasCaptureFolder() const;
+    // Null when the capture failed or was refused; a capture that cannot be
+    // written tells the user which file and why.
     SmartReference<Image> captureImage(bool write, bool open, bool clipboard, bool openFolder);
     void toggleUI();
     void toggleFullScreen();
@@ -110,6 +121,8 @@ public:
     bool mUIHidden = false;
     bool mFullScreen = false;
     bool mUpdateCheckAsked = false;
+    // Whether the last frame had wheel input: a zoom still going on.
+    bool mWheelTurning = false;
     int32_t mChangeCount = 0;
 
 private:
@@ -119,6 +132,11 @@ private:
     // Reads a scene file's bytes over the current scene; false leaves the
     // scene cleared.
     bool readScene(Stream& stream);
+    // The open scene's bytes, before another file is read over it.
+    bool keepScene(MemoryWriteStream& kept);
+    // After a file that did not read: the scene kept before reading it comes
+    // back with its path, a new scene when it cannot.
+    void restoreScene(const MemoryWriteStream& kept, bool keptWhole, const std::string& path);
     template <typename Panel>
     Panel* addPanel(Panel* panel);
 };

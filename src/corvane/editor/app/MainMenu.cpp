@@ -1,7 +1,7 @@
 #include "corvane/editor/app/MainMenu.h"
 
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "corvane/editor/app/SkyBoxBrowser.h"
 #include "corvane/editor/app/Viewport.h"
 #include "corvane/editor/services/WebAddresses.h"
+#include "corvane/editor/services/WriteFailureBox.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/platform/core/AxisBounds.h"
@@ -229,6 +230,7 @@ bool MainMenu::saveAs()
 
 bool MainMenu::confirmDiscard(const char* text, const char* title)
 {
+    mEditor->takePendingSnapshot();
     if (mEditor->mChangeCount < 2)
         return true;
     switch (WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO_CANCEL, text, title)) {
@@ -239,6 +241,11 @@ bool MainMenu::confirmDiscard(const char* text, const char* title)
     default:
         return false;
     }
+}
+
+bool MainMenu::confirmReplace(const char* title)
+{
+    return confirmDiscard("This scene has unsaved changes. Do you wish to save before continuing?", title);
 }
 
 bool MainMenu::quit()
@@ -264,15 +271,18 @@ int32_t MainMenu::turntableFrameCount(int32_t frameRate, float duration)
 void MainMenu::onFileNew(Control*, void* userData)
 {
     MainMenu& menu = menuOf(userData);
-    if (menu.confirmDiscard("This scene has unsaved changes. Do you wish to save before continuing?", "New Scene"))
+    if (menu.confirmReplace("New Scene"))
         menu.mEditor->newScene();
 }
 
 void MainMenu::onFileOpen(Control*, void* userData)
 {
+    MainMenu& menu = menuOf(userData);
+    if (!menu.confirmReplace("Open Scene"))
+        return;
     std::vector<std::string> paths;
     if (FileSystem::fileOpen(paths, FileType::TypeList(FileType::TYPE_CVSCENE), false) && !paths.empty())
-        menuOf(userData).mEditor->loadScene(paths.front().c_str());
+        menu.mEditor->loadScene(paths.front().c_str());
 }
 
 void MainMenu::onFileSave(Control*, void* userData)
@@ -504,7 +514,7 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
     Editor& editor = *menuOf(userData).mEditor;
     DocumentSceneObject* document = editor.mScene->mDocument;
     SkyBoxSceneObject* sky = editor.mScene->mSky;
-    if (!document || !sky)
+    if (!document || !sky || !editor.hasCaptureFolder())
         return;
     const BusyCursor busy;
 
@@ -522,11 +532,25 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
         },
         folder);
     if (!made) {
+        const int error = errno;
         Log::error("cannot create folder '%s' for turntable output", folder.c_str());
+        WriteFailureBox::show(WriteFailureBox::KIND_TURNTABLE, folder, error);
         return;
     }
     ++sTurntableID;
+    // One box for the whole turntable, after it: the first frame that could
+    // not be written, and why.
+    std::string failed;
+    int failedError = 0;
+    renderTurntable(editor, folder, failed, failedError);
+    if (!failed.empty())
+        WriteFailureBox::show(WriteFailureBox::KIND_TURNTABLE, failed, failedError);
+}
 
+void MainMenu::renderTurntable(Editor& editor, const std::string& folder, std::string& failed, int& failedError)
+{
+    DocumentSceneObject* document = editor.mScene->mDocument;
+    SkyBoxSceneObject* sky = editor.mScene->mSky;
     const std::unique_ptr<ProgressWindow> progress(editor.mWindow.createProgressWindow("Rendering Turntable..."));
     const TurntableRestore restore(*document, *sky);
     const float start = restore.getSkyMatrix().getRotationAboutAxis(1) * MathUtil::sRadiansToDegrees;
@@ -554,8 +578,15 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
         const SmartReference<Image> image = editor.captureImage(false, false, false, false);
         const std::string name = folder + StringFormat::text("/turntable%.3u.%s", static_cast<uint32_t>(i),
                                                              ImageCapture::getFileExtension(format));
-        if (!image || !ImageCapture::writeCapture(image, format, document->mCaptureTransparency, name.c_str()))
+        errno = 0;
+        if (!image || !ImageCapture::writeCapture(image, format, document->mCaptureTransparency, name.c_str())) {
+            const int error = errno;
             Log::error("cannot write turntable frame %s", name.c_str());
+            if (failed.empty()) {
+                failed = name;
+                failedError = error;
+            }
+        }
         if (progress) {
             progress->setProgress(t);
             if (progress->wasCancelled())

@@ -33,6 +33,10 @@ public:
     bool save();
     // The save panel, then the write; true only when the scene was written.
     bool saveAs();
+    // The unsaved-changes question before the scene is replaced (New, Open,
+    // a dropped scene file): true to go on (No, or Yes and a successful
+    // save).
+    bool confirmReplace(const char* title);
     // "Quit": after the unsaved-changes question, the process ends at once.
     // False when the user cancelled (or the save the user asked for did not
     // happen), and the program goes on.
@@ -82,9 +86,13 @@ public:
     MenuBar* getMenuBar() const { return mMenuBar.get(); }
 
 private:
-    // The unsaved-changes question of New and Quit: true to go on (No, or
-    // Yes and a successful save).
+    // The unsaved-changes question, asked about every change made so far:
+    // true to go on (No, or Yes and a successful save).
     bool confirmDiscard(const char* text, const char* title);
+    // The turntable's frames into the folder, under its progress window,
+    // the matrices restored however it ends; the first frame that could not
+    // be written and its errno are kept.
+    static void renderTurntable(Editor& editor, const std::string& folder, std::string& failed, int& failedError);
     // An image capture under the busy cursor, with the editor's four flags.
     void capture(bool write, bool open, bool clipboard);
     // The help page at the address, else the README beside the program.

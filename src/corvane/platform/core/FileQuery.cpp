@@ -26,6 +26,7 @@ bool FileQuery::createFolder(const char* path, bool* existed)
     if (isDirectory(path))
         return true;
     Log::error("could not create the folder '%s': %s", path, error.message().c_str());
+    errno = error.value();
     return false;
 }
 

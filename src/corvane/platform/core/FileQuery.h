@@ -15,7 +15,8 @@ class FileQuery
 {
 public:
     // Creates the folder and any missing parents; true also when it already
-    // stood. existed (may be null) first receives whether it stood.
+    // stood. existed (may be null) first receives whether it stood. On false,
+    // errno says why.
     static bool createFolder(const char* path, bool* existed = nullptr);
     // Creates the folder (and any missing parents) only when nothing stands
     // at the path, in one step: true when this call made it. stood (may be

@@ -88,10 +88,17 @@ void Input::prepare()
 
 void Input::releaseAll()
 {
-    for (ButtonState* button : {&mouse.left, &mouse.middle, &mouse.right})
-        button->down = false;
-    for (ButtonState& key : keys)
-        key.down = false;
+    // The edges are set at once: a modal panel ends in the middle of a
+    // frame, after finalize(), and whoever reads the record after it in that
+    // frame must see the gesture end.
+    for (ButtonState* button : {&mouse.left, &mouse.middle, &mouse.right}) {
+        anyReleased = anyReleased || button->down;
+        button->set(false);
+    }
+    for (ButtonState& key : keys) {
+        anyReleased = anyReleased || key.down;
+        key.set(false);
+    }
 }
 
 void Input::freeDrops()

@@ -82,9 +82,10 @@ public:
 
     void finalize();
     void prepare();
-    // Lets go of every key and mouse button, as if each were released now;
-    // the next finalize() reports the releases. Used where the window missed
-    // the real releases (a modal panel held the events).
+    // Lets go of every key and mouse button, as if each were released now:
+    // the releases show in the record at once, and through the next
+    // finalize() when called between frames. Used where the window missed
+    // the real releases (a modal panel held the events, focus went away).
     void releaseAll();
     void buttonEdge(const ButtonState& previous, ButtonState& current);
 

@@ -1,9 +1,29 @@
 #include "corvane/platform/core/Log.h"
 
+#include <cerrno>
+
 #include "corvane/platform/core/AutoBuffer.h"
 #include "corvane/platform/core/StringFormat.h"
 
 namespace vesk {
+
+namespace {
+
+// A caller that logs a failure may still name its reason afterwards: writing
+// the line leaves errno as it was.
+class ErrnoKept
+{
+public:
+    ErrnoKept() : mError(errno) {}
+    ~ErrnoKept() { errno = mError; }
+    ErrnoKept(const ErrnoKept&) = delete;
+    ErrnoKept& operator=(const ErrnoKept&) = delete;
+
+private:
+    int mError;
+};
+
+} // namespace
 
 FILE* Log::sFileOut = nullptr;
 FILE* Log::sConsoleOut = nullptr;
@@ -53,6 +73,7 @@ void Log::setSink(Sink sink, void* user)
 
 void Log::printOut(const char* format, va_list arguments)
 {
+    const ErrnoKept kept;
     AutoBuffer<512, char> line;
     if (!StringFormat::formatArgs(line, format, arguments))
         return;

@@ -9,8 +9,8 @@ namespace vesk {
 
 // The message sink: printf-style lines to the console (standard output
 // unless moved) and, once opened, to the log file, which is flushed after
-// every line. There are no levels,
-// prefixes or time stamps: info and error write the same way.
+// every line. There are no levels, prefixes or time stamps: info and error
+// write the same way. Logging leaves errno as it found it.
 class Log
 {
 public:
