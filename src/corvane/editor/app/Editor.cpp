@@ -336,7 +336,7 @@ bool Editor::importModel(const char* path)
     CameraSceneObject* camera = mViewport->getCurrentCamera();
     if (meshes.empty() && camera) {
         AxisBounds bounds;
-        mScene->findBounds(bounds);
+        mScene->findContentBounds(bounds);
         camera->frameBounds(bounds);
     }
     return true;
