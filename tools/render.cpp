@@ -8,12 +8,13 @@
 // The camera is the one named, else the document's viewport camera, else
 // the main camera; the size is the document's capture size and N (each
 // pixel averages N x N samples) the document's sampling plus 1, unless
-// given; the camera's post effect and depth of field apply. The format follows OUT's extension; --16bit writes a 16-bit PSD,
-// --transparent adds the alpha channel, --guides draws the viewport guides
-// into every sample, and the document's logo is drawn when it enables one.
-// A model file (any type the editor imports) in place of the scene goes into
-// a new scene, framed by the main camera, so that one file can go to both
-// viewers. Exits 1, with the reader's log line on standard output, when the
+// given; the camera's post effect and depth of field apply. The format
+// follows OUT's extension; --16bit writes a 16-bit PSD, --transparent adds
+// the alpha channel beside straight (not premultiplied) colour, --guides
+// draws the viewport guides into every sample, and the document's logo is
+// drawn when it enables one. A model file (any type the editor imports) in
+// place of the scene goes into a new scene, its meshes framed by the main
+// camera, so that one file can go to both viewers. Exits 1, with the reader's log line on standard output, when the
 // file cannot be read or nothing can be drawn; 2 for bad arguments.
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,7 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/Image.h"
+#include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/render/PostRender.h"
@@ -185,7 +187,8 @@ SmartReference<vesk::Scene> readScene(const std::string& path)
     return scene;
 }
 
-// A model imported into a new scene, framed by the main camera.
+// A model imported into a new scene, framed by the main camera; null when
+// the file cannot be read or holds nothing to draw.
 SmartReference<vesk::Scene> importModel(const std::string& path)
 {
     SmartReference<vesk::Scene> scene = new vesk::Scene();
@@ -194,7 +197,10 @@ SmartReference<vesk::Scene> importModel(const std::string& path)
         return nullptr;
     scene->addObject(group);
     vesk::AxisBounds bounds;
-    scene->findBounds(bounds);
+    if (!scene->findContentBounds(bounds)) {
+        vesk::Log::error("%s holds nothing to draw", path.c_str());
+        return nullptr;
+    }
     scene->mMainCamera->frameBounds(bounds);
     return scene;
 }
@@ -266,8 +272,14 @@ SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneO
     params.mWatermark = scene.mDocument->mWatermark;
     params.mEightBit = arguments.format != ImageCapture::FORMAT_PSD16;
     params.mSampling = int(samples);
-    return arguments.transparent ? ImageCapture::captureImageWithTransparency(params)
-                                 : ImageCapture::captureImage(params, INT_MAX);
+    if (!arguments.transparent)
+        return ImageCapture::captureImage(params, INT_MAX);
+    // Straight colour, as the editor writes its transparent captures:
+    // premultiplied colour would darken every soft edge laid over a light
+    // background.
+    const SmartReference<vesk::Image> image = ImageCapture::captureImageWithTransparency(params);
+    vesk::ImageEditor::predivideAlpha(image, false);
+    return image;
 }
 
 } // namespace
