@@ -1,7 +1,7 @@
 // One editor frame (update and draw) with the viewport at 1280 x 720 on a
 // scene of a framed sphere of 80,000 triangles under the default sky,
 // mono and red/cyan, and beside it the same views drawn by the renderers
-// alone: per eye `SceneRender::render`, `applyDepthOfField` and `present`
+// alone: per eye the scene, depth of field and presentation (`ViewRender`)
 // into the same rectangle. Goal: the editor (input, layout, view hash,
 // guides, gizmo overlay, panels) adds at most 10 % to the renderers' time.
 // Times are wall-clock with the GL queue drained in each iteration, since
@@ -25,6 +25,8 @@
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"
+#include "corvane/render/ViewRender.h"
+#include "corvane/render/ViewRenderDesc.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
@@ -124,14 +126,17 @@ void BM_RenderersAlone(benchmark::State& state)
             options.mView.mHeight = sViewHeight;
             options.mView.mEyeOffset = (eye == 0 ? -0.5f : 0.5f) * (eyes == 2 ? document.mEyeSeparation : 0.0f);
             scene.findOptimalZPlanes(options.mView);
-            editor.mSceneRender->render(options, scene);
-            editor.mPostRender->applyDepthOfField(&editor.mSceneRender->mBacking, camera.mDOF);
-            vesk::PostRenderOptions post;
-            post.mFlags = (1u << stereo) | (vesk::PostRenderOptions::FLAG_LEFT_EYE << eye);
-            post.mTemporalAA = eyes == 1 && document.mAntiAliasing == 1;
-            post.mSource = &editor.mSceneRender->mBacking;
-            std::copy(rect, rect + 4, post.mRect);
-            editor.mPostRender->present(post, camera.mPostEffect, false);
+            vesk::ViewRenderDesc frame;
+            frame.mScene = &scene;
+            frame.mSceneRender = editor.mSceneRender.get();
+            frame.mPostRender = editor.mPostRender.get();
+            frame.mOptions = &options;
+            frame.mDepthOfField = &camera.mDOF;
+            frame.mPostEffect = &camera.mPostEffect;
+            frame.mPost.mFlags = (1u << stereo) | (vesk::PostRenderOptions::FLAG_LEFT_EYE << eye);
+            frame.mPost.mTemporalAA = eyes == 1 && document.mAntiAliasing == 1;
+            std::copy(rect, rect + 4, frame.mPost.mRect);
+            vesk::ViewRender::render(frame);
         }
         glFinish();
     }

@@ -2,15 +2,21 @@
 // software driver the tests run on accepts more than GLSL 1.50 allows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/resource/ShaderResource.h"
 #include "corvane/platform/resource/ShaderText.h"
+#include "corvane/platform/resource/ShaderProgramDesc.h"
+#include "corvane/render/DepthOfFieldRender.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/SceneRender.h"
+#include "corvane/render/ScreenSpaceRender.h"
+#include "corvane/render/ShadowRender.h"
+#include "corvane/render/UIGuideRender.h"
+#include "corvane/render/WatermarkRender.h"
+#include "corvane/scene/view/LineRender.h"
 #include "render/RenderFixture.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -35,11 +41,24 @@ struct ProgramRow
 // glslangValidator takes the stage from the file name's extension.
 const char* const sGlslangSuffixes[ShaderText::sStageCount] = {"vert", "tesc", "tese", "geom", "frag", "comp"};
 
-// The default material's passes, the renderer's own programs whose files
-// are there, the post renderer's programs (the post program with every
-// switch and with none, and the depth-of-field sprites with their geometry
-// stage), the overlays' programs, and the target conventions the stage files
-// include.
+ProgramRow rowOf(const std::string& name, const vesk::ShaderProgramDesc& program, const ShaderResourceDesc& desc)
+{
+    ProgramRow row{name, {}, desc};
+    for (int stage = 0; stage < ShaderText::sStageCount; ++stage)
+        row.paths[stage] = program.paths[stage] ? program.paths[stage] : "";
+    return row;
+}
+
+template <size_t N>
+void addTable(std::vector<ProgramRow>& rows, const std::string& name, const vesk::ShaderProgramDesc (&table)[N])
+{
+    for (size_t program = 0; program < N; ++program)
+        rows.push_back(rowOf(name + " " + std::to_string(program), table[program], table[program].makeVariant()));
+}
+
+// The default material's passes, the programs of every renderer's table
+// (the post program in each of its variants), and the target conventions
+// the stage files include.
 std::vector<ProgramRow> rendererPrograms()
 {
     std::vector<ProgramRow> rows;
@@ -53,47 +72,21 @@ std::vector<ProgramRow> rendererPrograms()
             row.paths[stage] = plans[pass].paths[stage] ? plans[pass].paths[stage] : "";
         rows.push_back(row);
     }
-    for (int program = 0; program < SceneRender::PROGRAM_COUNT; ++program) {
-        const SceneRender::ProgramDesc& own = SceneRender::sPrograms[program];
-        if (!std::filesystem::exists(own.vertex) || !std::filesystem::exists(own.fragment))
-            continue;
-        ProgramRow row{own.fragment, {}, {}};
-        row.paths[0] = own.vertex;
-        row.paths[4] = own.fragment;
-        for (const char* define : own.defines)
-            if (define)
-                row.desc.defines.emplace_back(define, "");
-        rows.push_back(row);
-    }
-    // The post renderer's and the overlays' (the guides' icons and lines, the logo).
-    const struct {
-        const char* vertex;
-        const char* fragment;
-        ShaderResourceDesc desc;
-    } others[] = {
-        {PostRender::sVertexPath, PostRender::sPostPath, PostRender::postVariant(1, true, true)},
-        {PostRender::sVertexPath, PostRender::sPostPath, PostRender::postVariant(0, false, false)},
-        {PostRender::sVertexPath, PostRender::sBloomPath, PostRender::bloomVariant()},
-        {PostRender::sVertexPath, PostRender::sHeadMountedPath, {}},
-        {PostRender::sVertexPath, PostRender::sTemporalPath, {}},
-        {PostRender::sVertexPath, PostRender::sDOFPrepassPath, {}},
-        {PostRender::sVertexPath, PostRender::sDOFCompositePath, {}},
-        {"data/shader/ui/icon.vert", "data/shader/ui/icon.frag", {}},
-        {"data/shader/ui/line.vert", "data/shader/ui/line.frag", {}},
-        {"data/shader/ui/watermark.vert", "data/shader/ui/watermark.frag", {}},
-    };
-    for (const auto& program : others) {
-        ProgramRow row{program.fragment, {}, program.desc};
-        row.paths[0] = program.vertex;
-        row.paths[4] = program.fragment;
-        rows.push_back(row);
-    }
-    ProgramRow bokeh{"bokeh sprites", {}, {}};
-    for (int stage = 0; stage < ShaderText::sStageCount; ++stage)
-        bokeh.paths[stage] = PostRender::sBokehPaths[stage] ? PostRender::sBokehPaths[stage] : "";
-    rows.push_back(bokeh);
+    addTable(rows, "shadow", vesk::ShadowRender::sPrograms);
+    addTable(rows, "screen space", vesk::ScreenSpaceRender::sPrograms);
+    addTable(rows, "post", PostRender::sPrograms);
+    addTable(rows, "depth of field", vesk::DepthOfFieldRender::sPrograms);
+    const vesk::ShaderProgramDesc& post = PostRender::sPrograms[PostRender::PROGRAM_POST];
+    for (int toneMap = 0; toneMap < PostRender::sToneMapCount; ++toneMap)
+        for (int switches = 0; switches < 4; ++switches)
+            rows.push_back(rowOf("post variant " + std::to_string(toneMap) + "/" + std::to_string(switches), post,
+                                 PostRender::postVariant(toneMap, switches & 1, switches & 2)));
+    const vesk::ShaderProgramDesc overlays[] = {vesk::UIGuideRender::sProgram, vesk::WatermarkRender::sProgram,
+                                                vesk::LineRender::sProgram};
+    addTable(rows, "overlay", overlays);
     ProgramRow conventions{"target conventions", {}, {}};
     conventions.paths[4] = CORVANE_SOURCE_DIR "/tests/render/fixtures/renderTargets.frag";
+    conventions.desc.defines.push_back(SceneRender::backgroundDepthDefine());
     rows.push_back(conventions);
     return rows;
 }

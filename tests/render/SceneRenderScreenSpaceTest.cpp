@@ -352,7 +352,8 @@ TEST_F(ScreenSpaceGL, EachReducedTexelHoldsTheNearestAndFarthestDepthOfItsBlock)
         ASSERT_TRUE(linear.create(linear.getDesc(), depth.data()));
         vesk::SceneRenderState state{};
         mRenderer->renderReflections(mOptions, *mScene, state);
-        cpr::Shader& reduce = mRenderer->getProgram(SceneRender::PROGRAM_DEPTH_REDUCE)->getShader();
+        cpr::Shader& reduce =
+            mRenderer->getScreenSpace().getProgram(vesk::ScreenSpaceRender::PROGRAM_DEPTH_REDUCE).getShader();
         EXPECT_EQ(readUniform(reduce, "uBlockSize", 2), std::vector<float>(test.blockSize, test.blockSize + 2));
         const std::vector<float> scaleBias = readUniform(reduce, "uSampleScaleBias", 4);
         ASSERT_EQ(scaleBias.size(), 4u);

@@ -184,4 +184,11 @@ FrameBackingTargets FrameBacking::getTargets() const
     return targets;
 }
 
+void FrameBacking::remakeTarget(cpr::Texture& texture, cpr::FrameBuffer& frameBuffer, const cpr::TextureDesc& desc)
+{
+    frameBuffer.destroy();
+    if (texture.create(desc, static_cast<const void*>(nullptr)))
+        frameBuffer.create(&texture, nullptr);
+}
+
 } // namespace vesk

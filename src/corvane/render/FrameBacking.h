@@ -31,6 +31,11 @@ public:
     // blurred reflection mask.
     static cpr::PixelFormat getBlurFormat();
 
+    // Re-creates a target texture and the frame buffer over it; the frame
+    // buffer goes first, as it refers to the texture. The post passes' own
+    // targets are made this way.
+    static void remakeTarget(cpr::Texture& texture, cpr::FrameBuffer& frameBuffer, const cpr::TextureDesc& desc);
+
     // Re-creates the screen-sized targets when the size differs from the
     // one made last (or none was made), and the shadow map when
     // min(device limit, shadowMapSize) differs from its size. False, with

@@ -9,9 +9,8 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/image/ImageLoader.h"
-#include "corvane/render/PostRender.h"
-#include "corvane/render/PostRenderOptions.h"
-#include "corvane/render/SceneRender.h"
+#include "corvane/render/ViewRender.h"
+#include "corvane/render/ViewRenderDesc.h"
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
@@ -189,19 +188,25 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
         return nullptr;
     }
 
-    SceneRender& sceneRender = *params.mSceneRender;
     SceneRenderOptions options = params.mOptions;
-    const PaddedFrame frame = padFrame(options.mView, tiles);
+    const PaddedFrame padded = padFrame(options.mView, tiles);
     options.mView.mWidth = tiles.width;
     options.mView.mHeight = tiles.height;
-    options.mView.mFieldOfView = frame.fieldOfView;
+    options.mView.mFieldOfView = padded.fieldOfView;
     options.mView.mTileGrid = tiles.grid;
     options.mNeedsDepth = options.mNeedsDepth || params.mDepthOfField.mEnabled;
     params.mScene->findOptimalZPlanes(options.mView);
-    PostRenderOptions post;
-    post.mSource = &sceneRender.mBacking;
-    post.mTarget = &target.frameBuffer;
-    post.mTileGrid = tiles.grid;
+    ViewRenderDesc frame;
+    frame.mScene = params.mScene;
+    frame.mSceneRender = params.mSceneRender;
+    frame.mPostRender = params.mPostRender;
+    frame.mOptions = &options;
+    frame.mDepthOfField = &params.mDepthOfField;
+    frame.mPostEffect = &params.mPostEffect;
+    frame.mPost.mTarget = &target.frameBuffer;
+    frame.mPost.mTileGrid = tiles.grid;
+    if (params.mWatermark.mEnabled)
+        frame.mWatermark = &params.mWatermark;
 
     const uint32_t n = uint32_t(std::max(params.mSampling, 1));
     const uint64_t samples = uint64_t(n) * n;
@@ -209,17 +214,13 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
     uint8_t* tileBytes = tile->getPlane(0, 0)->data;
     uint16_t* accumulated = reinterpret_cast<uint16_t*>(accumulation->getPlane(0, 0)->data);
     for (uint32_t i = 0; i < tiles.grid * tiles.grid; ++i) {
-        post.mTileIndex = i;
+        frame.mPost.mTileIndex = i;
         for (uint64_t j = 0; j < samples; ++j, --bloomLeft) {
             options.mView.setSubPixelKernels(unsigned(j), n, i, tiles.grid);
-            options.mView.mJitterX += frame.shift[0];
-            options.mView.mJitterY += frame.shift[1];
-            sceneRender.render(options, *params.mScene);
-            params.mPostRender->applyDepthOfField(&sceneRender.mBacking, params.mDepthOfField);
-            params.mPostRender->present(post, params.mPostEffect, bloomLeft <= 0);
-            cpr::Render::setFrameBuffer(&target.frameBuffer);
-            if (params.mWatermark.mEnabled)
-                sceneRender.renderWatermark(params.mWatermark);
+            options.mView.mJitterX += padded.shift[0];
+            options.mView.mJitterY += padded.shift[1];
+            frame.mReuseBloom = bloomLeft <= 0;
+            ViewRender::render(frame);
             cpr::Render::copyFrameBufferToMemory(tileBytes, cpr::Render::getFrameBufferRect(),
                                                  cpr::FRAME_BUFFER_COLOR0);
             cpr::Render::setFrameBuffer(nullptr);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/GrainPattern.h"
@@ -12,15 +11,14 @@
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/scene/view/DepthOfField.h"
 #include "corvane/scene/view/PostEffect.h"
-#include "cpr/src/PrimitiveType.h"
 #include "cpr/src/Render.h"
-#include "cpr/src/VertexFormat.h"
 
 namespace vesk {
 
 namespace {
 
 constexpr const char* sBlackPath = "data/texture/black.tga";
+constexpr const char* sVertexPath = "data/shader/post/post.vert";
 
 // Uniforms of each program, in lookup order.
 enum PostParam {
@@ -46,11 +44,9 @@ constexpr const char* sPostParams[] = {
     "uSaturation",     "uSharpness", "uSharpenKernel", "uBloomColor", "uVignetteAspect", "uVignette",
     "tGrain",          "uGrainCoord", "uGrainScaleBias",
 };
-static_assert(std::size(sPostParams) == POST_PARAM_COUNT, "one name per post uniform");
 
 enum BloomParam { BLOOM_INPUT, BLOOM_POSITIONS, BLOOM_TEXCOORDS, BLOOM_KERNEL, BLOOM_PARAM_COUNT };
 constexpr const char* sBloomParams[] = {"tInput", "uPositions", "uTexCoords", "uKernel"};
-static_assert(std::size(sBloomParams) == BLOOM_PARAM_COUNT, "one name per bloom uniform");
 
 enum HeadMountedParam {
     HMD_POSITIONS,
@@ -66,57 +62,11 @@ enum HeadMountedParam {
 };
 constexpr const char* sHeadMountedParams[] = {"uPositions", "uTexCoords", "tImage",       "LensCenter",  "ScreenCenter",
                                               "Scale",      "ScaleIn",    "HmdWarpParam", "ChromAbParam"};
-static_assert(std::size(sHeadMountedParams) == HMD_PARAM_COUNT, "one name per head-mounted uniform");
 
 enum TemporalParam { TAA_POSITIONS, TAA_TEXCOORDS, TAA_INPUT0, TAA_WEIGHTS = TAA_INPUT0 + 4, TAA_PARAM_COUNT };
 constexpr const char* sTemporalParams[] = {"uPositions", "uTexCoords", "tInput0", "tInput1",
                                            "tInput2",    "tInput3",    "uWeights"};
-static_assert(std::size(sTemporalParams) == TAA_PARAM_COUNT, "one name per temporal uniform");
 static_assert(TAA_WEIGHTS - TAA_INPUT0 == PostRender::sHistoryCount, "one input per history slot");
-
-enum DOFPrepassParam { PREPASS_POSITIONS, PREPASS_TEXCOORDS, PREPASS_INPUT, PREPASS_DEPTH, PREPASS_FOCUS,
-                       PREPASS_PIXEL_SIZE, PREPASS_PARAM_COUNT };
-constexpr const char* sDOFPrepassParams[] = {"uPositions", "uTexCoords", "tInput", "tDepthInput", "uFocus",
-                                             "uPixelSize"};
-static_assert(std::size(sDOFPrepassParams) == PREPASS_PARAM_COUNT, "one name per prepass uniform");
-
-enum BokehParam {
-    BOKEH_INPUT,
-    BOKEH_GRID,
-    BOKEH_TEXTURE_DIMENSIONS,
-    BOKEH_SIZE,
-    BOKEH_ROTATION,
-    BOKEH_SWIRL,
-    BOKEH_APERTURE,
-    BOKEH_QUAD_CORNERS,
-    BOKEH_OFFSETS,
-    BOKEH_PARAM_COUNT
-};
-constexpr const char* sBokehParams[] = {"tInput",      "uGridDimensions", "uTextureDimensions",
-                                        "uBokehSize",  "uBokehRotation",  "uBokehSwirl",
-                                        "tAperture",   "cQuadCorners",    "cOffsets"};
-static_assert(std::size(sBokehParams) == BOKEH_PARAM_COUNT, "one name per bokeh uniform");
-
-enum DOFCompositeParam { COMPOSITE_FAR, COMPOSITE_NEAR, COMPOSITE_DEPTH, COMPOSITE_FOCUS, COMPOSITE_FAR_BLEND,
-                         COMPOSITE_TEXEL_SIZE, COMPOSITE_POSITIONS, COMPOSITE_TEXCOORDS, COMPOSITE_PARAM_COUNT };
-constexpr const char* sDOFCompositeParams[] = {"tFar",     "tNear",       "tDepth",     "uFocus",
-                                               "uFarBlend", "uTexelSize", "uPositions", "uTexCoords"};
-static_assert(std::size(sDOFCompositeParams) == COMPOSITE_PARAM_COUNT, "one name per composite uniform");
-
-// A sprite's corners in strip order: x, y and the aperture's u, v.
-constexpr float sSpriteCorners[16] = {1, 1, 1, 1, -1, 1, 0, 1, 1, -1, 1, 0, -1, -1, 0, 0};
-// The sprite's share of the largest bokeh per unit of the camera's setting,
-// in normalised device coordinates.
-constexpr float sBokehScale = 0.03f;
-// How fast the far layer takes over as a pixel's blur grows (per pixel of
-// sprite radius, as a power of 2).
-constexpr float sFarBlendRate = -3.0f;
-
-// The quad's two triangles over the corners 0 bottom-left, 1 bottom-right,
-// 2 top-right and 3 top-left.
-constexpr float sQuadCorners[] = {0.0f, 1.0f, 3.0f, 1.0f, 2.0f, 3.0f};
-
-constexpr float sFullRect[4] = {-1.0f, 1.0f, -1.0f, 1.0f};
 
 void scaledRGB(const vect& color, float* out)
 {
@@ -145,18 +95,17 @@ bool sameSize(const cpr::Texture& texture, const cpr::Texture& source)
         texture.getDesc().height == source.getDesc().height;
 }
 
-// Re-creates the texture and the frame buffer over it; the frame buffer
-// goes first, as it refers to the texture.
-void makeTarget(cpr::Texture& texture, cpr::FrameBuffer& frameBuffer, const cpr::TextureDesc& desc)
-{
-    frameBuffer.destroy();
-    if (texture.create(desc, static_cast<const void*>(nullptr)))
-        frameBuffer.create(&texture, nullptr);
-}
-
 } // namespace
 
-PostRender::PostRender()
+const ShaderProgramDesc PostRender::sPrograms[PROGRAM_COUNT] = {
+    ShaderProgramDesc::make<POST_PARAM_COUNT>(sVertexPath, "data/shader/post/post.frag", sPostParams),
+    ShaderProgramDesc::make<BLOOM_PARAM_COUNT>(sVertexPath, "data/shader/post/bloom.frag", sBloomParams,
+                                               PostRender::bloomVariant),
+    ShaderProgramDesc::make<HMD_PARAM_COUNT>(sVertexPath, "data/shader/post/stereoOculus.frag", sHeadMountedParams),
+    ShaderProgramDesc::make<TAA_PARAM_COUNT>(sVertexPath, "data/shader/post/txaa.frag", sTemporalParams),
+};
+
+PostRender::PostRender() : mDepthOfField(mQuad)
 {
     cpr::DepthStencilStateDesc noDepth;
     noDepth.depthTest = false;
@@ -167,28 +116,6 @@ PostRender::PostRender()
     mRedOnlyState.create(mask);
     mask.writeMask = 0xE;
     mCyanOnlyState.create(mask);
-    cpr::BlendStateDesc additive;
-    additive.blendEnable = true;
-    additive.dstColor = cpr::BLEND_ONE;
-    additive.dstAlpha = cpr::BLEND_ONE;
-    mAdditiveState.create(additive);
-    cpr::BlendStateDesc keepSharp = additive;
-    keepSharp.dstColor = cpr::BLEND_SRC_ALPHA;
-    keepSharp.dstAlpha = cpr::BLEND_SRC_ALPHA;
-    mKeepSharpState.create(keepSharp);
-
-    cpr::BufferDesc quad;
-    quad.data = sQuadCorners;
-    quad.size = sizeof(sQuadCorners);
-    quad.type = cpr::BUFFER_VERTEX;
-    mQuadBuffer.create(quad);
-    const float zero = 0.0f;
-    cpr::BufferDesc sprite;
-    sprite.data = &zero;
-    sprite.size = sizeof(zero);
-    sprite.type = cpr::BUFFER_VERTEX;
-    mSpriteVertexBuffer.create(sprite);
-
     cpr::TextureDesc bloomDesc;
     bloomDesc.width = sBloomSize;
     bloomDesc.height = sBloomSize;
@@ -197,7 +124,7 @@ PostRender::PostRender()
     bloomDesc.sampler.wrap[0] = cpr::WRAP_CLAMP;
     bloomDesc.sampler.wrap[1] = cpr::WRAP_CLAMP;
     for (int i = 0; i < 2; ++i)
-        makeTarget(mBloomTexture[i], mBloomFrameBuffer[i], bloomDesc);
+        FrameBacking::remakeTarget(mBloomTexture[i], mBloomFrameBuffer[i], bloomDesc);
 
     cpr::TextureDesc grainDesc;
     grainDesc.width = GrainPattern::sSize;
@@ -209,13 +136,11 @@ PostRender::PostRender()
     // against.
     alloc(PostRenderOptions(), PostEffect());
     mBlackTexture = TextureResource::create(sBlackPath, cpr::TextureDesc(), 0);
-    mDefaultAperture = DepthOfField().mAperture;
 }
 
 void PostRender::dofHalfSize(unsigned width, unsigned height, unsigned& halfWidth, unsigned& halfHeight)
 {
-    halfWidth = ((width + 3) >> 1) & ~1u;
-    halfHeight = ((height + 3) >> 1) & ~1u;
+    DepthOfFieldRender::halfSize(width, height, halfWidth, halfHeight);
 }
 
 PostRender::~PostRender() = default;
@@ -263,51 +188,34 @@ bool PostRender::temporalPath(const PostRenderOptions& options) const
 void PostRender::alloc(const PostRenderOptions& options, const PostEffect& effect)
 {
     if (!mBloom.tried())
-        mBloom.build(sVertexPath, sBloomPath, bloomVariant(), sBloomParams, BLOOM_PARAM_COUNT);
+        mBloom.build(sPrograms[PROGRAM_BLOOM]);
 
     PostKey key;
     key.toneMap = effect.mToneMap;
     key.sharpen = effect.mSharpen > 0.0f;
     key.bloom = bloomOn(effect);
     if (key.toneMap != mPostKey.toneMap || key.sharpen != mPostKey.sharpen || key.bloom != mPostKey.bloom) {
-        mPost.build(sVertexPath, sPostPath, postVariant(key.toneMap, key.sharpen, key.bloom), sPostParams,
-                    POST_PARAM_COUNT);
+        mPost.build(sPrograms[PROGRAM_POST], postVariant(key.toneMap, key.sharpen, key.bloom));
         mPostKey = key;
     }
-    if (mPost.valid() && !mQuadLayout.isCreated()) {
-        cpr::VertexLayoutDesc layout;
-        layout.add(0, cpr::VERTEX_FORMAT_FLOAT1, 0);
-        mQuadLayout.create(layout, &mPost.getShader(), &mQuadBuffer);
-    }
+    if (mPost.valid())
+        mQuad.attach(mPost.getShader());
 
     if (!options.mSource)
         return;
     const cpr::Texture& source = options.mSource->mSceneColorTexture;
     if ((options.mFlags & PostRenderOptions::FLAG_HEAD_MOUNTED) && !mHeadMounted.tried())
-        mHeadMounted.build(sVertexPath, sHeadMountedPath, ShaderResourceDesc(), sHeadMountedParams, HMD_PARAM_COUNT);
+        mHeadMounted.build(sPrograms[PROGRAM_HEAD_MOUNTED]);
     if ((options.mFlags & PostRenderOptions::FLAG_HEAD_MOUNTED) && mHeadMounted.valid() &&
         !sameSize(mOculusTexture, source))
-        makeTarget(mOculusTexture, mOculusFrameBuffer, presentedDesc(source));
+        FrameBacking::remakeTarget(mOculusTexture, mOculusFrameBuffer, presentedDesc(source));
     if (options.mTemporalAA && !mTemporal.tried())
-        mTemporal.build(sVertexPath, sTemporalPath, ShaderResourceDesc(), sTemporalParams, TAA_PARAM_COUNT);
+        mTemporal.build(sPrograms[PROGRAM_TEMPORAL]);
     if (options.mTemporalAA && mTemporal.valid() && !sameSize(mHistoryTexture[0], source)) {
         for (int i = 0; i < sHistoryCount; ++i)
-            makeTarget(mHistoryTexture[i], mHistoryFrameBuffer[i], presentedDesc(source));
+            FrameBacking::remakeTarget(mHistoryTexture[i], mHistoryFrameBuffer[i], presentedDesc(source));
         mHistoryValid = 0;
     }
-}
-
-void PostRender::drawQuad(int16_t positions, int16_t texCoords, float left, float right, float bottom, float top)
-{
-    const float corners[16] = {left, bottom, 0.5f, 1.0f, right, bottom, 0.5f, 1.0f,
-                               right, top,    0.5f, 1.0f, left,  top,    0.5f, 1.0f};
-    const float coords[16] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
-                              1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
-    cpr::Render::setParam4f(positions, corners, 4);
-    cpr::Render::setParam4f(texCoords, coords, 4);
-    cpr::Render::setVertexLayout(&mQuadLayout);
-    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
-    cpr::Render::draw(6);
 }
 
 const cpr::Texture* PostRender::generateBloomImage(const cpr::Texture& source, const PostEffect& effect, bool reuse)
@@ -348,7 +256,7 @@ const cpr::Texture* PostRender::generateBloomImage(const cpr::Texture& source, c
         mBloom.bind();
         cpr::Render::setParamTex(mBloom.param(BLOOM_INPUT), inputs[pass]);
         cpr::Render::setParam4f(mBloom.param(BLOOM_KERNEL), kernel, sBloomSamples);
-        drawQuad(mBloom.param(BLOOM_POSITIONS), mBloom.param(BLOOM_TEXCOORDS), -1.0f, 1.0f, -1.0f, 1.0f);
+        mQuad.draw(mBloom.param(BLOOM_POSITIONS), mBloom.param(BLOOM_TEXCOORDS), -1.0f, 1.0f, -1.0f, 1.0f);
     }
     mBloomRendered = true;
     return &mBloomTexture[1];
@@ -417,7 +325,7 @@ void PostRender::present(const PostRenderOptions& options, const PostEffect& eff
         return;
     const cpr::Texture& source = options.mSource->mSceneColorTexture;
     alloc(options, effect);
-    if (!mPost.valid() || !mQuadLayout.isCreated()) {
+    if (!mPost.valid() || !mQuad.ready()) {
         cpr::Render::setFrameBuffer(nullptr);
         return;
     }
@@ -437,7 +345,7 @@ void PostRender::present(const PostRenderOptions& options, const PostEffect& eff
     std::copy(options.mRect, options.mRect + 4, rect);
     const cpr::BlendState* mask = nullptr;
     if (headMounted || temporal) {
-        std::copy(sFullRect, sFullRect + 4, rect);
+        std::copy(PostQuad::sFullRect, PostQuad::sFullRect + 4, rect);
     } else if (options.mFlags & PostRenderOptions::FLAG_CROSS_EYED) {
         // The left eye's image goes right, the right eye's left.
         const float middle = rect[0] + 0.5f * (rect[1] - rect[0]);
@@ -453,7 +361,7 @@ void PostRender::present(const PostRenderOptions& options, const PostEffect& eff
     }
     if (mask)
         cpr::Render::pushBlendState(mask);
-    drawQuad(mPost.param(POST_POSITIONS), mPost.param(POST_TEXCOORDS), rect[0], rect[1], rect[2], rect[3]);
+    mQuad.draw(mPost.param(POST_POSITIONS), mPost.param(POST_TEXCOORDS), rect[0], rect[1], rect[2], rect[3]);
     if (mask)
         cpr::Render::popBlendState();
 
@@ -486,7 +394,7 @@ void PostRender::oculusDistort(const PostRenderOptions& options)
         left = middle;
     else
         rightEdge = middle;
-    drawQuad(mHeadMounted.param(HMD_POSITIONS), mHeadMounted.param(HMD_TEXCOORDS), left, rightEdge, options.mRect[2],
+    mQuad.draw(mHeadMounted.param(HMD_POSITIONS), mHeadMounted.param(HMD_TEXCOORDS), left, rightEdge, options.mRect[2],
              options.mRect[3]);
 }
 
@@ -506,146 +414,13 @@ void PostRender::antialiasingMerge(const PostRenderOptions& options)
     }
     cpr::Render::setParam4f(mTemporal.param(TAA_WEIGHTS), weights);
     mHistoryIndex = (mHistoryIndex + 1) % sHistoryCount;
-    drawQuad(mTemporal.param(TAA_POSITIONS), mTemporal.param(TAA_TEXCOORDS), options.mRect[0], options.mRect[1],
+    mQuad.draw(mTemporal.param(TAA_POSITIONS), mTemporal.param(TAA_TEXCOORDS), options.mRect[0], options.mRect[1],
              options.mRect[2], options.mRect[3]);
-}
-
-bool PostRender::allocDOF(const FrameBacking& backing, const DepthOfField&)
-{
-    if (!mDOFPrepass.tried())
-        mDOFPrepass.build(sVertexPath, sDOFPrepassPath, ShaderResourceDesc(), sDOFPrepassParams, PREPASS_PARAM_COUNT);
-    if (!mBokeh.tried())
-        mBokeh.build(sBokehPaths, ShaderResourceDesc(), sBokehParams, BOKEH_PARAM_COUNT);
-    if (!mDOFComposite.tried())
-        mDOFComposite.build(sVertexPath, sDOFCompositePath, ShaderResourceDesc(), sDOFCompositeParams,
-                            COMPOSITE_PARAM_COUNT);
-    if (!mDOFPrepass.valid() || !mBokeh.valid() || !mDOFComposite.valid() || !mQuadLayout.isCreated())
-        return false;
-
-    const cpr::TextureDesc& source = backing.mSceneColorTexture.getDesc();
-    unsigned width = 0, height = 0;
-    dofHalfSize(source.width, source.height, width, height);
-    const cpr::TextureDesc& made = mDOFTexture[DOF_FAR].getDesc();
-    if (mDOFTexture[DOF_FAR].valid(false) && made.width == width && made.height == height &&
-        mSpriteLayout.isCreated())
-        return true;
-
-    cpr::TextureDesc desc;
-    desc.width = uint16_t(width);
-    desc.height = uint16_t(height);
-    desc.format = cpr::PIXEL_FORMAT_RGBAF16;
-    desc.renderTarget = true;
-    for (uint8_t& wrap : desc.sampler.wrap)
-        wrap = cpr::WRAP_CLAMP;
-    for (int target = 0; target < DOF_TARGET_COUNT; ++target) {
-        const uint8_t filter = target == DOF_PREPASS ? cpr::FILTER_POINT : cpr::FILTER_LINEAR;
-        desc.sampler.minifyFilter = filter;
-        desc.sampler.magnifyFilter = filter;
-        makeTarget(mDOFTexture[target], mDOFFrameBuffer[target], desc);
-    }
-
-    mSpriteCount = (width / 2) * (height / 2);
-    const std::vector<uint16_t> zeros(mSpriteCount, 0);
-    cpr::BufferDesc indices;
-    indices.data = zeros.data();
-    indices.size = uint32_t(zeros.size() * sizeof(uint16_t));
-    indices.type = cpr::BUFFER_INDEX;
-    cpr::VertexLayoutDesc layout;
-    layout.add(0, cpr::VERTEX_FORMAT_FLOAT1, 0);
-    layout.indexFormat = cpr::INDEX_FORMAT_16;
-    mSpriteLayout.destroy();
-    for (int target = 0; target < DOF_TARGET_COUNT; ++target)
-        if (mDOFFrameBuffer[target].getWidth() == 0)
-            return false;
-    return mSpriteIndexBuffer.create(indices) &&
-        mSpriteLayout.create(layout, &mBokeh.getShader(), &mSpriteIndexBuffer, &mSpriteVertexBuffer);
 }
 
 void PostRender::applyDepthOfField(FrameBacking* backing, const DepthOfField& dof)
 {
-    if (!dof.mEnabled || !backing || backing->mPreview || !backing->isSized() ||
-        !backing->mLinearDepthTexture.valid(false))
-        return;
-    const SmartReference<TextureResource>& aperture = dof.mAperture ? dof.mAperture : mDefaultAperture;
-    if (!aperture || !allocDOF(*backing, dof))
-        return;
-
-    const cpr::TextureDesc& source = backing->mSceneColorTexture.getDesc();
-    const float width = source.width, height = source.height;
-    const float halfWidth = mDOFTexture[DOF_FAR].getDesc().width, halfHeight = mDOFTexture[DOF_FAR].getDesc().height;
-    // A camera's values arrive as its file stored them: a negative one
-    // would turn a layer's side of the focus plane around.
-    const float focus[3] = {dof.mFocusDistance, std::max(dof.mNearBlur, 0.0f) * 0.1f,
-                            std::max(dof.mFarBlur, 0.0f) * 0.1f};
-    const float bokeh = sBokehScale * std::max(dof.mMaxBokehSize, 0.0f);
-
-    cpr::Render::pushDepthStencilState(&mNoDepthState);
-
-    cpr::Render::setFrameBuffer(&mDOFFrameBuffer[DOF_PREPASS]);
-    mDOFPrepass.bind();
-    cpr::Render::setParamTex(mDOFPrepass.param(PREPASS_INPUT), &backing->mSceneColorTexture);
-    cpr::Render::setParamTex(mDOFPrepass.param(PREPASS_DEPTH), &backing->mLinearDepthTexture);
-    cpr::Render::setParam3f(mDOFPrepass.param(PREPASS_FOCUS), focus);
-    const float pixelSize[2] = {1.0f / width, 1.0f / height};
-    cpr::Render::setParam2f(mDOFPrepass.param(PREPASS_PIXEL_SIZE), pixelSize);
-    drawQuad(mDOFPrepass.param(PREPASS_POSITIONS), mDOFPrepass.param(PREPASS_TEXCOORDS), sFullRect[0], sFullRect[1],
-             sFullRect[2], sFullRect[3]);
-
-    const float columns = float(unsigned(halfWidth) >> 1), rows = float(unsigned(halfHeight) >> 1);
-    const float grid[4] = {columns, rows, 1.0f / columns, 1.0f / rows};
-    const float dimensions[4] = {halfWidth, halfHeight, 1.0f / halfWidth, 1.0f / halfHeight};
-    const float angle = dof.mApertureRotation * float(M_PI) / 180.0f;
-    const float rotation[4] = {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle)};
-    const float longer = std::max(width, height);
-    const float swirl = 0.707f * dof.mSwirl;
-    const float swirlScale[2] = {width * swirl / longer, height * swirl / longer};
-    const float f = cpr::Render::getContext()->renderTargetFlipY ? -0.5f : 0.5f;
-    const float offsets[16] = {1, 1, 0.5f, f, -1, 1, -0.5f, f, 1, -1, 0.5f, -f, -1, -1, -0.5f, -f};
-    mBokeh.bind();
-    cpr::Render::setParamTex(mBokeh.param(BOKEH_INPUT), &mDOFTexture[DOF_PREPASS]);
-    cpr::Render::setParamTex(mBokeh.param(BOKEH_APERTURE), &aperture->getTexture());
-    cpr::Render::setParam4f(mBokeh.param(BOKEH_TEXTURE_DIMENSIONS), dimensions);
-    cpr::Render::setParam4f(mBokeh.param(BOKEH_GRID), grid);
-    cpr::Render::setParam4f(mBokeh.param(BOKEH_ROTATION), rotation);
-    cpr::Render::setParam2f(mBokeh.param(BOKEH_SWIRL), swirlScale);
-    cpr::Render::setParam4f(mBokeh.param(BOKEH_QUAD_CORNERS), sSpriteCorners, 4);
-    cpr::Render::setParam4f(mBokeh.param(BOKEH_OFFSETS), offsets, 4);
-    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_POINTS);
-    cpr::Render::setVertexLayout(&mSpriteLayout);
-    cpr::Render::pushBlendState(&mAdditiveState);
-    cpr::Render::setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    // The far layer's sprites have the negative size, the near layer's the
-    // positive one: the sign selects the side of the focus plane.
-    const struct {
-        DOFTarget target;
-        float sign;
-    } layers[] = {{DOF_FAR, -1.0f}, {DOF_NEAR, 1.0f}};
-    for (const auto& layer : layers) {
-        cpr::Render::setFrameBuffer(&mDOFFrameBuffer[layer.target]);
-        cpr::Render::clear(cpr::CLEAR_COLOR);
-        const float size[2] = {layer.sign * bokeh * halfHeight / halfWidth, layer.sign * bokeh};
-        cpr::Render::setParam2f(mBokeh.param(BOKEH_SIZE), size);
-        cpr::Render::drawIndexed(mSpriteCount);
-    }
-    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
-
-    cpr::Render::setBlendState(&mKeepSharpState);
-    cpr::Render::setFrameBuffer(&backing->mSceneFrameBuffer);
-    mDOFComposite.bind();
-    cpr::Render::setParamTex(mDOFComposite.param(COMPOSITE_FAR), &mDOFTexture[DOF_FAR]);
-    cpr::Render::setParamTex(mDOFComposite.param(COMPOSITE_NEAR), &mDOFTexture[DOF_NEAR]);
-    cpr::Render::setParamTex(mDOFComposite.param(COMPOSITE_DEPTH), &backing->mLinearDepthTexture);
-    cpr::Render::setParam3f(mDOFComposite.param(COMPOSITE_FOCUS), focus);
-    const float farBlend[2] = {-halfHeight * bokeh, sFarBlendRate};
-    const float texelSize[2] = {1.0f / halfWidth, 1.0f / halfHeight};
-    cpr::Render::setParam2f(mDOFComposite.param(COMPOSITE_FAR_BLEND), farBlend);
-    cpr::Render::setParam2f(mDOFComposite.param(COMPOSITE_TEXEL_SIZE), texelSize);
-    drawQuad(mDOFComposite.param(COMPOSITE_POSITIONS), mDOFComposite.param(COMPOSITE_TEXCOORDS), sFullRect[0],
-             sFullRect[1], sFullRect[2], sFullRect[3]);
-
-    cpr::Render::popBlendState();
-    cpr::Render::popDepthStencilState();
-    cpr::Render::setFrameBuffer(nullptr);
+    mDepthOfField.apply(backing, dof);
 }
 
 } // namespace vesk

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <cstdio>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/platform/core/AppClock.h"
-#include "corvane/platform/core/Frustum.h"
-#include "corvane/platform/core/MathUtil.h"
 #include "corvane/render/LightCamera.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/Scene.h"
@@ -23,44 +21,6 @@ namespace {
 
 const char* const sWhitePath = "data/texture/white.tga";
 const char* const sNoisePath = "data/texture/rotationNoise.tga";
-const char* const sFullScreenVertex = "data/shader/mat/other/fullscreen.vert";
-const char* const sShadowVertex = "data/shader/mat/other/shadow.vert";
-
-// The shadow mask programs' uniforms, shared by all three variants.
-#define CORVANE_SHADOW_MASK_PARAMS                                                                                  \
-    {                                                                                                               \
-        "tDepth", "tShadowMap", "tRotationNoise", "tGel", "uShadowMatrix", "uShadowTextureMatrix", "uUnproject",    \
-            "uLightSize", "uVignette", "uRotationNoiseScaleBias", "uGelTile", "uShadowMapSize",                     \
-            "uModelViewProjection", "uFrustumCorners"                                                               \
-    }
-
-// Position (x, y, z) and texture coordinate (u, v) of a triangle that
-// covers the screen.
-const float sFullScreenVertices[] = {
-    -1.0f, -1.0f, 0.5f, 0.0f, 0.0f, 3.0f, -1.0f, 0.5f, 2.0f, 0.0f, -1.0f, 3.0f, 0.5f, 0.0f, 2.0f,
-};
-constexpr uint32_t sFullScreenVertexCount = 3;
-
-// The twelve triangles of a frustum's hull, as indices into its eight
-// corners (near bottom-left, bottom-right, top-right, top-left, then the
-// same on the far plane).
-const float sLightVolumeVertices[] = {
-    0, 4, 3, 3, 4, 7, 2, 5, 1, 2, 6, 5, 0, 1, 4, 4, 1, 5, 2, 3, 7, 7, 6, 2, 0, 2, 1, 0, 3, 2, 4, 6, 7, 4, 5, 6,
-};
-
-// The programs that share each vertex buffer, the one the layout is made
-// against first.
-const SceneRender::Program sFullScreenPrograms[] = {
-    SceneRender::PROGRAM_OCCLUSION,          SceneRender::PROGRAM_DEPTH_REDUCE,
-    SceneRender::PROGRAM_REFLECTION_MASK_BLUR, SceneRender::PROGRAM_REFLECTION_GATHER,
-    SceneRender::PROGRAM_REFLECTION_COMPOSITE,
-};
-const SceneRender::Program sLightVolumePrograms[] = {
-    SceneRender::PROGRAM_SHADOW_MASK,
-    SceneRender::PROGRAM_AREA_SHADOW_MASK,
-    SceneRender::PROGRAM_LIGHT_MASK,
-    SceneRender::PROGRAM_CONTACT_SHADOW,
-};
 
 cpr::RasterStateDesc rasterDesc(bool cull, float offset, float slope, uint8_t winding, uint8_t fill)
 {
@@ -131,46 +91,6 @@ const HighlightLayer sHighlightLayers[] = {
 // the depth test against the surfaces they lie on.
 constexpr float sOverlayDepthBias = -2.0f;
 
-// The full-screen programs' parameters, in the lookup order of their rows.
-enum { REDUCE_INPUT, REDUCE_BLOCK_SIZE, REDUCE_SAMPLE_SCALE_BIAS };
-enum { FILTER_SOURCE, FILTER_DEPTH, FILTER_SOURCE_SIZE };
-enum { GATHER_COORD, GATHER_MASK, GATHER_SCREEN_COLOR };
-enum {
-    OCCLUSION_DEPTH,
-    OCCLUSION_NORMAL,
-    OCCLUSION_NOISE,
-    OCCLUSION_KERNEL,
-    OCCLUSION_UNPROJECT,
-    OCCLUSION_NOISE_SCALE_BIAS,
-    OCCLUSION_STRENGTH
-};
-
-constexpr int sOcclusionTaps = 16;
-// The occlusion kernel's spiral turns twice over its taps: 720 degrees.
-constexpr float sOcclusionSpiral = 720.0f * MathUtil::sDegreesToRadians;
-
-// One texel of the reduced depth summarises a block of the linear depth:
-// the view's size over the reduced size, at least a pixel, so a view
-// smaller than the target still summarises real pixels. The sample offsets
-// step one pixel from the block's first, floor(size / 2) before its centre.
-void depthReduceParams(const cpr::Texture& depth, float blockSize[2], float scaleBias[4])
-{
-    const unsigned size[2] = {depth.getDesc().width, depth.getDesc().height};
-    for (int axis = 0; axis < 2; ++axis) {
-        const unsigned block = std::max(1u, size[axis] / FrameBacking::sReducedDepthSize);
-        blockSize[axis] = float(block);
-        scaleBias[axis] = 1.0f / float(size[axis]);
-        scaleBias[2 + axis] = -float(block / 2) / float(size[axis]);
-    }
-}
-
-// One pixel of a texture in texture coordinates.
-void pixelSize(const cpr::Texture& texture, float out[2])
-{
-    out[0] = 1.0f / float(texture.getDesc().width);
-    out[1] = 1.0f / float(texture.getDesc().height);
-}
-
 const cpr::Texture* textureOf(const SmartReference<TextureResource>& resource)
 {
     return resource ? &resource->getTexture() : nullptr;
@@ -185,77 +105,7 @@ void setWireColor(SceneRenderState& state, const float color[3], float alpha)
 
 } // namespace
 
-const SceneRender::ProgramDesc SceneRender::sPrograms[PROGRAM_COUNT] = {
-    {sFullScreenVertex,
-     "data/shader/mat/other/depthReduce.frag",
-     {},
-     {"tInput", "uBlockSize", "uSampleScaleBias"}},
-    {sFullScreenVertex,
-     "data/shader/mat/other/reflectionMaskBlur.frag",
-     {},
-     {"tBlurSource", "tDepthSource", "uSourceSize"}},
-    {sFullScreenVertex,
-     "data/shader/mat/other/reflectionGather.frag",
-     {},
-     {"tReflectionCoord", "tReflectionMask", "tScreenColor"}},
-    {sFullScreenVertex,
-     "data/shader/mat/other/reflectionComposite.frag",
-     {},
-     {"tBlurSource", "tDepthSource", "uSourceSize"}},
-    {sFullScreenVertex,
-     "data/shader/mat/other/occlusion.frag",
-     {"SAMPLE_COUNT 16"},
-     {"tDepth", "tNormal", "tNoise", "uKernel", "uUnproject", "uNoiseScaleBias", "uStrength"}},
-    {sShadowVertex, "data/shader/mat/other/shadow.frag", {"SHADOWS"}, CORVANE_SHADOW_MASK_PARAMS},
-    {sShadowVertex, "data/shader/mat/other/shadow.frag", {"SHADOWS", "AREA_SHADOWS"}, CORVANE_SHADOW_MASK_PARAMS},
-    {sShadowVertex, "data/shader/mat/other/shadow.frag", {}, CORVANE_SHADOW_MASK_PARAMS},
-    {sShadowVertex,
-     "data/shader/mat/other/shadowLocal.frag",
-     {},
-     {"uFrustumCorners", "uModelViewProjection", "uUnproject", "uLightPosition", "uProjectionMatrix",
-      "uShadowMatrix", "tDepth", "tNormal"}},
-};
-
-#undef CORVANE_SHADOW_MASK_PARAMS
-
-namespace {
-
-// The shadow mask programs' uniforms, in the order of their lookup.
-enum ShadowMaskParam {
-    MASK_DEPTH,
-    MASK_SHADOW_MAP,
-    MASK_ROTATION_NOISE,
-    MASK_GEL,
-    MASK_SHADOW_MATRIX,
-    MASK_SHADOW_TEXTURE_MATRIX,
-    MASK_UNPROJECT,
-    MASK_LIGHT_SIZE,
-    MASK_VIGNETTE,
-    MASK_ROTATION_NOISE_SCALE_BIAS,
-    MASK_GEL_TILE,
-    MASK_SHADOW_MAP_SIZE,
-    MASK_VIEW_PROJECTION,
-    MASK_FRUSTUM_CORNERS,
-};
-
-// The contact shadow program's uniforms, in the order of their lookup.
-enum ContactParam {
-    CONTACT_FRUSTUM_CORNERS,
-    CONTACT_VIEW_PROJECTION,
-    CONTACT_UNPROJECT,
-    CONTACT_LIGHT_POSITION,
-    CONTACT_PROJECTION,
-    CONTACT_SHADOW_MATRIX,
-    CONTACT_DEPTH,
-    CONTACT_NORMAL,
-};
-
-constexpr uint32_t sLightVolumeVertexCount = 36;
-constexpr uint32_t sFrustumCornerCount = 8;
-
-} // namespace
-
-SceneRender::SceneRender(bool preview) : mBacking(preview)
+SceneRender::SceneRender(bool preview) : mBacking(preview), mShadows(*this), mScreenSpace(*this)
 {
     createStates();
     cpr::TextureDesc white;
@@ -264,8 +114,6 @@ SceneRender::SceneRender(bool preview) : mBacking(preview)
     noise.sampler.minifyFilter = cpr::FILTER_POINT;
     noise.sampler.magnifyFilter = cpr::FILTER_POINT;
     mNoiseTexture = TextureResource::create(sNoisePath, noise, 0);
-    createPrograms();
-    createVertexData();
 }
 
 SceneRender::~SceneRender() = default;
@@ -280,58 +128,32 @@ void SceneRender::createStates()
         mBlendStates[kind].create(sBlendDescs[kind]);
 }
 
-void SceneRender::createPrograms()
+ShaderResourceDesc::Define SceneRender::backgroundDepthDefine()
 {
-    for (int program = 0; program < PROGRAM_COUNT; ++program) {
-        const ProgramDesc& row = sPrograms[program];
-        ShaderResourceDesc variant;
-        for (const char* define : row.defines)
-            if (define)
-                variant.defines.emplace_back(define, "");
-        int16_t* params = mProgramParams[program];
-        uint32_t count = 0;
-        while (count < sMaxProgramParams && row.params[count])
-            ++count;
-        std::fill(params, params + sMaxProgramParams, int16_t(-1));
-        mPrograms[program] = ShaderResource::create(row.vertex, row.fragment, variant);
-        if (mPrograms[program])
-            mPrograms[program]->getShader().getParameters(row.params, params, count);
-    }
+    // Enough digits that the stage's constant is the same float.
+    char text[32];
+    std::snprintf(text, sizeof(text), "(%.9g)", double(sBackgroundDepth));
+    return ShaderResourceDesc::Define("RENDER_BACKGROUND_DEPTH", text);
 }
 
-void SceneRender::createVertexData()
+void SceneRender::createVertexStream(const float* vertices, uint32_t size, const uint8_t formats[2],
+                                     const ShaderProgram* programs, size_t count, cpr::Buffer& buffer,
+                                     cpr::VertexLayout& layout)
 {
-    const struct {
-        cpr::Buffer& buffer;
-        cpr::VertexLayout& layout;
-        const float* vertices;
-        uint32_t size;
-        const Program* programs;
-        size_t programCount;
-        // Formats of attributes 0 and 1 (COUNT for none).
-        uint8_t formats[2];
-    } streams[] = {
-        {mFullScreenBuffer, mFullScreenLayout, sFullScreenVertices, sizeof(sFullScreenVertices),
-         sFullScreenPrograms, std::size(sFullScreenPrograms), {cpr::VERTEX_FORMAT_FLOAT3, cpr::VERTEX_FORMAT_FLOAT2}},
-        {mLightVolumeBuffer, mLightVolumeLayout, sLightVolumeVertices, sizeof(sLightVolumeVertices),
-         sLightVolumePrograms, std::size(sLightVolumePrograms), {cpr::VERTEX_FORMAT_FLOAT1, cpr::VERTEX_FORMAT_COUNT}},
-    };
-    for (const auto& stream : streams) {
-        cpr::BufferDesc buffer;
-        buffer.data = stream.vertices;
-        buffer.size = stream.size;
-        stream.buffer.create(buffer);
-        const Program* first = std::find_if(stream.programs, stream.programs + stream.programCount,
-                                            [this](Program program) { return bool(mPrograms[program]); });
-        if (first == stream.programs + stream.programCount)
-            continue;
-        cpr::VertexLayoutDesc layout;
-        for (uint32_t attribute = 0; attribute < 2; ++attribute)
-            if (stream.formats[attribute] != cpr::VERTEX_FORMAT_COUNT)
-                layout.add(attribute, stream.formats[attribute], 0);
-        layout.computeStrides();
-        stream.layout.create(layout, &mPrograms[*first]->getShader(), &stream.buffer);
-    }
+    cpr::BufferDesc desc;
+    desc.data = vertices;
+    desc.size = size;
+    buffer.create(desc);
+    const ShaderProgram* first =
+        std::find_if(programs, programs + count, [](const ShaderProgram& program) { return program.valid(); });
+    if (first == programs + count)
+        return;
+    cpr::VertexLayoutDesc attributes;
+    for (uint32_t attribute = 0; attribute < 2; ++attribute)
+        if (formats[attribute] != cpr::VERTEX_FORMAT_COUNT)
+            attributes.add(attribute, formats[attribute], 0);
+    attributes.computeStrides();
+    layout.create(attributes, &first->getShader(), &buffer);
 }
 
 const cpr::Texture* SceneRender::getWhiteTexture() const
@@ -470,31 +292,22 @@ void SceneRender::renderReflections(const SceneRenderOptions& options, const Sce
 
 void SceneRender::reduceDepth() const
 {
-    cpr::Render::setFrameBuffer(&mBacking.mReducedDepthFrameBuffer);
-    const int16_t* params = beginFullScreen(PROGRAM_DEPTH_REDUCE);
-    if (!params)
-        return;
-    float blockSize[2], scaleBias[4];
-    depthReduceParams(mBacking.mLinearDepthTexture, blockSize, scaleBias);
-    cpr::Render::setParamTex(params[REDUCE_INPUT], &mBacking.mLinearDepthTexture);
-    cpr::Render::setParam2f(params[REDUCE_BLOCK_SIZE], blockSize);
-    cpr::Render::setParam4f(params[REDUCE_SAMPLE_SCALE_BIAS], scaleBias);
-    drawFullScreen();
+    mScreenSpace.reduceDepth();
 }
 
 bool SceneRender::blurReflectionMask() const
 {
-    cpr::Render::setFrameBuffer(&mBacking.mReflectionBlurFrameBuffer);
-    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_MASK_BLUR);
-    if (!params)
-        return false;
-    float sourceSize[2];
-    pixelSize(mBacking.mReflectionMaskTexture, sourceSize);
-    cpr::Render::setParamTex(params[FILTER_SOURCE], &mBacking.mReflectionMaskTexture);
-    cpr::Render::setParamTex(params[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
-    cpr::Render::setParam2f(params[FILTER_SOURCE_SIZE], sourceSize);
-    drawFullScreen();
-    return true;
+    return mScreenSpace.blurReflectionMask();
+}
+
+bool SceneRender::gatherReflections() const
+{
+    return mScreenSpace.gatherReflections();
+}
+
+void SceneRender::addGatheredReflections() const
+{
+    mScreenSpace.addGatheredReflections();
 }
 
 void SceneRender::renderOcclusion(const SceneRenderOptions& options, SceneRenderState& state) const
@@ -502,39 +315,8 @@ void SceneRender::renderOcclusion(const SceneRenderOptions& options, SceneRender
     state.mMaskTexture = getWhiteTexture();
     if (!options.mOcclusion || !(options.mOcclusionStrength > 0.0f) || mBacking.mPreview)
         return;
-    cpr::Render::setFrameBuffer(&mBacking.mScreenMaskFrameBuffer);
-    const int16_t* params = beginFullScreen(PROGRAM_OCCLUSION);
-    if (!params)
-        return;
-    cpr::Render::setParamTex(params[OCCLUSION_DEPTH], &mBacking.mLinearDepthTexture);
-    cpr::Render::setParamTex(params[OCCLUSION_NORMAL], &mBacking.mNormalTexture);
-    const cpr::Texture* noise = getNoiseTexture();
-    cpr::Render::setParamTex(params[OCCLUSION_NOISE], noise);
-
-    // Texture coordinates to view xy per unit of view z, from the jittered
-    // projection; a target stored upside down counts y from the top.
-    const float* p = cpr::Mat::getProjection();
-    const bool flip = cpr::Render::getContext()->renderTargetFlipY;
-    const float unproject[4] = {-2.0f / p[0], (flip ? 2.0f : -2.0f) / p[5], (1.0f - p[8]) / p[0],
-                                ((flip ? -1.0f : 1.0f) - p[9]) / p[5]};
-    cpr::Render::setParam4f(params[OCCLUSION_UNPROJECT], unproject);
-
-    float noiseScaleBias[4];
-    options.mView.computeTiledNoise(noise ? noise->getDesc().width : 1u, noise ? noise->getDesc().height : 1u,
-                                    noiseScaleBias);
-    cpr::Render::setParam4f(params[OCCLUSION_NOISE_SCALE_BIAS], noiseScaleBias);
-    cpr::Render::setParam1f(params[OCCLUSION_STRENGTH], options.mOcclusionStrength);
-
-    float kernel[sOcclusionTaps * 4] = {};
-    for (int tap = 0; tap < sOcclusionTaps; ++tap) {
-        const float angle = float(tap) * sOcclusionSpiral / float(sOcclusionTaps);
-        const float radius = options.mOcclusionSize * float(tap + 1) / float(sOcclusionTaps);
-        kernel[tap * 4] = radius * std::cos(angle);
-        kernel[tap * 4 + 1] = radius * std::sin(angle);
-    }
-    cpr::Render::setParam4f(params[OCCLUSION_KERNEL], kernel, sOcclusionTaps);
-    drawFullScreen();
-    state.mMaskTexture = &mBacking.mScreenMaskTexture;
+    if (mScreenSpace.renderOcclusion(options))
+        state.mMaskTexture = &mBacking.mScreenMaskTexture;
 }
 
 void SceneRender::renderSkyBoxLighting(const SceneRenderOptions& options, const Scene& scene,
@@ -586,133 +368,7 @@ void SceneRender::renderDynamicLighting(const SceneRenderOptions& options, const
 void SceneRender::renderShadow(const Light* light, const Scene& scene, SceneRenderState& state,
                                std::vector<const MeshRenderable*>& receivers) const
 {
-    const int faces = LightCamera::getFaceCount(*light);
-    // A point light's faces cover every direction; outside a spot's or a
-    // directional light's frustum nothing is lit.
-    const float maskClear = light->mType == Light::LIGHT_POINT ? 1.0f : 0.0f;
-    // A preview backing has neither shadow map nor mask.
-    const bool masked =
-        !mBacking.mPreview && (light->mGel || light->mCastShadows || light->mType == Light::LIGHT_SPOT);
-    int masks = 0;
-    LightCamera camera;
-    for (int face = 0; face < faces; ++face) {
-        if (!camera.setFace(*light, face, scene.mRenderables))
-            continue;
-        camera.push();
-        const Frustum frustum(cpr::Mat::getViewProjection());
-        const matrix projection(cpr::Mat::getProjection());
-        mCasters.clear();
-        bool visible = false;
-        for (const MeshRenderable* mesh : scene.mRenderables) {
-            if (LightCamera::isOutside(frustum, mesh->mWorldBounds))
-                continue;
-            visible = true;
-            if (mesh->mCastShadows)
-                mCasters.push_back(mesh);
-            receivers.push_back(mesh);
-        }
-        float corners[4 * sFrustumCornerCount];
-        const bool mask = masked && visible && frustum.getCornerPoints(corners);
-        if (mask) {
-            // Cleared even without casters: what another light, face or
-            // frame left in the map must not shadow this face.
-            const float far = LightCamera::sClearScale * camera.mFar;
-            cpr::Render::setFrameBuffer(&mBacking.mShadowFrameBuffer);
-            cpr::Render::setClearColor(far, far, far, 0.0f);
-            cpr::Render::clear(cpr::CLEAR_COLOR | cpr::CLEAR_DEPTH | cpr::CLEAR_STENCIL);
-            const cpr::RasterState* reversed = &mRasterStates[RASTER_REVERSED];
-            cpr::Render::pushRasterState(reversed);
-            renderMeshes(PASS_SHADOW_MAP, mCasters, state, reversed);
-            cpr::Render::popRasterState();
-        }
-        popCamera();
-        if (mask)
-            renderMask(*light, camera, projection, corners, masks++ == 0, maskClear, state);
-    }
-    // A mesh inside several faces is lit once.
-    if (faces > 1) {
-        std::sort(receivers.begin(), receivers.end());
-        receivers.erase(std::unique(receivers.begin(), receivers.end()), receivers.end());
-    }
-    state.mMaskTexture = masks > 0 ? &mBacking.mScreenMaskTexture : getWhiteTexture();
-    cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
-}
-
-void SceneRender::renderMask(const Light& light, const LightCamera& camera, const matrix& projection,
-                             const float* corners, bool first, float clear, const SceneRenderState& state) const
-{
-    const bool flipY = cpr::Render::getContext()->renderTargetFlipY;
-    // Camera view space to light view space, to the light's clip space and
-    // to shadow map coordinates (0 to 1 on every axis).
-    const matrix shadow = camera.mView.mul44(matrix(cpr::Mat::getInverseView()));
-    const matrix lightClip = projection.mul44(shadow);
-    matrix bias;
-    bias[0] = bias[10] = bias[12] = bias[13] = bias[14] = 0.5f;
-    bias[5] = flipY ? -0.5f : 0.5f;
-    const matrix shadowTexture = bias.mul44(lightClip);
-    const float* p = cpr::Mat::getProjection();
-    const float unproject[4] = {-1.0f / p[0], -1.0f / p[5], -p[8] / p[0], -p[9] / p[5]};
-    const float* viewProjection = cpr::Mat::getViewProjection();
-
-    cpr::Render::setFrameBuffer(&mBacking.mScreenMaskFrameBuffer);
-    if (first) {
-        cpr::Render::setClearColor(clear, clear, clear, clear);
-        cpr::Render::clear(cpr::CLEAR_COLOR);
-    }
-    cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_BEHIND]);
-    cpr::Render::setVertexLayout(&mLightVolumeLayout);
-    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
-    const Program program =
-        light.mCastShadows ? (light.mSize > 0.0f ? PROGRAM_AREA_SHADOW_MASK : PROGRAM_SHADOW_MASK) : PROGRAM_LIGHT_MASK;
-    if (mPrograms[program]) {
-        const int16_t* params = mProgramParams[program];
-        const bool spot = light.mType == Light::LIGHT_SPOT;
-        const float vignette[3] = {spot ? 2.0f * light.mSpotVignette : 0.0f, spot ? light.mSpotVignette : 0.0f,
-                                   spot ? light.mSpotSharpness : 1.0f};
-        const cpr::Texture* noise = getNoiseTexture();
-        float noiseScaleBias[4];
-        state.mOptions->mView.computeTiledNoise(noise ? noise->getDesc().width : 1, noise ? noise->getDesc().height : 1,
-                                                noiseScaleBias);
-        const float t = light.mGelTiling;
-        const float gelTile[4] = {t, flipY ? -t : t, 0.0f, flipY ? t : 0.0f};
-        const cpr::TextureDesc& map = mBacking.mShadowMapTexture.getDesc();
-        const float mapSize[2] = {float(map.width), float(map.height)};
-        cpr::Render::setShader(&mPrograms[program]->getShader());
-        cpr::Render::setParamTex(params[MASK_DEPTH], &mBacking.mLinearDepthTexture);
-        cpr::Render::setParamTex(params[MASK_SHADOW_MAP], &mBacking.mShadowMapTexture);
-        cpr::Render::setParamTex(params[MASK_ROTATION_NOISE], noise);
-        cpr::Render::setParamTex(params[MASK_GEL], light.mGel ? &light.mGel->getTexture() : getWhiteTexture());
-        cpr::Render::setParam44f(params[MASK_SHADOW_MATRIX], shadow.m);
-        cpr::Render::setParam44f(params[MASK_SHADOW_TEXTURE_MATRIX], shadowTexture.m);
-        cpr::Render::setParam4f(params[MASK_UNPROJECT], unproject);
-        cpr::Render::setParam1f(params[MASK_LIGHT_SIZE], 0.5f * light.mSize);
-        cpr::Render::setParam3f(params[MASK_VIGNETTE], vignette);
-        cpr::Render::setParam4f(params[MASK_ROTATION_NOISE_SCALE_BIAS], noiseScaleBias);
-        cpr::Render::setParam4f(params[MASK_GEL_TILE], gelTile);
-        cpr::Render::setParam2f(params[MASK_SHADOW_MAP_SIZE], mapSize);
-        cpr::Render::setParam44f(params[MASK_VIEW_PROJECTION], viewProjection);
-        cpr::Render::setParam4f(params[MASK_FRUSTUM_CORNERS], corners, sFrustumCornerCount);
-        cpr::Render::draw(sLightVolumeVertexCount);
-    }
-    if (light.mContactRefinement && light.mCastShadows && mPrograms[PROGRAM_CONTACT_SHADOW]) {
-        const int16_t* params = mProgramParams[PROGRAM_CONTACT_SHADOW];
-        // Towards the light (w 0) or the light's position (w 1), in view space.
-        const vect lightPosition =
-            matrix(cpr::Mat::getView()) * light.mWorldMatrix.getColumn(light.mType == Light::LIGHT_DIRECTIONAL ? 2 : 3);
-        cpr::Render::pushBlendState(&mBlendStates[BLEND_MULTIPLY]);
-        cpr::Render::setShader(&mPrograms[PROGRAM_CONTACT_SHADOW]->getShader());
-        cpr::Render::setParam4f(params[CONTACT_FRUSTUM_CORNERS], corners, sFrustumCornerCount);
-        cpr::Render::setParam44f(params[CONTACT_VIEW_PROJECTION], viewProjection);
-        cpr::Render::setParam4f(params[CONTACT_UNPROJECT], unproject);
-        cpr::Render::setParam4f(params[CONTACT_LIGHT_POSITION], &lightPosition.x);
-        cpr::Render::setParam44f(params[CONTACT_PROJECTION], p);
-        cpr::Render::setParam44f(params[CONTACT_SHADOW_MATRIX], lightClip.m);
-        cpr::Render::setParamTex(params[CONTACT_DEPTH], &mBacking.mLinearDepthTexture);
-        cpr::Render::setParamTex(params[CONTACT_NORMAL], &mBacking.mNormalTexture);
-        cpr::Render::draw(sLightVolumeVertexCount);
-        cpr::Render::popBlendState();
-    }
-    cpr::Render::popDepthStencilState();
+    mShadows.render(light, scene, state, receivers);
 }
 
 void SceneRender::compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const
@@ -722,37 +378,6 @@ void SceneRender::compositeReflections(const SceneRenderOptions& options, SceneR
         return;
     if (gatherReflections())
         addGatheredReflections();
-}
-
-bool SceneRender::gatherReflections() const
-{
-    cpr::Render::setFrameBuffer(&mBacking.mReflectionGatherFrameBuffer);
-    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_GATHER);
-    if (!params)
-        return false;
-    cpr::Render::setParamTex(params[GATHER_COORD], &mBacking.mReflectionCoordTexture);
-    cpr::Render::setParamTex(params[GATHER_MASK], &mBacking.mReflectionMaskTexture);
-    cpr::Render::setParamTex(params[GATHER_SCREEN_COLOR], &mBacking.mSceneColorTexture);
-    drawFullScreen();
-    return true;
-}
-
-void SceneRender::addGatheredReflections() const
-{
-    cpr::Render::setFrameBuffer(&mBacking.mSceneFrameBuffer);
-    const int16_t* params = beginFullScreen(PROGRAM_REFLECTION_COMPOSITE);
-    if (!params)
-        return;
-    float sourceSize[2];
-    pixelSize(mBacking.mReflectionGatherTexture, sourceSize);
-    cpr::Render::setParamTex(params[FILTER_DEPTH], &mBacking.mLinearDepthTexture);
-    cpr::Render::setParamTex(params[FILTER_SOURCE], &mBacking.mReflectionGatherTexture);
-    cpr::Render::setParam2f(params[FILTER_SOURCE_SIZE], sourceSize);
-    cpr::Render::pushBlendState(&mBlendStates[BLEND_ADDITIVE]);
-    cpr::Render::pushDepthStencilState(&mDepthStates[DEPTH_OFF]);
-    drawFullScreen();
-    cpr::Render::popDepthStencilState();
-    cpr::Render::popBlendState();
 }
 
 void SceneRender::renderWireframe(const SceneRenderOptions& options, const Scene& scene,
@@ -833,21 +458,6 @@ bool SceneRender::beginMesh(MaterialPass pass, const MeshRenderable& mesh, Scene
         return true;
     cpr::Mat::pop();
     return false;
-}
-
-const int16_t* SceneRender::beginFullScreen(Program program) const
-{
-    if (!mPrograms[program])
-        return nullptr;
-    cpr::Render::setShader(&mPrograms[program]->getShader());
-    return mProgramParams[program];
-}
-
-void SceneRender::drawFullScreen() const
-{
-    cpr::Render::setVertexLayout(&mFullScreenLayout);
-    cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
-    cpr::Render::draw(sFullScreenVertexCount);
 }
 
 void SceneRender::renderMeshes(MaterialPass pass, const std::vector<const MeshRenderable*>& meshes,

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "corvane/material/core/MaterialPass.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
-#include "corvane/platform/resource/ShaderResource.h"
+#include "corvane/platform/resource/ShaderProgram.h"
+#include "corvane/platform/resource/ShaderResourceDesc.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/render/FrameBacking.h"
+#include "corvane/render/ScreenSpaceRender.h"
+#include "corvane/render/ShadowRender.h"
 #include "corvane/render/UIGuideRender.h"
 #include "corvane/render/WatermarkRender.h"
 #include "cpr/src/BlendState.h"
@@ -24,10 +28,8 @@ class Texture;
 namespace vesk {
 
 class Light;
-class LightCamera;
 class Scene;
 class View;
-class matrix;
 struct MeshRenderable;
 struct SceneRenderOptions;
 struct SceneRenderState;
@@ -35,41 +37,15 @@ struct WatermarkRenderOptions;
 
 // Draws one view of a scene into its FrameBacking, pass by pass: most
 // passes draw the scene's meshes, each with its own material bound for the
-// pass together with the frame's SceneRenderState; full-screen and
-// light-volume programs of the renderer's own do the screen-space work in
-// between. It presents nothing: the post renderer reads the HDR colour from
-// the backing. The passes use the device's global state and matrix stacks
-// and leave them as they found them. Main thread only.
+// pass together with the frame's SceneRenderState; its two units do the
+// work in between, the shadow unit the lights' shadow maps and masks, the
+// screen-space unit the full-screen steps. It presents nothing: the post
+// renderer reads the HDR colour from the backing. The passes use the
+// device's global state and matrix stacks and leave them as they found
+// them. Main thread only.
 class SceneRender : public SmartReferenceObject
 {
 public:
-    // The renderer's own programs; a program whose files are missing or do
-    // not build stays null and its pass is skipped.
-    enum Program {
-        PROGRAM_DEPTH_REDUCE,
-        PROGRAM_REFLECTION_MASK_BLUR,
-        PROGRAM_REFLECTION_GATHER,
-        PROGRAM_REFLECTION_COMPOSITE,
-        PROGRAM_OCCLUSION,
-        PROGRAM_SHADOW_MASK,
-        PROGRAM_AREA_SHADOW_MASK,
-        PROGRAM_LIGHT_MASK,
-        PROGRAM_CONTACT_SHADOW,
-        PROGRAM_COUNT
-    };
-    static constexpr int sMaxProgramParams = 14;
-    static constexpr int sMaxProgramDefines = 2;
-    struct ProgramDesc
-    {
-        const char* vertex;
-        const char* fragment;
-        // Names defined without a value; null ends the list.
-        const char* defines[sMaxProgramDefines];
-        // Uniform names in lookup order; null ends the list.
-        const char* params[sMaxProgramParams];
-    };
-    static const ProgramDesc sPrograms[PROGRAM_COUNT];
-
     enum RasterStateKind {
         RASTER_NO_CULL,
         RASTER_OFFSET,
@@ -84,8 +60,18 @@ public:
     // Shadow map sizes of the normal and the high-resolution setting.
     static constexpr unsigned sShadowMapSize = 1536;
     static constexpr unsigned sHighResShadowMapSize = 4096;
-    // What the prepass clears the linear depth to: background.
+    // What the prepass clears the linear depth to: background. The stages
+    // that tell background apart take it as RENDER_BACKGROUND_DEPTH.
     static constexpr float sBackgroundDepth = -1e12f;
+    static ShaderResourceDesc::Define backgroundDepthDefine();
+
+    // The vertex buffer and layout of a renderer's own draws: attributes 0
+    // and 1 in the two formats (VERTEX_FORMAT_COUNT for none), the layout
+    // made against the first of the programs that built; no layout when
+    // none did.
+    static void createVertexStream(const float* vertices, uint32_t size, const uint8_t formats[2],
+                                   const ShaderProgram* programs, size_t count, cpr::Buffer& buffer,
+                                   cpr::VertexLayout& layout);
 
     // A preview renderer's backing has only the scene colour and depth, and
     // it never runs a pass that needs more.
@@ -137,9 +123,10 @@ public:
     // Adds the reflected scene colour at the reflection pass's hits to the
     // lit scene, with local reflections on.
     void compositeReflections(const SceneRenderOptions& options, SceneRenderState& state) const;
-    // The full-screen steps of those passes, each into its own target from
-    // what the frame left in the others. The blur and the gather say whether
-    // they drew: a program that could not be built draws nothing.
+    // The full-screen steps of those passes (the screen-space unit's), each
+    // into its own target from what the frame left in the others. The blur
+    // and the gather say whether they drew: a program that could not be
+    // built draws nothing.
     void reduceDepth() const;
     bool blurReflectionMask() const;
     bool gatherReflections() const;
@@ -153,7 +140,7 @@ public:
     // gel or spot cone need them; receivers gets every renderable inside
     // the light's frustum once. The state's mask texture is the light's
     // mask afterwards (white without one) and the scene frame buffer is
-    // current.
+    // current. The shadow unit draws it.
     void renderShadow(const Light* light, const Scene& scene, SceneRenderState& state,
                       std::vector<const MeshRenderable*>& receivers) const;
     void renderWireframe(const SceneRenderOptions& options, const Scene& scene, SceneRenderState& state) const;
@@ -175,7 +162,7 @@ public:
     // The white texture when it could be read, else null.
     const cpr::Texture* getWhiteTexture() const;
     const cpr::Texture* getNoiseTexture() const;
-    const SmartReference<ShaderResource>& getProgram(Program program) const { return mPrograms[program]; }
+    const ScreenSpaceRender& getScreenSpace() const { return mScreenSpace; }
     const cpr::RasterState& getRasterState(RasterStateKind kind) const { return mRasterStates[kind]; }
     const cpr::DepthStencilState& getDepthState(DepthStateKind kind) const { return mDepthStates[kind]; }
     const cpr::BlendState& getBlendState(BlendStateKind kind) const { return mBlendStates[kind]; }
@@ -193,42 +180,25 @@ private:
     };
 
     void createStates();
-    void createPrograms();
-    void createVertexData();
     // The scene's renderables sorted for the view, in the renderer's own
     // list (valid until the next call).
     const std::vector<const MeshRenderable*>& sortScene(const SceneRenderOptions& options, const Scene& scene) const;
     // The per-mesh part of both drawing loops: the state's object values
     // and the model matrix, then whether the material bound for the pass.
     bool beginMesh(MaterialPass pass, const MeshRenderable& mesh, SceneRenderState& state) const;
-    // One face's light volume into the screen mask (cleared to clear first
-    // when first is set), then its contact refinement when the light asks
-    // for it. The camera's matrices are current; camera and projection are
-    // the face's.
-    void renderMask(const Light& light, const LightCamera& camera, const matrix& projection, const float* corners,
-                    bool first, float clear, const SceneRenderState& state) const;
-    // Makes a full-screen program current and gives its parameter handles
-    // in lookup order; null, with nothing bound, when it could not be built.
-    const int16_t* beginFullScreen(Program program) const;
-    void drawFullScreen() const;
 
     cpr::RasterState mRasterStates[RASTER_COUNT];
     cpr::DepthStencilState mDepthStates[DEPTH_COUNT];
     cpr::BlendState mBlendStates[BLEND_COUNT];
     SmartReference<TextureResource> mWhiteTexture;
     SmartReference<TextureResource> mNoiseTexture;
-    SmartReference<ShaderResource> mPrograms[PROGRAM_COUNT];
-    int16_t mProgramParams[PROGRAM_COUNT][sMaxProgramParams];
-    cpr::Buffer mFullScreenBuffer;
-    cpr::VertexLayout mFullScreenLayout;
-    cpr::Buffer mLightVolumeBuffer;
-    cpr::VertexLayout mLightVolumeLayout;
+    ShadowRender mShadows;
+    ScreenSpaceRender mScreenSpace;
     UIGuideRender mUIGuideRender;
     WatermarkRender mWatermarkRender;
     // Reused by every frame, so sorting allocates only when the scene grows.
     mutable std::vector<MeshSortable> mSortables;
     mutable std::vector<const MeshRenderable*> mSorted;
-    mutable std::vector<const MeshRenderable*> mCasters;
     mutable std::vector<const MeshRenderable*> mReceivers;
 };
 

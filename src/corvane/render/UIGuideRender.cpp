@@ -106,7 +106,14 @@ private:
     cpr::Mat::Mode mMode;
 };
 
+// The icon program's own uniforms, beside the overlay quad's.
+enum IconParam { ICON_PROJECTION, ICON_PARAM_COUNT };
+constexpr const char* sIconParams[] = {"uProjectionMatrix"};
+
 } // namespace
+
+const ShaderProgramDesc UIGuideRender::sProgram =
+    ShaderProgramDesc::make<ICON_PARAM_COUNT>("data/shader/ui/icon.vert", "data/shader/ui/icon.frag", sIconParams);
 
 UIGuideRender::UIGuideRender()
 {
@@ -114,11 +121,8 @@ UIGuideRender::UIGuideRender()
         mLightIcons[type] = TextureResource::create(sLightIconPaths[type], cpr::TextureDesc(), 0);
     mCameraIcon = TextureResource::create("data/gui/viewport/camera.tga", cpr::TextureDesc(), 0);
 
-    mShader = ShaderResource::create("data/shader/ui/icon.vert", "data/shader/ui/icon.frag", ShaderResourceDesc());
-    if (mShader) {
-        mProjectionParam = mShader->getShader().getParameter("uProjectionMatrix");
-        mQuad.create(&mShader->getShader());
-    }
+    if (mProgram.build(sProgram))
+        mQuad.create(&mProgram.getShader());
 
     cpr::BlendStateDesc blend;
     blend.blendEnable = true;
@@ -176,14 +180,14 @@ unsigned UIGuideRender::gatherIcons(const Scene& scene, Icon* icons) const
 void UIGuideRender::drawIcons(const Icon* icons, unsigned count, float scale) const
 {
     const cpr::Rect& rect = cpr::Render::getViewRect();
-    if (!mShader || rect.width <= 0 || rect.height <= 0)
+    if (!mProgram.valid() || rect.width <= 0 || rect.height <= 0)
         return;
     const float w = float(rect.width), h = float(rect.height);
     const matrix viewMatrix(cpr::Mat::getView());
 
     cpr::Render::pushBlendState(&mBlendState);
-    cpr::Render::setShader(&mShader->getShader());
-    cpr::Render::setParam44f(mProjectionParam, cpr::Mat::getProjection());
+    mProgram.bind();
+    cpr::Render::setParam44f(mProgram.param(ICON_PROJECTION), cpr::Mat::getProjection());
     for (unsigned i = 0; i < count; ++i) {
         const Icon& icon = icons[i];
         if (!icon.texture)

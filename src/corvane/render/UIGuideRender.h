@@ -4,7 +4,8 @@
 
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/vect.h"
-#include "corvane/platform/resource/ShaderResource.h"
+#include "corvane/platform/resource/ShaderProgram.h"
+#include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/render/OverlayQuad.h"
 #include "corvane/scene/view/LineRender.h"
@@ -31,6 +32,9 @@ public:
     // Light icons by Light::mType.
     static constexpr unsigned sLightTypeCount = 3;
 
+    // The icons' program.
+    static const ShaderProgramDesc sProgram;
+
     UIGuideRender();
 
     // scale multiplies the icons' size in pixels (the viewport's resolution
@@ -55,8 +59,7 @@ private:
 
     SmartReference<TextureResource> mLightIcons[sLightTypeCount];
     SmartReference<TextureResource> mCameraIcon;
-    SmartReference<ShaderResource> mShader;
-    int16_t mProjectionParam = -1;
+    ShaderProgram mProgram;
     OverlayQuad mQuad;
     cpr::BlendState mBlendState;
     LineRender mLineRender;

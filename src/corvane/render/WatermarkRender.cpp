@@ -8,6 +8,17 @@
 
 namespace vesk {
 
+namespace {
+
+// The logo program's own uniforms, beside the overlay quad's.
+enum WatermarkParam { WATERMARK_COLOR2, WATERMARK_PARAM_COUNT };
+constexpr const char* sWatermarkParams[] = {"uColor2"};
+
+} // namespace
+
+const ShaderProgramDesc WatermarkRender::sProgram = ShaderProgramDesc::make<WATERMARK_PARAM_COUNT>(
+    "data/shader/ui/watermark.vert", "data/shader/ui/watermark.frag", sWatermarkParams);
+
 WatermarkRender::WatermarkRender()
 {
     cpr::TextureDesc logo;
@@ -15,12 +26,8 @@ WatermarkRender::WatermarkRender()
     std::fill(std::begin(logo.sampler.wrap), std::end(logo.sampler.wrap), cpr::WRAP_CLAMP);
     mLogo = TextureResource::create("data/gui/viewport/watermark.tga", logo, 0);
 
-    mShader = ShaderResource::create("data/shader/ui/watermark.vert", "data/shader/ui/watermark.frag",
-                                     ShaderResourceDesc());
-    if (mShader) {
-        mColor2Param = mShader->getShader().getParameter("uColor2");
-        mQuad.create(&mShader->getShader());
-    }
+    if (mProgram.build(sProgram))
+        mQuad.create(&mProgram.getShader());
 
     cpr::BlendStateDesc blend;
     blend.blendEnable = true;
@@ -37,7 +44,7 @@ WatermarkRender::WatermarkRender()
 void WatermarkRender::draw(const WatermarkRenderOptions& options) const
 {
     const cpr::Rect& view = cpr::Render::getViewRect();
-    if (!mShader || !mLogo || view.width <= 0 || view.height <= 0)
+    if (!mProgram.valid() || !mLogo || view.width <= 0 || view.height <= 0)
         return;
     const cpr::TextureDesc& image = mLogo->getTexture().getDesc();
     uint32_t tw = image.width, th = image.height;
@@ -59,8 +66,8 @@ void WatermarkRender::draw(const WatermarkRenderOptions& options) const
 
     cpr::Render::pushBlendState(&mBlendState);
     cpr::Render::pushDepthStencilState(&mDepthState);
-    cpr::Render::setShader(&mShader->getShader());
-    cpr::Render::setParam4f(mColor2Param, sColors[dark][options.mTwoTone ? 1 : 0]);
+    mProgram.bind();
+    cpr::Render::setParam4f(mProgram.param(WATERMARK_COLOR2), sColors[dark][options.mTwoTone ? 1 : 0]);
     mQuad.draw(position, basisX, basisY, sColors[dark][0], mLogo->getTexture());
     cpr::Render::popDepthStencilState();
     cpr::Render::popBlendState();

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "corvane/platform/core/SmartReference.h"
-#include "corvane/platform/resource/ShaderResource.h"
+#include "corvane/platform/resource/ShaderProgram.h"
+#include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/render/OverlayQuad.h"
 #include "cpr/src/BlendState.h"
@@ -27,6 +28,9 @@ public:
     static constexpr float sColors[2][2][4] = {{{1.0f, 1.0f, 1.0f, 0.7f}, {1.0f, 0.0f, 0.0625f, 0.7f}},
                                                {{0.0f, 0.0f, 0.0f, 0.95f}, {0.25f, 0.0f, 0.015625f, 0.7f}}};
 
+    // The logo's program.
+    static const ShaderProgramDesc sProgram;
+
     WatermarkRender();
 
     // Into the current frame buffer and view rectangle; whether to draw at
@@ -35,8 +39,7 @@ public:
 
 private:
     SmartReference<TextureResource> mLogo;
-    SmartReference<ShaderResource> mShader;
-    int16_t mColor2Param = -1;
+    ShaderProgram mProgram;
     OverlayQuad mQuad;
     cpr::BlendState mBlendState;
     cpr::DepthStencilState mDepthState;

@@ -2,7 +2,9 @@
 // stages:
 // - linear depth (the prepass's second target, one float) is the distance
 //   along the view axis, -z of view space, positive in front of the eye; the
-//   prepass clears it to RENDER_BACKGROUND_DEPTH, which marks background;
+//   prepass clears it to the renderer's background depth, which marks
+//   background (given as RENDER_BACKGROUND_DEPTH to the stages that need
+//   the value itself);
 // - the normal target holds the view normal's x and y, z towards the eye;
 // - the shadow map holds the distance along the light's axis;
 // - a "uUnproject" value (scale xy, bias zw) turns a coordinate c into the
@@ -11,8 +13,6 @@
 //   coordinates (0..1), the mask passes' device coordinates (-1..1).
 #ifndef MAT_RENDER_TARGETS_H
 #define MAT_RENDER_TARGETS_H
-
-#define RENDER_BACKGROUND_DEPTH -1.0e12
 
 // Background holds the clear value, far below any surface's depth.
 bool isBackgroundDepth(float linearDepth)
@@ -24,6 +24,20 @@ float3 viewPositionFromDepth(float2 coord, float4 unproject, float linearDepth)
 {
     float viewZ = -linearDepth;
     return float3((coord * unproject.xy + unproject.zw) * viewZ, viewZ);
+}
+
+// A light volume's pixel, from the clip position interpolated over the
+// volume and a mask pass's "uUnproject": its coordinate on the screen
+// targets, the linear depth there and the view position rebuilt from it.
+// False on background, where no light falls.
+bool viewPositionAtVolume(sampler2D depth, float4 clipPosition, float4 unproject, out float2 screen,
+                          out float linearDepth, out float3 position)
+{
+    float2 device = clipPosition.xy / clipPosition.w;
+    screen = device * 0.5 + 0.5;
+    linearDepth = tex2D(depth, screen).r;
+    position = viewPositionFromDepth(device, unproject, linearDepth);
+    return !isBackgroundDepth(linearDepth);
 }
 
 float3 viewNormalFromTarget(float2 stored)

@@ -43,12 +43,11 @@ INPUT0(float4, vClipPosition)
 OUTPUT_COLOR0(float4)
 END_PARAMS
 {
-    float2 device = vClipPosition.xy / vClipPosition.w;
-    float2 screen = device * 0.5 + 0.5;
-    float linearDepth = tex2D(tDepth, screen).r;
-    if (isBackgroundDepth(linearDepth))
+    float2 screen;
+    float linearDepth;
+    float3 position;
+    if (!viewPositionAtVolume(tDepth, vClipPosition, uUnproject, screen, linearDepth, position))
         discard;
-    float3 position = viewPositionFromDepth(device, uUnproject, linearDepth);
     float4 mapped = mul(uShadowTextureMatrix, float4(position, 1.0));
     if (mapped.w <= 0.0)
         discard;

@@ -22,6 +22,8 @@
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"
+#include "corvane/render/ViewRender.h"
+#include "corvane/render/ViewRenderDesc.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
@@ -403,8 +405,6 @@ void Viewport::drawSelf() const
     GUIDraw::endScene();
     // The window's frame buffer, which the renderers leave for their own.
     const cpr::FrameBuffer* target = cpr::Render::getFrameBuffer();
-    SceneRender& sceneRender = *mEditor->mSceneRender;
-    PostRender& postRender = *mEditor->mPostRender;
     const CameraSceneObject& camera = *getCurrentCamera();
 
     const bool headMounted = stereo == DocumentSceneObject::STEREO_HMD;
@@ -456,32 +456,27 @@ void Viewport::drawSelf() const
         if (antiAliasing == 1)
             view.setSubPixelKernels(mFrameCount % 4, 2, 0, 1);
         scene.findOptimalZPlanes(view);
-        sceneRender.render(options, scene);
-        postRender.applyDepthOfField(&sceneRender.mBacking, camera.mDOF);
-        if (mShowGuides)
-            sceneRender.renderUI(options, scene, guideScale);
 
-        PostRenderOptions post;
-        post.mFlags = (1u << stereo) | (PostRenderOptions::FLAG_LEFT_EYE << eye);
-        post.mTemporalAA = antiAliasing == 1;
-        post.mSource = &sceneRender.mBacking;
-        post.mTarget = target;
+        ViewRenderDesc frame;
+        frame.mScene = &scene;
+        frame.mSceneRender = mEditor->mSceneRender.get();
+        frame.mPostRender = mEditor->mPostRender.get();
+        frame.mOptions = &options;
+        frame.mDepthOfField = &camera.mDOF;
+        frame.mPostEffect = &camera.mPostEffect;
+        frame.mPost.mFlags = (1u << stereo) | (PostRenderOptions::FLAG_LEFT_EYE << eye);
+        frame.mPost.mTemporalAA = antiAliasing == 1;
+        frame.mPost.mTarget = target;
         if (headMounted)
-            post.mOculusInfo = &info;
-        getDeviceRect(windowRect, top.getWidth(), top.getHeight(), post.mRect);
-        postRender.present(post, camera.mPostEffect, false);
-        cpr::Render::setFrameBuffer(target);
-
-        const bool watermark = document.mWatermark.mEnabled && !document.mWatermark.mHideInViewport;
-        if (mInteractive || watermark) {
-            const cpr::Rect kept = cpr::Render::getViewRect();
-            cpr::Render::setViewRect(pixelRect);
-            if (mInteractive)
-                sceneRender.renderUIOverlay(options, scene);
-            if (watermark)
-                sceneRender.renderWatermark(document.mWatermark);
-            cpr::Render::setViewRect(kept);
-        }
+            frame.mPost.mOculusInfo = &info;
+        getDeviceRect(windowRect, top.getWidth(), top.getHeight(), frame.mPost.mRect);
+        frame.mGuides = mShowGuides;
+        frame.mGuideScale = guideScale;
+        frame.mGizmo = mInteractive;
+        if (document.mWatermark.mEnabled && !document.mWatermark.mHideInViewport)
+            frame.mWatermark = &document.mWatermark;
+        frame.mOverlayRect = &pixelRect;
+        ViewRender::render(frame);
     }
     GUIDraw::beginScene();
 }

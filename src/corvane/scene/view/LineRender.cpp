@@ -13,7 +13,10 @@ namespace vesk {
 
 namespace {
 
-constexpr const char* kParamNames[] = {"uModelViewMatrix", "uProjectionMatrix", "uColor",
+// The line program's uniforms, in lookup order.
+enum LineParam { LINE_MODEL_VIEW, LINE_PROJECTION, LINE_COLOR, LINE_SCALE, LINE_FADE_BACK_SIDE, LINE_HANDLE,
+                 LINE_PARAM_COUNT };
+constexpr const char* sLineParams[] = {"uModelViewMatrix", "uProjectionMatrix", "uColor",
                                        "uScale",           "uFadeBackSide",     "tHandle"};
 
 static_assert(sizeof(LineRender::Vertex) == 40, "a line vertex is 40 bytes");
@@ -70,15 +73,12 @@ SmartReference<TextureResource> LineRender::createTexture(const char* path)
     return TextureResource::create(path, desc, 0);
 }
 
+const ShaderProgramDesc LineRender::sProgram =
+    ShaderProgramDesc::make<LINE_PARAM_COUNT>("data/shader/ui/line.vert", "data/shader/ui/line.frag", sLineParams);
+
 LineRender::LineRender()
 {
-    mShader = ShaderResource::create("data/shader/ui/line.vert", "data/shader/ui/line.frag", ShaderResourceDesc());
-    if (mShader) {
-        int16_t* const params[] = {&mModelViewMatrixParam, &mProjectionMatrixParam, &mColorParam,
-                                   &mScaleParam,           &mFadeBackSideParam,     &mHandleParam};
-        for (size_t i = 0; i < std::size(params); ++i)
-            *params[i] = mShader->getShader().getParameter(kParamNames[i]);
-    }
+    mProgram.build(sProgram);
 
     cpr::BlendStateDesc blend;
     blend.blendEnable = true;
@@ -104,8 +104,8 @@ SmartReference<LineRender::Mesh> LineRender::createMesh(const MeshDesc& desc, Sm
     buffer.data = desc.vertices.data();
     buffer.size = static_cast<uint32_t>(bytes);
     buffer.type = cpr::BUFFER_VERTEX;
-    if (!mShader || bytes == 0 || bytes > UINT32_MAX || !mesh->mBuffer.create(buffer) ||
-        !mesh->mLayout.create(lineLayout(), &mShader->getShader(), &mesh->mBuffer)) {
+    if (!mProgram.valid() || bytes == 0 || bytes > UINT32_MAX || !mesh->mBuffer.create(buffer) ||
+        !mesh->mLayout.create(lineLayout(), &mProgram.getShader(), &mesh->mBuffer)) {
         Log::error("cannot create line mesh");
         return SmartReference<Mesh>();
     }
@@ -120,22 +120,22 @@ void LineRender::begin(bool depthTest) const
 {
     cpr::Render::pushBlendState(&mBlendState);
     cpr::Render::pushDepthStencilState(depthTest ? &mDepthTestState : &mNoDepthState);
-    if (!mShader)
+    if (!mProgram.valid())
         return;
-    cpr::Render::setShader(&mShader->getShader());
-    cpr::Render::setParam44f(mProjectionMatrixParam, cpr::Mat::getProjection());
+    mProgram.bind();
+    cpr::Render::setParam44f(mProgram.param(LINE_PROJECTION), cpr::Mat::getProjection());
 }
 
 void LineRender::drawMesh(const SmartReference<Mesh>& mesh, float scale, const float* rgb) const
 {
-    if (!mShader || !mesh)
+    if (!mProgram.valid() || !mesh)
         return;
     const float color[4] = {rgb ? rgb[0] : 1.0f, rgb ? rgb[1] : 1.0f, rgb ? rgb[2] : 1.0f, rgb ? 1.0f : 0.0f};
-    cpr::Render::setParam4f(mColorParam, color);
-    cpr::Render::setParam1f(mScaleParam, scale);
-    cpr::Render::setParam44f(mModelViewMatrixParam, cpr::Mat::getModelView());
-    cpr::Render::setParam1f(mFadeBackSideParam, mesh->mFadeBackSide ? 1.0f : 0.0f);
-    cpr::Render::setParamTex(mHandleParam, mesh->mTexture ? &mesh->mTexture->getTexture() : nullptr);
+    cpr::Render::setParam4f(mProgram.param(LINE_COLOR), color);
+    cpr::Render::setParam1f(mProgram.param(LINE_SCALE), scale);
+    cpr::Render::setParam44f(mProgram.param(LINE_MODEL_VIEW), cpr::Mat::getModelView());
+    cpr::Render::setParam1f(mProgram.param(LINE_FADE_BACK_SIDE), mesh->mFadeBackSide ? 1.0f : 0.0f);
+    cpr::Render::setParamTex(mProgram.param(LINE_HANDLE), mesh->mTexture ? &mesh->mTexture->getTexture() : nullptr);
     cpr::Render::setVertexLayout(&mesh->mLayout);
     cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
     cpr::Render::draw(mesh->mVertexCount);

@@ -6,7 +6,8 @@
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
 #include "corvane/platform/core/vect.h"
-#include "corvane/platform/resource/ShaderResource.h"
+#include "corvane/platform/resource/ShaderProgram.h"
+#include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
@@ -58,6 +59,9 @@ public:
     // that a line's ends and edges do not wrap round.
     static SmartReference<TextureResource> createTexture(const char* path);
 
+    // The lines' program.
+    static const ShaderProgramDesc sProgram;
+
     LineRender();
 
     // Null when the vertices cannot be uploaded; a null texture draws white.
@@ -72,13 +76,7 @@ public:
     void end() const;
 
 private:
-    SmartReference<ShaderResource> mShader;
-    int16_t mModelViewMatrixParam = -1;
-    int16_t mProjectionMatrixParam = -1;
-    int16_t mColorParam = -1;
-    int16_t mScaleParam = -1;
-    int16_t mFadeBackSideParam = -1;
-    int16_t mHandleParam = -1;
+    ShaderProgram mProgram;
     cpr::BlendState mBlendState;
     cpr::DepthStencilState mDepthTestState;
     cpr::DepthStencilState mNoDepthState;
