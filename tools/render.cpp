@@ -10,13 +10,14 @@
 // capture size and N (each pixel averages N x N samples) the document's
 // sampling plus 1, unless given, within the editor's limit for captures;
 // the camera's post effect and depth of field apply. The format follows
-// OUT's extension; --16bit writes a 16-bit PSD,
-// --transparent adds the alpha channel, --guides draws the viewport guides
-// into every sample, and the document's logo is drawn when it enables one.
-// A model file (any type the editor imports) in place of the scene goes into
-// a new scene, framed by the main camera, so that one file can go to both
-// viewers. Exits 1, with the reader's log line on standard output, when the
-// file cannot be read or nothing can be drawn; 2 for bad arguments.
+// OUT's extension; --16bit writes a 16-bit PSD, --transparent adds the
+// alpha channel beside straight (not premultiplied) colour, --guides draws
+// the viewport guides into every sample, and the document's logo is drawn
+// when it enables one. A model file (any type the editor imports) in place
+// of the scene goes into a new scene, its meshes framed by the main camera,
+// so that one file can go to both viewers. Exits 1, with the reader's log
+// line on standard output, when the file cannot be read or nothing can be
+// drawn; 2 for bad arguments.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -26,8 +27,10 @@
 
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/services/SceneFile.h"
+#include "corvane/platform/core/AxisBounds.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/Log.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -179,13 +182,19 @@ SmartReference<vesk::Scene> readScene(const std::string& path)
     return scene;
 }
 
-// A model imported into a new scene as the editor imports one, so the main
-// camera frames it.
+// A model imported into a new scene as the editor imports one, its meshes
+// framed by the main camera; null when the file cannot be read or holds
+// nothing to draw.
 SmartReference<vesk::Scene> importModel(const std::string& path)
 {
     SmartReference<vesk::Scene> scene = new vesk::Scene();
     if (!vesk::SceneFile::importModel(*scene, path.c_str(), 0, scene->mMainCamera))
         return nullptr;
+    vesk::AxisBounds bounds;
+    if (!scene->findContentBounds(bounds)) {
+        vesk::Log::error("%s holds nothing to draw", path.c_str());
+        return nullptr;
+    }
     return scene;
 }
 

@@ -158,6 +158,32 @@ protected:
         addMesh(square(halfSize), material(name, text.c_str()), translation(x, y, 0.0f));
     }
 
+    // Red left, blue right, a thin white bar from corner to corner of the
+    // fixture's view.
+    void addHalvesAndBar()
+    {
+        addGlowingSquare("red half", 4.0f, -4.0f, 0.0f, "1 0 0");
+        addGlowingSquare("blue half", 4.0f, 4.0f, 0.0f, "0 0 1");
+        addGlowingSquare("white bar", 1.0f, 0.0f, 0.0f, "1 1 1");
+        vesk::MeshRenderable& bar = *mMeshes.back();
+        vesk::matrix thin;
+        const float angle = std::atan2(float(sHeight), float(sWidth));
+        thin[0] = 3.0f * std::cos(angle);
+        thin[1] = 3.0f * std::sin(angle);
+        thin[4] = -0.03f * std::sin(angle);
+        thin[5] = 0.03f * std::cos(angle);
+        thin[14] = 0.01f;
+        bar.mWorldMatrix = thin;
+        bar.mWorldBounds = thin * bar.mLocalBounds;
+    }
+
+    // The capture made under the lowered texture limit, so in tiles.
+    SmartReference<Image> captureTiled(uint32_t limit, int sampling, int bloomCount = INT_MAX)
+    {
+        const LoweredTextureLimit lowered(limit);
+        return capture(sampling, bloomCount);
+    }
+
     SmartReference<CountingSceneRender> mCounting;
     SmartReference<RecordingPostRender> mPost;
     ImageCapture::Params mParams;
@@ -172,15 +198,18 @@ TEST(ImageCapture, TilesFollowTheDeviceLimitAndTheCap)
         ImageCapture::Tiles expected;
     } cases[] = {
         {1920, 1080, 16384, {1, 1920, 1080}},
-        {8000, 3000, 16384, {3, 2666, 1000}},
+        {8000, 3000, 16384, {3, 2667, 1000}},
         {4096, 4096, 16384, {2, 2048, 2048}},
         {3072, 3072, 16384, {1, 3072, 3072}},
-        {3073, 16, 16384, {2, 1536, 8}},
+        {3073, 16, 16384, {2, 1537, 8}},
+        {6145, 16, 16384, {3, 2049, 6}},
         {64, 48, 32, {2, 32, 24}},
         {64, 48, 63, {2, 32, 24}},
         {64, 48, 64, {1, 64, 48}},
-        {16384, 16384, 16384, {6, 2730, 2730}},
-        {2, 100, 16, {6, 0, 16}},
+        {65, 47, 32, {3, 22, 16}},
+        {16384, 16384, 16384, {6, 2731, 2731}},
+        {2, 100, 16, {7, 1, 15}},
+        {1, 16384, 16384, {6, 1, 2731}},
     };
     for (const Case& c : cases) {
         const ImageCapture::Tiles tiles = ImageCapture::computeTiles(c.width, c.height, c.deviceMax);
@@ -253,48 +282,97 @@ TEST_F(ImageCaptureGL, ASingleTileIsOneRenderPerSampleAtTheWholeSize)
     EXPECT_LT(brightnessAt(image, sWidth / 2, sHeight / 2), 20) << "the unlit square is dark";
 }
 
+// How many pixels of two pictures of one size differ by more than the
+// threshold in any channel.
+int differingPixels(const SmartReference<Image>& a, const SmartReference<Image>& b, int threshold)
+{
+    int differing = 0;
+    for (uint32_t y = 0; y < a->desc.height; ++y)
+        for (uint32_t x = 0; x < a->desc.width; ++x) {
+            const std::vector<int> p = rgbaAt(a, x, y), q = rgbaAt(b, x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(p[c] - q[c]) > threshold;
+            differing += differs;
+        }
+    return differing;
+}
+
 TEST_F(ImageCaptureGL, InterleavedTilesGiveThePictureOfOneTile)
 {
-    // Red left, blue right, a thin white bar from corner to corner.
-    addGlowingSquare("red half", 4.0f, -4.0f, 0.0f, "1 0 0");
-    addGlowingSquare("blue half", 4.0f, 4.0f, 0.0f, "0 0 1");
-    vesk::MeshRenderable& bar = [&]() -> vesk::MeshRenderable& {
-        addGlowingSquare("white bar", 1.0f, 0.0f, 0.0f, "1 1 1");
-        return *mMeshes.back();
-    }();
-    vesk::matrix thin;
-    const float angle = std::atan2(float(sHeight), float(sWidth));
-    thin[0] = 3.0f * std::cos(angle);
-    thin[1] = 3.0f * std::sin(angle);
-    thin[4] = -0.03f * std::sin(angle);
-    thin[5] = 0.03f * std::cos(angle);
-    thin[14] = 0.01f;
-    bar.mWorldMatrix = thin;
-    bar.mWorldBounds = thin * bar.mLocalBounds;
-
+    addHalvesAndBar();
     const SmartReference<Image> whole = capture(1);
     ASSERT_TRUE(whole);
     mCounting->mRenders = 0;
-    SmartReference<Image> tiled;
-    {
-        const LoweredTextureLimit limit(sWidth - 1);
-        tiled = capture(1);
-    }
+    const SmartReference<Image> tiled = captureTiled(sWidth - 1, 1);
     ASSERT_TRUE(tiled);
     EXPECT_EQ(mCounting->mRenders, 4);
     ASSERT_EQ(tiled->desc.width, whole->desc.width);
     ASSERT_EQ(tiled->desc.height, whole->desc.height);
-    int differing = 0;
-    for (uint32_t y = 0; y < uint32_t(sHeight); ++y)
-        for (uint32_t x = 0; x < uint32_t(sWidth); ++x) {
-            const std::vector<int> a = rgbaAt(whole, x, y), b = rgbaAt(tiled, x, y);
-            for (int c = 0; c < 3; ++c)
-                differing += std::abs(a[c] - b[c]) > 100;
-        }
-    EXPECT_LE(differing, sWidth) << "only along the bar's edges may pixels differ much";
+    // Every tile samples the whole picture's pixel centres: a tile one
+    // pixel out of place would move half the halves' border and the bar.
+    EXPECT_LE(differingPixels(whole, tiled, 24), 3) << "a pixel the bar's edge grazes may round either way";
     EXPECT_GT(rgbaAt(tiled, 10, sHeight / 2)[0], 200);
     EXPECT_GT(rgbaAt(tiled, sWidth - 10, sHeight / 2)[2], 200);
     EXPECT_GT(brightnessAt(tiled, sWidth / 2, sHeight / 2), 200) << "the bar crosses the centre";
+}
+
+// Sizes that the tile count does not divide: the tiles cover the picture,
+// which comes out at exactly the size asked with every edge on the pixel
+// where an untiled capture puts it.
+TEST_F(ImageCaptureGL, ATiledCaptureHasTheSizeAskedWithItsEdgesInPlace)
+{
+    addHalvesAndBar();
+    struct Case
+    {
+        uint32_t width, height, limit;
+        int grid;
+    } cases[] = {
+        {70, 47, 32, 3},
+        {98, 30, 32, 4},
+        {50, 70, 24, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " under " << c.limit);
+        mOptions.mView.mWidth = c.width;
+        mOptions.mView.mHeight = c.height;
+        const SmartReference<Image> whole = capture(1);
+        mCounting->mRenders = 0;
+        const SmartReference<Image> tiled = captureTiled(c.limit, 1);
+        ASSERT_TRUE(whole && tiled);
+        EXPECT_EQ(mCounting->mRenders, c.grid * c.grid);
+        ASSERT_EQ(tiled->desc.width, c.width);
+        ASSERT_EQ(tiled->desc.height, c.height);
+        EXPECT_LE(differingPixels(whole, tiled, 24), 3);
+        // The halves meet between the two middle columns.
+        EXPECT_GT(rgbaAt(tiled, c.width / 2 - 1, c.height / 3)[0], 200);
+        EXPECT_GT(rgbaAt(tiled, c.width / 2, c.height / 3)[2], 200);
+    }
+}
+
+// Each tile looks the grain up on the picture's own pixels: pixels side by
+// side inside a 2 x 2 block of the tiles differ as often as pixels side by
+// side across two blocks, along rows and along columns.
+TEST_F(ImageCaptureGL, ATiledCapturesGrainMakesNoBlocks)
+{
+    mOptions.mClearColor = vect(0.2f, 0.2f, 0.2f, 1.0f);
+    mParams.mPostEffect.mGrain = 0.2f;
+    mParams.mPostEffect.mGrainSharpness = 1.0f;
+    const SmartReference<Image> tiled = captureTiled(sWidth - 1, 1);
+    ASSERT_TRUE(tiled);
+    for (int axis = 0; axis < 2; ++axis) {
+        SCOPED_TRACE(axis ? "columns" : "rows");
+        int differ[2] = {}, pairs[2] = {};
+        for (uint32_t y = 0; y + axis < uint32_t(sHeight); ++y)
+            for (uint32_t x = 0; x + 1 - axis < uint32_t(sWidth); ++x) {
+                const uint32_t along = axis ? y : x;
+                const int across = int(along % 2);
+                ++pairs[across];
+                differ[across] += rgbaAt(tiled, x, y) != rgbaAt(tiled, x + 1 - axis, y + axis);
+            }
+        EXPECT_GT(differ[1], pairs[1] / 2) << "the grain shows";
+        EXPECT_GT(float(differ[0]) / float(pairs[0]), 0.8f * float(differ[1]) / float(pairs[1]));
+    }
 }
 
 // A picture of the given format with a gradient in R, G, B and alpha 0 in
@@ -408,14 +486,25 @@ TEST(ImageCapture, WriteCaptureRefusesWithoutTouchingTheFile)
 
 TEST_F(ImageCaptureGL, EachTileRendersEverySampleAtItsSubPixelPhase)
 {
-    addMesh(square(1.0f));
+    // A black square turned on white: its soft edge shows where each
+    // sample fell.
+    mOptions.mClearColor = vect(1.0f, 1.0f, 1.0f, 1.0f);
+    vesk::matrix turned;
+    turned.setRotation(20.0f, 2);
+    addMesh(square(1.0f), nullptr, turned);
     mOptions.mView.mWidth = 64;
     mOptions.mView.mHeight = 48;
-    const LoweredTextureLimit limit(32);
-    const SmartReference<Image> image = capture(2, 2);
+    const SmartReference<Image> whole = capture(2, 2);
+    ASSERT_TRUE(whole);
+    mCounting->mRenders = 0;
+    mCounting->mKernels.clear();
+    mPost->mReused.clear();
+    const SmartReference<Image> image = captureTiled(32, 2, 2);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->desc.width, 64u);
     EXPECT_EQ(image->desc.height, 48u);
+    // The same sixteen sample positions in each pixel as one tile's.
+    EXPECT_LE(differingPixels(whole, image, 12), 2);
     ASSERT_EQ(mCounting->mRenders, 16);
     for (uint32_t k = 0; k < 16; ++k)
         EXPECT_EQ(mCounting->mKernels[k], (std::vector<uint32_t>{k / 4, 2, k % 4, 2})) << k;
@@ -593,7 +682,6 @@ TEST_F(ImageCaptureGL, CapturesThatCannotBeMadeAreNullAndRenderNothing)
     } cases[] = {
         {"no width", 0, 64, nullptr, "cannot capture an image of 0 x 64 pixels"},
         {"no height", 96, 0, nullptr, "cannot capture an image of 96 x 0 pixels"},
-        {"too small for its tiles", 2, 10000, nullptr, "cannot capture an image of 2 x 10000 pixels"},
         {"no scene", 96, 64, [](ImageCapture::Params& p) { p.mScene = nullptr; }, nullptr},
         {"no scene renderer", 96, 64, [](ImageCapture::Params& p) { p.mSceneRender = nullptr; }, nullptr},
         {"no post renderer", 96, 64, [](ImageCapture::Params& p) { p.mPostRender = nullptr; }, nullptr},

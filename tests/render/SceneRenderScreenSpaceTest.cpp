@@ -3,6 +3,7 @@
 // block summary of the depth that the reflection trace reads.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -161,6 +162,74 @@ TEST_F(ScreenSpaceGL, ALargerStrengthDarkensTheCornerMore)
                 corner += picture.brightness(x, y) / 16.0f;
         EXPECT_LT(corner, previous - 0.01f);
         previous = corner;
+    }
+}
+
+// How much the brightness steps between neighbours along rows (axis 0) or
+// columns (axis 1), over pixel pairs that both show a surface: a grid of
+// dark dashes raises it far above a clean picture's.
+float roughness(const Picture& picture, const Picture& depth, int axis)
+{
+    double sum = 0.0;
+    int pairs = 0;
+    for (int y = 0; y + axis < picture.height; ++y)
+        for (int x = 0; x + 1 - axis < picture.width; ++x) {
+            const int nx = x + 1 - axis, ny = y + axis;
+            if (depth.at(x, y)[0] <= 0.0f || depth.at(nx, ny)[0] <= 0.0f)
+                continue;
+            const float step = picture.brightness(nx, ny) - picture.brightness(x, y);
+            sum += step * step;
+            ++pairs;
+        }
+    EXPECT_GT(pairs, 200);
+    return pairs ? float(sum / pairs) : 0.0f;
+}
+
+// At the default size the kernel spans a pixel or less on these round
+// surfaces: the occlusion stays open and draws no pattern along rows or
+// columns, with or without sub-pixel jitter.
+TEST_F(ScreenSpaceGL, ASubPixelKernelDrawsNoPatternOnRoundSurfaces)
+{
+    struct Case
+    {
+        const char* name;
+        float radius;
+        // Centres of the spheres, the eye at (0, 0, 5).
+        std::vector<std::array<float, 3>> centres;
+        unsigned kernelGrid;
+    } cases[] = {
+        {"unit spheres 10 to 15 away", 1.0f, {{-3.5f, 0.0f, -5.0f}, {0.0f, 0.5f, -7.5f}, {3.5f, 0.0f, -10.0f}}, 1},
+        {"unit spheres with jitter", 1.0f, {{-3.5f, 0.0f, -5.0f}, {0.0f, 0.5f, -7.5f}, {3.5f, 0.0f, -10.0f}}, 3},
+        {"a model 250 units across", 125.0f, {{10.0f, -5.0f, -395.0f}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mScene->clear();
+        mMeshes.clear();
+        mScene->mActiveSky = vesk::SkyBoxResource::create(sPreviewSkyPath);
+        for (const auto& centre : c.centres) {
+            vesk::matrix world = translation(centre[0], centre[1], centre[2]);
+            for (int axis = 0; axis < 3; ++axis)
+                world[axis * 5] = c.radius;
+            addMesh(sphere(), nullptr, world);
+        }
+        mOptions.mView.setSubPixelKernels(1, 1, c.kernelGrid * c.kernelGrid / 2, c.kernelGrid);
+        mOptions.mOcclusion = false;
+        render();
+        const Picture clean = colour();
+        mOptions.mOcclusion = true;
+        ASSERT_FLOAT_EQ(mOptions.mOcclusionSize, 0.04f);
+        render();
+        const Picture occluded = colour(), depth = linearDepth();
+        for (int axis = 0; axis < 2; ++axis) {
+            SCOPED_TRACE(axis ? "columns" : "rows");
+            EXPECT_LT(roughness(occluded, depth, axis), 1.2f * roughness(clean, depth, axis) + 1e-5f);
+        }
+        int darkened = 0;
+        for (int y = 0; y < sHeight; ++y)
+            for (int x = 0; x < sWidth; ++x)
+                darkened += occluded.brightness(x, y) < 0.97f * clean.brightness(x, y);
+        EXPECT_EQ(darkened, 0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/ChildProcess.h"
+#include "support/FakePrograms.h"
 #include "support/GLTest.h"
 #include "support/ImageFiles.h"
 #include "cpr/src/PixelFormat.h"
@@ -226,6 +227,133 @@ TEST_F(render, ATransparentCaptureClearsTheBackgroundAndSmoothsTheSpheresEdge)
     };
     EXPECT_LT(partial(sharp), 10);
     EXPECT_GT(partial(smooth), 20);
+}
+
+// Over white, the transparent capture's soft edge is at least as light as
+// the sphere's rim laid over white at the edge's coverage: the colour beside
+// the alpha is straight, in the PNG and in the PSD alike.
+TEST_F(render, ATransparentEdgeOverWhiteShowsNoDarkHalo)
+{
+    const std::string scene = writeScene("sphere.cvscene", true);
+    const std::string png = mFolder.file("edge.png"), psd = mFolder.file("edge.psd");
+    run({scene, png, "--samples", "3", "--transparent"}, 0);
+    run({scene, psd, "--samples", "3", "--transparent"}, 0);
+    const SmartReference<Image> fromPNG = picture(png), fromPSD = picture(psd);
+    const std::vector<int> psdAlpha = transparentAlpha(psd);
+    ASSERT_TRUE(fromPNG && fromPSD && !psdAlpha.empty());
+    // Straight colour and alpha of a pixel: the PNG reader premultiplies,
+    // the PSD's merged picture holds the layer's colour.
+    struct Read
+    {
+        const char* name;
+        std::function<void(uint32_t, uint32_t, float&, float&)> pixel;
+    } reads[] = {
+        {"png",
+         [&](uint32_t x, uint32_t y, float& colour, float& alpha) {
+             alpha = float(corvane_test::bytesAt(fromPNG, x, y)[3]);
+             colour = alpha > 0.0f ? float(brightness(fromPNG, x, y)) * 255.0f / alpha : 0.0f;
+         }},
+        {"psd",
+         [&](uint32_t x, uint32_t y, float& colour, float& alpha) {
+             alpha = float(psdAlpha[y * 96 + x]);
+             colour = float(brightness(fromPSD, x, y));
+         }},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.name);
+        // The rim: opaque pixels beside a soft one, over the upper half
+        // (the logo's letters lie below).
+        float rim = 0.0f, composite = 0.0f, expected = 0.0f;
+        int rimCount = 0, edgeCount = 0;
+        for (uint32_t y = 33; y < 63; ++y)
+            for (uint32_t x = 1; x < 95; ++x) {
+                float colour, alpha, left, leftAlpha, right, rightAlpha;
+                read.pixel(x, y, colour, alpha);
+                read.pixel(x - 1, y, left, leftAlpha);
+                read.pixel(x + 1, y, right, rightAlpha);
+                if (alpha == 255.0f && ((leftAlpha > 16 && leftAlpha < 239) || (rightAlpha > 16 && rightAlpha < 239))) {
+                    rim += colour;
+                    ++rimCount;
+                }
+            }
+        ASSERT_GT(rimCount, 10);
+        rim /= float(rimCount);
+        for (uint32_t y = 33; y < 64; ++y)
+            for (uint32_t x = 0; x < 96; ++x) {
+                float colour, alpha;
+                read.pixel(x, y, colour, alpha);
+                if (alpha <= 16 || alpha >= 239)
+                    continue;
+                const float a = alpha / 255.0f;
+                composite += colour * a + 255.0f * (1.0f - a);
+                expected += rim * a + 255.0f * (1.0f - a);
+                ++edgeCount;
+            }
+        ASSERT_GT(edgeCount, 20);
+        // Brighter where the lit side's rim is lighter than the mean; a dark
+        // halo falls far below.
+        EXPECT_GT(composite / float(edgeCount), expected / float(edgeCount) - 6.0f) << "rim " << rim;
+    }
+}
+
+// A closed box of side 3 with its corner at (offset, 0, 0), as a Wavefront
+// file.
+std::string boxModel(float offset)
+{
+    std::string text;
+    for (int corner = 0; corner < 8; ++corner)
+        text += "v " + std::to_string(offset + 3.0f * float(corner & 1)) + " " + std::to_string(3 * ((corner >> 1) & 1)) +
+                " " + std::to_string(3 * (corner >> 2)) + "\n";
+    return text + "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+}
+
+// How many pixels the transparent capture covers at least half.
+int coverage(const SmartReference<Image>& image)
+{
+    int covered = 0;
+    for (uint32_t y = 0; y < image->desc.height; ++y)
+        for (uint32_t x = 0; x < image->desc.width; ++x)
+            covered += corvane_test::bytesAt(image, x, y)[3] >= 128;
+    return covered;
+}
+
+TEST_F(render, AModelFarFromTheOriginFillsThePictureAsAtTheOrigin)
+{
+    int atOrigin = 0;
+    for (float offset : {0.0f, 25.0f, 2500.0f}) {
+        SCOPED_TRACE(offset);
+        const std::string model = mFolder.file("box.obj"), out = mFolder.file("box.png");
+        corvane_test::writeWholeFile(model, boxModel(offset));
+        run({model, out, "--size", "96x64", "--samples", "1", "--transparent"}, 0);
+        const SmartReference<Image> shown = picture(out);
+        ASSERT_TRUE(shown);
+        const int covered = coverage(shown);
+        if (offset == 0.0f)
+            atOrigin = covered;
+        EXPECT_GT(covered, 96 * 64 / 10);
+        EXPECT_NEAR(covered, atOrigin, atOrigin / 20);
+    }
+}
+
+TEST_F(render, AModelWithNothingToDrawExitsWithALineThatSaysSo)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"empty.obj", ""},
+        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string model = mFolder.file(c.name), out = mFolder.file("nothing.png");
+        corvane_test::writeWholeFile(model, c.text);
+        const std::vector<std::string> lines = run({model, out}, 1);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("nothing to draw") != std::string::npos; }))
+            << c.name;
+        EXPECT_NE(access(out.c_str(), F_OK), 0) << c.name << ": nothing is written";
+    }
 }
 
 TEST_F(render, GuidesAreDrawnOnlyWhenAsked)

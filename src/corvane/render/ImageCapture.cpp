@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/render/ViewRender.h"
 #include "corvane/render/ViewRenderDesc.h"
@@ -61,24 +63,61 @@ const std::array<uint16_t, 65536>& wordTable()
     return table;
 }
 
+uint32_t divideRoundingUp(uint32_t value, uint32_t divisor)
+{
+    return uint32_t((uint64_t(value) + divisor - 1) / divisor);
+}
+
+// How many of a tile's pixels along an axis land inside the picture's
+// size, the tile's first on the picture's pixel `first`.
+uint32_t pixelsInside(uint32_t size, uint32_t first, uint32_t grid)
+{
+    return first < size ? divideRoundingUp(size - first, grid) : 0;
+}
+
 // The tile's bytes (B, G, R, A) folded into the running mean of its pixels
-// in the accumulation image (R, G, B linear in 16 bits), the tile's pixel
-// (x, y) on the picture's (x l + i mod l, y l + i / l).
+// in the accumulation image (R, G, B linear in 16 bits, width x height),
+// the tile's pixel (x, y) on the picture's (x l + i mod l, y l + i / l);
+// pixels of the rounded-up tiles beyond the picture are dropped.
 void accumulate(const uint8_t* tile, const ImageCapture::Tiles& tiles, uint32_t index, uint64_t sample,
-                uint16_t* accumulation)
+                uint16_t* accumulation, uint32_t width, uint32_t height)
 {
     const uint32_t weight = uint32_t(65536 / (sample + 1));
     const uint32_t keep = 65536 - weight;
     const auto& toLinear = ColorSpace::sLinearColorLUT16;
-    const uint64_t rowLength = uint64_t(tiles.grid) * tiles.width;
-    for (uint32_t y = 0; y < tiles.height; ++y) {
+    const uint32_t column = index % tiles.grid, rows = pixelsInside(height, index / tiles.grid, tiles.grid);
+    const uint32_t columns = pixelsInside(width, column, tiles.grid);
+    for (uint32_t y = 0; y < rows; ++y) {
         const uint64_t row = uint64_t(y) * tiles.grid + index / tiles.grid;
-        uint16_t* out = accumulation + (row * rowLength + index % tiles.grid) * 4;
+        uint16_t* out = accumulation + (row * width + column) * 4;
         const uint8_t* in = tile + uint64_t(y) * tiles.width * 4;
-        for (uint32_t x = 0; x < tiles.width; ++x, in += 4, out += uint64_t(tiles.grid) * 4)
+        for (uint32_t x = 0; x < columns; ++x, in += 4, out += uint64_t(tiles.grid) * 4)
             for (int c = 0; c < 3; ++c)
                 out[c] = uint16_t((out[c] * keep + weight * toLinear[in[2 - c]]) >> 16);
     }
+}
+
+// The tiles' view: the picture's frustum widened right and up to the
+// rounded-up tiles at the same pixel scale, so that the pixels kept are
+// where an untiled capture has them. The field of view grows with the
+// height; the shift, in clip units of the padded picture, goes onto every
+// sample's jitter.
+struct PaddedFrame
+{
+    float fieldOfView;
+    float shift[2];
+};
+
+PaddedFrame padFrame(const View& view, const ImageCapture::Tiles& tiles)
+{
+    const float padded[2] = {float(tiles.grid) * float(tiles.width), float(tiles.grid) * float(tiles.height)};
+    const float asked[2] = {float(view.mWidth), float(view.mHeight)};
+    const float halfAngle = 0.5f * view.mFieldOfView * MathUtil::sDegreesToRadians;
+    PaddedFrame frame;
+    frame.fieldOfView = 2.0f * std::atan(std::tan(halfAngle) * padded[1] / asked[1]) * MathUtil::sRadiansToDegrees;
+    for (int axis = 0; axis < 2; ++axis)
+        frame.shift[axis] = (padded[axis] - asked[axis]) / padded[axis];
+    return frame;
 }
 
 // The 8-bit picture: B, G, R from the accumulated R, G, B, opaque.
@@ -123,10 +162,8 @@ bool hasPixels(const SmartReference<Image>& image)
 ImageCapture::Tiles ImageCapture::computeTiles(uint32_t width, uint32_t height, uint32_t deviceMax)
 {
     const uint32_t g = std::max(std::min(deviceMax, sMaxTileSize), 1u);
-    uint32_t grid = 1;
-    if (width > g || height > g)
-        grid = std::max({2u, width / (g + 1) + 1, height / (g + 1) + 1});
-    return {grid, width / grid, height / grid};
+    const uint32_t grid = std::max({1u, divideRoundingUp(width, g), divideRoundingUp(height, g)});
+    return {grid, divideRoundingUp(width, grid), divideRoundingUp(height, grid)};
 }
 
 SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloomCount)
@@ -139,9 +176,7 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
         Log::error("cannot capture an image of %u x %u pixels", width, height);
         return nullptr;
     }
-    const uint32_t finalWidth = tiles.grid * tiles.width, finalHeight = tiles.grid * tiles.height;
-    const SmartReference<Image> accumulation =
-        Image::create(ImageDesc(finalWidth, finalHeight, cpr::PIXEL_FORMAT_RGBA16));
+    const SmartReference<Image> accumulation = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_RGBA16));
     SmartReference<Image> tile = Image::create(ImageDesc(tiles.width, tiles.height, cpr::PIXEL_FORMAT_BGRA8));
     if (!hasPixels(accumulation) || !hasPixels(tile)) {
         Log::error("failed to allocate screen capture image (may be too large to fit in memory)");
@@ -154,8 +189,11 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
     }
 
     SceneRenderOptions options = params.mOptions;
+    const PaddedFrame padded = padFrame(options.mView, tiles);
     options.mView.mWidth = tiles.width;
     options.mView.mHeight = tiles.height;
+    options.mView.mFieldOfView = padded.fieldOfView;
+    options.mView.mTileGrid = tiles.grid;
     options.mNeedsDepth = options.mNeedsDepth || params.mDepthOfField.mEnabled;
     params.mScene->findOptimalZPlanes(options.mView);
     ViewRenderDesc frame;
@@ -166,6 +204,7 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
     frame.mDepthOfField = &params.mDepthOfField;
     frame.mPostEffect = &params.mPostEffect;
     frame.mPost.mTarget = &target.frameBuffer;
+    frame.mPost.mTileGrid = tiles.grid;
     if (params.mWatermark.mEnabled)
         frame.mWatermark = &params.mWatermark;
 
@@ -175,24 +214,27 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
     uint8_t* tileBytes = tile->getPlane(0, 0)->data;
     uint16_t* accumulated = reinterpret_cast<uint16_t*>(accumulation->getPlane(0, 0)->data);
     for (uint32_t i = 0; i < tiles.grid * tiles.grid; ++i) {
+        frame.mPost.mTileIndex = i;
         for (uint64_t j = 0; j < samples; ++j, --bloomLeft) {
             options.mView.setSubPixelKernels(unsigned(j), n, i, tiles.grid);
+            options.mView.mJitterX += padded.shift[0];
+            options.mView.mJitterY += padded.shift[1];
             frame.mReuseBloom = bloomLeft <= 0;
             ViewRender::render(frame);
             cpr::Render::copyFrameBufferToMemory(tileBytes, cpr::Render::getFrameBufferRect(),
                                                  cpr::FRAME_BUFFER_COLOR0);
             cpr::Render::setFrameBuffer(nullptr);
-            accumulate(tileBytes, tiles, i, j, accumulated);
+            accumulate(tileBytes, tiles, i, j, accumulated, width, height);
         }
     }
 
-    const uint64_t pixels = uint64_t(finalWidth) * finalHeight;
+    const uint64_t pixels = uint64_t(width) * height;
     if (!params.mEightBit) {
         encodeWords(accumulated, pixels);
         return accumulation;
     }
     if (tiles.grid > 1) {
-        tile = Image::create(ImageDesc(finalWidth, finalHeight, cpr::PIXEL_FORMAT_BGRA8));
+        tile = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
         if (!hasPixels(tile)) {
             Log::error("failed to allocate screen capture image (may be too large to fit in memory)");
             return nullptr;

@@ -53,8 +53,9 @@ public:
     };
 
     // How a picture of a size is cut: grid x grid interleaved tiles of
-    // width x height each, so the picture is (grid x width) by
-    // (grid x height); a size the grid does not divide loses the remainder.
+    // width x height each, which make a picture of (grid x width) by
+    // (grid x height); where the grid does not divide the size, the tiles
+    // are rounded up and the picture cropped at its right and top.
     struct Tiles
     {
         uint32_t grid;

@@ -262,7 +262,8 @@ const cpr::Texture* PostRender::generateBloomImage(const cpr::Texture& source, c
     return &mBloomTexture[1];
 }
 
-void PostRender::setPostParams(const PostEffect& effect, const cpr::Texture& source, const cpr::Texture* bloom)
+void PostRender::setPostParams(const PostRenderOptions& options, const PostEffect& effect, const cpr::Texture& source,
+                               const cpr::Texture* bloom)
 {
     const float width = source.getDesc().width, height = source.getDesc().height;
     cpr::Render::setParamTex(mPost.param(POST_INPUT), &source);
@@ -302,11 +303,16 @@ void PostRender::setPostParams(const PostEffect& effect, const cpr::Texture& sou
     cpr::Render::setParam4f(mPost.param(POST_VIGNETTE_ASPECT), aspect);
     cpr::Render::setParam4f(mPost.param(POST_VIGNETTE), vignette);
 
-    // One grain texel per pixel, shifted by (1 - sharpness) / 2 texel so
-    // that a softer grain blends neighbouring texels.
+    // One grain texel per pixel of the picture, shifted by (1 - sharpness) / 2
+    // texel so that a softer grain blends neighbouring texels. A tile's
+    // pixel centre (x + 1/2) / width lands on the picture's x l + c + 1/2.
     const float grainSize = GrainPattern::sSize;
     const float shift = 0.5f * (1.0f - effect.mGrainSharpness) / grainSize;
-    const float grainCoord[4] = {width / grainSize, height / grainSize, shift, shift};
+    const float grid = float(std::max(options.mTileGrid, 1u));
+    const float cell[2] = {float(options.mTileIndex % uint32_t(grid)), float(options.mTileIndex / uint32_t(grid))};
+    const float grainCoord[4] = {width * grid / grainSize, height * grid / grainSize,
+                                 shift + (cell[0] + 0.5f - 0.5f * grid) / grainSize,
+                                 shift + (cell[1] + 0.5f - 0.5f * grid) / grainSize};
     const float grainScaleBias[2] = {2.0f * effect.mGrain, -effect.mGrain};
     cpr::Render::setParamTex(mPost.param(POST_GRAIN), &mGrainTexture);
     cpr::Render::setParam4f(mPost.param(POST_GRAIN_COORD), grainCoord);
@@ -333,7 +339,7 @@ void PostRender::present(const PostRenderOptions& options, const PostEffect& eff
                                                        : options.mTarget;
     cpr::Render::setFrameBuffer(destination);
     mPost.bind();
-    setPostParams(effect, source, bloom);
+    setPostParams(options, effect, source, bloom);
 
     float rect[4];
     std::copy(options.mRect, options.mRect + 4, rect);

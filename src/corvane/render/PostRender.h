@@ -102,7 +102,8 @@ private:
     // The temporal path's last pass: the frames held merged into the target.
     void antialiasingMerge(const PostRenderOptions& options);
     // The uniforms of the post chain for the effect and a W x H source.
-    void setPostParams(const PostEffect& effect, const cpr::Texture& source, const cpr::Texture* bloom);
+    void setPostParams(const PostRenderOptions& options, const PostEffect& effect, const cpr::Texture& source,
+                       const cpr::Texture* bloom);
     bool bloomOn(const PostEffect& effect) const;
     // The head-mounted path and the temporal path, as this call takes them.
     bool headMountedPath(const PostRenderOptions& options) const;

@@ -39,6 +39,11 @@ struct PostRenderOptions
     float mRect[4];
     // Merge the frame with the previous ones.
     bool mTemporalAA;
+    // 1, or the l of a capture's l x l interleaved tiles and the one being
+    // presented (the view's kernel cell), so that the grain is looked up
+    // on the picture's pixels.
+    uint32_t mTileGrid;
+    uint32_t mTileIndex;
 };
 
 } // namespace vesk

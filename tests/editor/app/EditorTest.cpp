@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include <cstdlib>
@@ -426,6 +427,26 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
     EXPECT_EQ(editor.mChangeCount, 0);
     harness.frame();
+}
+
+// Wherever the model lies, the import frames it alone, as it would frame
+// the model at the origin: the camera stands its framing distance from the
+// model's centre, never from a box stretched to the origin.
+TEST_F(EditorTest, ImportFramesTheModelWhereverItLies)
+{
+    Editor& editor = start().editor();
+    for (float offset : {0.0f, 25.0f, 2500.0f}) {
+        SCOPED_TRACE(offset);
+        editor.newScene();
+        ASSERT_TRUE(editor.importModel(writeModel("far.obj", offset).c_str()));
+        const vesk::CameraSceneObject* camera = editor.mViewport->getCurrentCamera();
+        ASSERT_NE(camera, nullptr);
+        // The triangle's box: x = offset, y and z from 0 to 1.
+        const float reach = 1.4f * std::sqrt(2.0f);
+        EXPECT_NEAR(camera->getOrbitRadius(), reach, 1e-4f);
+        const vesk::vect eye = camera->getWorldTransform().getColumn(3);
+        EXPECT_NEAR((eye - vesk::vect(offset, 0.5f, 0.5f, 1.0f)).length(), reach, 1e-3f);
+    }
 }
 
 TEST_F(EditorTest, ImportFramesAnEmptySceneOnly)

@@ -736,6 +736,24 @@ TEST_F(MainMenuTest, FramingLeavesTheViewForTheCameraAloneAndCountsALightAsItsPo
     EXPECT_TRUE(corvane_test::matrixNear(onScene, camera->getWorldTransform(), 1e-5f));
 }
 
+// A model far from the origin is framed alone, as the import framed it.
+TEST_F(MainMenuTest, FrameSceneFramesAFarModelAsTheImportDid)
+{
+    start();
+    const std::string model = mFolder.file("far.obj");
+    writeWholeFile(model, "v 2500 0 0\nv 2503 0 0\nv 2500 3 0\nf 1 2 3\n");
+    ASSERT_TRUE(editor().importModel(model.c_str()));
+    vesk::CameraSceneObject* camera = editor().mViewport->getCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    const matrix imported = camera->getWorldTransform();
+    matrix away = imported;
+    away[12] = away[13] = away[14] = 0.0f;
+    camera->setWorldTransform(away);
+    choose("Frame Scene");
+    EXPECT_TRUE(corvane_test::matrixNear(camera->getWorldTransform(), imported, 1e-3f));
+    EXPECT_NEAR(camera->getOrbitRadius(), 1.4f * std::sqrt(18.0f), 1e-3f) << "the triangle's box alone";
+}
+
 TEST_F(MainMenuTest, GroupingMovesTopmostNonBuiltInObjectsUnderTheLastParent)
 {
     start();

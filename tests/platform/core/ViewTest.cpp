@@ -126,6 +126,29 @@ TEST(View, TiledNoise)
     EXPECT_TRUE(floatsNear(out, expected, 4, 1e-5f));
 }
 
+// Each of a capture's 2 x 2 tiles of 320 x 240 looks the noise up on the
+// 640 x 480 picture's pixels: the tile's pixel centre (x + 1/2) / 320 lands
+// in the picture's pixel 2 x + c mod 2, a quarter into it where the first
+// of the sample's 2 x 2 sub-cells lies.
+TEST(View, TiledNoiseOfAnInterleavedTileFollowsThePicturesPixels)
+{
+    for (unsigned cell = 0; cell < 4; ++cell) {
+        SCOPED_TRACE(cell);
+        View view;
+        view.mWidth = 320;
+        view.mHeight = 240;
+        view.mTileGrid = 2;
+        view.setSubPixelKernels(0, 2, cell, 2);
+        float out[4];
+        view.computeTiledNoise(64, 32, out);
+        EXPECT_FLOAT_EQ(out[0], 10.0f);
+        EXPECT_FLOAT_EQ(out[1], 15.0f);
+        const float x = 7.0f, y = 5.0f;
+        EXPECT_NEAR((x + 0.5f) / 320.0f * out[0] * 64.0f + out[2], 2.0f * x + float(cell % 2) + 0.25f, 1e-3f);
+        EXPECT_NEAR((y + 0.5f) / 240.0f * out[1] * 32.0f + out[3], 2.0f * y + float(cell / 2) + 0.25f, 1e-3f);
+    }
+}
+
 TEST(View, HashCoversSizeFieldOfViewNearPlaneAndTransform)
 {
     const View base = squareView(256);

@@ -14,6 +14,7 @@
 
 #include "corvane/platform/core/FileStream.h"
 #include "scene/MeshFixtures.h"
+#include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
 #include "support/TempFolder.h"
@@ -212,6 +213,49 @@ TEST_F(FBXReaderTest, AMeshUnderAMovedAndTurnedParentCarriesTheGlobalTransform)
     const matrix& m = out[0].transform;
     const float expected[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
     EXPECT_TRUE(corvane_test::floatsNear(m.m, expected, 16, 1e-5f));
+}
+
+// The vertices of a read mesh placed by its transform.
+std::vector<float> placedPositions(const NamedMesh& named)
+{
+    const std::vector<float> local = channelOf(named.mesh, Mesh::ATTRIB_POSITION);
+    const float* m = named.transform.m;
+    std::vector<float> placed;
+    for (size_t v = 0; v + 2 < local.size(); v += 3)
+        for (unsigned row = 0; row < 3; ++row)
+            placed.push_back(m[row] * local[v] + m[4 + row] * local[v + 1] + m[8 + row] * local[v + 2] + m[12 + row]);
+    return placed;
+}
+
+// A file written with Z up holds the model turned so that its up is +Z;
+// read, it stands as the same model written with Y up.
+TEST_F(FBXReaderTest, ACOLLADAFileStandsOnItsOwnUpAxis)
+{
+    MeshRecipe upright;
+    upright.positions = {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3};
+    upright.faces = {{0, 1, 2}, {0, 2, 3}};
+    MeshRecipe zUp = upright;
+    for (size_t v = 0; v < zUp.positions.size(); v += 3) {
+        zUp.positions[v + 1] = -upright.positions[v + 2];
+        zUp.positions[v + 2] = upright.positions[v + 1];
+    }
+    const std::string yPath = exportScene(*makeScene(upright), "collada", "yup.dae");
+    const std::string zPath = exportScene(*makeScene(zUp), "collada", "zup.dae");
+    std::string text = corvane_test::readWholeFile(zPath);
+    const size_t axis = text.find("<up_axis>Y_UP</up_axis>");
+    ASSERT_NE(axis, std::string::npos);
+    text.replace(axis, 23, "<up_axis>Z_UP</up_axis>");
+    corvane_test::writeWholeFile(zPath, text);
+
+    const std::vector<NamedMesh> y = readPath(yPath), z = readPath(zPath);
+    ASSERT_EQ(y.size(), 1u);
+    ASSERT_EQ(z.size(), 1u);
+    const std::vector<float> expected = placedPositions(y[0]), actual = placedPositions(z[0]);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << i;
+    // The top vertex stands at y = 2 in both.
+    EXPECT_NEAR(expected[7], 2.0f, 1e-5f);
 }
 
 TEST_F(FBXReaderTest, TextureSetsFromTheFirstTwo)

@@ -179,6 +179,28 @@ TEST_F(SceneTest, BoundsAlwaysHoldTheOrigin)
     }
 }
 
+TEST_F(SceneTest, ContentBoundsHoldTheRenderablesAlone)
+{
+    AxisBounds bounds;
+    bounds.max[0] = 9.0f;
+    EXPECT_FALSE(mScene->findContentBounds(bounds));
+    EXPECT_EQ(bounds.max[0], 0.0f) << "nothing: the zero box at the origin";
+    MeshRenderable near, far;
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        near.mWorldBounds.min[axis] = 25.0f;
+        near.mWorldBounds.max[axis] = 26.0f;
+        far.mWorldBounds.min[axis] = 2500.0f;
+        far.mWorldBounds.max[axis] = 2503.0f;
+    }
+    mScene->addMeshRenderable(&far);
+    mScene->addMeshRenderable(&near);
+    EXPECT_TRUE(mScene->findContentBounds(bounds));
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(bounds.min[axis], 25.0f);
+        EXPECT_EQ(bounds.max[axis], 2503.0f);
+    }
+}
+
 TEST_F(SceneTest, NearPlaneFromTheContentInFront)
 {
     struct Case

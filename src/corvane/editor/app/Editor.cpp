@@ -37,7 +37,6 @@
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/StringFormat.h"
-#include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -469,8 +468,6 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
     // JPEG has no alpha channel.
     const bool transparency = document->mCaptureTransparency && format != ImageCapture::FORMAT_JPEG;
     const SmartReference<Image> image = EditorCapture::render(params, transparency);
-    if (image && transparency)
-        ImageEditor::predivideAlpha(image, false);
 
     if (write && image && hasCaptureFolder()) {
         // The first free number, a name that stands in any form (an

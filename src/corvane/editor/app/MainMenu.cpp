@@ -383,7 +383,7 @@ void MainMenu::onFrameScene(Control*, void* userData)
     if (!camera)
         return;
     AxisBounds bounds;
-    editor.mScene->findBounds(bounds);
+    editor.mScene->findContentBounds(bounds);
     camera->frameBounds(bounds);
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
@@ -41,11 +42,15 @@ SmartReference<Image> EditorCapture::render(const Params& params, bool transpare
         Log::error("capture size %u x %u refused", width, height);
         return nullptr;
     }
-    if (sRenderer)
-        return sRenderer(params, transparency);
     // Every sample renders its own bloom image.
-    return transparency ? ImageCapture::captureImageWithTransparency(params)
-                        : ImageCapture::captureImage(params, INT_MAX);
+    const SmartReference<Image> image = sRenderer      ? sRenderer(params, transparency)
+                                        : transparency ? ImageCapture::captureImageWithTransparency(params)
+                                                       : ImageCapture::captureImage(params, INT_MAX);
+    // Straight colour, as every capture is written: premultiplied colour
+    // would darken each soft edge laid over a light background.
+    if (image && transparency)
+        ImageEditor::predivideAlpha(image, false);
+    return image;
 }
 
 void EditorCapture::setRenderer(Renderer renderer)

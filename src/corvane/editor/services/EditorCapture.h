@@ -24,8 +24,8 @@ public:
     // 8 or 16 bits as the capture format asks; the renderers are lent.
     static Params describe(Scene& scene, const CameraSceneObject& camera, int format, SceneRender& sceneRender,
                            PostRender& postRender);
-    // The captured image (with an alpha channel, not yet divided out of the
-    // colour, when transparency is set); null, with the log line, for a
+    // The captured image (with an alpha channel beside straight colour when
+    // transparency is set); null, with the log line, for a
     // size past the image limit, and null when the capture failed.
     static SmartReference<Image> render(const Params& params, bool transparency);
     // For tests: null puts the product's back.

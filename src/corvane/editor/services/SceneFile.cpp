@@ -44,7 +44,7 @@ SmartReference<SceneObject> SceneFile::importModel(Scene& scene, const char* pat
     scene.addObject(group);
     if (meshes.empty() && camera) {
         AxisBounds bounds;
-        scene.findBounds(bounds);
+        scene.findContentBounds(bounds);
         camera->frameBounds(bounds);
     }
     return group;

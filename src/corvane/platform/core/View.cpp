@@ -104,10 +104,14 @@ void View::setSubPixelKernels(unsigned a, unsigned b, unsigned c, unsigned d)
 
 void View::computeTiledNoise(unsigned noiseWidth, unsigned noiseHeight, float* out) const
 {
-    out[0] = static_cast<float>(mWidth) / static_cast<float>(noiseWidth);
-    out[1] = static_cast<float>(mHeight) / static_cast<float>(noiseHeight);
-    out[2] = 0.5f * mJitterX * static_cast<float>(mWidth);
-    out[3] = 0.5f * mJitterY * static_cast<float>(mHeight);
+    // The jitter is a fraction of the whole frame, so the picture's pixels
+    // take it at the picture's size.
+    const float width = static_cast<float>(mWidth) * static_cast<float>(mTileGrid);
+    const float height = static_cast<float>(mHeight) * static_cast<float>(mTileGrid);
+    out[0] = width / static_cast<float>(noiseWidth);
+    out[1] = height / static_cast<float>(noiseHeight);
+    out[2] = 0.5f * mJitterX * width;
+    out[3] = 0.5f * mJitterY * height;
 }
 
 uint64_t View::getHash() const

@@ -22,6 +22,10 @@ public:
     uint32_t mSubKernelIndex = 0;
     // Projection shift in clip-space units (2 = the whole width or height).
     float mJitterX = 0.0f, mJitterY = 0.0f;
+    // 1 for a whole picture; l for one of the l x l interleaved tiles of a
+    // capture, whose kernel cell c puts the view's pixel (x, y) on the
+    // picture's (x l + c mod l, y l + c / l).
+    uint32_t mTileGrid = 1;
     // Stereo: the eye's move along the camera's own X axis, and the
     // horizontal shift of the projection centre in clip space.
     float mEyeOffset = 0.0f;
@@ -42,8 +46,9 @@ public:
     float getFocalLength() const;
     void setFocalLength(float millimetres);
     void setSubPixelKernels(unsigned a, unsigned b, unsigned c, unsigned d);
-    // Scale and offset (in pixels) that tile a noise texture over the target
-    // in step with the jitter.
+    // Scale and offset (in pixels) that tile a noise texture over the
+    // picture in step with the jitter: over a tile, on the picture's pixels,
+    // so that the tiles make one noise rather than l x l blocks of it.
     void computeTiledNoise(unsigned noiseWidth, unsigned noiseHeight, float* out) const;
     // FNV-1 over what changes the picture: size, field of view, near plane
     // and transform; jitter, kernels and stereo offsets stay out.

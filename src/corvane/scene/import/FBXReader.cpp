@@ -1,7 +1,6 @@
 #include "corvane/scene/import/FBXReader.h"
 
 #include <assimp/Importer.hpp>
-#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -324,7 +323,6 @@ bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::v
             return false;
         }
         importer.SetIOHandler(new FBXIOSystem(stream, path));
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
         const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
         if (!scene) {
             Log::error("cannot import fbx scene (%s)", importer.GetErrorString());

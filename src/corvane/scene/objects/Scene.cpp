@@ -262,9 +262,16 @@ void Scene::findOptimalZPlanes(View& view) const
 
 void Scene::findBounds(AxisBounds& bounds) const
 {
-    bounds = AxisBounds();
+    findContentBounds(bounds);
+    bounds.enlarge(AxisBounds());
+}
+
+bool Scene::findContentBounds(AxisBounds& bounds) const
+{
+    bounds = mRenderables.empty() ? AxisBounds() : AxisBounds::empty();
     for (const MeshRenderable* renderable : mRenderables)
         bounds.enlarge(renderable->mWorldBounds);
+    return !mRenderables.empty();
 }
 
 SmartReference<SceneObject> Scene::allocateObjectByType(uint32_t type)

@@ -76,6 +76,10 @@ public:
     void findOptimalZPlanes(View& view) const;
     // The union of the renderables' world bounds and the origin.
     void findBounds(AxisBounds& bounds) const;
+    // The union of the renderables' world bounds alone, what framing the
+    // scene shows; false, with the zero box at the origin, when there are
+    // none.
+    bool findContentBounds(AxisBounds& bounds) const;
 
     // A new object of the kind the tag names; null for any other tag.
     SmartReference<SceneObject> allocateObjectByType(uint32_t type);
