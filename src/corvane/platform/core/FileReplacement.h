@@ -6,13 +6,14 @@
 
 namespace vesk {
 
-// Saves a file so that a failure, or a power cut at any moment, leaves the
-// old one intact: the bytes go to a new file beside the target, renamed
-// over it only once every byte is written and on the disk and the file
-// closed cleanly, and the rename itself is put on the disk before the save
-// counts. Destroyed without `commit`, the temporary file is removed. The
-// temporary is named TARGET.partial-PID-N; a successful save also removes
-// those that saves of ended processes left.
+// Saves a file so that a failure leaves the old one intact, and a power cut
+// at any moment leaves either it or the new one whole under the target's
+// name: the bytes go to a new file beside the target, renamed over it only
+// once every byte is written and on the disk and the file closed cleanly,
+// and the rename itself is put on the disk before the save counts.
+// Destroyed without `commit`, the temporary file is removed. The temporary
+// is named TARGET.partial-PID-N; a successful save also removes those that
+// saves of ended processes left.
 class FileReplacement
 {
 public:
