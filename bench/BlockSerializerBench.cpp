@@ -1,7 +1,8 @@
 // Speed of the block serializer beside the plain copies it should approach:
 // 64 MiB of raw blocks against memcpy and against fwrite/fread of the same
 // bytes (reading: both sides read the same file), and 100,000 small blocks
-// a pass. Each benchmark times both sides in every iteration, the side that
+// a pass, and a search through a 64 MiB file of zeros (what a crash can
+// leave of a file) against fread of the same file. Each benchmark times both sides in every iteration, the side that
 // goes first alternating (the first pays for the file system's and the
 // allocator's state), and reports ratio = ours / reference (goal: raw
 // blocks within 1.25; small blocks at least 1 million a second, see
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,24 @@ void SmallBlocksReadFile(benchmark::State& state)
     }, [&] { freadFile(path, copy.data(), copy.size()); });
 }
 
+// A file of zeros holds nothing but empty blocks: the search passes over
+// all of them and finds nothing; the reference reads the file whole.
+void ZeroFileSearch(benchmark::State& state)
+{
+    const std::string path = scratch().file("zeros.bin");
+    std::ofstream(path, std::ios::binary).close();
+    // Sparse, as the file a crash leaves: reading it costs no disk.
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(kRawBytes));
+    std::vector<char> destination(static_cast<size_t>(kRawBytes));
+    compareWithRatio(state, kRawBytes, 1, [&] {
+        vesk::FileStream stream(path.c_str(), vesk::FileStream::OPEN_MODE_READ);
+        Serializer in(stream);
+        Serializer::BlockHeader header;
+        if (in.findBlock(kRaw, header))
+            std::abort();
+    }, [&] { freadFile(path, destination.data(), destination.size()); });
+}
+
 } // namespace
 
 BENCHMARK(RawBlocksWriteMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -227,3 +247,4 @@ BENCHMARK(SmallBlocksWriteMemory)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(SmallBlocksReadMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallBlocksWriteFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallBlocksReadFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZeroFileSearch)->UseManualTime()->Unit(benchmark::kMillisecond);

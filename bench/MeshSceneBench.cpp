@@ -9,7 +9,11 @@
 // ours over the copy; the goal for writing and for reading the mesh blocks
 // is at most 1.5. Both sides allocate what they fill, and both get their
 // blocks from the heap's warm memory (see keepFreedMemory), so that neither
-// pays page faults the other does not. Weld and explode at 1M and 4M triangles are timed by
+// pays page faults the other does not. A save as the editor makes it (a
+// temporary file, its bytes put on the disk, renamed over the old file,
+// the folder put on the disk) is timed beside the same write and rename
+// without putting anything on the disk: the counter "ratio" is then what
+// surviving a power cut costs. Weld and explode at 1M and 4M triangles are timed by
 // TangentGeneratorBench (MikkWeld, MikkExplode).
 #include <benchmark/benchmark.h>
 
@@ -24,6 +28,7 @@
 #include "BenchDevice.h"
 #include "BenchMeshScene.h"
 #include "BenchScratch.h"
+#include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
@@ -108,6 +113,29 @@ void WriteToFile(benchmark::State& state)
         });
 }
 
+void SaveDurably(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    const std::string ours = scratch().file("saved.cvscene"), quick = scratch().file("quick.cvscene");
+    const std::string quickTemporary = quick + ".part";
+    compareWithRatio(
+        state, int64_t(f.bytes.size()), 1,
+        [&f, &ours] {
+            vesk::FileReplacement file;
+            if (!file.open(ours.c_str()))
+                std::abort();
+            vesk::Serializer out(file.getStream());
+            if (!file.commit(f.scene->write(out)))
+                std::abort();
+        },
+        [&f, &quick, &quickTemporary] {
+            vesk::FileStream file(quickTemporary.c_str(), vesk::FileStream::OPEN_MODE_WRITE);
+            vesk::Serializer out(file);
+            if (!f.scene->write(out) || !file.close() || std::rename(quickTemporary.c_str(), quick.c_str()) != 0)
+                std::abort();
+        });
+}
+
 void ReadMeshBlocks(benchmark::State& state)
 {
     const Fixture& f = fixture();
@@ -166,6 +194,7 @@ void ReadSceneFromFile(benchmark::State& state)
 
 BENCHMARK(WriteToMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WriteToFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SaveDurably)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ReadMeshBlocks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ReadSceneFromMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadSceneFromFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,9 @@
 #include "support/TestStreams.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace corvane_test {
 
@@ -15,6 +18,31 @@ int64_t LimitedWriteStream::write(const void* src, int64_t n)
 bool EndRefusingStream::setPosition(int64_t position)
 {
     return position < length() && MemoryReadStream::setPosition(position);
+}
+
+std::string withField(const std::string& bytes, vesk::Serializer::FieldLabel block,
+                      vesk::Serializer::FieldLabel field, const void* values, size_t size)
+{
+    using Serializer = vesk::Serializer;
+    std::string out = bytes;
+    size_t at = 0;
+    Serializer::BlockHeader header;
+    while (at + sizeof(header) <= out.size()) {
+        std::memcpy(&header, out.data() + at, sizeof(header));
+        const size_t fields = at + sizeof(header);
+        const size_t data = fields + size_t{header.fieldCount} * sizeof(Serializer::FieldHeader);
+        for (uint32_t i = 0; header.label == block && i < header.fieldCount && data <= out.size(); ++i) {
+            Serializer::FieldHeader entry;
+            std::memcpy(&entry, out.data() + fields + i * sizeof(entry), sizeof(entry));
+            if (entry.label == field && entry.size == size && data + entry.offset + size <= out.size()) {
+                std::memcpy(&out[data + entry.offset], values, size);
+                return out;
+            }
+        }
+        at = data + header.dataSize;
+    }
+    ADD_FAILURE() << "no field of " << size << " bytes to overwrite";
+    return out;
 }
 
 std::string contents(const vesk::MemoryWriteStream& stream)

@@ -54,6 +54,12 @@ struct ReadBack
     vesk::Serializer serializer;
 };
 
+// The bytes with the values of a field of the first block with the label
+// overwritten by as many bytes; the test fails when there is no such field
+// of that size.
+std::string withField(const std::string& bytes, vesk::Serializer::FieldLabel block,
+                      vesk::Serializer::FieldLabel field, const void* values, size_t size);
+
 // What a memory stream holds, as a byte string.
 std::string contents(const vesk::MemoryWriteStream& stream);
 // Bytes as lower-case hex pairs without separators, for comparing with

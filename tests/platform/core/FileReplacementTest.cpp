@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
 using corvane_test::TempFolder;
@@ -32,7 +33,89 @@ bool save(const std::string& path, bool written)
     return file.open(path.c_str()) && file.getStream().write("new", 3) == 3 && file.commit(written);
 }
 
+// Records the steps of commits while it exists, what the folder's files
+// held at each, and refuses the one step it is told to.
+class StepRecorder
+{
+public:
+    StepRecorder(const TempFolder& folder, int refused = -1) : mFolder(folder), mRefused(refused)
+    {
+        FileReplacement::setStepCheck(&StepRecorder::check, this);
+    }
+    ~StepRecorder() { FileReplacement::setStepCheck(nullptr, nullptr); }
+    StepRecorder(const StepRecorder&) = delete;
+    StepRecorder& operator=(const StepRecorder&) = delete;
+
+    // Each entry: the step, then every file of the folder as name=content.
+    std::vector<std::string> mSeen;
+
+private:
+    static bool check(FileReplacement::Step step, void* user)
+    {
+        StepRecorder& self = *static_cast<StepRecorder*>(user);
+        std::string seen = std::to_string(step);
+        for (const std::string& name : self.mFolder.entries()) {
+            // The temporary without its process and attempt numbers.
+            const size_t mark = name.find(".partial-");
+            const std::string shown = mark == std::string::npos ? name : name.substr(0, mark + 8);
+            seen += " " + shown + "=" + corvane_test::readFile(self.mFolder.file(name));
+        }
+        self.mSeen.push_back(seen);
+        return step != self.mRefused;
+    }
+
+    const TempFolder& mFolder;
+    int mRefused;
+};
+
 } // namespace
+
+TEST(FileReplacement, TheBytesAreOnTheDiskBeforeTheRenameAndTheFolderAfterIt)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("out.bin")) << "old";
+    StepRecorder steps(folder);
+    EXPECT_TRUE(save(folder.file("out.bin"), true));
+    // The temporary holds the bytes from the flush on, before its sync; the
+    // target changes only with the rename.
+    const std::vector<std::string> expected = {
+        std::to_string(FileReplacement::STEP_FLUSH) + " out.bin=old out.bin.partial=",
+        std::to_string(FileReplacement::STEP_SYNC_FILE) + " out.bin=old out.bin.partial=new",
+        std::to_string(FileReplacement::STEP_RENAME) + " out.bin=old out.bin.partial=new",
+        std::to_string(FileReplacement::STEP_SYNC_FOLDER) + " out.bin=new",
+    };
+    EXPECT_EQ(steps.mSeen, expected);
+}
+
+TEST(FileReplacement, ARefusedStepFailsTheSaveAndKeepsTheOldFileUntilTheRename)
+{
+    const struct
+    {
+        FileReplacement::Step refused;
+        const char* kept;
+        const char* logged;
+    } cases[] = {
+        {FileReplacement::STEP_FLUSH, "old", "writing out"},
+        {FileReplacement::STEP_SYNC_FILE, "old", "putting on the disk"},
+        {FileReplacement::STEP_RENAME, "old", "renaming over the old file"},
+        // Past the rename the new file stands; the save still fails, as it
+        // may not survive a power cut.
+        {FileReplacement::STEP_SYNC_FOLDER, "new", "putting the folder on the disk"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string target = folder.file("out.bin");
+        std::ofstream(target) << "old";
+        StepRecorder steps(folder, c.refused);
+        corvane_test::LogRecorder log;
+        EXPECT_FALSE(save(target, true)) << c.logged;
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.bin"}) << c.logged;
+        EXPECT_EQ(corvane_test::readFile(target), c.kept) << c.logged;
+        EXPECT_TRUE(log.contains("cannot save " + target + ": " + c.logged + " failed (Input/output error)"))
+            << c.logged;
+        EXPECT_EQ(steps.mSeen.size(), size_t(c.refused) + 1) << "no step after the refused one";
+    }
+}
 
 TEST(FileReplacement, ASuccessfulSaveRemovesWhatEndedSavesOfTheSameTargetLeft)
 {

@@ -1,13 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/WriteBlock.h"
+#include "support/TempFolder.h"
 #include "support/TestStreams.h"
 
 using corvane_test::contents;
+using vesk::FileStream;
 using vesk::ReadBlock;
 using vesk::Serializer;
 using vesk::WriteBlock;
@@ -40,6 +45,40 @@ int valueOf(ReadBlock& block)
     block.read(kValue, &value, 1);
     return value;
 }
+
+// A file stream that counts the calls that reach the file: each read, and
+// each move of the position.
+class CountingStream : public vesk::Stream
+{
+public:
+    explicit CountingStream(FileStream& file) : mFile(file) {}
+
+    bool valid() const override { return mFile.valid(); }
+    int64_t read(void* dst, int64_t n) override
+    {
+        ++mReads;
+        return mFile.read(dst, n);
+    }
+    int64_t write(const void*, int64_t) override { return 0; }
+    int64_t length() const override { return mFile.length(); }
+    int64_t getPosition() const override { return mFile.getPosition(); }
+    bool setPosition(int64_t position) override
+    {
+        ++mMoves;
+        return mFile.setPosition(position);
+    }
+    bool seek(int64_t offset) override
+    {
+        ++mMoves;
+        return mFile.seek(offset);
+    }
+
+    int mReads = 0;
+    int mMoves = 0;
+
+private:
+    FileStream& mFile;
+};
 
 } // namespace
 
@@ -126,4 +165,49 @@ TEST(Serializer, CutAndOversizedHeadersEndTheSearch)
         Serializer::BlockHeader header;
         EXPECT_EQ(back.serializer.findBlock(kB, header), c.found);
     }
+}
+
+TEST(Serializer, BlocksAfterARunOfEmptyHeadersAreFoundAndRead)
+{
+    // Zeros read as empty blocks; the counts put the blocks after them
+    // across every boundary of the reads ahead.
+    const std::string blocks = threeBlocks();
+    for (const size_t emptyHeaders : {0, 1, 2, 6, 255, 4095, 4097, 70000}) {
+        const std::string bytes = std::string(emptyHeaders * 16, '\0') + blocks;
+        corvane_test::ReadBack back(bytes);
+        ReadBlock c(kC, back.serializer);
+        EXPECT_EQ(valueOf(c), 3) << emptyHeaders;
+        EXPECT_EQ(back.stream.getPosition(), static_cast<int64_t>(bytes.size())) << "just after block C";
+        Serializer::BlockHeader header;
+        EXPECT_FALSE(back.serializer.findBlock(kA, header)) << emptyHeaders;
+        corvane_test::ReadBack again(bytes);
+        ReadBlock b(kB, again.serializer);
+        EXPECT_EQ(valueOf(b), 2) << emptyHeaders;
+        ReadBlock afterB(kC, again.serializer);
+        EXPECT_EQ(valueOf(afterB), 3) << emptyHeaders;
+    }
+}
+
+TEST(Serializer, AFileOfZerosIsSearchedInFewLargeReadsWithoutMoving)
+{
+    const corvane_test::TempFolder folder;
+    const std::string path = folder.file("zeros");
+    const int64_t size = int64_t{64} << 20;
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0) << "a sparse file: no disk space used";
+    ::close(fd);
+
+    FileStream file(path.c_str(), FileStream::OPEN_MODE_READ);
+    ASSERT_TRUE(file.valid());
+    CountingStream counted(file);
+    Serializer in(counted);
+    Serializer::BlockHeader header;
+    EXPECT_FALSE(in.findBlock(kA, header));
+    EXPECT_EQ(file.getPosition(), size);
+    // Reading the file once in 32 KiB pieces would take 2048 reads; one
+    // call per 16-byte header would take four million.
+    EXPECT_LE(counted.mReads, 2048);
+    EXPECT_EQ(counted.mMoves, 0);
+    EXPECT_FALSE(in.findBlock(kA, header));
 }

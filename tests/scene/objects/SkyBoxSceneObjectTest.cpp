@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "corvane/gui/AutoWindow.h"
@@ -13,6 +14,7 @@
 #include "corvane/gui/Slider.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/gui/Window.h"
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/image/ImageSampler.h"
 #include "corvane/platform/resource/Resource.h"
@@ -60,6 +62,20 @@ protected:
             rgba[0] = rgba[1] = rgba[2] = v;
             rgba[3] = 1.0f;
         }));
+    }
+
+    // The preview sky by path, every setting of the "SkySO" block unlike its
+    // default, and a sky light "Sky Light 1" of brightness 3.
+    void storeUnlikeTheDefaults()
+    {
+        ASSERT_TRUE(sky().loadSkyBox(sPreviewPath));
+        sky().mBrightness = 2.5f;
+        sky().mChildLightBrightness = 0.5f;
+        sky().mBackdropBrightness = 0.25f;
+        SkyBoxSceneObject::onChangeBrightness(nullptr, &sky());
+        addSkyLight(3.0f)->mName = "Sky Light 1";
+        sky().mRenderSettings = {SkyRenderSettings::BACKDROP_BLURRED_SKY, 0.05f};
+        sky().setRotation(45.0f);
     }
 
     // The "SkySO" block of the scene's bytes.
@@ -209,14 +225,7 @@ TEST_F(SkyBoxSceneObjectTest, SkyLightsFollowSkyAndChildLightBrightness)
 
 TEST_F(SkyBoxSceneObjectTest, StoredByPathReadsBackWithTheLightsAsStored)
 {
-    ASSERT_TRUE(sky().loadSkyBox(sPreviewPath));
-    sky().mBrightness = 2.5f;
-    sky().mChildLightBrightness = 0.5f;
-    sky().mBackdropBrightness = 0.25f;
-    SkyBoxSceneObject::onChangeBrightness(nullptr, &sky());
-    addSkyLight(3.0f)->mName = "Sky Light 1";
-    sky().mRenderSettings = {SkyRenderSettings::BACKDROP_BLURRED_SKY, 0.05f};
-    sky().setRotation(45.0f);
+    storeUnlikeTheDefaults();
     const std::string bytes = corvane_test::writeScene(*mScene);
     inSkyBlock(bytes, [](ReadBlock& block) {
         std::string path;
@@ -245,6 +254,53 @@ TEST_F(SkyBoxSceneObjectTest, StoredByPathReadsBackWithTheLightsAsStored)
     EXPECT_FLOAT_EQ(light->mLight->mBrightness, 3.0f);
     // Turned with the sky.
     EXPECT_NEAR(light->mLight->mWorldMatrix[8], std::sqrt(0.5f), 1e-5f);
+}
+
+TEST_F(SkyBoxSceneObjectTest, AStoredValueThatIsNoNumberKeepsItsDefaultAndIsLogged)
+{
+    storeUnlikeTheDefaults();
+    const std::string good = corvane_test::writeScene(*mScene);
+
+    using Value = float (*)(const SkyBoxSceneObject&);
+    const struct
+    {
+        const char* field;
+        Value value;
+        float stored;
+    } fields[] = {
+        {"bright", [](const SkyBoxSceneObject& s) { return s.mBrightness; }, 2.5f},
+        {"liteBite", [](const SkyBoxSceneObject& s) { return s.mChildLightBrightness; }, 0.5f},
+        {"bgBlur", [](const SkyBoxSceneObject& s) { return s.getRenderSettings().mBlur; }, 0.05f},
+        {"bgBright", [](const SkyBoxSceneObject& s) { return s.mBackdropBrightness; }, 0.25f},
+        {"rotY", [](const SkyBoxSceneObject& s) { return s.getRotation(); }, 45.0f},
+    };
+    const SmartReference<Scene> fresh = new Scene();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const corvane_test::TempFolder folder;
+    for (const auto& bad : fields) {
+        for (const float value : {std::nanf(""), kInf, -kInf}) {
+            const std::string path = folder.file(std::string(bad.field) + std::to_string(value) + ".cvscene");
+            corvane_test::writeWholeFile(path, corvane_test::withField(good, Serializer::makeLabel("SkySO"),
+                                                                       Serializer::makeLabel(bad.field), &value,
+                                                                       sizeof(value)));
+            const SmartReference<Scene> back = new Scene();
+            corvane_test::LogRecorder log;
+            FileStream file(path.c_str(), FileStream::OPEN_MODE_READ);
+            Serializer in(file);
+            ASSERT_TRUE(back->read(in));
+            EXPECT_TRUE(log.contains("ignoring field '" + std::string(bad.field) + "' of block 'SkySO' in " + path +
+                                     ": not a finite number"))
+                << bad.field << " " << value;
+            for (const auto& f : fields)
+                EXPECT_EQ(f.value(*back->mSky), &f == &bad ? f.value(*fresh->mSky) : f.stored)
+                    << f.field << " with " << bad.field << " " << value;
+            EXPECT_TRUE(std::isfinite(back->mSky->mSkyBox->mBrightness)) << bad.field << " " << value;
+            const LightSceneObject* light = back->mSky->iterateLightChildren(nullptr);
+            ASSERT_TRUE(light);
+            EXPECT_TRUE(std::isfinite(light->mLight->mBrightness)) << bad.field << " " << value;
+            EXPECT_TRUE(std::isfinite(light->mLight->mWorldMatrix[0])) << bad.field << " " << value;
+        }
+    }
 }
 
 TEST_F(SkyBoxSceneObjectTest, EditedImagesAreStoredInlineEvenWhenTheSliderIsBackAtOne)

@@ -1,7 +1,9 @@
 // Sky files: what they keep, how a damaged one reads, and how one is saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "corvane/platform/core/Serializer.h"
@@ -124,6 +126,62 @@ TEST_F(SkyFileGL, AFileThatIsNoWholeSkyOpensNoSky)
         EXPECT_FALSE(SkyBoxResource::create(path.c_str())) << c.name;
         EXPECT_TRUE(log.contains("cannot open sky " + path)) << c.name;
         EXPECT_EQ(vesk::Resource::get(path.c_str()), nullptr) << c.name << ": nothing is cached";
+    }
+}
+
+TEST_F(SkyFileGL, ALightThatIsNoNumberRefusesTheSkyAndABrightnessKeepsItsDefault)
+{
+    const SmartReference<SkyBoxResource> written = makeSmallSky();
+    const std::string good = writeSky(*written);
+    const SmartReference<SkyBoxResource> fresh = new SkyBoxResource();
+    const vesk::Serializer::FieldLabel block = label("CVSky");
+    const float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* field;
+        // Null for the light: its sky is refused.
+        float SkyBoxResource::*member;
+        // The other brightness, read as written.
+        float SkyBoxResource::*other;
+        float otherValue;
+    } cases[] = {
+        {"bright", &SkyBoxResource::mBrightness, &SkyBoxResource::mBackgroundBrightness, 0.25f},
+        {"bgbright", &SkyBoxResource::mBackgroundBrightness, &SkyBoxResource::mBrightness, 1.5f},
+        {"sphere", nullptr, nullptr, 0.0f},
+    };
+    const TempFolder folder;
+    for (const auto& c : cases) {
+        for (const float bad : {std::nanf(""), kInf, -kInf}) {
+            std::string bytes;
+            if (c.member) {
+                bytes = withField(good, block, label(c.field), &bad, sizeof(bad));
+            } else {
+                vesk::SphereEncoding light = written->mSphereEncoding;
+                light.mCoefficients[4][1] = bad;
+                bytes = withField(good, block, label(c.field), light.mCoefficients, sizeof(light.mCoefficients));
+            }
+            const std::string path = folder.file(std::string(c.field) + std::to_string(bad) + ".cvsky");
+            writeWholeFile(path, bytes);
+            LogRecorder log;
+            const SmartReference<SkyBoxResource> sky = SkyBoxResource::create(path.c_str());
+            EXPECT_TRUE(log.contains("ignoring field '" + std::string(c.field) + "' of block 'CVSky' in " + path +
+                                     ": not a finite number"))
+                << c.field << " " << bad;
+            EXPECT_EQ(bool(sky), c.member != nullptr) << c.field << " " << bad;
+            EXPECT_EQ(log.contains("cannot open sky " + path), c.member == nullptr) << c.field << " " << bad;
+            if (sky) {
+                EXPECT_EQ((*sky).*c.member, (*fresh).*c.member) << c.field << " " << bad;
+                EXPECT_EQ((*sky).*c.other, c.otherValue) << c.field << " " << bad;
+                vesk::Resource::remove(sky.get());
+            }
+            float previewBrightness = 0;
+            vesk::SkyBoxResource::readReflectionImage(path.c_str(), previewBrightness);
+            EXPECT_TRUE(std::isfinite(previewBrightness)) << c.field << " " << bad;
+            // Inline in a scene, a sky is never refused: its light keeps a
+            // new sky's, which is finite.
+            const SmartReference<SkyBoxResource> inlined = readSky(bytes);
+            EXPECT_TRUE(std::isfinite(inlined->mDiffuseEncoding.mCoefficients[4][1])) << c.field << " " << bad;
+        }
     }
 }
 

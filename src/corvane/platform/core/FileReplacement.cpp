@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "corvane/platform/core/FilePath.h"
+#include "corvane/platform/core/Log.h"
 
 namespace vesk {
 
@@ -99,7 +100,23 @@ bool createTemporaryBeside(const std::string& path, std::string& temporary)
     return false;
 }
 
+// Indexed by the step, for the log line of one that fails.
+constexpr const char* sStepNames[FileReplacement::STEP_COUNT] = {
+    "writing out", "putting on the disk", "renaming over the old file", "putting the folder on the disk"};
+
 } // namespace
+
+bool (FileReplacement::*const FileReplacement::sActions[STEP_COUNT])() = {
+    &FileReplacement::flushFile, &FileReplacement::syncFile, &FileReplacement::renameOverTarget,
+    &FileReplacement::syncFolder};
+FileReplacement::StepCheck FileReplacement::sStepCheck = nullptr;
+void* FileReplacement::sStepUser = nullptr;
+
+void FileReplacement::setStepCheck(StepCheck check, void* user)
+{
+    sStepCheck = check;
+    sStepUser = user;
+}
 
 FileReplacement::~FileReplacement()
 {
@@ -127,15 +144,59 @@ bool FileReplacement::commit(bool written)
 {
     if (mTemporary.empty())
         return false;
-    // A short write or a failed close means an incomplete file: the old one stays.
+    // Renamed before its bytes are on the disk, the new file could after a
+    // power cut stand empty under the target's name: the very loss the
+    // temporary is there to prevent. A short write or a failed close means
+    // an incomplete file as well: the old one stays.
+    const bool onDisk = written && take(STEP_FLUSH) && take(STEP_SYNC_FILE);
     const bool closed = mStream.close();
-    if (!written || !closed || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
+    if (!onDisk || !closed || !take(STEP_RENAME)) {
         discard();
         return false;
     }
     mTemporary.clear();
     removeAbandonedTemporaries(mTarget);
-    return true;
+    return take(STEP_SYNC_FOLDER);
+}
+
+bool FileReplacement::take(Step step)
+{
+    // What a refusal by the check reports.
+    errno = EIO;
+    if ((!sStepCheck || sStepCheck(step, sStepUser)) && (this->*sActions[step])())
+        return true;
+    Log::error("cannot save %s: %s failed (%s)", mTarget.c_str(), sStepNames[step], std::strerror(errno));
+    return false;
+}
+
+bool FileReplacement::flushFile()
+{
+    return mStream.flushBuffer();
+}
+
+bool FileReplacement::syncFile()
+{
+    return mStream.syncToDisk();
+}
+
+bool FileReplacement::renameOverTarget()
+{
+    return std::rename(mTemporary.c_str(), mTarget.c_str()) == 0;
+}
+
+bool FileReplacement::syncFolder()
+{
+    const std::string folder = FilePath::getDirectoryOf(mTarget.c_str());
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A file system that cannot sync a folder (EINVAL) keeps a rename as
+    // well as it can keep anything.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 void FileReplacement::discard()

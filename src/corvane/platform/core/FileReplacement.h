@@ -6,14 +6,23 @@
 
 namespace vesk {
 
-// Saves a file so that a failure leaves the old one intact: the bytes go to
-// a new file beside the target, renamed over it only once every byte is
-// written and the file closed cleanly. Destroyed without `commit`, the
-// temporary file is removed. The temporary is named TARGET.partial-PID-N; a
-// successful save also removes those that saves of ended processes left.
+// Saves a file so that a failure leaves the old one intact, and a power cut
+// at any moment leaves either it or the new one whole under the target's
+// name: the bytes go to a new file beside the target, renamed over it only
+// once every byte is written and on the disk and the file closed cleanly,
+// and the rename itself is put on the disk before the save counts.
+// Destroyed without `commit`, the temporary file is removed. The temporary
+// is named TARGET.partial-PID-N; a successful save also removes those that
+// saves of ended processes left.
 class FileReplacement
 {
 public:
+    // What commit asks of the system, in this order.
+    enum Step { STEP_FLUSH, STEP_SYNC_FILE, STEP_RENAME, STEP_SYNC_FOLDER, STEP_COUNT };
+    // Sees each step just before it is taken; false makes the step fail as a
+    // refusal by the system would.
+    using StepCheck = bool (*)(Step step, void* user);
+
     FileReplacement() = default;
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -22,12 +31,27 @@ public:
     // False when the target's folder takes no new file.
     bool open(const char* path);
     FileStream& getStream() { return mStream; }
-    // Renames over the target when written is true and the stream saw no
-    // short write; false (the temporary removed) otherwise.
+    // Renames over the target when written is true, the stream saw no short
+    // write and the bytes are on the disk; false (the temporary removed)
+    // otherwise, and false too when the renamed file's folder cannot be put
+    // on the disk (the new file then stands, but may not survive a power
+    // cut). A step the system refuses is logged with the target's path.
     bool commit(bool written);
 
+    // Replaces the check of every step (tests); null lets every step run.
+    static void setStepCheck(StepCheck check, void* user);
+
 private:
+    bool take(Step step);
+    bool flushFile();
+    bool syncFile();
+    bool renameOverTarget();
+    bool syncFolder();
     void discard();
+
+    static bool (FileReplacement::*const sActions[STEP_COUNT])();
+    static StepCheck sStepCheck;
+    static void* sStepUser;
 
     FileStream mStream;
     std::string mTarget;

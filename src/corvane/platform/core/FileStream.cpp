@@ -75,6 +75,20 @@ bool FileStream::close()
     return !mWriteError;
 }
 
+bool FileStream::flushBuffer()
+{
+    if (mMode != OPEN_MODE_WRITE || std::fflush(mFile) != 0)
+        mWriteError = true;
+    return !mWriteError;
+}
+
+bool FileStream::syncToDisk()
+{
+    if (mMode != OPEN_MODE_WRITE || ::fsync(::fileno(mFile)) != 0)
+        mWriteError = true;
+    return !mWriteError;
+}
+
 int64_t FileStream::read(void* dst, int64_t n)
 {
     if (mMode != OPEN_MODE_READ) {

@@ -28,6 +28,13 @@ public:
     // be closed cleanly: the file on disk is then incomplete.
     bool close();
     bool hasWriteError() const { return mWriteError; }
+    // Hands the bytes still buffered to the system; false, and the stream
+    // marked as written short, when it takes them not all.
+    bool flushBuffer();
+    // Waits until the system has put every byte handed to it on the disk,
+    // so that they survive a power cut; false, marking the stream, when it
+    // cannot.
+    bool syncToDisk();
 
     bool valid() const override { return mMode != OPEN_MODE_CLOSED; }
     int64_t read(void* dst, int64_t n) override;

@@ -1,5 +1,7 @@
 #include "corvane/platform/core/ReadBlock.h"
 
+#include <cmath>
+
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/Serializable.h"
 
@@ -14,7 +16,7 @@ uint32_t clampTo32(uint64_t size)
 
 } // namespace
 
-ReadBlock::ReadBlock(FieldLabel label, Serializer& serializer)
+ReadBlock::ReadBlock(FieldLabel label, Serializer& serializer) : mPath(serializer.getStream().getPath())
 {
     Serializer::BlockHeader header;
     if (!serializer.findBlock(label, header))
@@ -81,6 +83,23 @@ bool ReadBlock::read<std::string>(FieldLabel label, std::string* destination, ui
         consumed == field->size)
         return true;
     readSizeError(consumed, field);
+    return false;
+}
+
+bool ReadBlock::readFinite(FieldLabel label, float* destination, uint32_t count)
+{
+    AutoBuffer<16, float> copy;
+    if (!copy.resize(count, false) || !read(label, copy.data, count))
+        return false;
+    if (std::all_of(copy.data, copy.data + count, [](float value) { return std::isfinite(value); })) {
+        std::copy(copy.data, copy.data + count, destination);
+        return true;
+    }
+    char field[9], block[9];
+    Serializer::labelText(label, field);
+    Serializer::labelText(mHeader.label, block);
+    Log::error("ignoring field '%s' of block '%s' in %s: not a finite number", field, block,
+               mPath ? mPath : "memory");
     return false;
 }
 

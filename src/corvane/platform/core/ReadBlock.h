@@ -36,6 +36,10 @@ public:
     // destination as it was.
     template <typename T>
     bool readIntact(FieldLabel label, T* destination, uint32_t count);
+    // As readIntact, for values that must be finite: a field holding a NaN or
+    // an infinity leaves the destination as it was, and a line names the
+    // field, its block and the file.
+    bool readFinite(FieldLabel label, float* destination, uint32_t count);
 
     void readSizeError(uint32_t requestedSize, const Serializer::FieldHeader* field) const;
 
@@ -50,6 +54,8 @@ private:
     bool readPlain(FieldLabel label, void* destination, uint64_t requestedSize, bool asBools);
 
     Serializer::BlockHeader mHeader;
+    // Of the stream's file, for messages; null for a stream in memory.
+    const char* mPath;
     AutoBuffer<16, Serializer::FieldHeader> mFields;
     AutoBuffer<256, char> mData;
 };

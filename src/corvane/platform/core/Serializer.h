@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "corvane/platform/core/Stream.h"
 
@@ -51,18 +52,39 @@ public:
     // others; the stream is left just after the header found. A header cut
     // short, a block that claims more bytes than the stream has left, or a
     // stream that refuses to move past a block ends the search for good:
-    // nothing is found from that place on.
+    // nothing is found from that place on. Headers are read ahead in
+    // growing runs, so passing over many small or empty blocks (a file of
+    // zeros is nothing else) costs about what reading the bytes once costs,
+    // not a stream call per header.
     bool findBlock(FieldLabel label, BlockHeader& out);
 
     // Bytes from the position to the end of the stream, 0 when past it.
     static int64_t bytesLeft(const Stream& stream);
 
 private:
+    // The bytes of the stream from `start` that one search has read ahead.
+    struct Window
+    {
+        int64_t start = 0;
+        int64_t size = 0;
+        // Bytes asked for by the next read.
+        int64_t nextRead = sizeof(BlockHeader);
+    };
+
+    // Makes the window hold the header at position; false when the stream
+    // refuses to move there or has less than a header left.
+    bool windowHeader(Window& window, int64_t position, int64_t& streamAt, BlockHeader& header);
+    // The first position from position on, before end and within the
+    // window, that holds no empty header (sixteen zero bytes).
+    int64_t pastEmptyHeaders(const Window& window, int64_t position, int64_t end) const;
+    // Leaves the stream at position; false when it refuses.
+    bool moveStream(int64_t position, int64_t streamAt);
     bool endSearch();
 
     Stream& mStream;
     // Where a search gave up; -1 while none has.
     int64_t mSearchEnd = -1;
+    std::vector<unsigned char> mReadAhead;
 };
 
 static_assert(sizeof(Serializer::BlockHeader) == 16 && sizeof(Serializer::FieldHeader) == 16,

@@ -356,15 +356,17 @@ void SkyBoxSceneObject::read(Serializer& in)
         ReadBlock block(sSkyBlock, in);
         hasPath = block.read(sPathField, &path, 1);
         block.read(sFullDataField, &fullData, 1);
-        block.read(sBrightField, &bright, 1);
-        block.read(sLightBrightField, &lightBright, 1);
+        // One value that is not a number would black out the sky, its
+        // lights and the lit model with them.
+        block.readFinite(sBrightField, &bright, 1);
+        block.readFinite(sLightBrightField, &lightBright, 1);
         int32_t mode = 0;
         // A mode outside the list names no backdrop: it counts as missing.
         if (block.read(sModeField, &mode, 1) && mode >= 0 && mode < SkyRenderSettings::BACKDROP_COUNT)
             mRenderSettings.mMode = mode;
-        block.read(sBlurField, &mRenderSettings.mBlur, 1);
-        block.read(sBackdropBrightField, &backdropBright, 1);
-        block.read(sRotationField, &mRotation, 1);
+        block.readFinite(sBlurField, &mRenderSettings.mBlur, 1);
+        block.readFinite(sBackdropBrightField, &backdropBright, 1);
+        block.readFinite(sRotationField, &mRotation, 1);
     }
     if (hasPath) {
         setSkyBox(SkyBoxResource::create(path.c_str()));

@@ -240,7 +240,7 @@ SmartReference<Image> SkyBoxResource::readReflectionImage(const char* path, floa
     bool hasReflection = false;
     {
         ReadBlock block(sSkyBlock, in);
-        block.read(sBrightField, &brightness, 1);
+        block.readFinite(sBrightField, &brightness, 1);
         block.read(sHasReflectionField, &hasReflection, 1);
     }
     return hasReflection ? readImageBlock(in, sReflectionBlock) : SmartReference<Image>();
@@ -260,9 +260,14 @@ SmartReference<SkyBoxResource> SkyBoxResource::read(Serializer& in, bool& whole)
     {
         ReadBlock block(sSkyBlock, in);
         whole = block.found();
-        block.read(sBrightField, &sky->mBrightness, 1);
-        block.read(sBackgroundBrightField, &sky->mBackgroundBrightness, 1);
-        block.read(sSphereField, &sky->mSphereEncoding.mCoefficients[0][0], sCoefficientFloats);
+        block.readFinite(sBrightField, &sky->mBrightness, 1);
+        block.readFinite(sBackgroundBrightField, &sky->mBackgroundBrightness, 1);
+        // Light that is not a number lights nothing: such a sky is as
+        // damaged as one cut short.
+        float* const light = &sky->mSphereEncoding.mCoefficients[0][0];
+        const bool lightNotFinite = !block.readFinite(sSphereField, light, sCoefficientFloats) &&
+                                    block.getFieldSize(sSphereField) == int64_t{sCoefficientFloats * sizeof(float)};
+        whole = whole && !lightNotFinite;
         block.read(sHasReflectionField, &hasReflection, 1);
         block.read(sHasBackgroundField, &hasBackground, 1);
     }

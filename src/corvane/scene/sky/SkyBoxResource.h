@@ -35,15 +35,16 @@ public:
     ~SkyBoxResource() override;
 
     // The sky cached under the path, else the file read and cached; null
-    // when it cannot be opened or holds no whole sky (the light block and
-    // every image that block announces).
+    // when it cannot be opened or holds no whole sky (the light block with
+    // finite light, and every image that block announces).
     static SmartReference<SkyBoxResource> create(const char* path);
     // A sky file's reflection cube and brightness alone, for a preview
     // without building the sky; null when the file cannot be opened, says
     // it has no reflection image or that image does not read.
     static SmartReference<Image> readReflectionImage(const char* path, float& brightness);
     // A sky read from the serializer's position; never null, not cached:
-    // what does not read keeps the defaults of a new sky.
+    // what does not read, or is not a finite number, keeps the defaults of
+    // a new sky.
     static SmartReference<SkyBoxResource> create(Serializer& in);
     // A sky built from an image file (a cross, a panorama or a six-face
     // cube); null when it cannot be. Not cached.
@@ -85,8 +86,8 @@ public:
 private:
     void createBackdrop();
     void setBackdropParams(int mode, float brightness, const SkyRenderSettings& settings);
-    // A sky read as create does; whole tells whether the light block and
-    // every image it announces were read.
+    // A sky read as create does; whole tells whether the light block, its
+    // light finite, and every image it announces were read.
     static SmartReference<SkyBoxResource> read(Serializer& in, bool& whole);
 
     SmartReference<ShaderResource> mBackdropShaders[SkyRenderSettings::BACKDROP_COUNT];
