@@ -43,11 +43,13 @@ namespace {
 const std::string sTitle = "Veskarin Corvane 2.04";
 const std::string sTitleBar = "  |  ";
 constexpr int sWindowHeight = 800;
-// A start under the sanitizers on a software rasteriser takes seconds; the
-// in-process run of the whole scenario takes longer.
-constexpr seconds sStartPatience(60);
-constexpr seconds sEffectPatience(30);
-constexpr seconds sInProcessPatience(150);
+// A start under the sanitizers on a software rasteriser takes seconds, a
+// frame up to a second on a machine busy with other work; the in-process run
+// of the whole scenario takes a minute. The limits only end a run whose
+// effect never comes, so they are far beyond what any of that takes.
+constexpr seconds sStartPatience(120);
+constexpr seconds sEffectPatience(90);
+constexpr seconds sInProcessPatience(420);
 // Frames the program presents after an input before the next one is sent:
 // the first may have begun before the input arrived, the second began after
 // the first was presented and so read it; the third is to spare. Each input
@@ -284,8 +286,8 @@ protected:
             ADD_FAILURE() << "the in-process run kept no point " << name;
             return false;
         }
-        const bool clicked = takenIn() && mWindow.moveTo({point->second.x, point->second.y}) && takenIn() &&
-            mWindow.buttonDown(1) && takenIn() && mWindow.buttonUp(1) && takenIn();
+        const bool clicked = mWindow.moveTo({point->second.x, point->second.y}) && takenIn() && mWindow.buttonDown(1) &&
+            takenIn() && mWindow.buttonUp(1) && takenIn();
         return clicked && effect();
     }
 
@@ -370,7 +372,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     // in by a frame of its own.
     const auto arrow = mExpected.mPoints.find("gizmo");
     ASSERT_NE(arrow, mExpected.mPoints.end());
-    ASSERT_TRUE(takenIn() && mWindow.moveTo({arrow->second.x, arrow->second.y}) && takenIn());
+    ASSERT_TRUE(mWindow.moveTo({arrow->second.x, arrow->second.y}) && takenIn());
     ASSERT_TRUE(mWindow.buttonDown(1) && takenIn());
     for (int moved = 10; moved <= 80; moved += 10)
         ASSERT_TRUE(mWindow.moveTo({arrow->second.x + moved, arrow->second.y}) && takenIn()) << moved;
