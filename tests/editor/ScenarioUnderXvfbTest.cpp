@@ -296,8 +296,16 @@ protected:
     {
         const std::string& expected = mExpected.mSteps[step - 1].title;
         if (!expected.empty()) {
-            EXPECT_EQ(mWindow.title(), expected) << "step " << step;
+            EXPECT_TRUE(waitForTitle(expected)) << "step " << step << ": " << mWindow.title();
         }
+    }
+
+    // Waits until the program has ended without a fault and its window is
+    // gone, so that the next start's window is not taken for it.
+    bool quitShown()
+    {
+        return mProgram->wait(sEffectPatience) == 0 &&
+            XDisplayDriver::waitUntil([&] { return mWindow.title().empty(); }, sEffectPatience);
     }
 
     bool waitForTitle(const std::string& title)
@@ -395,7 +403,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     expectTitle(7);
 
     // 8. Quit, asked nothing, and start again on the saved scene.
-    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
     ASSERT_TRUE(startProgram(work));
     ASSERT_TRUE(waitForRegion(8));
     expectTitle(8);
@@ -407,7 +415,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     }));
     ASSERT_TRUE(waitForRegion(9));
     expectTitle(9);
-    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
 
     // The saved scene, read back here: the box's paint is the fixture's, the
     // sky and the group's place are the in-process run's, the capture

@@ -26,7 +26,7 @@ bool XDisplayDriver::find(const std::string& title, std::chrono::milliseconds pa
     const std::string pattern = titlePattern(title);
     const bool found = waitUntil(
         [&] {
-            ChildProcess search({"xdotool", "search", "--name", pattern});
+            ChildProcess search({"xdotool", "search", "--onlyvisible", "--name", pattern});
             mWindow = search.readLine();
             return search.wait() == 0 && !mWindow.empty();
         },

@@ -24,8 +24,9 @@ public:
     // The window's height, to turn y-up points into X's y-down ones.
     explicit XDisplayDriver(int windowHeight);
 
-    // Waits until a window with exactly this title exists and takes it, its
-    // frames counted from then on.
+    // Waits until a window with exactly this title shows (a window is named
+    // before it is mapped, and an unmapped one takes no focus) and takes it,
+    // its frames counted from then on.
     bool find(const std::string& title, std::chrono::milliseconds patience);
     // Gives the window the input focus and waits until it has it.
     bool focus();
