@@ -43,13 +43,14 @@ namespace {
 const std::string sTitle = "Veskarin Corvane 2.04";
 const std::string sTitleBar = "  |  ";
 constexpr int sWindowHeight = 800;
-// A start under the sanitizers on a software rasteriser takes seconds, a
-// frame up to a second on a machine busy with other work; the in-process run
-// of the whole scenario takes a minute. The limits only end a run whose
-// effect never comes, so they are far beyond what any of that takes.
-constexpr seconds sStartPatience(120);
-constexpr seconds sEffectPatience(90);
-constexpr seconds sInProcessPatience(420);
+// A start under the sanitizers on a software rasteriser takes seconds, and a
+// machine busy with other work makes every step ten times as slow: the
+// in-process run of the whole scenario takes a minute alone and over seven
+// beside a full test run. The limits only end a run whose effect never
+// comes, so they are far beyond what any of that takes.
+constexpr seconds sStartPatience(300);
+constexpr seconds sEffectPatience(300);
+constexpr seconds sInProcessPatience(2400);
 // Frames the program presents after an input before the next one is sent:
 // the first may have begun before the input arrived, the second began after
 // the first was presented and so read it; the third is to spare. Each input
@@ -148,9 +149,10 @@ std::vector<std::string> dumpLines(const std::string& scene, const std::string& 
 {
     ChildProcess dump({std::string(CORVANE_BINARY_DIR) + "/tools/scenedump", scene});
     std::vector<std::string> lines;
-    for (std::string line = dump.readLine(); !line.empty(); line = dump.readLine())
+    for (std::string line = dump.readLine(sEffectPatience); !line.empty(); line = dump.readLine(sEffectPatience))
         lines.push_back(absolutePaths(line, folder));
-    EXPECT_EQ(dump.wait(), 0) << scene;
+    EXPECT_EQ(dump.wait(sEffectPatience), 0) << scene;
+    EXPECT_FALSE(lines.empty()) << scene;
     return lines;
 }
 

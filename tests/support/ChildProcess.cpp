@@ -15,7 +15,6 @@ namespace corvane_test {
 
 namespace {
 
-constexpr auto PATIENCE = std::chrono::seconds(20);
 constexpr auto STOP_PATIENCE = std::chrono::seconds(5);
 
 } // namespace
@@ -84,11 +83,11 @@ void ChildProcess::spawn(const std::vector<std::string>& arguments, posix_spawn_
         mPid = -1;
 }
 
-std::string ChildProcess::readLine()
+std::string ChildProcess::readLine(std::chrono::milliseconds patience)
 {
     if (mOutput < 0)
         return "";
-    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     size_t end;
     while ((end = mPending.find('\n')) == std::string::npos) {
         pollfd entry{mOutput, POLLIN, 0};

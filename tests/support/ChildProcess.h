@@ -30,8 +30,8 @@ public:
     bool started() const { return mPid > 0; }
     pid_t pid() const { return mPid; }
     // One line of standard output without its line end; empty when none
-    // came in time.
-    std::string readLine();
+    // came in time (20 seconds unless given).
+    std::string readLine(std::chrono::milliseconds patience = std::chrono::seconds(20));
     // The exit status once the child ends, -1 when it cannot be had in time
     // (20 seconds unless given).
     int wait(std::chrono::milliseconds patience = std::chrono::seconds(20));
