@@ -1,5 +1,7 @@
 #include "editor/ScenarioExpectations.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +20,20 @@ namespace corvane_test {
 namespace {
 
 const char sRecordFile[] = "expectations.txt";
+// How far two pictures of one look may differ: the mean difference of a
+// channel, and the share of pixels that may differ widely.
+constexpr double sMeanTolerance = 2.0;
+constexpr double sOutlierShare = 0.002;
+constexpr int sOutlierDifference = 48;
 
 std::string stepPicture(const std::string& folder, int step)
 {
     return folder + "/step-" + std::to_string(step) + ".png";
+}
+
+std::string lookPicture(const std::string& folder, const std::string& name)
+{
+    return folder + "/look-" + name + ".png";
 }
 
 bool validStep(int step)
@@ -45,6 +57,27 @@ bool copyIn(const std::string& from, const std::string& to)
 std::string presentOrEmpty(const std::string& path)
 {
     return std::filesystem::is_regular_file(path) ? path : std::string();
+}
+
+// Writes a kept look's region after the line's head and its picture; true
+// when nothing is kept.
+bool writeLook(const ScenarioExpectations::Look& look, const std::string& head, const std::string& picture,
+               std::ostringstream& text)
+{
+    if (!hasRegion(look.region) || !look.picture)
+        return true;
+    text << head << ' ' << look.region[0] << ' ' << look.region[1] << ' ' << look.region[2] << ' ' << look.region[3]
+         << '\n';
+    return vesk::ImageLoader::writeFile(look.picture, picture.c_str());
+}
+
+// Reads the rest of a look's line and its picture; false when either is
+// missing or malformed.
+bool readLook(std::istringstream& in, const std::string& picture, ScenarioExpectations::Look& look)
+{
+    in >> look.region[0] >> look.region[1] >> look.region[2] >> look.region[3];
+    look.picture = vesk::ImageLoader::readFile(picture.c_str());
+    return !in.fail() && hasRegion(look.region) && look.picture;
 }
 
 } // namespace
@@ -102,10 +135,36 @@ vesk::SmartReference<vesk::Image> ScenarioExpectations::cut(const vesk::Image& w
     return picture;
 }
 
-void ScenarioExpectations::keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window)
+ScenarioExpectations::Look ScenarioExpectations::lookAt(const std::array<int, 4>& region, const vesk::Image& window)
 {
-    mSteps[step - 1].region = region;
-    mSteps[step - 1].picture = cut(window, region);
+    return {region, cut(window, region)};
+}
+
+bool ScenarioExpectations::Difference::alike() const
+{
+    return mean <= sMeanTolerance && outliers <= sOutlierShare;
+}
+
+ScenarioExpectations::Difference ScenarioExpectations::difference(const vesk::Image& seen, const vesk::Image& expected)
+{
+    Difference result;
+    if (seen.desc.width != expected.desc.width || seen.desc.height != expected.desc.height)
+        return result;
+    const uint64_t pixels = uint64_t(seen.desc.width) * seen.desc.height;
+    uint64_t total = 0;
+    uint64_t outliers = 0;
+    for (uint64_t i = 0; i < pixels; ++i) {
+        int widest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int apart = std::abs(int(seen.planes[0].data[4 * i + c]) - int(expected.planes[0].data[4 * i + c]));
+            total += uint64_t(apart);
+            widest = std::max(widest, apart);
+        }
+        outliers += widest > sOutlierDifference ? 1 : 0;
+    }
+    result.mean = double(total) / double(3 * pixels);
+    result.outliers = double(outliers) / double(pixels);
+    return result;
 }
 
 bool ScenarioExpectations::save(const std::string& folder) const
@@ -118,12 +177,10 @@ bool ScenarioExpectations::save(const std::string& folder) const
         const Step& kept = mSteps[step - 1];
         if (!kept.title.empty())
             text << "title " << step << ' ' << kept.title << '\n';
-        if (!hasRegion(kept.region) || !kept.picture)
-            continue;
-        text << "region " << step << ' ' << kept.region[0] << ' ' << kept.region[1] << ' ' << kept.region[2] << ' '
-             << kept.region[3] << '\n';
-        written = vesk::ImageLoader::writeFile(kept.picture, stepPicture(folder, step).c_str()) && written;
+        written = writeLook(kept.look, "region " + std::to_string(step), stepPicture(folder, step), text) && written;
     }
+    for (const auto& [name, look] : mLooks)
+        written = writeLook(look, "look " + name, lookPicture(folder, name), text) && written;
     std::ofstream record(folder + "/" + sRecordFile, std::ios::binary);
     record << text.str();
     record.close();
@@ -152,6 +209,13 @@ bool ScenarioExpectations::load(const std::string& folder)
             mPoints[name] = point;
             continue;
         }
+        if (kind == "look") {
+            std::string name;
+            in >> name;
+            if (in.fail() || !readLook(in, lookPicture(folder, name), mLooks[name]))
+                return false;
+            continue;
+        }
         in >> step;
         if (in.fail() || !validStep(step))
             return false;
@@ -160,12 +224,7 @@ bool ScenarioExpectations::load(const std::string& folder)
             // One space parts the step from the text, which keeps its own.
             in.get();
             std::getline(in, kept.title);
-        } else if (kind == "region") {
-            in >> kept.region[0] >> kept.region[1] >> kept.region[2] >> kept.region[3];
-            kept.picture = vesk::ImageLoader::readFile(stepPicture(folder, step).c_str());
-            if (in.fail() || !hasRegion(kept.region) || !kept.picture)
-                return false;
-        } else {
+        } else if (kind != "region" || !readLook(in, stepPicture(folder, step), kept.look)) {
             return false;
         }
     }

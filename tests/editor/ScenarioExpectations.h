@@ -31,14 +31,24 @@ namespace corvane_test {
 //   "skyDone"         4  the sky browser's "Done"
 //   "gizmo"           5  the middle of the gizmo's X arrow (the drag starts
 //                        there and goes right in 8 moves of 10 points)
+// The named looks, each what one action's effect shows in a region once it
+// stays, unlike what the region showed before the action:
+//   "materialList"    the list's menu, open
+//   "materialImport"  the palette with the imported swatch
+//   "swatch"          the palette with that swatch picked
+//   "skyBrowser"      the chosen sky's tile, the browser open (Ctrl+J)
+//   "skyTile"         the backdrop showing the chosen sky
+//   "skyDone"         where the tile was, the browser closed
 // Kept in a folder as:
 //   "expectations.txt"   lines "point NAME STEP X Y", "region STEP X0 Y0 X1
-//                        Y1" (half-open: x0 <= x < x1) and "title STEP TEXT"
-//                        (the rest of the line, spaces kept);
-//   "step-N.png"         the region's read-back after step N's effect, opaque
-//                        8-bit (read through ImageLoader: BGRA, bottom row
-//                        first, like the harness's read-back). The viewport
-//                        draws a fine grain, so compare with a tolerance;
+//                        Y1" (half-open: x0 <= x < x1), "look NAME X0 Y0 X1
+//                        Y1" and "title STEP TEXT" (the rest of the line,
+//                        spaces kept);
+//   "step-N.png"         the region's read-back after step N's effect, and
+//   "look-NAME.png"      the named look's, opaque 8-bit (read through
+//                        ImageLoader: BGRA, bottom row first, like the
+//                        harness's read-back). The viewport draws a fine
+//                        grain, so compare with alike();
 //   "work.cvscene"       the in-process save of step 7;
 //   "screenshot000.png"  the capture of step 9.
 class ScenarioExpectations
@@ -57,15 +67,34 @@ public:
         int y = 0;
     };
 
+    // What a region of the window shows.
+    struct Look
+    {
+        // Left, bottom, right, top; empty (right <= left) when nothing is
+        // kept.
+        std::array<int, 4> region = {0, 0, 0, 0};
+        // The region's read-back, BGRA.
+        vesk::SmartReference<vesk::Image> picture;
+    };
+
     struct Step
     {
         // The window's title once the step's effect shows.
         std::string title;
-        // Left, bottom, right, top; empty (right <= left) when the step keeps
-        // no picture.
-        std::array<int, 4> region = {0, 0, 0, 0};
-        // The region's read-back, BGRA.
-        vesk::SmartReference<vesk::Image> picture;
+        Look look;
+    };
+
+    // How far a picture of a region lies from another: the mean difference
+    // of a channel and the share of pixels far apart; both the largest
+    // values for pictures of different sizes.
+    struct Difference
+    {
+        double mean = 255.0;
+        double outliers = 1.0;
+
+        // Within what the two runs' pictures of one look may differ by: a
+        // caret, a blinking highlight, the grain of the sky.
+        bool alike() const;
     };
 
     // The fixtures, as absolute paths.
@@ -81,8 +110,10 @@ public:
     // EditorHarness::readBack gives it), opaque; null when the region is
     // empty or leaves the window, or the window is not 8-bit BGRA.
     static vesk::SmartReference<vesk::Image> cut(const vesk::Image& window, const std::array<int, 4>& region);
-    // Keeps the region of the read-back as the step's picture.
-    void keepRegion(int step, const std::array<int, 4>& region, const vesk::Image& window);
+    // A region of the read-back as a look; its picture null as cut() gives
+    // it.
+    static Look lookAt(const std::array<int, 4>& region, const vesk::Image& window);
+    static Difference difference(const vesk::Image& seen, const vesk::Image& expected);
 
     // Writes the record into an existing folder, copying the save and the
     // capture named by mScenePath and mCapturePath in; false on any failure.
@@ -93,6 +124,7 @@ public:
     bool load(const std::string& folder);
 
     std::map<std::string, Point> mPoints;
+    std::map<std::string, Look> mLooks;
     // Step N at index N - 1.
     std::array<Step, sStepCount> mSteps;
     std::string mScenePath;

@@ -254,13 +254,11 @@ protected:
                 centre[1] + sBoxHalfHeight};
     }
 
-    // Keeps the step's title and the read-back of its region once the region
-    // stays as it is: the viewport blends its last frames for a while after
-    // a change, and the real program's run can only meet what stays.
-    void keep(int step, const Rect& region)
+    // The region's read-back once it stays as it is: the viewport blends
+    // its last frames for a while after a change, and the real program's run
+    // can only meet what stays.
+    SmartReference<vesk::Image> stillRegion(const Rect& region)
     {
-        ScenarioExpectations::Step& kept = mRecord.mSteps[step - 1];
-        kept.title = mHarness->window().title();
         SmartReference<vesk::Image> last = ScenarioExpectations::cut(*mHarness->readBack(), region);
         bool still = false;
         for (int frame = 0; frame < sPatience && !still; ++frame) {
@@ -269,11 +267,31 @@ protected:
             still = changedShare(*now, *last) == 0.0;
             last = now;
         }
-        EXPECT_TRUE(still) << "the region of step " << step << " keeps changing";
-        mRecord.keepRegion(step, region, *mHarness->readBack());
+        EXPECT_TRUE(still) << "the region " << region[0] << " " << region[1] << " keeps changing";
+        return last;
     }
 
-    const vesk::Image& kept(int step) const { return *mRecord.mSteps[step - 1].picture; }
+    // Keeps the step's title and what its region shows once it stays.
+    void keep(int step, const Rect& region)
+    {
+        ScenarioExpectations::Step& kept = mRecord.mSteps[step - 1];
+        kept.title = mHarness->window().title();
+        kept.look = {region, stillRegion(region)};
+    }
+
+    // Keeps what an action's effect shows in the region once it stays. The
+    // region must have looked otherwise before the action: the real
+    // program's run waits for the look as the action's effect, and a look
+    // that was there already would let it go on before the effect.
+    void keepLook(const char* name, const Rect& region, const vesk::Image& before)
+    {
+        const ScenarioExpectations::Look look = {region, stillRegion(region)};
+        mRecord.mLooks[name] = look;
+        EXPECT_FALSE(ScenarioExpectations::difference(*ScenarioExpectations::cut(before, region), *look.picture).alike())
+            << name << " looks as it did before";
+    }
+
+    const vesk::Image& kept(int step) const { return *mRecord.mSteps[step - 1].look.picture; }
 
     vesk::SkyBoxThumbnail* skyTile()
     {
@@ -382,14 +400,21 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     // 3. Import the paint from the material window's list, pick its swatch
     // and apply it: the box turns red.
     vesk::MaterialWindow& materials = *editor().mMaterialWindow;
+    const Rect palette = rectOf(*materials.getPalette());
+    SmartReference<vesk::Image> before = mHarness->readBack();
     click("materialList", 3, centreOf(*materials.getFileMenu()));
     const vesk::Menu& menu = *materials.getFileMenu()->getMenu();
     ASSERT_TRUE(menu.getParent()) << "the list's menu opens";
+    keepLook("materialList", rectOf(menu), *before);
     answerFileDialog(ScenarioExpectations::materialPath());
+    before = mHarness->readBack();
     click("materialImport", 3, itemPoint(menu, "Import..."));
     ASSERT_TRUE(waitFor([&] { return vesk::Resource::get(sMaterialName, vesk::MaterialResource::sType); }));
+    keepLook("materialImport", palette, *before);
+    before = mHarness->readBack();
     click("swatch", 3, swatchPoint(sMaterialName));
     EXPECT_STREQ(materials.getPalette()->getSelectedName(), sMaterialName);
+    keepLook("swatch", palette, *before);
     click("apply", 3, mHarness->pointOf("Apply"));
     EXPECT_TRUE(waitFor([&] { return isRed(mHarness->pixel(face[0], face[1])); }));
     keep(3, aroundBox(box));
@@ -398,18 +423,23 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     // changes.
     const Rect viewArea = rectOf(viewport());
     const Rect backdrop = {viewArea[0], viewArea[3] - 100, viewArea[0] + 200, viewArea[3] - 30};
-    const SmartReference<vesk::Image> before = mHarness->readBack();
+    before = mHarness->readBack();
     shortcut(SDLK_j, KMOD_LCTRL);
     ASSERT_FALSE(editor().mSkyBoxBrowser->getHidden());
     ASSERT_TRUE(waitFor([&] { return skyTile() != nullptr; }));
     const std::string skyPath = skyTile()->getPath();
+    const Rect tile = rectOf(*skyTile());
+    keepLook("skyBrowser", tile, *before);
+    const SmartReference<vesk::Image> browsing = mHarness->readBack();
     click("skyTile", 4, centreOf(*skyTile()));
-    click("skyDone", 4, mHarness->pointOf("Done"));
-    EXPECT_TRUE(editor().mSkyBoxBrowser->getHidden());
     EXPECT_TRUE(waitFor([&] {
         return changedShare(*ScenarioExpectations::cut(*mHarness->readBack(), backdrop),
                             *ScenarioExpectations::cut(*before, backdrop)) > 0.5;
     }));
+    keepLook("skyTile", backdrop, *browsing);
+    click("skyDone", 4, mHarness->pointOf("Done"));
+    EXPECT_TRUE(editor().mSkyBoxBrowser->getHidden());
+    keepLook("skyDone", tile, *browsing);
     const char* skyKey = vesk::Resource::findKey(editor().mScene->mSky->mSkyBox.get());
     EXPECT_EQ(std::string(skyKey ? skyKey : ""), skyPath);
     keep(4, backdrop);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 #include "support/XDisplayDriver.h"
+#include "toolsupport/EditorRunner.h"
 
 extern char** environ;
 
@@ -43,19 +44,19 @@ namespace {
 const std::string sTitle = "Veskarin Corvane 2.04";
 const std::string sTitleBar = "  |  ";
 constexpr int sWindowHeight = 800;
-// A start under the sanitizers on a software rasteriser takes seconds; the
-// in-process run of the whole scenario takes longer.
-constexpr seconds sStartPatience(60);
-constexpr seconds sEffectPatience(30);
-constexpr seconds sInProcessPatience(150);
-// A press that shows nothing has been seen by the program after this long.
-constexpr seconds sQuietPress(2);
-// How far a region read back from the screen may lie from the in-process
-// one: the mean difference of a channel, and the share of pixels that may
-// differ widely (a caret, a blinking highlight, the grain of the sky).
-constexpr double sMeanTolerance = 2.0;
-constexpr double sOutlierShare = 0.002;
-constexpr int sOutlierDifference = 48;
+// A start under the sanitizers on a software rasteriser takes seconds, and a
+// machine busy with other work makes every step ten times as slow: the
+// in-process run of the whole scenario takes a minute alone and over seven
+// beside a full test run. The limits only end a run whose effect never
+// comes, so they are far beyond what any of that takes.
+constexpr seconds sStartPatience(300);
+constexpr seconds sEffectPatience(300);
+constexpr seconds sInProcessPatience(2400);
+// Frames the program presents after an input before the next one is sent:
+// the first may have begun before the input arrived, the second began after
+// the first was presented and so read it; the third is to spare. Each input
+// is taken in by a frame of its own, as the in-process run gives it one.
+constexpr int sFramesToTakeIn = 3;
 // How far the capture's channel means may lie from the in-process ones.
 constexpr double sCaptureMeanTolerance = 3.0;
 // What the log must not hold: a device error, a missing skin, a sanitizer's
@@ -109,12 +110,6 @@ std::string sanitizerOptions()
     return options + "detect_leaks=0";
 }
 
-bool samePixels(const vesk::Image& a, const vesk::Image& b)
-{
-    return a.desc.width == b.desc.width && a.desc.height == b.desc.height &&
-        std::memcmp(a.planes[0].data, b.planes[0].data, a.planes[0].size) == 0;
-}
-
 // A saved scene read in this process; null when it does not read.
 vesk::SmartReference<vesk::Scene> readScene(const std::string& path)
 {
@@ -155,9 +150,10 @@ std::vector<std::string> dumpLines(const std::string& scene, const std::string& 
 {
     ChildProcess dump({std::string(CORVANE_BINARY_DIR) + "/tools/scenedump", scene});
     std::vector<std::string> lines;
-    for (std::string line = dump.readLine(); !line.empty(); line = dump.readLine())
+    for (std::string line = dump.readLine(sEffectPatience); !line.empty(); line = dump.readLine(sEffectPatience))
         lines.push_back(absolutePaths(line, folder));
-    EXPECT_EQ(dump.wait(), 0) << scene;
+    EXPECT_EQ(dump.wait(sEffectPatience), 0) << scene;
+    EXPECT_FALSE(lines.empty()) << scene;
     return lines;
 }
 
@@ -175,39 +171,6 @@ std::array<double, 3> channelMeans(const vesk::Image& picture)
     return sums;
 }
 
-// How two pictures of one region differ: the mean difference of a channel
-// and the share of pixels far apart; both the largest values for pictures
-// of different sizes.
-struct RegionDifference
-{
-    double mean = 255.0;
-    double outliers = 1.0;
-
-    bool withinTolerance() const { return mean <= sMeanTolerance && outliers <= sOutlierShare; }
-};
-
-RegionDifference compare(const vesk::Image& seen, const vesk::Image& expected)
-{
-    RegionDifference result;
-    if (seen.desc.width != expected.desc.width || seen.desc.height != expected.desc.height)
-        return result;
-    const uint64_t pixels = uint64_t(seen.desc.width) * seen.desc.height;
-    uint64_t total = 0;
-    uint64_t outliers = 0;
-    for (uint64_t i = 0; i < pixels; ++i) {
-        int widest = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int difference = std::abs(int(seen.planes[0].data[4 * i + c]) - int(expected.planes[0].data[4 * i + c]));
-            total += uint64_t(difference);
-            widest = std::max(widest, difference);
-        }
-        outliers += widest > sOutlierDifference ? 1 : 0;
-    }
-    result.mean = double(total) / double(3 * pixels);
-    result.outliers = double(outliers) / double(pixels);
-    return result;
-}
-
 // The real program, started on a scene as a user starts it and driven
 // through its window on the virtual X server, held to what the same
 // scenario looked like in process.
@@ -219,9 +182,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display (the ctest entry runs it under xvfb-run)";
         GLTest::SetUp();
-        vesk::FileQuery::createFolder(mData.file("Veskarin Corvane").c_str());
-        corvane_test::writeWholeFile(mData.file("Veskarin Corvane/prefs.txt"),
-                                     "updateCheck 0\r\noutputDirectory " + mOutput.path() + "\r\n");
+        ASSERT_TRUE(vesk::EditorRunner::preparePreferences(mData.path(), mOutput.path()));
     }
 
     void TearDown() override
@@ -260,32 +221,49 @@ protected:
                 std::vector<std::string>{std::string(CORVANE_BINARY_DIR) + "/corvane", scene}, environment,
                 mLog.file("corvane.log"));
         }
+        // A window that presents frames is the key window: it takes keys.
         const std::string title = sTitle + sTitleBar + std::filesystem::path(scene).filename().string();
-        return mProgram->started() && mWindow.find(title, sStartPatience) && mWindow.focus();
+        return mProgram->started() && mWindow.find(title, sStartPatience) && mWindow.focus() && takenIn();
     }
 
-    // Waits until the step's region on the screen looks as it did in
-    // process.
-    bool waitForRegion(int step)
+    // Waits until the program has read all input sent so far and drawn a
+    // frame after it.
+    bool takenIn()
     {
-        const ScenarioExpectations::Step& expected = mExpected.mSteps[step - 1];
+        const bool taken = mWindow.waitForFrames(sFramesToTakeIn, sEffectPatience);
+        EXPECT_TRUE(taken) << "the program presented no frames";
+        return taken;
+    }
+
+    // Waits until the region on the screen looks as it did in process.
+    bool waitUntilShown(const ScenarioExpectations::Look& expected, const std::string& what)
+    {
         if (!expected.picture)
             return true;
-        RegionDifference last;
+        ScenarioExpectations::Difference last;
         const bool met = XDisplayDriver::waitUntil(
             [&] {
                 const vesk::SmartReference<vesk::Image> window = look();
                 if (!window)
                     return false;
-                mSeen.keepRegion(step, expected.region, *window);
-                mLastSeen = mSeen.mSteps[step - 1].picture;
-                last = compare(*mLastSeen, *expected.picture);
-                return last.withinTolerance();
+                mLastSeen = ScenarioExpectations::cut(*window, expected.region);
+                last = ScenarioExpectations::difference(*mLastSeen, *expected.picture);
+                return last.alike();
             },
             sEffectPatience);
-        EXPECT_TRUE(met) << "step " << step << ": the region stayed apart from the in-process one (mean difference "
-                         << last.mean << ", pixels far apart " << last.outliers << ")";
+        EXPECT_TRUE(met) << what << ": the region stayed apart from the in-process one (mean difference " << last.mean
+                         << ", pixels far apart " << last.outliers << ")";
         return met;
+    }
+
+    bool waitForRegion(int step) { return waitUntilShown(mExpected.mSteps[step - 1].look, "step " + std::to_string(step)); }
+
+    // An action's named look; false when the in-process run kept none.
+    bool waitForLook(const std::string& name)
+    {
+        const auto kept = mExpected.mLooks.find(name);
+        EXPECT_NE(kept, mExpected.mLooks.end()) << "the in-process run kept no look " << name;
+        return kept != mExpected.mLooks.end() && waitUntilShown(kept->second, name);
     }
 
     // The whole window now (kept as the last picture seen); empty when it
@@ -298,53 +276,20 @@ protected:
         return window;
     }
 
-    // Waits until the window stops changing: two looks in a row alike.
-    vesk::SmartReference<vesk::Image> settled()
-    {
-        vesk::SmartReference<vesk::Image> last = look();
-        vesk::SmartReference<vesk::Image> now;
-        const bool still = XDisplayDriver::waitUntil(
-            [&] {
-                now = look();
-                const bool same = last && now && samePixels(*last, *now);
-                last = now;
-                return same;
-            },
-            sEffectPatience);
-        return still ? now : nullptr;
-    }
-
-    // Waits until the window differs from the picture; false when it does not
-    // within the patience.
-    bool changedFrom(const vesk::Image& before, seconds patience = sEffectPatience)
-    {
-        return XDisplayDriver::waitUntil(
-            [&] {
-                const vesk::SmartReference<vesk::Image> now = look();
-                return now && !samePixels(*now, before);
-            },
-            patience);
-    }
-
-    // A left click at a named point of the in-process run: the pointer
-    // moves there and the window settles (a hover look); the button goes
-    // down, and up once the press shows or, for a press that shows nothing,
-    // once frames have surely passed; then the click's effect is awaited.
-    bool click(const char* name, const std::function<bool(const vesk::Image&)>& effect)
+    // A left click at a named point of the in-process run, each input taken
+    // in by a frame of its own: the pointer moves there, the button goes down
+    // and comes up. Then the click's effect is awaited, which may show at the
+    // press already or only after the release.
+    bool click(const char* name, const std::function<bool()>& effect)
     {
         const auto point = mExpected.mPoints.find(name);
         if (point == mExpected.mPoints.end()) {
             ADD_FAILURE() << "the in-process run kept no point " << name;
             return false;
         }
-        if (!mWindow.moveTo({point->second.x, point->second.y}))
-            return false;
-        const vesk::SmartReference<vesk::Image> before = settled();
-        if (!before || !mWindow.buttonDown(1))
-            return false;
-        changedFrom(*before, sQuietPress);
-        const vesk::SmartReference<vesk::Image> pressed = settled();
-        return pressed && mWindow.buttonUp(1) && effect(*pressed);
+        const bool clicked = mWindow.moveTo({point->second.x, point->second.y}) && takenIn() && mWindow.buttonDown(1) &&
+            takenIn() && mWindow.buttonUp(1) && takenIn();
+        return clicked && effect();
     }
 
     // The title the in-process run showed after the step, when it kept one.
@@ -352,8 +297,16 @@ protected:
     {
         const std::string& expected = mExpected.mSteps[step - 1].title;
         if (!expected.empty()) {
-            EXPECT_EQ(mWindow.title(), expected) << "step " << step;
+            EXPECT_TRUE(waitForTitle(expected)) << "step " << step << ": " << mWindow.title();
         }
+    }
+
+    // Waits until the program has ended without a fault and its window is
+    // gone, so that the next start's window is not taken for it.
+    bool quitShown()
+    {
+        return mProgram->wait(sEffectPatience) == 0 &&
+            XDisplayDriver::waitUntil([&] { return mWindow.title().empty(); }, sEffectPatience);
     }
 
     bool waitForTitle(const std::string& title)
@@ -385,8 +338,6 @@ protected:
     XDisplayDriver mWindow{sWindowHeight};
     std::unique_ptr<ChildProcess> mProgram;
     ScenarioExpectations mExpected;
-    // The regions read back from the screen, cut as the in-process ones.
-    ScenarioExpectations mSeen;
     vesk::SmartReference<vesk::Image> mLastSeen;
 };
 
@@ -411,48 +362,30 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
 
     // 3. Import the paint from the material window's list, pick its swatch,
     // apply it: the box turns red.
-    const auto changes = [&](const vesk::Image& before) { return changedFrom(before); };
-    ASSERT_TRUE(click("materialList", changes));
-    ASSERT_TRUE(click("materialImport", [&](const vesk::Image& before) {
+    ASSERT_TRUE(click("materialList", [&] { return waitForLook("materialList"); }));
+    ASSERT_TRUE(click("materialImport", [&] {
         return XDisplayDriver::waitUntil([&] { return programs.runs("zenity").size() == 2; }, sEffectPatience) &&
-            changedFrom(before);
+            waitForLook("materialImport");
     }));
-    ASSERT_TRUE(click("swatch", changes));
-    ASSERT_TRUE(click("apply", [&](const vesk::Image&) { return waitForRegion(3); }));
+    ASSERT_TRUE(click("swatch", [&] { return waitForLook("swatch"); }));
+    ASSERT_TRUE(click("apply", [&] { return waitForRegion(3); }));
     expectTitle(3);
 
     // 4. Change the sky: Ctrl+J, a tile, "Done": the backdrop changes.
-    const vesk::SmartReference<vesk::Image> beforeBrowser = settled();
-    ASSERT_TRUE(beforeBrowser);
-    ASSERT_TRUE(shortcut({"ctrl"}, "j", [&] { return changedFrom(*beforeBrowser); }));
-    ASSERT_TRUE(click("skyTile", changes));
-    ASSERT_TRUE(click("skyDone", [&](const vesk::Image&) { return waitForRegion(4); }));
+    ASSERT_TRUE(shortcut({"ctrl"}, "j", [&] { return waitForLook("skyBrowser"); }));
+    ASSERT_TRUE(click("skyTile", [&] { return waitForLook("skyTile"); }));
+    ASSERT_TRUE(click("skyDone", [&] { return waitForLook("skyDone") && waitForRegion(4); }));
     expectTitle(4);
 
-    // 5. Drag the gizmo's X arrow 80 points right in moves of 10, each sent
-    // once the box has moved on the screen.
+    // 5. Drag the gizmo's X arrow 80 points right in moves of 10, each taken
+    // in by a frame of its own.
     const auto arrow = mExpected.mPoints.find("gizmo");
     ASSERT_NE(arrow, mExpected.mPoints.end());
-    const std::array<int, 4> boxArea = mExpected.mSteps[4].region;
-    ASSERT_TRUE(mWindow.moveTo({arrow->second.x, arrow->second.y}));
-    vesk::SmartReference<vesk::Image> before = settled();
-    ASSERT_TRUE(before);
-    ASSERT_TRUE(mWindow.buttonDown(1));
-    changedFrom(*before, sQuietPress);
-    for (int moved = 10; moved <= 80; moved += 10) {
-        before = settled();
-        ASSERT_TRUE(before);
-        const vesk::SmartReference<vesk::Image> area = ScenarioExpectations::cut(*before, boxArea);
-        ASSERT_TRUE(mWindow.moveTo({arrow->second.x + moved, arrow->second.y}));
-        ASSERT_TRUE(XDisplayDriver::waitUntil(
-            [&] {
-                const vesk::SmartReference<vesk::Image> now = look();
-                return now && !samePixels(*ScenarioExpectations::cut(*now, boxArea), *area);
-            },
-            sEffectPatience))
-            << "the box did not follow the move to " << moved;
-    }
-    ASSERT_TRUE(mWindow.buttonUp(1));
+    ASSERT_TRUE(mWindow.moveTo({arrow->second.x, arrow->second.y}) && takenIn());
+    ASSERT_TRUE(mWindow.buttonDown(1) && takenIn());
+    for (int moved = 10; moved <= 80; moved += 10)
+        ASSERT_TRUE(mWindow.moveTo({arrow->second.x + moved, arrow->second.y}) && takenIn()) << moved;
+    ASSERT_TRUE(mWindow.buttonUp(1) && takenIn());
     ASSERT_TRUE(waitForRegion(5));
     expectTitle(5);
 
@@ -471,7 +404,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     expectTitle(7);
 
     // 8. Quit, asked nothing, and start again on the saved scene.
-    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
     ASSERT_TRUE(startProgram(work));
     ASSERT_TRUE(waitForRegion(8));
     expectTitle(8);
@@ -483,7 +416,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     }));
     ASSERT_TRUE(waitForRegion(9));
     expectTitle(9);
-    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return mProgram->wait(sEffectPatience) == 0; }));
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
 
     // The saved scene, read back here: the box's paint is the fixture's, the
     // sky and the group's place are the in-process run's, the capture

@@ -15,10 +15,6 @@ namespace corvane_test {
 
 namespace {
 
-// A helper's output or end is awaited, not timed: the bound only keeps a
-// child that never answers from holding the test past its ctest limit (300
-// seconds), however slow a busy machine runs the child.
-constexpr auto PATIENCE = std::chrono::seconds(240);
 constexpr auto STOP_PATIENCE = std::chrono::seconds(5);
 
 } // namespace
@@ -87,11 +83,11 @@ void ChildProcess::spawn(const std::vector<std::string>& arguments, posix_spawn_
         mPid = -1;
 }
 
-std::string ChildProcess::readLine()
+std::string ChildProcess::readLine(std::chrono::milliseconds patience)
 {
     if (mOutput < 0)
         return "";
-    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     size_t end;
     while ((end = mPending.find('\n')) == std::string::npos) {
         pollfd entry{mOutput, POLLIN, 0};

@@ -18,6 +18,8 @@ namespace corvane_test {
 class ChildProcess
 {
 public:
+    static constexpr std::chrono::seconds sPatience{240};
+
     explicit ChildProcess(const std::vector<std::string>& arguments);
     // The environment is the whole of the child's ("NAME=value" items);
     // standard input reads nothing.
@@ -30,12 +32,12 @@ public:
     bool started() const { return mPid > 0; }
     pid_t pid() const { return mPid; }
     // One line of standard output without its line end; empty when none
-    // came in time.
-    std::string readLine();
-    // The exit status once the child ends, -1 when it cannot be had in time
-    // (240 seconds unless given: a bound for a child that never ends, well
-    // past what a slow machine takes, inside the test's own limit).
-    int wait(std::chrono::milliseconds patience = std::chrono::seconds(240));
+    // came in time. The exit status once the child ends, -1 when it cannot
+    // be had in time. Both are awaited, not timed: the default bound (240
+    // seconds) only keeps a child that never answers from holding the test
+    // past its ctest limit, however slow a busy machine runs the child.
+    std::string readLine(std::chrono::milliseconds patience = sPatience);
+    int wait(std::chrono::milliseconds patience = sPatience);
 
     // Runs a program to its end; its exit status or -1.
     static int run(const std::vector<std::string>& arguments);

@@ -24,13 +24,14 @@ XDisplayDriver::XDisplayDriver(int windowHeight) : mWindowHeight(windowHeight) {
 bool XDisplayDriver::find(const std::string& title, std::chrono::milliseconds patience)
 {
     const std::string pattern = titlePattern(title);
-    return waitUntil(
+    const bool found = waitUntil(
         [&] {
-            ChildProcess search({"xdotool", "search", "--name", pattern});
+            ChildProcess search({"xdotool", "search", "--onlyvisible", "--name", pattern});
             mWindow = search.readLine();
             return search.wait() == 0 && !mWindow.empty();
         },
         patience);
+    return found && mFrames.watch(mWindow);
 }
 
 bool XDisplayDriver::focus()
@@ -85,6 +86,11 @@ vesk::SmartReference<vesk::Image> XDisplayDriver::capture(const std::string& scr
     if (ChildProcess::run({"xwd", "-id", mWindow, "-silent", "-out", scratchPath}) != 0)
         return nullptr;
     return XwdImage::readFile(scratchPath);
+}
+
+bool XDisplayDriver::waitForFrames(int count, std::chrono::milliseconds patience)
+{
+    return mFrames.waitForFrames(count, patience);
 }
 
 std::string XDisplayDriver::titlePattern(const std::string& title)

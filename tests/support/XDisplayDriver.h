@@ -8,6 +8,7 @@
 
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/image/Image.h"
+#include "support/XFrameWatch.h"
 
 namespace corvane_test {
 
@@ -23,7 +24,9 @@ public:
     // The window's height, to turn y-up points into X's y-down ones.
     explicit XDisplayDriver(int windowHeight);
 
-    // Waits until a window with exactly this title exists and takes it.
+    // Waits until a window with exactly this title shows (a window is named
+    // before it is mapped, and an unmapped one takes no focus) and takes it,
+    // its frames counted from then on.
     bool find(const std::string& title, std::chrono::milliseconds patience);
     // Gives the window the input focus and waits until it has it.
     bool focus();
@@ -42,6 +45,9 @@ public:
     // The whole window, bottom row first (8-bit BGRA); empty on failure.
     // The dump goes through the given file.
     vesk::SmartReference<vesk::Image> capture(const std::string& scratchPath) const;
+    // Waits until the window has presented the number of frames after
+    // everything sent to it so far.
+    bool waitForFrames(int count, std::chrono::milliseconds patience);
 
     // A title as a pattern that matches exactly it.
     static std::string titlePattern(const std::string& title);
@@ -55,6 +61,7 @@ private:
     int mWindowHeight;
     std::string mWindow;
     std::map<int, std::chrono::steady_clock::time_point> mLastPress;
+    XFrameWatch mFrames;
 };
 
 } // namespace corvane_test

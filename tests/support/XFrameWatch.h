@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// Xlib's display, kept out of this header with its macros.
+struct _XDisplay;
+
+namespace corvane_test {
+
+// Counts the frames one window of the X display named by DISPLAY presents,
+// through the server's damage reports: a frame is a report that reaches the
+// window's bottom row (a program presents its whole back buffer, top to
+// bottom, at each swap). It lets a test know that a program has taken in
+// what was sent to it without a visible sign: a frame that begins after the
+// input arrived has read it, and one that follows a frame presented after
+// the input was sent began after it.
+class XFrameWatch
+{
+public:
+    XFrameWatch() = default;
+    ~XFrameWatch();
+    XFrameWatch(const XFrameWatch&) = delete;
+    XFrameWatch& operator=(const XFrameWatch&) = delete;
+
+    // Watches the window (its id as xdotool prints it), dropping any window
+    // watched before; false when the display, its damage reports or the
+    // window are missing.
+    bool watch(const std::string& window);
+    // Waits until the window has presented the given number of frames after
+    // everything sent to the display so far; false when it does not within
+    // the patience or nothing is watched.
+    bool waitForFrames(int count, std::chrono::milliseconds patience);
+
+private:
+    void close();
+    // Counts the whole frames among the reports that have arrived.
+    int takeFrames();
+
+    _XDisplay* mDisplay = nullptr;
+    int mEventBase = 0;
+};
+
+} // namespace corvane_test
