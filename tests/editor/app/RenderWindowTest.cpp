@@ -127,7 +127,7 @@ TEST_F(RenderWindowTest, EveryBoundControlWritesItsOwnFieldOverItsRange)
         {CHECK, "Hide in Viewport", [](const Document& d) { return float(d.mWatermark.mHideInViewport); }, 0.0f,
          1.0f},
         {LIST, "Size", [](const Document& d) { return float(d.mWatermark.mScaleShift); }, 0.0f, 1.0f},
-        {CHECK, "Dark   ", [](const Document& d) { return float(d.mWatermark.mDark); }, 0.0f, 1.0f},
+        {CHECK, "Dark", [](const Document& d) { return float(d.mWatermark.mDark); }, 0.0f, 1.0f},
         {CHECK, "Two-Tone", [](const Document& d) { return float(d.mWatermark.mTwoTone); }, 0.0f, 1.0f},
         {SLIDER, "X Position", [](const Document& d) { return d.mWatermark.mX; }, 0.0f, 1.0f},
         {SLIDER, "Y Position", [](const Document& d) { return d.mWatermark.mY; }, 0.0f, 1.0f},
@@ -146,8 +146,9 @@ TEST_F(RenderWindowTest, EveryBoundControlWritesItsOwnFieldOverItsRange)
             EXPECT_FLOAT_EQ(slider->getMin(), entry.low);
             EXPECT_FLOAT_EQ(slider->getMax(), entry.high);
         }
-        if (auto* list = dynamic_cast<ListBox*>(control))
+        if (auto* list = dynamic_cast<ListBox*>(control)) {
             EXPECT_EQ(list->getMenu()->getItemCount(), int(entry.high) + 1);
+        }
         // Both ends of the range, each end read back from the field.
         for (const float value : {entry.high, entry.low, entry.high}) {
             control->getConverter()->fromFloat(value);

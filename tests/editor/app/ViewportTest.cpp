@@ -402,8 +402,6 @@ TEST_F(ViewportTest, AFramedSmallPartBeforeALargeOneIsDrawnWhole)
     // Frames enough for the view's accumulation to settle after the move.
     harness.frames(sSettleFrames);
     expectDrawnWhole("orbited");
-    if (HasFailure())
-        corvane_test::writeFailurePicture(harness.readBack());
 }
 
 TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)

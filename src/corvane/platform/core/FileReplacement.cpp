@@ -163,7 +163,8 @@ bool FileReplacement::take(Step step)
 {
     // What a refusal by the check reports.
     errno = EIO;
-    if ((!sStepCheck || sStepCheck(step, sStepUser)) && (this->*sActions[step])())
+    bool (FileReplacement::*const action)() = sActions[step];
+    if ((!sStepCheck || sStepCheck(step, sStepUser)) && (this->*action)())
         return true;
     Log::error("cannot save %s: %s failed (%s)", mTarget.c_str(), sStepNames[step], std::strerror(errno));
     return false;
