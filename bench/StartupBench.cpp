@@ -22,8 +22,9 @@
 // also counts writing that picture and its exit. Both run with
 // LP_NUM_THREADS=2. f3d and GNU time are not part of the default set-up:
 // `./setup.sh --bench` installs them. Run from the build folder; the
-// program's log lines go to standard error, so --benchmark_format=json
-// writes a report a JSON reader takes.
+// program's own log lines go to its log file, the editor's here to standard
+// error (as in every benchmark), so --benchmark_format=json writes a report
+// a JSON reader takes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -50,7 +51,6 @@
 #include "BenchScratch.h"
 #include "corvane/editor/app/Corvane.h"
 #include "corvane/editor/app/Editor.h"
-#include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/ChildProcess.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
@@ -87,8 +87,6 @@ struct Inputs
 vesk::Editor* sceneMaker()
 {
     static vesk::Editor* const sEditor = [] {
-        // Standard output is the report's.
-        vesk::Log::setConsoleOut(stderr);
         auto* session = new corvane_bench::EditorSession(sWidth, sHeight);
         return session->ready ? &session->editor() : nullptr;
     }();
