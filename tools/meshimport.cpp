@@ -2,17 +2,18 @@
 // COLLADA, DXF, 3DS) into a new scene and saves it:
 // meshimport IN OUT.cvscene [--tangents N] (tangent method 0 to 3, default
 // 0). Mesh objects need the render device for their buffers, so it runs on
-// a hidden OpenGL window. Exits 1 on failure; the reader's log line is on
-// standard output.
+// a hidden OpenGL window. Exits 1 on failure (a file that does not read,
+// memory that runs out, a model that holds nothing to draw); the reader's
+// log line is on standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "corvane/editor/services/SceneFile.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/Serializer.h"
-#include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ToolDevice.h"
@@ -50,10 +51,8 @@ int main(int argc, char** argv)
         return 1;
     }
     vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
-    const vesk::SmartReference<vesk::SceneObject> group = vesk::ModelLoader::readFile(in.c_str(), scene.get(), method);
-    if (!group)
+    if (!vesk::SceneFile::importModel(*scene, in.c_str(), method, nullptr))
         return 1;
-    scene->addObject(group);
     if (!save(*scene, out)) {
         std::printf("cannot save scene file %s\n", out.c_str());
         return 1;

@@ -27,10 +27,8 @@
 
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/services/SceneFile.h"
-#include "corvane/platform/core/AxisBounds.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FileType.h"
-#include "corvane/platform/core/Log.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -188,14 +186,7 @@ SmartReference<vesk::Scene> readScene(const std::string& path)
 SmartReference<vesk::Scene> importModel(const std::string& path)
 {
     SmartReference<vesk::Scene> scene = new vesk::Scene();
-    if (!vesk::SceneFile::importModel(*scene, path.c_str(), 0, scene->mMainCamera))
-        return nullptr;
-    vesk::AxisBounds bounds;
-    if (!scene->findContentBounds(bounds)) {
-        vesk::Log::error("%s holds nothing to draw", path.c_str());
-        return nullptr;
-    }
-    return scene;
+    return vesk::SceneFile::importModel(*scene, path.c_str(), 0, scene->mMainCamera) ? scene : nullptr;
 }
 
 // The camera named, else the document's viewport camera, else the main

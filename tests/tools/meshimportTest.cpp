@@ -58,4 +58,30 @@ TEST_F(meshimport, AModelThatCannotBeReadExitsWithTheLogLine)
     EXPECT_FALSE(saved.good()) << "nothing is saved";
 }
 
+// No triangle with an area, however the file comes to have none.
+TEST_F(meshimport, AModelWithNothingToDrawExitsWithALineThatSaysSo)
+{
+    std::string junk(4096, '\0');
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 2654435761u) >> 13);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"zeros.obj", std::string(4096, '\0')},
+        {"junk.obj", junk},
+        {"outside.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 4 5 6\nf -4 -5 -6\n"},
+        {"nan.obj", "v nan nan nan\nv 1e39 0 0\nv 0 -1e39 0\nf 1 2 3\n"},
+        {"flat.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string model = mFolder.file(c.name), scene = mFolder.file("nothing.cvscene");
+        std::ofstream(model, std::ios::binary) << c.bytes;
+        const std::vector<std::string> lines = run({sTools + "meshimport", model, scene}, 1);
+        EXPECT_TRUE(hasLine(lines, "model " + model + " holds nothing to draw")) << c.name;
+        EXPECT_FALSE(std::ifstream(scene).good()) << c.name << ": nothing is saved";
+    }
+}
+
 } // namespace

@@ -344,6 +344,7 @@ TEST_F(render, AModelWithNothingToDrawExitsWithALineThatSaysSo)
     } cases[] = {
         {"empty.obj", ""},
         {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"},
+        {"flat.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n"},
     };
     for (const auto& c : cases) {
         const std::string model = mFolder.file(c.name), out = mFolder.file("nothing.png");

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -466,12 +467,14 @@ TEST_F(EditorTest, ImportFramesAnEmptySceneOnly)
     EXPECT_TRUE(editor.importModel(writeModel("second.obj", -5.0f).c_str()));
     EXPECT_EQ(std::memcmp(&camera->mLocalMatrix, &framed, sizeof(framed)), 0) << "a second import leaves it";
     EXPECT_EQ(editor.mOutlineWindow->getOutline()->getSelection()[0]->mName, "second");
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     EXPECT_FALSE(editor.importModel(mFolder.file("missing.obj").c_str()));
 
     // Other files are not the editor's.
     const std::string notes = mFolder.file("notes.txt");
     writeWholeFile(notes, "text");
     EXPECT_FALSE(editor.dropFile(notes.c_str(), 640.0f, 400.0f));
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     EXPECT_TRUE(editor.dropFile(mFolder.file("gone.obj").c_str(), 640.0f, 400.0f)) << "taken whatever the outcome";
 
     // A scene file handed over by the desktop is opened.
@@ -482,6 +485,64 @@ TEST_F(EditorTest, ImportFramesAnEmptySceneOnly)
     harness.frame();
     EXPECT_EQ(editor.mScene->mPath, scene);
     EXPECT_TRUE(editor.mScene->findObjectByName("second"));
+}
+
+// However the model comes (Import Mesh, a drop, the editor's own call) and
+// whatever stops it, the user is told which file, its format and why, and
+// the scene keeps what it held.
+TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    ASSERT_TRUE(editor.importModel(writeModel("kept.obj", 0.0f).c_str()));
+    endGesture();
+    vesk::Scene& scene = *editor.mScene;
+    const size_t objects = scene.mRoot->mChildren.size(), renderables = scene.mRenderables.size();
+    const int changes = editor.mChangeCount;
+    enum Entry { ENTRY_MENU, ENTRY_DROP, ENTRY_CALL, ENTRY_CALL_OUT_OF_MEMORY };
+    const std::string flat = mFolder.file("flat.obj"), junk = mFolder.file("junk.dae");
+    writeWholeFile(flat, "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n");
+    writeWholeFile(junk, "no model at all");
+    const struct {
+        Entry entry;
+        std::string path;
+        const char* format;
+        const char* reason;
+    } rows[] = {
+        {ENTRY_MENU, flat, "Wavefront Object", "it holds nothing to draw"},
+        {ENTRY_DROP, junk, "COLLADA Model", "the file is not a model of its type that can be read"},
+        {ENTRY_CALL, mFolder.file("gone.obj"), "Wavefront Object", "No such file or directory"},
+        {ENTRY_CALL_OUT_OF_MEMORY, writeModel("big.obj", 0.0f), "Wavefront Object", "there is not enough memory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const size_t shown = harness.boxes().size();
+        harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        if (row.entry == ENTRY_MENU) {
+            harness.programs().addRecorder("zenity", 0, row.path + "\n");
+            harness.driver().holdModifiers(KMOD_CTRL);
+            harness.driver().keyDown(SDLK_b);
+            harness.driver().keyUp(SDLK_b);
+            harness.frame();
+            harness.driver().holdModifiers(0);
+        } else if (row.entry == ENTRY_DROP) {
+            harness.driver().drop(row.path.c_str(), 640, 400);
+            harness.frame();
+        } else {
+            if (row.entry == ENTRY_CALL_OUT_OF_MEMORY)
+                vesk::Scene::setAllocationProbe([] { throw std::bad_alloc(); });
+            EXPECT_FALSE(editor.importModel(row.path.c_str()));
+            vesk::Scene::setAllocationProbe(nullptr);
+        }
+        ASSERT_EQ(harness.boxes().size(), shown + 1);
+        EXPECT_EQ(harness.boxes().back(), std::string("Model Not Imported: The model \"") + row.path + "\" (" +
+                                              row.format + ") could not be imported: " + row.reason +
+                                              ". The scene is unchanged.");
+        endGesture();
+        EXPECT_EQ(scene.mRoot->mChildren.size(), objects);
+        EXPECT_EQ(scene.mRenderables.size(), renderables);
+        EXPECT_EQ(editor.mChangeCount, changes);
+    }
 }
 
 TEST_F(EditorTest, DuplicateCopiesBesideTheOriginals)

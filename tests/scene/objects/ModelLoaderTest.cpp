@@ -3,6 +3,7 @@
 #include "corvane/scene/objects/ModelLoader.h"
 
 #include <fstream>
+#include <new>
 #include <vector>
 
 #include "corvane/platform/core/MemoryWriteStream.h"
@@ -309,11 +310,14 @@ TEST_F(ModelLoaderGL, DispatchLogsAndRefusals)
     EXPECT_FALSE(ModelLoader::readFile(nullptr, mScene.get(), 0));
 }
 
+// One triangle as a DXF face, which the import library reads.
+const std::string sDXFTriangle = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nlayer\n10\n0\n20\n0\n30\n0\n11\n1\n21\n"
+                                 "0\n31\n0\n12\n0\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nENDSEC\n0\nEOF\n";
+
 TEST_F(ModelLoaderGL, EachTypeGivesAGroupNamedAfterTheFile)
 {
     const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nlayer\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n"
-                            "31\n0\n12\n0\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nENDSEC\n0\nEOF\n";
+    const std::string& dxf = sDXFTriangle;
     struct Case
     {
         std::string path;
@@ -347,6 +351,51 @@ TEST_F(ModelLoaderGL, BrokenFilesGiveNothingButAnOBJWithoutFacesGivesAnEmptyGrou
         ModelLoader::readFile(writeFile("comments.obj", "# nothing\n").c_str(), mScene.get(), 0);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->mChildren.empty());
+}
+
+// Lets the given number of renderables into the scene, then fails as an
+// allocation there would.
+int sRenderablesBeforeFailure = 0;
+
+void failAfterSome()
+{
+    if (sRenderablesBeforeFailure-- <= 0)
+        throw std::bad_alloc();
+}
+
+TEST_F(ModelLoaderGL, MemoryThatRunsOutInAnyFormatGivesNothingAndLeavesTheScene)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const struct
+    {
+        std::string path;
+        int madeBefore;
+    } cases[] = {
+        {"data/mesh/sphere.mesh", 0},
+        {writeFile("parts.obj", triangle + "g a\nf 1 2 3\ng b\nf 1 2 3\ng c\nf 1 2 3\n"), 2},
+        {writeFile("face.dxf", sDXFTriangle), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const size_t renderables = mScene->mRenderables.size();
+        sRenderablesBeforeFailure = c.madeBefore;
+        Scene::setAllocationProbe(failAfterSome);
+        ImportFailure failure;
+        LogRecorder log;
+        EXPECT_FALSE(ModelLoader::readFile(c.path.c_str(), mScene.get(), 0, &failure));
+        Scene::setAllocationProbe(nullptr);
+        EXPECT_EQ(failure.reason, ImportFailure::REASON_MEMORY);
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back(), "cannot import model " + c.path + ", out of memory");
+        EXPECT_EQ(mScene->mRenderables.size(), renderables) << "what was made went with the failure";
+        // The scene's lists stayed in step: the same file then comes and goes whole.
+        {
+            const SmartReference<SceneObject> group = ModelLoader::readFile(c.path.c_str(), mScene.get(), 0);
+            ASSERT_TRUE(group);
+            EXPECT_EQ(mScene->mRenderables.size(), renderables + group->mChildren.size());
+        }
+        EXPECT_EQ(mScene->mRenderables.size(), renderables);
+    }
 }
 
 } // namespace

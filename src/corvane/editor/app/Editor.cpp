@@ -23,6 +23,7 @@
 #include "corvane/editor/app/SkyBoxBrowser.h"
 #include "corvane/editor/widgets/UpdateWindow.h"
 #include "corvane/editor/app/Viewport.h"
+#include "corvane/editor/services/ImportFailureBox.h"
 #include "corvane/editor/services/WriteFailureBox.h"
 #include "corvane/editor/services/WebAddresses.h"
 #include "corvane/gui/ColorPicker.h"
@@ -357,10 +358,13 @@ bool Editor::writeScene(const char* path)
 bool Editor::importModel(const char* path)
 {
     BusyCursor busy;
-    const SmartReference<SceneObject> group =
-        SceneFile::importModel(*mScene, path, mPreferences.defaultTangentMethod, mViewport->getCurrentCamera());
-    if (!group)
+    ImportFailure failure;
+    const SmartReference<SceneObject> group = SceneFile::importModel(
+        *mScene, path, mPreferences.defaultTangentMethod, mViewport->getCurrentCamera(), &failure);
+    if (!group) {
+        ImportFailureBox::show(path ? path : "", failure);
         return false;
+    }
     mOutlineWindow->getOutline()->select(group.get(), false, false);
     return true;
 }

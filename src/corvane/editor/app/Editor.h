@@ -64,6 +64,9 @@ public:
     // A save that fails keeps the old file, the scene's path, the title and
     // the count, and tells the user which file and why.
     bool writeScene(const char* path);
+    // A model that does not import (it does not read, memory runs out, it
+    // holds nothing to draw) leaves the scene as it was and tells the user
+    // which file, its format and why.
     bool importModel(const char* path);
     void notifySceneChanged();
     // After each frame's GUI update: a snapshot at the end of every

@@ -14,6 +14,23 @@
 
 namespace vesk {
 
+namespace {
+
+bool holdsSomethingToDraw(const SceneObject& object)
+{
+    if (object.getType() == MeshSceneObject::sType) {
+        const SmartReference<Mesh>& mesh = static_cast<const MeshSceneObject&>(object).mMesh;
+        if (mesh && mesh->hasTriangleWithArea())
+            return true;
+    }
+    for (const SmartReference<SceneObject>& child : object.mChildren)
+        if (holdsSomethingToDraw(*child))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool SceneFile::open(FileStream& stream, const char* path)
 {
     if (stream.open(path, FileStream::OPEN_MODE_READ))
@@ -34,11 +51,18 @@ bool SceneFile::read(Scene& scene, Stream& stream)
 }
 
 SmartReference<SceneObject> SceneFile::importModel(Scene& scene, const char* path, int tangentMethod,
-                                                   CameraSceneObject* camera)
+                                                   CameraSceneObject* camera, ImportFailure* failure)
 {
-    const SmartReference<SceneObject> group = ModelLoader::readFile(path, &scene, tangentMethod);
+    const SmartReference<SceneObject> group = ModelLoader::readFile(path, &scene, tangentMethod, failure);
     if (!group)
         return group;
+    // The loader keeps an empty group; an import would add nothing to see.
+    if (!holdsSomethingToDraw(*group)) {
+        Log::error("model %s holds nothing to draw", path);
+        if (failure)
+            *failure = ImportFailure{ImportFailure::REASON_NOTHING_TO_DRAW, 0};
+        return SmartReference<SceneObject>();
+    }
     std::vector<SmartReference<SceneObject>> meshes;
     scene.findObjectsByType(meshes, MeshSceneObject::sType);
     scene.addObject(group);

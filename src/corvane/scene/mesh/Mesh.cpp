@@ -1,6 +1,7 @@
 #include "corvane/scene/mesh/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vesk {
@@ -61,6 +62,32 @@ bool Mesh::wireframeIndicesInRange() const { return listInRange(mWireframeIndice
 bool Mesh::listInRange(const uint32_t* list, uint32_t count) const
 {
     return std::all_of(list, list + count, [this](uint32_t index) { return index < mVertexCount; });
+}
+
+bool Mesh::hasTriangleWithArea() const
+{
+    const float* positions = mAttribs[ATTRIB_POSITION].get();
+    if (!positions || mAttribComponents[ATTRIB_POSITION] < 3 || !mIndices)
+        return false;
+    const size_t stride = mAttribComponents[ATTRIB_POSITION];
+    for (uint32_t t = 0; t + 3 <= mIndexCount; t += 3) {
+        const uint32_t* corner = mIndices.get() + t;
+        if (corner[0] >= mVertexCount || corner[1] >= mVertexCount || corner[2] >= mVertexCount)
+            continue;
+        // In double, so that neither tiny nor huge float coordinates round
+        // the area away; a NaN or infinite coordinate makes it not finite.
+        double p[3][3];
+        for (unsigned c = 0; c < 3; ++c)
+            for (unsigned i = 0; i < 3; ++i)
+                p[c][i] = positions[stride * corner[c] + i];
+        const double u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const double v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double area2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+        if (std::isfinite(area2) && area2 > 0.0)
+            return true;
+    }
+    return false;
 }
 
 uint64_t Mesh::getMemoryUse() const

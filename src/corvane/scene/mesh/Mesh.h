@@ -57,6 +57,11 @@ public:
     bool indicesInRange() const;
     bool wireframeIndicesInRange() const;
 
+    // Whether some triangle has three vertices of finite position within
+    // the vertex count and an area above zero: a mesh without one draws
+    // nothing, whatever its counts say.
+    bool hasTriangleWithArea() const;
+
     // Bytes held by the index lists and channels.
     uint64_t getMemoryUse() const;
 

@@ -1,7 +1,9 @@
 #include "corvane/scene/objects/ModelLoader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FileType.h"
@@ -210,7 +212,7 @@ SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
 
 namespace {
 
-using ReadStream = SmartReference<SceneObject> (*)(Stream&, const char*, Scene*, int);
+using ReadStream = SmartReference<SceneObject> (*)(Stream&, const char*, Scene*, int, ImportFailure*);
 
 struct ModelReader
 {
@@ -218,9 +220,9 @@ struct ModelReader
     ReadStream read;
 };
 
-SmartReference<SceneObject> readMESH(Stream& stream, const char* path, Scene* scene, int)
+SmartReference<SceneObject> readMESH(Stream& stream, const char* path, Scene* scene, int, ImportFailure* failure)
 {
-    return ModelLoader::readStreamMESH(stream, path, scene);
+    return ModelLoader::readStreamMESH(stream, path, scene, failure);
 }
 
 const ModelReader sReaders[] = {
@@ -232,45 +234,79 @@ const ModelReader sReaders[] = {
     {FileType::TYPE_3DS, ModelLoader::readStreamFBX},
 };
 
+void fail(ImportFailure* failure, ImportFailure::Reason reason, int error = 0)
+{
+    if (failure)
+        *failure = ImportFailure{reason, error};
+}
+
 } // namespace
 
-SmartReference<SceneObject> ModelLoader::readFile(const char* path, Scene* scene, int tangentMethod)
+SmartReference<SceneObject> ModelLoader::readFile(const char* path, Scene* scene, int tangentMethod,
+                                                  ImportFailure* failure)
 {
-    if (!path)
+    fail(failure, ImportFailure::REASON_NONE);
+    if (!path) {
+        fail(failure, ImportFailure::REASON_OPEN, EINVAL);
         return SmartReference<SceneObject>();
+    }
     FileStream stream(path);
     if (!stream.valid()) {
+        fail(failure, ImportFailure::REASON_OPEN, errno);
         Log::error("cannot open model file %s", path);
         return SmartReference<SceneObject>();
     }
     Log::info("opening model %s", path);
     for (const ModelReader& reader : sReaders)
         if (FileType::fileIsOfType(path, reader.type))
-            return reader.read(stream, path, scene, tangentMethod);
+            return reader.read(stream, path, scene, tangentMethod, failure);
+    fail(failure, ImportFailure::REASON_TYPE);
     Log::error("cannot determine file type of model %s", path);
     return SmartReference<SceneObject>();
 }
 
-SmartReference<SceneObject> ModelLoader::readStreamMESH(Stream& stream, const char* path, Scene* scene)
+template <typename Read>
+SmartReference<SceneObject> ModelLoader::readGroup(const char* path, Scene* scene, ImportFailure* failure,
+                                                   ImportFailure::Reason refusal, Read read)
 {
-    std::vector<NamedMesh> meshes;
-    return MeshFileReader::read(stream, meshes) ? makeGroup(path, scene, meshes) : SmartReference<SceneObject>();
+    try {
+        std::vector<NamedMesh> meshes;
+        if (read(meshes))
+            return makeGroup(path, scene, meshes);
+        fail(failure, refusal);
+    } catch (const std::bad_alloc&) {
+        // What was made so far goes with the unwinding: the scene never sees
+        // part of a model.
+        Log::error("cannot import model %s, out of memory", path ? path : "(null)");
+        fail(failure, ImportFailure::REASON_MEMORY);
+    }
+    return SmartReference<SceneObject>();
+}
+
+SmartReference<SceneObject> ModelLoader::readStreamMESH(Stream& stream, const char* path, Scene* scene,
+                                                        ImportFailure* failure)
+{
+    return readGroup(path, scene, failure, ImportFailure::REASON_READ,
+                     [&stream](std::vector<NamedMesh>& meshes) { return MeshFileReader::read(stream, meshes); });
 }
 
 SmartReference<SceneObject> ModelLoader::readStreamOBJ(Stream& stream, const char* path, Scene* scene,
-                                                       int tangentMethod)
+                                                       int tangentMethod, ImportFailure* failure)
 {
-    std::vector<NamedMesh> meshes;
-    OBJReader::read(stream, tangentMethod, meshes);
-    return makeGroup(path, scene, meshes);
+    // The OBJ reader refuses a file only when memory runs out.
+    return readGroup(path, scene, failure, ImportFailure::REASON_MEMORY,
+                     [&stream, tangentMethod](std::vector<NamedMesh>& meshes) {
+                         return OBJReader::read(stream, tangentMethod, meshes);
+                     });
 }
 
 SmartReference<SceneObject> ModelLoader::readStreamFBX(Stream& stream, const char* path, Scene* scene,
-                                                       int tangentMethod)
+                                                       int tangentMethod, ImportFailure* failure)
 {
-    std::vector<NamedMesh> meshes;
-    return FBXReader::read(stream, path, tangentMethod, meshes) ? makeGroup(path, scene, meshes)
-                                                                 : SmartReference<SceneObject>();
+    return readGroup(path, scene, failure, ImportFailure::REASON_READ,
+                     [&stream, path, tangentMethod](std::vector<NamedMesh>& meshes) {
+                         return FBXReader::read(stream, path, tangentMethod, meshes);
+                     });
 }
 
 std::string ModelLoader::groupName(const char* path)

@@ -6,6 +6,7 @@
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/Stream.h"
+#include "corvane/scene/import/ImportFailure.h"
 #include "corvane/scene/mesh/Mesh.h"
 #include "corvane/scene/mesh/NamedMesh.h"
 
@@ -25,18 +26,21 @@ class ModelLoader
 {
 public:
     // Picks the reader by the path's file type; empty, with a log line, for a
-    // null path, a file that cannot be opened, an unknown type or a reader's
-    // failure.
-    static SmartReference<SceneObject> readFile(const char* path, Scene* scene, int tangentMethod);
+    // null path, a file that cannot be opened, an unknown type, a reader's
+    // failure or memory that runs out, whatever the format; failure, when
+    // given, then says which.
+    static SmartReference<SceneObject> readFile(const char* path, Scene* scene, int tangentMethod,
+                                                ImportFailure* failure = nullptr);
     // The system's own "mesh" files; empty for a broken file. The path only
     // names the group.
-    static SmartReference<SceneObject> readStreamMESH(Stream& stream, const char* path, Scene* scene);
+    static SmartReference<SceneObject> readStreamMESH(Stream& stream, const char* path, Scene* scene,
+                                                      ImportFailure* failure = nullptr);
     // Wavefront OBJ; a file without faces gives a group without children.
     static SmartReference<SceneObject> readStreamOBJ(Stream& stream, const char* path, Scene* scene,
-                                                     int tangentMethod);
+                                                     int tangentMethod, ImportFailure* failure = nullptr);
     // FBX, COLLADA, DXF and 3D Studio through the import library.
     static SmartReference<SceneObject> readStreamFBX(Stream& stream, const char* path, Scene* scene,
-                                                     int tangentMethod);
+                                                     int tangentMethod, ImportFailure* failure = nullptr);
     // The name every reader gives its group.
     static std::string groupName(const char* path);
 
@@ -52,6 +56,12 @@ public:
     static SmartReference<Mesh> readMesh(Serializer& in);
 
 private:
+    // The group of the meshes that read gives, the one place where a failed
+    // allocation of any reader or of the group is caught: empty, and the
+    // failure says memory, then; refusal when the reader refuses the file.
+    template <typename Read>
+    static SmartReference<SceneObject> readGroup(const char* path, Scene* scene, ImportFailure* failure,
+                                                 ImportFailure::Reason refusal, Read read);
     // The group of the file's meshes, each a mesh object with the shared
     // default material.
     static SmartReference<SceneObject> makeGroup(const char* path, Scene* scene, const std::vector<NamedMesh>& meshes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/core/MaterialResource.h"
@@ -182,10 +183,23 @@ void Scene::addObject(const SmartReference<SceneObject>& object)
         mRoot->addChild(object.get());
 }
 
+Scene::AllocationProbe Scene::sAllocationProbe = nullptr;
+
 void Scene::addMeshRenderable(const MeshRenderable* renderable)
 {
-    if (renderable && mRenderableSet.insert(renderable).second)
-        mRenderables.push_back(renderable);
+    if (!renderable || mRenderableSet.count(renderable) != 0)
+        return;
+    // The list grows before the set takes the entry: removal trusts that
+    // what the set holds is in the list.
+    if (sAllocationProbe)
+        sAllocationProbe();
+    mRenderables.push_back(renderable);
+    try {
+        mRenderableSet.insert(renderable);
+    } catch (const std::bad_alloc&) {
+        mRenderables.pop_back();
+        throw;
+    }
 }
 
 bool Scene::removeMeshRenderable(const MeshRenderable* renderable)

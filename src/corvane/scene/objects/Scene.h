@@ -66,11 +66,21 @@ public:
     void forObjects(Function&& function, SceneObject* start = nullptr) const;
 
     void addObject(const SmartReference<SceneObject>& object);
+    // A failed allocation throws std::bad_alloc and leaves the list and its
+    // set as they were, so that the importer that catches it can drop what
+    // it made.
     void addMeshRenderable(const MeshRenderable* renderable);
     bool removeMeshRenderable(const MeshRenderable* renderable);
     void addLight(const Light* light);
     bool removeLight(const Light* light);
     uint64_t generateID();
+
+    // Test seam: called where the renderable list grows, the place a model
+    // of very many meshes first runs out of memory. A test throws
+    // std::bad_alloc from it as a failed allocation there would; null for
+    // none.
+    using AllocationProbe = void (*)();
+    static void setAllocationProbe(AllocationProbe probe) { sAllocationProbe = probe; }
 
     // The view's near plane from the scene's content.
     void findOptimalZPlanes(View& view) const;
@@ -114,6 +124,7 @@ private:
     // What the lists hold, so that adding many objects does not search them.
     std::unordered_set<const MeshRenderable*> mRenderableSet;
     std::unordered_set<const Light*> mLightSet;
+    static AllocationProbe sAllocationProbe;
 
     enum ReadResult
     {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "corvane/scene/import/ImportFailure.h"
+
+namespace vesk {
+
+// Tells the user that a model they chose was not imported: one message box
+// naming the file, its format and the reason. An import that fails in
+// silence looks like one that added nothing.
+class ImportFailureBox
+{
+public:
+    static void show(const std::string& path, const ImportFailure& failure);
+};
+
+} // namespace vesk
