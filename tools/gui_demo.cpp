@@ -14,7 +14,8 @@
 //                                  default material, or of a material made
 //                                  from a Substance archive
 //
-// Run from the folder that holds "data" (the build folder does).
+// Draws with "data": the working folder's when it holds one, else the build
+// folder's; paths are taken against the folder it was started in.
 #include <SDL.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -55,6 +57,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
+#include "toolsupport/DataFolder.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/platform/shell/WindowShell.h"
 #include "cpr/src/FrameBuffer.h"
@@ -753,10 +756,17 @@ int interactive(int argc, char** argv, double holdSeconds)
 
 int main(int argc, char** argv)
 {
+    // Absolute before the working folder moves to the data.
+    const std::string out = argc > 2 ? std::filesystem::absolute(argv[2]).string() : "";
+    const std::string archive = argc > 3 ? std::filesystem::absolute(argv[3]).string() : "";
+    if (!vesk::moveToDataFolder()) {
+        std::fprintf(stderr, "gui_demo: no data folder\n");
+        return 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
-        return screenshot(argv[2], false, nullptr);
+        return screenshot(out.c_str(), false, nullptr);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0)
-        return screenshot(argv[2], true, argc == 4 ? argv[3] : nullptr);
+        return screenshot(out.c_str(), true, argc == 4 ? archive.c_str() : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "--hold-scroll-arrow") == 0)
         return interactive(argc, argv, std::atof(argv[2]));
     if (argc != 1) {

@@ -160,9 +160,11 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
     }
     if (pathCount != 2 || !parseFormat(paths[1], sixteenBit, arguments))
         return false;
-    // Absolute before the tool moves to the data folder.
-    arguments.in = vesk::FileSystem::makeAbsolutePath(paths[0].c_str());
-    arguments.out = vesk::FileSystem::makeAbsolutePath(paths[1].c_str());
+    // Absolute against the caller's folder, before the tool moves to the
+    // data folder.
+    const char* caller = vesk::FileSystem::getAppDirectory();
+    arguments.in = vesk::FileSystem::makeAbsolutePath(paths[0].c_str(), caller);
+    arguments.out = vesk::FileSystem::makeAbsolutePath(paths[1].c_str(), caller);
     return true;
 }
 

@@ -1,9 +1,9 @@
 // Prints what a scene file holds, for bug reports and fuzz triage: one line
 // per object indented by its depth (type, name, id, flags, hidden; for a
 // mesh object its vertex, triangle and wireframe index counts and its
-// material, for a camera its field of view, for a light its type), the materials, and the document's settings as "label value" lines. Run it
-// from a folder that holds "data" (the source root or the build folder):
-// reading a scene builds its materials on a hidden OpenGL window.
+// material, for a camera its field of view, for a light its type), the materials, and the document's settings as "label value" lines.
+// Reading a scene builds its materials on a hidden OpenGL window from
+// "data": the working folder's when it holds one, else the build folder's.
 // Exits 1, printing what the reader logged, when the file cannot be read.
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
+#include "toolsupport/DataFolder.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
@@ -186,6 +187,11 @@ int main(int argc, char** argv)
     vesk::FileStream file(argv[1]);
     if (!file.valid()) {
         std::printf("cannot open scene file '%s'\n", argv[1]);
+        return 1;
+    }
+    // The file is open, so the working folder may move to the data.
+    if (!vesk::moveToDataFolder()) {
+        std::fprintf(stderr, "scenedump: no data folder\n");
         return 1;
     }
     // The context is kept until the process exits: tearing it down makes

@@ -1,0 +1,127 @@
+// Every tool that takes paths reads and writes them against the folder it
+// was started in, wherever its data lies.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/image/ImageLoader.h"
+#include "cpr/src/PixelFormat.h"
+#include "support/ChildProcess.h"
+#include "support/FakePrograms.h"
+#include "support/ImageFiles.h"
+#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
+
+namespace {
+
+using corvane_test::ChildProcess;
+
+// One run from the scratch folder: the tool and its arguments, and what it
+// shows when it found its paths: a file it leaves in the scratch folder, or
+// a line it prints.
+struct ToolRun
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* made;
+    const char* line;
+};
+
+// Names the run in the test's name and its messages.
+void PrintTo(const ToolRun& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+// The scene the runs that read one are given.
+const std::string sScene = "scene.cvscene";
+
+const ToolRun sRuns[] = {
+    {"meshimport", {"meshimport", "model.obj", "out.cvscene"}, "out.cvscene", nullptr},
+    {"renderModel", {"render", "model.obj", "model.png", "--size", "8x8", "--samples", "1"}, "model.png", nullptr},
+    {"renderScene", {"render", sScene, "scene.png", "--size", "8x8", "--samples", "1"}, "scene.png", nullptr},
+    {"scenedump", {"scenedump", sScene}, nullptr, "wireframe material \"Default\""},
+    {"editorshot", {"editorshot", "shot.png", "--size", "320x200", "--frames", "1", sScene}, "shot.png",
+     nullptr},
+    {"matview", {"matview", "m.cvmat", "m.png", "--size", "8"}, "m.png", nullptr},
+    {"skymake", {"skymake", "in.png", "in.cvsky"}, "in.cvsky", nullptr},
+    {"imgconv", {"imgconv", "in.png", "in.tga"}, "in.tga", nullptr},
+    {"gui_demo", {"gui_demo", "--screenshot", "demo.png"}, "demo.png", nullptr},
+    {"gui_skins", {"gui_skins", "skins"}, "skins/control/button.tga", nullptr},
+    {"matdata", {"matdata", "textures", "fixtures"}, "textures/black.tga", nullptr},
+    {"fontsheet", {"fontsheet", "font"}, "font/segoeUI9.tga", nullptr},
+    {"meshgen", {"meshgen", "sphere.mesh"}, "sphere.mesh", nullptr},
+    {"cpr_smoke", {"cpr_smoke", "smoke.png"}, "smoke.png", nullptr},
+};
+
+// The software GL driver loses memory of its own; LeakSanitizer leaves that
+// out of the tools' reports.
+const std::string sLeakSuppressions =
+    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+
+std::vector<std::string> run(const std::vector<std::string>& arguments, int& status)
+{
+    std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions,
+                                        std::string(CORVANE_TOOLS_DIR) + "/" + arguments[0]};
+    command.insert(command.end(), arguments.begin() + 1, arguments.end());
+    ChildProcess child(command);
+    std::vector<std::string> lines;
+    for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
+        lines.push_back(line);
+    status = child.wait();
+    return lines;
+}
+
+// The inputs every run may read, in a scratch folder that holds no "data".
+class toolPaths : public ::testing::TestWithParam<ToolRun>
+{
+protected:
+    void SetUp() override
+    {
+        corvane_test::writeWholeFile(mScratch.file("model.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        corvane_test::writeWholeFile(mScratch.file("m.cvmat"), "@Sub SRAlbedo = SRAlbedoMap\n    Color = 1 0 0\n@End\n"
+                                                               "@Sub SRDiffusion = SRDiffusionUnlit\n@End\n"
+                                                               "@Sub SRMerge = SRMerge\n@End\n");
+        const vesk::SmartReference<vesk::Image> panorama =
+            corvane_test::patternImage(vesk::ImageDesc(32, 16, cpr::PIXEL_FORMAT_BGRA8));
+        ASSERT_TRUE(vesk::ImageLoader::writeFile(panorama, mScratch.file("in.png").c_str()));
+        for (const char* folder : {"skins", "skins/control", "skins/viewport", "textures", "fixtures", "font"})
+            ASSERT_EQ(mkdir(mScratch.file(folder).c_str(), 0755), 0);
+        const std::vector<std::string>& arguments = GetParam().arguments;
+        if (std::find(arguments.begin(), arguments.end(), sScene) != arguments.end()) {
+            int status = -1;
+            run({"meshimport", mScratch.file("model.obj"), mScratch.file(sScene)}, status);
+            ASSERT_EQ(status, 0);
+        }
+    }
+
+    corvane_test::TempFolder mScratch;
+};
+
+TEST_P(toolPaths, RelativePathsAreTheCallersFolders)
+{
+    const ToolRun& tool = GetParam();
+    const corvane_test::WorkingFolder inScratch(mScratch.path());
+    int status = -1;
+    const std::vector<std::string> lines = run(tool.arguments, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.compare(0, 6, "cannot") == 0; }));
+    if (tool.made) {
+        EXPECT_EQ(access(mScratch.file(tool.made).c_str(), R_OK), 0) << tool.made;
+    }
+    if (tool.line) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&tool](const std::string& line) { return line.find(tool.line) != std::string::npos; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, toolPaths, ::testing::ValuesIn(sRuns),
+                         [](const ::testing::TestParamInfo<ToolRun>& info) { return std::string(info.param.name); });
+
+} // namespace
