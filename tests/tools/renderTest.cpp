@@ -382,16 +382,13 @@ TEST_F(render, GuidesAreDrawnOnlyWhenAsked)
 
 TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
 {
-    // A light in front of the sphere, far brighter than its slider reaches.
+    // A light at the camera, far brighter than its slider reaches: its
+    // highlight sits in the middle of the sphere.
     const std::string scene = writeScene("blinding.cvscene", true, [](Scene& lit) {
         LightSceneObject* light = new LightSceneObject(&lit);
         lit.mRoot->addChild(light);
         light->mLight->mBrightness = 1e38f;
-        matrix at;
-        at[12] = -1.2f;
-        at[13] = 0.8f;
-        at[14] = 1.0f;
-        light->setWorldTransform(at);
+        light->setWorldTransform(lit.mMainCamera->getWorldTransform());
     });
     const std::string out = mFolder.file("blinding.png");
     run({scene, out}, 0);
