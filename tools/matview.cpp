@@ -299,7 +299,7 @@ int main(int argc, char** argv)
 
     vesk::FileSystem::setProjectDirectory(vesk::FileSystem::getDirectoryOf(arguments.material.c_str()).c_str());
     const SmartReference<vesk::MaterialResource> material(new vesk::MaterialResource());
-    material->fromString(text.c_str());
+    material->fromString(text.c_str(), arguments.material.c_str());
     const SmartReference<ProceduralSky> sky(new ProceduralSky());
     const SmartReference<vesk::TextureResource> white =
         vesk::MaterialTextures::loadData(vesk::MaterialTextures::sWhite, cpr::TextureDesc());

@@ -381,6 +381,27 @@ TEST_F(render, GuidesAreDrawnOnlyWhenAsked)
     EXPECT_GT(differing, 20);
 }
 
+TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
+{
+    // A light at the camera, far brighter than its slider reaches: its
+    // highlight sits in the middle of the sphere.
+    const std::string scene = writeScene("blinding.cvscene", true, [](Scene& lit) {
+        LightSceneObject* light = new LightSceneObject(&lit);
+        lit.mRoot->addChild(light);
+        light->mLight->mBrightness = 1e38f;
+        light->setWorldTransform(lit.mMainCamera->getWorldTransform());
+    });
+    const std::string out = mFolder.file("blinding.png");
+    run({scene, out}, 0);
+    const SmartReference<Image> shown = picture(out);
+    ASSERT_TRUE(shown);
+    int darkest = 255;
+    for (uint32_t y = 22; y < 42; ++y)
+        for (uint32_t x = 38; x < 58; ++x)
+            darkest = std::min(darkest, brightness(shown, x, y));
+    EXPECT_GT(darkest, 100);
+}
+
 // The largest step in brightness between neighbours along the middle row.
 int sharpestStep(const SmartReference<Image>& image)
 {

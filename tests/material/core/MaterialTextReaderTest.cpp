@@ -120,6 +120,42 @@ TEST_F(MaterialTextReaderGL, ReportsWhatItCannotUseAndReadsOn)
     }
 }
 
+TEST_F(MaterialTextReaderGL, NumbersThatAreNotFiniteKeepTheirDefaultsAndAreLogged)
+{
+    // A value line of a block, "#" standing for the number to spoil.
+    const struct {
+        const char* slot;
+        const char* type;
+        const char* field;
+        const char* value;
+    } fields[] = {
+        {"SRAlbedo", "SRAlbedoMap", "Color", "0.5 # 1"},
+        {"SREmissive", "SREmissiveMap", "Intensity", "#"},
+        {"SREmissive", "SREmissiveMap", "Glow", "# 1 1"},
+        {"SRReflectivity", "SRReflectivitySpecularMap", "Intensity", "#"},
+    };
+    for (const auto& row : fields) {
+        const std::string header = std::string("@Sub ") + row.slot + " = " + row.type;
+        // Read first, so that the log holds only what the bad value reports.
+        const std::string defaults = reprinted(header + "\n@End\n");
+        for (const char* bad : {"nan", "inf", "-inf", "1e39", "-1e39"}) {
+            std::string value = row.value;
+            value.replace(value.find('#'), 1, bad);
+            const std::string text = header + "\n    " + row.field + " = " + value + "\n@End\n";
+            corvane_test::LogRecorder log;
+            MaterialResource material;
+            EXPECT_TRUE(material.read(text.c_str(), "folder/shiny.cvmat"));
+            EXPECT_EQ(material.toString(), defaults) << row.field << " " << bad;
+            const std::string field = row.field;
+            EXPECT_EQ(log.lines(),
+                      (std::vector<std::string>{"ignoring field '" + field + "' in folder/shiny.cvmat: not a finite number",
+                                                "bad value for \"" + field + "\" in material subroutine block " +
+                                                    row.type}))
+                << field << " " << bad;
+        }
+    }
+}
+
 TEST_F(MaterialTextReaderGL, ANullTextChangesNothing)
 {
     MaterialResource material;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/material/frame/BrightnessBound.h"
 #include "corvane/material/frame/Light.h"
 #include "cpr/src/Render.h"
 #include "support/DrawObjects.h"
@@ -79,6 +80,14 @@ TEST_F(LightGL, SetsTheFourUniformsOfTheCurrentShader)
     point.setShaderParams(params);
     EXPECT_EQ(corvane_test::readUniform(shader, "uDirectLightPosition", 4), (Floats{1.0f, 2.0f, 3.0f, 1.0f}));
     EXPECT_EQ(corvane_test::readUniform(shader, "uDirectLightAttenuation", 3), (Floats{-1.0f, 0.0f, 0.02f}));
+
+    // A brightness past the bound lights as the bound does.
+    for (const float brightness : {1e38f, -3e38f}) {
+        point.mBrightness = brightness;
+        point.setShaderParams(params);
+        const float lit = std::copysign(vesk::BrightnessBound::sMaximum, brightness);
+        EXPECT_EQ(corvane_test::readUniform(shader, "uDirectLightColor", 3), (Floats{lit, lit, lit})) << brightness;
+    }
 
     // No radius: an infinite reach term.
     point.mRadius = 0.0f;

@@ -18,7 +18,8 @@ public:
         out = text;
         return printable;
     }
-    bool fromString(const std::string& in) override
+    using vesk::Stringable::fromString;
+    bool fromString(const std::string& in, const char*) override
     {
         ++parses;
         text = in;

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
 
 #include "corvane/material/core/MaterialResource.h"
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "scene/SceneFixtures.h"
+#include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
+#include "support/TempFolder.h"
 #include "support/TestStreams.h"
 
 namespace vesk {
@@ -413,6 +421,78 @@ TEST_F(SceneFileTest, BrokenHeadersFailCleanly)
         std::string bytes = full;
         std::memcpy(&bytes[c.offset], &c.value, sizeof(c.value));
         EXPECT_EQ(readScene(*mScene, bytes), c.read) << c.what;
+    }
+}
+
+TEST_F(SceneFileTest, StoredNumbersThatAreNotFiniteKeepTheirDefaultsAndAreLogged)
+{
+    // The scene's first light, as the file's first "LightSO" block holds it.
+    const auto firstLight = [](Scene& scene) {
+        Light* found = nullptr;
+        scene.forAllObjects([&found](SceneObject* object) {
+            if (!found && object->getType() == LightSceneObject::sType)
+                found = static_cast<LightSceneObject*>(object)->mLight.get();
+        });
+        return found;
+    };
+    const auto build = [](Scene& scene, bool edited) {
+        LightSceneObject* lamp = new LightSceneObject(&scene);
+        scene.mRoot->addChild(lamp);
+        if (!edited)
+            return;
+        lamp->mLight->mBrightness = 7.0f;
+        lamp->mLight->mColor[1] = 0.5f;
+        scene.mRoot->mLocalMatrix[13] = 2.0f;
+        matrix placement;
+        placement[14] = 5.0f;
+        scene.mMainCamera->setWorldTransform(placement);
+        scene.mMainCamera->setFieldOfView(30.0f);
+        scene.mMainCamera->mDOF.mFocusDistance = 3.0f;
+        scene.mMainCamera->mFocusPoint = vect(1.0f, 2.0f, 3.0f);
+        scene.mDocument->mRenderOptions.mWireColor = vect(0.1f, 0.2f, 0.3f, 0.4f);
+    };
+    using Floats = std::vector<float>;
+    const auto floats = [](const float* values, size_t count) { return Floats(values, values + count); };
+    const struct
+    {
+        const char* block;
+        const char* field;
+        std::function<Floats(Scene&)> value;
+    } fields[] = {
+        {"SObject", "xform", [&](Scene& s) { return floats(s.mRoot->mLocalMatrix.m, 16); }},
+        {"CamSO", "camMat", [&](Scene& s) { return floats(s.mMainCamera->getWorldTransform().m, 16); }},
+        {"CamSO", "camFOV", [&](Scene& s) { return floats(&s.mMainCamera->mView.mFieldOfView, 1); }},
+        {"CamSO", "dofFdist", [&](Scene& s) { return floats(&s.mMainCamera->mDOF.mFocusDistance, 1); }},
+        {"CamSO", "dofFpt", [&](Scene& s) { return floats(&s.mMainCamera->mFocusPoint.x, 4); }},
+        {"DocSO", "wireCol", [&](Scene& s) { return floats(&s.mDocument->mRenderOptions.mWireColor.x, 4); }},
+        {"LightSO", "bright", [&](Scene& s) { return floats(&firstLight(s)->mBrightness, 1); }},
+        {"LightSO", "color", [&](Scene& s) { return floats(firstLight(s)->mColor, 3); }},
+    };
+    build(*mScene, true);
+    const std::string good = writeScene(*mScene);
+    const SmartReference<Scene> defaults = new Scene();
+    build(*defaults, false);
+    const float kInf = std::numeric_limits<float>::infinity();
+    const corvane_test::TempFolder folder;
+    for (const auto& row : fields) {
+        ASSERT_NE(row.value(*mScene), row.value(*defaults)) << row.field;
+        for (const float bad : {std::nanf(""), kInf, -kInf}) {
+            Floats spoiled = row.value(*mScene);
+            spoiled[spoiled.size() - 1] = bad;
+            const std::string path = folder.file(std::string(row.field) + std::to_string(bad) + ".cvscene");
+            corvane_test::writeWholeFile(path, corvane_test::withField(good, Serializer::makeLabel(row.block),
+                                                                       Serializer::makeLabel(row.field),
+                                                                       spoiled.data(), spoiled.size() * 4));
+            const SmartReference<Scene> back = new Scene();
+            LogRecorder log;
+            FileStream file(path.c_str(), FileStream::OPEN_MODE_READ);
+            Serializer in(file);
+            ASSERT_TRUE(back->read(in)) << row.field;
+            EXPECT_EQ(row.value(*back), row.value(*defaults)) << row.field << " " << bad;
+            EXPECT_TRUE(log.contains("ignoring field '" + std::string(row.field) + "' of block '" + row.block +
+                                     "' in " + path + ": not a finite number"))
+                << row.field << " " << bad;
+        }
     }
 }
 

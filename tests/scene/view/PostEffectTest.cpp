@@ -4,7 +4,10 @@
 
 #include <fstream>
 #include <locale>
+#include <string>
+#include <vector>
 
+#include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
 namespace vesk {
@@ -123,6 +126,28 @@ TEST(PostEffect, TextIgnoresTheProcessLocale)
     std::locale::global(previous);
     EXPECT_FLOAT_EQ(effect.mGrain, 0.5f);
     EXPECT_NE(text.find("bias 1 1 1 0.5\r\n"), std::string::npos);
+}
+
+TEST(PostEffect, NumbersThatAreNotFiniteKeepTheirDefaultsAndTheRestReads)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("glow.cvpost");
+    for (const char* bad : {"nan", "inf", "-inf", "1e39", "-1e39"}) {
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << "grain " << bad << "\r\nbloomColor 0.5 " << bad << " 0.5 0.5\r\nsharpen 2\r\n";
+        }
+        corvane_test::LogRecorder log;
+        PostEffect effect;
+        ASSERT_TRUE(effect.fromFile(path.c_str()));
+        EXPECT_FLOAT_EQ(effect.mGrain, 0.04f) << bad;
+        expectColor(effect.mBloomColor, 0.5f, 1.0f, 0.5f, 0.5f);
+        EXPECT_FLOAT_EQ(effect.mSharpen, 2.0f) << bad;
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"ignoring field 'grain' in " + path + ": not a finite number",
+                                                         "ignoring field 'bloomColor' in " + path +
+                                                             ": not a finite number"}))
+            << bad;
+    }
 }
 
 TEST(PostEffect, PresetFilesReadUpToTheirFirstNulByte)

@@ -104,7 +104,7 @@ bool Preferences::toString(std::string& out) const
     return true;
 }
 
-bool Preferences::fromString(const std::string& text)
+bool Preferences::fromString(const std::string& text, const char*)
 {
     setDefaults();
     StringParse parse(text);

@@ -18,7 +18,8 @@ public:
     Preferences();
 
     bool toString(std::string& out) const override;
-    bool fromString(const std::string& text) override;
+    using Stringable::fromString;
+    bool fromString(const std::string& text, const char* source) override;
 
     bool autoTextureReload;
     bool updateCheck;

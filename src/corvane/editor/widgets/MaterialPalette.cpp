@@ -481,7 +481,7 @@ bool MaterialPalette::importMaterial(const char* path)
             std::string text;
             if (TextFileReader::read(path, sMaxMaterialBytes, text)) {
                 Log::info("importing material file %s", path);
-                material = MaterialResource::create(name.c_str(), text.c_str());
+                material = MaterialResource::create(name.c_str(), text.c_str(), path);
             } else {
                 Log::error("cannot open material file %s", path);
             }

@@ -70,12 +70,12 @@ const char* const MaterialResource::sDefaultText = "@Sub SRSurface = SRSurfaceNo
 
 MaterialResource::MaterialResource() = default;
 
-SmartReference<MaterialResource> MaterialResource::create(const char* name, const char* text)
+SmartReference<MaterialResource> MaterialResource::create(const char* name, const char* text, const char* source)
 {
     const char* key = name ? name : sDefaultName;
     if (Resource* cached = Resource::get(key, sType))
         return static_cast<MaterialResource*>(cached);
-    return makeStored(key, text ? text : sDefaultText);
+    return makeStored(key, text ? text : sDefaultText, text ? source : nullptr);
 }
 
 SmartReference<MaterialResource> MaterialResource::createFromSubstance(const char* name, const char* archivePath)
@@ -92,7 +92,7 @@ SmartReference<MaterialResource> MaterialResource::createFromSubstance(const cha
         text.replace(text.find(sSpecularClass), std::strlen(sSpecularClass), sMetalnessClass);
     text += "\n@Sub SRExtra = SRExtraSubstance\nSubstanceFile = " + MaterialTextToken::fromPath(archivePath) +
             "\n@End\n";
-    return makeStored(name, text.c_str());
+    return makeStored(name, text.c_str(), nullptr);
 }
 
 SmartReference<MaterialResource> MaterialResource::createFromValve(const char* name, const char* vmtPath)
@@ -101,13 +101,14 @@ SmartReference<MaterialResource> MaterialResource::createFromValve(const char* n
     if (!TextFileReader::read(vmtPath, sMaxValveBytes, text))
         return nullptr;
     const std::string folder = FileSystem::getDirectoryOf(vmtPath);
-    return makeStored(name, ValveMaterial::translateValve(text.c_str(), folder.c_str()).c_str());
+    return makeStored(name, ValveMaterial::translateValve(text.c_str(), folder.c_str()).c_str(), vmtPath);
 }
 
-SmartReference<MaterialResource> MaterialResource::makeStored(const char* name, const char* text)
+SmartReference<MaterialResource> MaterialResource::makeStored(const char* name, const char* text,
+                                                             const char* source)
 {
     const SmartReference<MaterialResource> material(new MaterialResource());
-    material->fromString(text);
+    material->fromString(text, source);
     Resource::store(material.get(), name);
     return material;
 }
@@ -127,19 +128,19 @@ std::string MaterialResource::toString() const
     return out.str();
 }
 
-bool MaterialResource::fromString(const char* text)
+bool MaterialResource::fromString(const char* text, const char* source)
 {
-    if (!read(text))
+    if (!read(text, source))
         return false;
     build(0);
     return true;
 }
 
-bool MaterialResource::read(const char* text)
+bool MaterialResource::read(const char* text, const char* source)
 {
     if (!text)
         return false;
-    MaterialTextReader(*this).read(text);
+    MaterialTextReader(*this, source).read(text);
     return true;
 }
 

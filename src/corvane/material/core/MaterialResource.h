@@ -64,7 +64,9 @@ public:
 
     // The material cached under the name ("Default" for null), else a new
     // one read from the text (the default text for null), built and cached.
-    static SmartReference<MaterialResource> create(const char* name, const char* text);
+    // The source names the file that holds the text in messages (null: none).
+    static SmartReference<MaterialResource> create(const char* name, const char* text,
+                                                   const char* source = nullptr);
     // A material of the default blocks whose Extra slot links the archive,
     // with metalness reflectivity when the archive has a metalness output;
     // cached under the name. Null, after the archive's own log line, when
@@ -80,10 +82,10 @@ public:
     // The material text: every filled slot's block in slot order.
     std::string toString() const;
     // Reads the text into the slots and builds. False, changing nothing,
-    // for a null text.
-    bool fromString(const char* text);
+    // for a null text. The source is as create's.
+    bool fromString(const char* text, const char* source = nullptr);
     // Only the reading step of fromString.
-    bool read(const char* text);
+    bool read(const char* text, const char* source = nullptr);
 
     // Plans and creates the pass shaders and links every subroutine to
     // them; extraPasses is asked for in every pass.
@@ -123,7 +125,7 @@ public:
 
 private:
     // A new material read from the text and stored under the name.
-    static SmartReference<MaterialResource> makeStored(const char* name, const char* text);
+    static SmartReference<MaterialResource> makeStored(const char* name, const char* text, const char* source);
 
     SmartReference<ShaderResource> mShaders[PASS_COUNT];
     SmartReference<MaterialSubroutine> mSubroutines[SLOT_COUNT];

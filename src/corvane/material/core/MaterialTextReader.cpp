@@ -63,7 +63,7 @@ void MaterialTextReader::read(const char* text)
 void MaterialTextReader::restatePlainValues()
 {
     for (const Stated& stated : mStated) {
-        StringParse value(stated.value);
+        StringParse value(stated.value, mSource.c_str());
         stated.field->readValue(value);
     }
 }
@@ -117,7 +117,7 @@ void MaterialTextReader::readField(const std::string& line)
         return;
     }
     const std::string text = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-    StringParse value(text);
+    StringParse value(text, mSource.c_str());
     if (!field->readValue(value))
         Log::error("bad value for \"%s\" in material subroutine block %s", name.c_str(), mOpen->getClassName());
     else if (field->hasPlainValue())

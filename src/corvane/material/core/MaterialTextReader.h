@@ -20,7 +20,12 @@ class MaterialResource;
 class MaterialTextReader
 {
 public:
-    explicit MaterialTextReader(MaterialResource& material) : mMaterial(material) {}
+    // The source names the file the text came from in messages; null for a
+    // text that lives only in memory.
+    MaterialTextReader(MaterialResource& material, const char* source)
+        : mMaterial(material), mSource(source ? source : "")
+    {
+    }
 
     void read(const char* text);
 
@@ -33,6 +38,7 @@ private:
     void restatePlainValues();
 
     MaterialResource& mMaterial;
+    std::string mSource;
     // The block being read; null outside one.
     SmartReference<MaterialSubroutine> mOpen;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "corvane/material/frame/BrightnessBound.h"
+
 namespace vesk {
 
 const char* const SubroutineValues::sChannelNames[5] = {"R", "G", "B", "A", nullptr};
@@ -27,7 +29,7 @@ void SubroutineValues::scaleBias(float value, bool invert, float out[2])
 void SubroutineValues::scaled(const float color[3], float strength, float out[3])
 {
     for (int c = 0; c < 3; ++c)
-        out[c] = color[c] * strength;
+        out[c] = color[c] * BrightnessBound::clamp(strength);
 }
 
 void SubroutineValues::signedTriple(float v, const bool flips[3], float out[3])

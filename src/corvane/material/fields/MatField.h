@@ -60,7 +60,8 @@ protected:
     void endPlace(AutoWindow* window) const;
 
     // One whitespace-separated token read as a T, into out only when the
-    // whole token is a valid T ("0.5abc" or "1e39" for a float is not).
+    // whole token is a valid T ("5abc" or "1e10" for an int is not). Floats
+    // go through the parser's finite rule instead.
     template <typename T>
     static bool readToken(StringParse& in, T& out)
     {

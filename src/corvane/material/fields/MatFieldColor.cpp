@@ -16,13 +16,7 @@ void MatFieldColor::copyFrom(const MatField* other)
 
 bool MatFieldColor::readValue(StringParse& in)
 {
-    float rgb[3];
-    for (float& component : rgb)
-        if (!readToken(in, component))
-            return false;
-    for (int c = 0; c < 3; ++c)
-        mValue[c] = rgb[c];
-    return true;
+    return in.readFinite(mValue, 3, mName.c_str());
 }
 
 void MatFieldColor::writeValue(StringParse& out) const

@@ -17,7 +17,8 @@ public:
 
     uint32_t getType() const override { return sType; }
     void copyFrom(const MatField* other) override;
-    // Three numbers; fewer, or one that is no number, keep the colour.
+    // Three numbers; fewer, one that is no number, or one that is not
+    // finite keep the colour.
     bool readValue(StringParse& in) override;
     void writeValue(StringParse& out) const override;
     bool hasPlainValue() const override { return true; }

@@ -13,7 +13,7 @@ void MatFieldFloat::copyFrom(const MatField* other)
 
 bool MatFieldFloat::readValue(StringParse& in)
 {
-    return readToken(in, mValue);
+    return in.readFinite(&mValue, 1, mName.c_str());
 }
 
 void MatFieldFloat::writeValue(StringParse& out) const

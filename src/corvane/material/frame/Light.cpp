@@ -1,5 +1,6 @@
 #include "corvane/material/frame/Light.h"
 
+#include "corvane/material/frame/BrightnessBound.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -22,7 +23,8 @@ void Light::setShaderParams(const LightParams& params) const
     // A directional light shines along its Z axis (w 0); the others sit at
     // their origin (w 1).
     const unsigned column = mType == LIGHT_DIRECTIONAL ? 2 : 3;
-    const float color[3] = {mColor[0] * mBrightness, mColor[1] * mBrightness, mColor[2] * mBrightness};
+    const float brightness = BrightnessBound::clamp(mBrightness);
+    const float color[3] = {mColor[0] * brightness, mColor[1] * brightness, mColor[2] * brightness};
     // A radius of 0 gives an infinite reach term, as the shaders expect.
     const float attenuation[3] = {-2.0f * mAttenuation, 2.0f * mAttenuation - 1.0f, 1.0f / mRadius};
     cpr::Render::setParam4f(params.positionParam, &mWorldMatrix.m[4 * column]);

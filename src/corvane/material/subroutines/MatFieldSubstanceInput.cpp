@@ -52,9 +52,8 @@ bool MatFieldSubstanceInput::readValue(StringParse& in)
         return true;
     float floats[4];
     int32_t ints[4];
-    for (float& value : floats)
-        if (!readToken(in, value))
-            return false;
+    if (!in.readFinite(floats, 4, mName.c_str()))
+        return false;
     for (int32_t& value : ints)
         if (!readToken(in, value))
             return false;

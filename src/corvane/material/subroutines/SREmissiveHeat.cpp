@@ -5,6 +5,7 @@
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/fields/MatFieldTexture.h"
 #include "corvane/material/core/MaterialTextures.h"
+#include "corvane/material/frame/BrightnessBound.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -59,7 +60,8 @@ void SREmissiveHeat::bind(MaterialPass pass, const SceneRenderState&) const
         return;
     cpr::Render::setParamTex(mSpectrumHandle, mSpectrum ? &mSpectrum->getTexture() : nullptr);
     cpr::Render::setParamTex(mHeatMapHandle, MaterialTextures::choose(mHeatMap, mWhite));
-    const float range[3] = {std::min(mMinimumTemperature, mTemperature), mTemperature, mIntensity * sIntensityScale};
+    const float range[3] = {std::min(mMinimumTemperature, mTemperature), mTemperature,
+                             BrightnessBound::clamp(mIntensity * sIntensityScale)};
     cpr::Render::setParam3f(mRange, range);
 }
 

@@ -88,6 +88,21 @@ bool ReadBlock::read<std::string>(FieldLabel label, std::string* destination, ui
 
 bool ReadBlock::readFinite(FieldLabel label, float* destination, uint32_t count)
 {
+    return readFinite(label, destination, count, nullptr);
+}
+
+bool ReadBlock::readFinite(FieldLabel label, vect* destination, uint32_t count)
+{
+    return readFinite(label, &destination->x, count * 4, nullptr);
+}
+
+bool ReadBlock::readFinite(FieldLabel label, matrix* destination, const matrix& fallback)
+{
+    return readFinite(label, destination->m, 16, fallback.m);
+}
+
+bool ReadBlock::readFinite(FieldLabel label, float* destination, uint32_t count, const float* fallback)
+{
     AutoBuffer<16, float> copy;
     if (!copy.resize(count, false) || !read(label, copy.data, count))
         return false;
@@ -100,6 +115,8 @@ bool ReadBlock::readFinite(FieldLabel label, float* destination, uint32_t count)
     Serializer::labelText(mHeader.label, block);
     Log::error("ignoring field '%s' of block '%s' in %s: not a finite number", field, block,
                mPath ? mPath : "memory");
+    if (fallback)
+        std::copy(fallback, fallback + count, destination);
     return false;
 }
 

@@ -8,6 +8,8 @@
 
 #include "corvane/platform/core/AutoBuffer.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/matrix.h"
+#include "corvane/platform/core/vect.h"
 
 namespace vesk {
 
@@ -40,6 +42,10 @@ public:
     // an infinity leaves the destination as it was, and a line names the
     // field, its block and the file.
     bool readFinite(FieldLabel label, float* destination, uint32_t count);
+    bool readFinite(FieldLabel label, vect* destination, uint32_t count);
+    // A matrix that is not wholly finite becomes the fallback (the identity
+    // unless another is given), with the same line.
+    bool readFinite(FieldLabel label, matrix* destination, const matrix& fallback = matrix());
 
     void readSizeError(uint32_t requestedSize, const Serializer::FieldHeader* field) const;
 
@@ -52,6 +58,9 @@ private:
     const Serializer::FieldHeader* findField(FieldLabel label) const;
     // Copies a field of plain values; bools take each byte as 0 or 1.
     bool readPlain(FieldLabel label, void* destination, uint64_t requestedSize, bool asBools);
+    // The rule of every readFinite: a field that is not wholly finite takes
+    // the fallback's values when there is one, else leaves the destination.
+    bool readFinite(FieldLabel label, float* destination, uint32_t count, const float* fallback);
 
     Serializer::BlockHeader mHeader;
     // Of the stream's file, for messages; null for a stream in memory.

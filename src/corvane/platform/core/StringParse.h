@@ -16,6 +16,8 @@ public:
     StringParse();
     explicit StringParse(const std::string& text);
     explicit StringParse(const char* text);
+    // A text from a file, which readFinite's lines name.
+    StringParse(const std::string& text, const char* source);
 
     // Skips spaces and tabs (and line ends when asked); returns the next
     // character without taking it, 0 at the end.
@@ -43,7 +45,24 @@ public:
     StringParse& operator>>(double& value) { return readInto(value); }
     StringParse& operator>>(std::string& value) { return readInto(value); }
 
+    // The values of a field that must be finite, each a whole word read as
+    // a number is read above ("0.5abc" is none); true when they were stored.
+    // False, with the stream failed, when one does not read. Numbers that
+    // are not all finite ("nan", "inf", or beyond the float range) leave the
+    // destination as it was and give false with a line that names the field
+    // and the file, the stream still good: the parse may go on after them.
+    bool readFinite(float* destination, unsigned count, const char* field);
+
 private:
+    // One number; a word the stream refuses still counts when it spells a
+    // number that no finite float holds.
+    bool readNumber(float& value);
+    // Whether the next character ends the word just read.
+    bool endsWord();
+
+    // The file the text came from; empty for a text that lives only in memory.
+    std::string mSource;
+
     template <typename T>
     StringParse& readInto(T& value)
     {

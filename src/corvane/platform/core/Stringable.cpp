@@ -18,7 +18,7 @@ bool Stringable::fromFile(const char* path)
     std::string text;
     if (!TextFileReader::read(path, sMaxTextBytes, text))
         return false;
-    return fromString(text);
+    return fromString(text, path);
 }
 
 bool Stringable::toFile(const char* path) const

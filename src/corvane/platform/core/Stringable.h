@@ -10,7 +10,10 @@ class Stringable
 public:
     virtual ~Stringable() = default;
     virtual bool toString(std::string& out) const = 0;
-    virtual bool fromString(const std::string& text) = 0;
+    // The source names the file the text came from in messages; null for a
+    // text that lives only in memory.
+    virtual bool fromString(const std::string& text, const char* source) = 0;
+    bool fromString(const std::string& text) { return fromString(text, nullptr); }
 
     // The file's text up to its first NUL byte, through fromString; false,
     // with nothing changed, when the file cannot be read or is larger than

@@ -56,8 +56,8 @@ struct BlockField
             field.write(block, field, owner);
     }
 
-    // Each field read aside first, so that one of the wrong size or out of
-    // range leaves its member whole.
+    // Each field read aside first, so that one of the wrong size, out of
+    // range or not finite leaves its member whole.
     template <size_t N>
     static void readAll(ReadBlock& block, const BlockField (&fields)[N], Owner& owner)
     {
@@ -120,6 +120,10 @@ private:
         using Value = std::remove_reference_t<decltype(value)>;
         using Element = std::remove_all_extents_t<Value>;
         constexpr uint32_t count = countOf<Value>();
+        if constexpr (std::is_same_v<Element, float> || std::is_same_v<Element, vect>) {
+            block.readFinite(Serializer::makeLabel(field.label), first(value), count);
+            return;
+        }
         Element values[count] = {};
         if (!block.read(Serializer::makeLabel(field.label), values, count))
             return;

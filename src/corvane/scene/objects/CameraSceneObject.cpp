@@ -559,9 +559,11 @@ void CameraSceneObject::read(Serializer& in)
     mFlags |= FLAG_TRANSFORMABLE;
     ReadBlock block(sCameraBlock, in);
     float degrees = 0.0f;
-    if (block.read(sFieldOfViewField, &degrees, 1))
+    if (block.readFinite(sFieldOfViewField, &degrees, 1))
         setFieldOfView(degrees);
-    block.readIntact(sMatrixField, &mView.mTransform, 1);
+    // A placement that is not wholly finite shows nothing: the camera takes
+    // the one a block without it gives.
+    block.readFinite(sMatrixField, &mView.mTransform);
     Field::readAll(block, sNavigationFields, *this);
     bool controller = false;
     for (Serializer::FieldLabel marker : sControllerMarkers) {
@@ -570,9 +572,9 @@ void CameraSceneObject::read(Serializer& in)
     }
     std::string text;
     if (block.read(sPostEffectField, &text, 1))
-        mPostEffect.fromString(text);
+        mPostEffect.fromString(text, in.getStream().getPath());
     Field::readAll(block, sFocusFields, *this);
-    if (!block.readIntact(sFocusPointField, &mFocusPoint, 1) && mStickyFocus)
+    if (!block.readFinite(sFocusPointField, &mFocusPoint, 1) && mStickyFocus)
         placeFocusPoint();
     Field::readAll(block, sBlurFields, *this);
     std::string aperture;
@@ -580,7 +582,7 @@ void CameraSceneObject::read(Serializer& in)
         mDOF.importAperture(aperture.c_str());
     if (controller) {
         ReadBlock control(sControllerBlock, in);
-        control.readIntact(sRadiusField, &mOrbitRadius, 1);
+        control.readFinite(sRadiusField, &mOrbitRadius, 1);
     }
     // The stored angles are only informational: the matrix decides them.
     setWorldTransform(mView.mTransform);

@@ -148,7 +148,7 @@ void LightSceneObject::read(Serializer& in)
     std::string gel;
     block.read(sGelField, &gel, 1);
     light.mGel = TextureResource::createFromDesc(gel.c_str(), cpr::TextureDesc(), 0);
-    block.readIntact(sGelTilingField, &light.mGelTiling, 1);
+    block.readFinite(sGelTilingField, &light.mGelTiling, 1);
     checkChildTransforms();
 }
 

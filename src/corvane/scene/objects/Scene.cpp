@@ -422,7 +422,7 @@ bool Scene::readMaterials(Serializer& in)
             continue;
         std::string body;
         const bool hasBody = block.read(sBodyField, &body, 1);
-        MaterialResource::create(name.c_str(), hasBody ? body.c_str() : nullptr);
+        MaterialResource::create(name.c_str(), hasBody ? body.c_str() : nullptr, in.getStream().getPath());
     }
     return true;
 }

@@ -55,7 +55,7 @@ void SceneObject::read(Serializer& in)
 {
     ReadBlock block(sObjectBlock, in);
     block.read(sNameField, &mName, 1);
-    block.read(sMatrixField, &mLocalMatrix, 1);
+    block.readFinite(sMatrixField, &mLocalMatrix);
     uint32_t flags = 0;
     if (block.read(sFlagsField, &flags, 1))
         mFlags = flags & ~FLAG_NO_UID; // never stored; kept, the next save would drop every id

@@ -32,35 +32,24 @@ constexpr PostEffectKey kKeys[] = {
     {"grainSharpness", nullptr, &PostEffect::mGrainSharpness, nullptr},
 };
 
-// A number that does not read leaves its target as it was (the stream's own
-// rule would write 0 over it) and fails the stream, which ends the parse.
-template <typename T>
-bool readInto(StringParse& in, T& target)
-{
-    T value{};
-    if (!(in >> value))
-        return false;
-    target = value;
-    return true;
-}
-
 // Component by component, so that a text cut inside a colour keeps the
-// components it did give.
-void readColor(StringParse& in, vect& color)
+// components it did give. A number that does not read fails the stream,
+// which ends the parse; one that is not finite keeps its default.
+void readColor(StringParse& in, vect& color, const char* key)
 {
     for (float* component : {&color.x, &color.y, &color.z, &color.w})
-        if (!readInto(in, *component))
+        if (!in.readFinite(component, 1, key) && in.fail())
             return;
 }
 
 void readValue(StringParse& in, PostEffect& effect, const PostEffectKey& entry)
 {
     if (entry.integer)
-        readInto(in, effect.*entry.integer);
+        in >> effect.*entry.integer;
     else if (entry.number)
-        readInto(in, effect.*entry.number);
+        in.readFinite(&(effect.*entry.number), 1, entry.key);
     else
-        readColor(in, effect.*entry.color);
+        readColor(in, effect.*entry.color, entry.key);
 }
 
 const PostEffectKey* findKey(const std::string& token)
@@ -112,10 +101,10 @@ bool PostEffect::toString(std::string& out) const
     return true;
 }
 
-bool PostEffect::fromString(const std::string& text)
+bool PostEffect::fromString(const std::string& text, const char* source)
 {
     reset();
-    StringParse in(text);
+    StringParse in(text, source);
     std::string token;
     while (in >> token && !token.empty()) {
         if (const PostEffectKey* entry = findKey(token))

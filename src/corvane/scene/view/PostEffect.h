@@ -20,8 +20,10 @@ public:
     // Thirteen "key value" lines ending in "\r\n", always all of them.
     bool toString(std::string& out) const override;
     // Defaults first, then every key found, in any order, the last one
-    // winning; parsing stops at the first value that does not read.
-    bool fromString(const std::string& text) override;
+    // winning; parsing stops at the first value that does not read. A
+    // number that is not finite keeps its default and the parse goes on.
+    using Stringable::fromString;
+    bool fromString(const std::string& text, const char* source) override;
 
     int mToneMap;
     vect mBrightness;
