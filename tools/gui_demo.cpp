@@ -52,6 +52,7 @@
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
@@ -753,6 +754,7 @@ int interactive(int argc, char** argv, double holdSeconds)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
         return screenshot(argv[2], false, nullptr);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0)

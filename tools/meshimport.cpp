@@ -11,6 +11,7 @@
 #include <string>
 
 #include "corvane/platform/core/FileReplacement.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
@@ -38,6 +39,7 @@ bool save(const vesk::Scene& scene, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     const bool tangentsGiven = argc == 5 && std::strcmp(argv[3], "--tangents") == 0;
     if (argc != 3 && !tangentsGiven)
         return usage();
