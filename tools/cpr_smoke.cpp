@@ -7,6 +7,7 @@
 //   cpr_smoke OUT.png
 #include <cstdio>
 
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "toolsupport/OffscreenGLWindow.h"
@@ -165,6 +166,7 @@ void draw(Scene& scene)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     if (argc != 2) {
         fprintf(stderr, "usage: cpr_smoke OUT.png\n");
         return 2;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -83,6 +84,7 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     Arguments arguments;
     if (!parseArguments(argc, argv, arguments))
         return usage();

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -100,6 +101,7 @@ bool copyFile(const std::string& from, const std::string& to)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: fontsheet [FONT.ttf LICENCE] OUT_FOLDER\n");
         return 2;

@@ -54,6 +54,7 @@
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
@@ -756,6 +757,7 @@ int interactive(int argc, char** argv, double holdSeconds)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     // Absolute before the working folder moves to the data.
     const std::string out = argc > 2 ? std::filesystem::absolute(argv[2]).string() : "";
     const std::string archive = argc > 3 ? std::filesystem::absolute(argv[3]).string() : "";

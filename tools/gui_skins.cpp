@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
@@ -717,6 +718,7 @@ bool paintAll(const std::vector<Skin>& list, const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     if (argc != 2) {
         std::fprintf(stderr, "usage: gui_skins GUI_FOLDER (data/gui)\n");
         return 2;

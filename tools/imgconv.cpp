@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -195,6 +196,7 @@ int convert(const char* in, const char* out)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     // The result keeps the real standard output; the log writes to it too,
     // so that goes to standard error.
     FILE* result = fdopen(dup(STDOUT_FILENO), "w");

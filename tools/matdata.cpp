@@ -15,6 +15,7 @@
 
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileQuery.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
@@ -361,6 +362,7 @@ const DataTexture sTextures[] = {
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     const std::string folders[FOLDER_COUNT] = {argc > 1 ? argv[1] : "data/texture",
                                                argc > 2 ? argv[2] : "tests/material/fixtures"};
     int status = 0;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "toolsupport/DataFolder.h"
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/core/MaterialResource.h"
@@ -269,6 +270,7 @@ SmartReference<vesk::Image> readPicture(int size)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     Arguments arguments;
     if (!parseArguments(argc, argv, arguments)) {
         std::fprintf(stderr, "usage: matview MATERIAL.cvmat OUT.png [--size N]  (N from 1 to %d)\n", sMaxSize);

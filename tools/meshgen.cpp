@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/FileSizeSignal.h"
+
 namespace {
 
 constexpr unsigned sRings = 32;
@@ -63,6 +65,7 @@ void putAll(std::ofstream& out, const std::vector<T>& values)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     if (argc != 2) {
         std::fprintf(stderr, "usage: meshgen OUT.mesh\n");
         return 1;

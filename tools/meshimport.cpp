@@ -13,6 +13,7 @@
 
 #include "corvane/editor/services/SceneFile.h"
 #include "corvane/platform/core/FileReplacement.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/scene/objects/Scene.h"
 #include "toolsupport/DataFolder.h"
@@ -39,6 +40,7 @@ bool save(const vesk::Scene& scene, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     const bool tangentsGiven = argc == 5 && std::strcmp(argv[3], "--tangents") == 0;
     if (argc != 3 && !tangentsGiven)
         return usage();

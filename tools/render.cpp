@@ -27,6 +27,7 @@
 
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/services/SceneFile.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/image/Image.h"
@@ -261,6 +262,7 @@ SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneO
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     Arguments arguments;
     if (!parseArguments(argc, argv, arguments))
         return usage();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "toolsupport/DataFolder.h"
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/platform/image/Image.h"
@@ -312,6 +313,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     if (argc != 3 && argc != 4)
         return usage();
     const bool procedural = argc == 4;

@@ -1,4 +1,5 @@
 #include "corvane/editor/app/Corvane.h"
+#include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/shell/WindowShell.h"
 
@@ -6,6 +7,7 @@
 // over here as the shell's hooks.
 int main(int argc, char** argv)
 {
+    vesk::FileSizeSignal::ignore();
     vesk::StartupTimes::start();
     vesk::Corvane corvane;
     vesk::ShellHooks hooks;

@@ -124,4 +124,30 @@ int ChildProcess::run(const std::vector<std::string>& arguments)
     return ChildProcess(arguments).wait();
 }
 
+int ChildProcess::runUnderFileSizeLimit(const std::vector<std::string>& arguments, rlim_t bytes)
+{
+    if (arguments.empty())
+        return -1;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    // Only what is safe between fork and exec runs in the child.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_RDWR);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        signal(SIGXFSZ, SIG_DFL);
+        if (setrlimit(RLIMIT_FSIZE, &limit) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return ChildProcess(pid).wait();
+}
+
 } // namespace corvane_test

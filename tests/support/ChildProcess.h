@@ -1,6 +1,7 @@
 #pragma once
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -41,8 +42,15 @@ public:
 
     // Runs a program to its end; its exit status or -1.
     static int run(const std::vector<std::string>& arguments);
+    // Runs a program to its end with no file growing past the given bytes
+    // and the signal such a write raises at its default in the child, as a
+    // shell's file-size limit sets it up (the test process may ignore the
+    // signal, and a child would inherit that); its output and errors are
+    // discarded. The exit status, or -1 when a signal ended it.
+    static int runUnderFileSizeLimit(const std::vector<std::string>& arguments, rlim_t bytes);
 
 private:
+    explicit ChildProcess(pid_t pid) : mPid(pid) {}
     void spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t& actions, char** environment);
 
     pid_t mPid = -1;

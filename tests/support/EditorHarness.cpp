@@ -88,7 +88,8 @@ EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetu
         mEnvironment.set("XDG_DATA_HOME", mDataHome.path());
         EXPECT_TRUE(vesk::EditorRunner::preparePreferences(mDataHome.path(), mOutput.path()));
     }
-    boxState() = Boxes();
+    // Answers may be given for the boxes of the start.
+    boxState().shown.clear();
     exitState().clear();
     vesk::WindowSystem::setMessageBoxHandler(answerBox);
     vesk::ProcessExit::setHandler(recordExit);
@@ -118,6 +119,7 @@ EditorHarness::~EditorHarness()
     vesk::ProcessExit::setHandler(nullptr);
     vesk::WindowSystem::setMessageBoxHandler(nullptr);
     EXPECT_TRUE(boxState().answers.empty()) << "answers left for boxes that were never shown";
+    boxState().answers.clear();
     SDL_SetWindowSize(GLTestEnvironment::window(), GLTestEnvironment::sWidth, GLTestEnvironment::sHeight);
 }
 

@@ -68,8 +68,9 @@ public:
     // The fresh folder standing for XDG_DATA_HOME, or for HOME on a first start.
     const std::string& homeFolder() const { return mDataHome.path(); }
 
-    // The answer (a WindowSystem dialog result) to the next message box.
-    void answerNextBox(int result);
+    // The answer (a WindowSystem dialog result) to the next message box;
+    // given before the harness is made, to a box its start shows.
+    static void answerNextBox(int result);
     // The title and text of every box shown, as "title: text".
     const std::vector<std::string>& boxes() const;
     // Every status the process was asked to exit with.

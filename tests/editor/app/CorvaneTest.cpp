@@ -22,6 +22,7 @@
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/resource/ShaderCompilerCache.h"
+#include "corvane/platform/services/WindowSystem.h"
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -187,6 +188,19 @@ TEST_F(CorvaneTest, InitOpensTheSceneOfTheArgumentsOnce)
     EXPECT_EQ(harness.editor().mScene->mPath, scene);
     EXPECT_EQ(harness.corvane().getSceneToLoad(), "");
     EXPECT_EQ(harness.editor().mChangeCount, 0);
+}
+
+TEST_F(CorvaneTest, ASceneOfTheArgumentsThatCannotBeOpenedLeavesTheDefaultSceneAndSaysWhy)
+{
+    corvane_test::TempFolder folder;
+    const std::string missing = folder.file("gone.cvscene");
+    EditorHarness::answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    EditorHarness& harness = start({missing});
+    EXPECT_EQ(harness.boxes(), std::vector<std::string>{"Scene Not Opened: The scene could not be opened from \"" +
+                                                        missing + "\": No such file or directory."});
+    EXPECT_EQ(harness.editor().mScene->mPath, "");
+    EXPECT_EQ(harness.window().title(), "Veskarin Corvane 2.04");
+    EXPECT_NE(harness.editor().mScene->mMainCamera, nullptr) << "the default scene is open";
 }
 
 TEST_F(CorvaneTest, UpdateFollowsAOnePointResize)

@@ -37,6 +37,7 @@
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/TabSelector.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/platform/services/FileSystem.h"
@@ -57,6 +58,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/GUITest.h"
 #include "support/ImageFiles.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TextRunRecorder.h"
 
@@ -257,10 +259,13 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     endGesture();
     const int count = editor.mChangeCount;
 
-    // A missing file changes nothing.
+    // A missing file changes nothing and says why.
     const std::string missing = mFolder.file("missing.cvscene");
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     EXPECT_FALSE(editor.loadScene(missing.c_str()));
     EXPECT_TRUE(harness.log().contains("cannot open scene file " + missing));
+    EXPECT_EQ(harness.boxes(), std::vector<std::string>{"Scene Not Opened: The scene could not be opened from \"" +
+                                                        missing + "\": No such file or directory."});
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
     EXPECT_EQ(editor.mChangeCount, count);
     EXPECT_STREQ(vesk::FileSystem::getProjectDirectory(), "/earlier");
@@ -272,8 +277,8 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     writeWholeFile(corrupt, "not a scene at all");
     harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     EXPECT_FALSE(editor.loadScene(corrupt.c_str()));
-    ASSERT_EQ(harness.boxes().size(), 1u);
-    EXPECT_EQ(harness.boxes()[0], "Scene Read Error: This scene file could not be read. Check to make sure this is a "
+    ASSERT_EQ(harness.boxes().size(), 2u);
+    EXPECT_EQ(harness.boxes()[1], "Scene Read Error: This scene file could not be read. Check to make sure this is a "
                                   "valid Veskarin Corvane scene file.");
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
     EXPECT_EQ(editor.mScene->mPath, good);
@@ -292,6 +297,34 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     EXPECT_EQ(editor.mChangeCount, 0);
     harness.frame();
     EXPECT_EQ(editor.mChangeCount, 1);
+}
+
+TEST_F(EditorTest, WithoutRoomToKeepTheOpenSceneAFileIsNotReadAndNothingChanges)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string good = mFolder.file("good.cvscene");
+    edit("Saved Camera");
+    ASSERT_TRUE(editor.writeScene(good.c_str()));
+    edit("Unsaved Camera");
+    endGesture();
+    const int count = editor.mChangeCount;
+    const std::string title = harness.window().title();
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    vesk::MemoryWriteStream::setAllocationLimit(0);
+    const bool loaded = editor.loadScene(good.c_str());
+    vesk::MemoryWriteStream::setAllocationLimit(-1);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(harness.boxes(), std::vector<std::string>{
+                                   "Scene Not Opened: The scene could not be opened from \"" + good +
+                                   "\": there is no room to keep the open scene while the file is read. The open "
+                                   "scene stays as it was."});
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
+    EXPECT_EQ(editor.mScene->mPath, good);
+    EXPECT_EQ(harness.window().title(), title);
+    EXPECT_EQ(editor.mChangeCount, count);
+    editor.historyRevert(-1);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Saved Camera") << "the history is kept";
 }
 
 TEST_F(EditorTest, TheCountFollowsEditsSavesUndoAndRedo)
@@ -611,7 +644,16 @@ vesk::SmartReference<vesk::Image> fakeCapture(const vesk::EditorCapture::Params&
     sCaptures.eightBit = params.mEightBit;
     sCaptures.sampling = params.mSampling;
     sCaptures.width = params.mOptions.mView.mWidth;
-    return vesk::Image::create(vesk::ImageDesc(4, 4, params.mEightBit ? cpr::PIXEL_FORMAT_BGRA8 : cpr::PIXEL_FORMAT_RGBA16));
+    // Orange, as 8-bit B, G, R, A or 16-bit R, G, B, A.
+    const uint8_t bytes[4] = {0, 128, 255, 255};
+    const uint16_t words[4] = {0xffff, 0x8080, 0, 0xffff};
+    const vesk::SmartReference<vesk::Image> picture =
+        vesk::Image::create(vesk::ImageDesc(4, 4, params.mEightBit ? cpr::PIXEL_FORMAT_BGRA8 : cpr::PIXEL_FORMAT_RGBA16));
+    const vesk::Image::Plane& plane = *picture->getPlane(0, 0);
+    const size_t pixel = params.mEightBit ? sizeof(bytes) : sizeof(words);
+    for (size_t at = 0; at < plane.size; at += pixel)
+        std::memcpy(plane.data + at, params.mEightBit ? static_cast<const void*>(bytes) : words, pixel);
+    return picture;
 }
 
 class EditorCaptureTest : public EditorTest
@@ -689,6 +731,28 @@ TEST_F(EditorCaptureTest, ACaptureThatCannotBeWrittenSaysWhichFileAndWhy)
         const std::string end = std::string(".png\": ") + row.reason + ".";
         EXPECT_EQ(box.compare(0, start.size(), start), 0) << box;
         EXPECT_TRUE(box.size() > end.size() && box.compare(box.size() - end.size(), end.size(), end) == 0) << box;
+    }
+}
+
+TEST_F(EditorCaptureTest, ImageToClipboardPutsThePictureThereIn8BitsWhateverTheCaptureFormat)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    harness.programs().addRecorder("xclip", 0);
+    corvane_test::ScopedEnvironment display;
+    display.set("DISPLAY", ":77");
+    // 8-bit PNG, then 16-bit PSD.
+    const int formats[] = {1, 4};
+    for (int format : formats) {
+        editor.mScene->mDocument->mCaptureFormat = format;
+        const size_t runs = harness.programs().runs("xclip").size();
+        ASSERT_TRUE(editor.captureImage(false, false, true, false)) << format;
+        ASSERT_EQ(harness.programs().runs("xclip").size(), runs + 1) << format;
+        const std::string copied = mFolder.file("copied.png");
+        writeWholeFile(copied, harness.programs().input("xclip"));
+        const vesk::SmartReference<vesk::Image> picture = vesk::ImageLoader::readFile(copied.c_str());
+        ASSERT_TRUE(picture) << format;
+        EXPECT_EQ(corvane_test::bytesAt(picture, 1, 1), (std::vector<int>{0, 128, 255, 255})) << format;
     }
 }
 

@@ -30,6 +30,7 @@
 #include "corvane/platform/core/TextFileReader.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/services/WindowSystem.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
@@ -354,6 +355,13 @@ TEST_F(MaterialWindowTest, ExportThenImportGivesTheTextBack)
     EXPECT_FALSE(MaterialPalette::exportMaterial(gold, missing.c_str()));
     EXPECT_TRUE(log.contains("cannot write material file to " + missing));
     EXPECT_FALSE(vesk::FileQuery::exists(missing.c_str()));
+    // Material > Export says so too.
+    select("Gold");
+    mHarness->programs().addRecorder("zenity", 0, missing + "\n");
+    mHarness->answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    MaterialWindow::onExportMaterial(nullptr, &window());
+    EXPECT_EQ(mHarness->boxes(), std::vector<std::string>{"Material Not Exported: The material could not be exported "
+                                                          "to \"" + missing + "\": No such file or directory."});
 
     // A file far beyond any material text is refused before it is read.
     const std::string large = mFolder.file("large.cvmat");

@@ -21,6 +21,7 @@
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/WriteBlock.h"
+#include "corvane/platform/services/WindowSystem.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
@@ -278,12 +279,30 @@ TEST_F(SkyBoxBrowserTest, OpenKeepsTheSkyAndItsLightsWhenTheFileDoesNotRead)
     const SmartReference<vesk::SkyBoxResource> before = sky().mSkyBox;
     ASSERT_TRUE(before);
     show(mFolder.path());
-    const std::string missing = mFolder.file("missing.cvsky");
-    mHarness->programs().addRecorder("zenity", 0, missing + "\n");
-    mHarness->driver().stroke(0, {mHarness->pointOf("Open...")});
-    EXPECT_EQ(sky().mSkyBox, before);
-    EXPECT_EQ(lightCount(), 2);
-    EXPECT_TRUE(mHarness->log().contains("cannot open sky " + missing));
+    // Each tells the user why.
+    const std::string panorama = mFolder.file("dawn.hdr");
+    writeWholeFile(panorama, "a panorama");
+    const std::string junk = mFolder.file("junk.cvsky");
+    writeWholeFile(junk, "no sky at all");
+    const struct {
+        std::string path;
+        const char* reason;
+    } rows[] = {
+        {mFolder.file("missing.cvsky"), "No such file or directory"},
+        {junk, "it holds no sky that can be read"},
+        {panorama, "it is a panorama, not a sky. Panoramas are taken through the sky's \"Image...\" button"},
+    };
+    for (const auto& row : rows) {
+        mHarness->programs().addRecorder("zenity", 0, row.path + "\n");
+        mHarness->answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        mHarness->driver().stroke(0, {mHarness->pointOf("Open...")});
+        EXPECT_EQ(sky().mSkyBox, before) << row.path;
+        EXPECT_EQ(lightCount(), 2) << row.path;
+        EXPECT_TRUE(mHarness->log().contains("cannot open sky " + row.path));
+        ASSERT_FALSE(mHarness->boxes().empty()) << row.path;
+        EXPECT_EQ(mHarness->boxes().back(), "Sky Not Opened: The sky could not be opened from \"" + row.path +
+                                                "\": " + row.reason + ". The sky stays as it was.");
+    }
 
     // A file that reads replaces both.
     const std::string good = mFolder.file("good.cvsky");

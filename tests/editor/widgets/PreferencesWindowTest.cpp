@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "corvane/editor/app/Editor.h"
 #include "corvane/editor/services/Preferences.h"
@@ -13,6 +14,7 @@
 #include "corvane/gui/CheckBox.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/platform/core/FileQuery.h"
+#include "corvane/platform/services/WindowSystem.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
 #include "support/ControlSearch.h"
 #include "support/EditorPanelTest.h"
@@ -173,11 +175,15 @@ TEST_F(PreferencesWindowTest, AFailedWriteKeepsTheFileAndSaysSo)
     const std::string stored = readWholeFile(path);
     window.show();
     harness.editor().mPreferences.defaultWatermark = true;
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     {
         corvane_test::FileSizeLimit full(16);
         vesk::PreferencesWindow::onOkay(nullptr, &window);
     }
     EXPECT_TRUE(harness.log().contains("cannot write preferences file " + path));
+    EXPECT_EQ(harness.boxes(), std::vector<std::string>{"Preferences Not Saved: The preferences could not be saved to "
+                                                        "\"" + path + "\": File too large. The changes last until "
+                                                        "the program quits."});
     EXPECT_EQ(readWholeFile(path), stored);
 }
 

@@ -1,6 +1,7 @@
 #include "corvane/platform/core/FileReplacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,4 +143,29 @@ TEST(FileReplacement, ASuccessfulSaveRemovesWhatEndedSavesOfTheSameTargetLeft)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.entries(), expected);
     EXPECT_EQ(corvane_test::readFile(folder.file("out.bin")), "new");
+}
+
+TEST(FileReplacement, ALinkPutInPlaceOfTheTemporaryNeitherTakesTheBytesNorReplacesTheTarget)
+{
+    TempFolder folder;
+    const std::string target = folder.file("out.bin");
+    const std::string other = folder.file("other.bin");
+    std::ofstream(target) << "old";
+    std::ofstream(other) << "other";
+    // Between the temporary's creation and its first byte, its name comes
+    // to lead to another file.
+    FileReplacement::setCreateWatch(
+        [](const std::string& temporary, void* user) {
+            std::remove(temporary.c_str());
+            EXPECT_EQ(symlink(static_cast<const std::string*>(user)->c_str(), temporary.c_str()), 0);
+        },
+        const_cast<std::string*>(&other));
+    corvane_test::LogRecorder log;
+    EXPECT_FALSE(save(target, true));
+    FileReplacement::setCreateWatch(nullptr, nullptr);
+    EXPECT_EQ(corvane_test::readFile(other), "other");
+    EXPECT_EQ(corvane_test::readFile(target), "old");
+    struct stat kept;
+    EXPECT_TRUE(lstat(target.c_str(), &kept) == 0 && S_ISREG(kept.st_mode)) << "the target is no link";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"other.bin", "out.bin"}));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/MemoryReadStream.h"
@@ -15,6 +16,7 @@
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/MathExpect.h"
 #include "support/TempFolder.h"
 #include "support/TestStreams.h"
@@ -528,14 +530,20 @@ TEST_F(CameraSceneObjectTest, PostPresetsLoadAndSaveThroughTheirPanels)
     effect.toString(text);
     EXPECT_EQ(readWholeFile(saved), text);
     {
-        // A preset that cannot be written whole keeps the file and says so.
+        // A preset that cannot be written whole keeps the file and tells
+        // the user.
         corvane_test::LogRecorder log;
         FakePrograms programs;
         programs.addRecorder("zenity", 0, saved + "\n");
         effect.mGrain = 0.25f;
-        corvane_test::FileSizeLimit full(8);
-        CameraSceneObject::onSavePost(nullptr, mCamera.get());
+        const corvane_test::MessageBoxRecorder boxes;
+        {
+            corvane_test::FileSizeLimit full(8);
+            CameraSceneObject::onSavePost(nullptr, mCamera.get());
+        }
         EXPECT_TRUE(log.contains("cannot write post effect preset " + saved));
+        EXPECT_EQ(boxes.shown(), std::vector<std::string>{"Preset Not Saved: The post effect preset could not be "
+                                                          "saved to \"" + saved + "\": File too large."});
         effect.mGrain = 0.5f;
     }
     EXPECT_EQ(readWholeFile(saved), text);

@@ -10,6 +10,7 @@
 #include "corvane/editor/services/BusyCursor.h"
 #include "corvane/editor/app/CaptureWindow.h"
 #include "corvane/editor/services/EditorCapture.h"
+#include "corvane/editor/services/OpenFailureBox.h"
 #include "corvane/editor/services/SceneFile.h"
 #include "corvane/editor/history/History.h"
 #include "corvane/editor/app/MainMenu.h"
@@ -38,8 +39,10 @@
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/StringFormat.h"
+#include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/services/FileFailureBox.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
@@ -265,16 +268,28 @@ bool Editor::loadScene(const char* path)
 {
     BusyCursor busy;
     FileStream stream;
-    if (!SceneFile::open(stream, path))
+    errno = 0;
+    if (!SceneFile::open(stream, path)) {
+        // No name (a revert of a scene never saved) is no file to tell of.
+        if (path && path[0])
+            OpenFailureBox::show(OpenFailureBox::KIND_SCENE, path, FileFailureBox::openReason(errno));
         return false;
+    }
     // The path may be the scene's own (revert), which the read replaces.
     const std::string file(path);
     const std::string folder = FileSystem::getProjectDirectory();
     // A file chosen by mistake must not cost the open scene: its bytes come
-    // back when the file does not read.
+    // back when the file does not read. Without room for them the file is
+    // not read at all.
     const std::string openPath = mScene->mPath;
     MemoryWriteStream kept(sDuplicateCapacity, sDuplicateGrowth);
-    const bool keptWhole = keepScene(kept);
+    if (!keepScene(kept)) {
+        Log::error("cannot keep the open scene while %s is read; the file is not opened", path);
+        OpenFailureBox::show(OpenFailureBox::KIND_SCENE, file,
+                             "there is no room to keep the open scene while the file is read. The open scene stays "
+                             "as it was");
+        return false;
+    }
     SceneFile::useFolderOf(file.c_str());
     releaseBoundWidgets();
     mScene->clear();
@@ -291,7 +306,7 @@ bool Editor::loadScene(const char* path)
                             "Corvane scene file.",
                             "Scene Read Error");
     FileSystem::setProjectDirectory(folder.c_str());
-    restoreScene(kept, keptWhole, openPath);
+    restoreScene(kept, openPath);
     return false;
 }
 
@@ -303,11 +318,11 @@ bool Editor::keepScene(MemoryWriteStream& kept)
     return mScene->write(out);
 }
 
-void Editor::restoreScene(const MemoryWriteStream& kept, bool keptWhole, const std::string& path)
+void Editor::restoreScene(const MemoryWriteStream& kept, const std::string& path)
 {
     mScene->clear();
     MemoryReadStream bytes(kept.getData(), kept.length());
-    if (!keptWhole || !readScene(bytes)) {
+    if (!readScene(bytes)) {
         Log::error("cannot read the open scene back; a new scene replaces it");
         newScene();
         return;
@@ -497,8 +512,12 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
             WriteFailureBox::show(WriteFailureBox::KIND_IMAGE, name, errno);
         }
     }
-    if (clipboard)
-        WindowSystem::copyToClipboard(image);
+    // The clipboard takes 8-bit pictures only; a 16-bit capture goes there
+    // in 8 bits.
+    if (clipboard && image)
+        WindowSystem::copyToClipboard(image->desc.format == cpr::PIXEL_FORMAT_BGRA8
+                                          ? image
+                                          : ImageEditor::convertPixelFormat(image, cpr::PIXEL_FORMAT_BGRA8));
     return image;
 }
 

@@ -139,7 +139,7 @@ private:
     bool keepScene(MemoryWriteStream& kept);
     // After a file that did not read: the scene kept before reading it comes
     // back with its path, a new scene when it cannot.
-    void restoreScene(const MemoryWriteStream& kept, bool keptWhole, const std::string& path);
+    void restoreScene(const MemoryWriteStream& kept, const std::string& path);
     template <typename Panel>
     Panel* addPanel(Panel* panel);
 };

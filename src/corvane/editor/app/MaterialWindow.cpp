@@ -1,5 +1,6 @@
 #include "corvane/editor/app/MaterialWindow.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "corvane/editor/services/BusyCursor.h"
@@ -9,6 +10,7 @@
 #include "corvane/editor/app/OutlineWindow.h"
 #include "corvane/editor/widgets/PropertiesWindow.h"
 #include "corvane/editor/app/Viewport.h"
+#include "corvane/editor/services/WriteFailureBox.h"
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/Button.h"
 #include "corvane/gui/ListBox.h"
@@ -168,7 +170,9 @@ void MaterialWindow::onExportMaterial(Control*, void* userData)
         std::string path;
         if (FileSystem::fileSave(path, FileType::TYPE_CVMAT, window->mPalette->getSelectedName())) {
             BusyCursor busy;
-            MaterialPalette::exportMaterial(material, path.c_str());
+            errno = 0;
+            if (!MaterialPalette::exportMaterial(material, path.c_str()))
+                WriteFailureBox::show(WriteFailureBox::KIND_MATERIAL, path, errno);
         }
     }
     window->mFileMenu->selectNone();

@@ -1,17 +1,22 @@
 #include "corvane/editor/app/SkyBoxBrowser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "corvane/editor/services/BusyCursor.h"
 #include "corvane/editor/app/Editor.h"
+#include "corvane/editor/services/OpenFailureBox.h"
 #include "corvane/editor/widgets/SkyBoxThumbnail.h"
 #include "corvane/gui/Button.h"
 #include "corvane/gui/ScrollBox.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/FileQuery.h"
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FileType.h"
+#include "corvane/platform/services/FileFailureBox.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
@@ -38,6 +43,17 @@ SmartReference<Button> smallButton(const char* label, ControlCallback::Handler h
 SkyBoxSceneObject* sceneSky(Editor* editor)
 {
     return editor->mScene ? editor->mScene->mSky : nullptr;
+}
+
+// Why a file chosen as a sky did not read as one. A panorama is a picture
+// that a sky is made from, not a sky.
+std::string whyNotASky(const std::string& path)
+{
+    if (FileType::fileIsOfType(path.c_str(), FileType::IMAGE_ALL))
+        return "it is a panorama, not a sky. Panoramas are taken through the sky's \"Image...\" button";
+    errno = 0;
+    const FileStream file(path.c_str(), FileStream::OPEN_MODE_READ);
+    return file.valid() ? "it holds no sky that can be read" : FileFailureBox::openReason(errno);
 }
 
 } // namespace
@@ -140,8 +156,9 @@ void SkyBoxBrowser::onOpen(Control*, void* userData)
     if (!FileSystem::fileOpen(paths, sSkyFiles, false) || paths.empty())
         return;
     // The sky and its lights stay unless the file reads.
-    if (SkyBoxSceneObject* sky = sceneSky(browser->mEditor))
-        sky->loadSkyBox(paths[0].c_str());
+    SkyBoxSceneObject* sky = sceneSky(browser->mEditor);
+    if (sky && !sky->loadSkyBox(paths[0].c_str()))
+        OpenFailureBox::show(OpenFailureBox::KIND_SKY, paths[0], whyNotASky(paths[0]));
 }
 
 void SkyBoxBrowser::onSave(Control*, void* userData)

@@ -11,7 +11,7 @@ namespace vesk {
 class WriteFailureBox
 {
 public:
-    enum Kind : uint32_t { KIND_SCENE, KIND_IMAGE, KIND_TURNTABLE, KIND_COUNT };
+    enum Kind : uint32_t { KIND_SCENE, KIND_IMAGE, KIND_TURNTABLE, KIND_MATERIAL, KIND_PREFERENCES, KIND_COUNT };
 
     // error: the errno of the failed step, read right after it; 0 when no
     // system call failed (the data itself could not be written).

@@ -1,7 +1,10 @@
 #include "corvane/editor/widgets/PreferencesWindow.h"
 
+#include <cerrno>
+
 #include "corvane/editor/services/Preferences.h"
 #include "corvane/editor/services/WebAddresses.h"
+#include "corvane/editor/services/WriteFailureBox.h"
 #include "corvane/gui/Button.h"
 #include "corvane/gui/CheckBox.h"
 #include "corvane/gui/TextBox.h"
@@ -111,8 +114,11 @@ void PreferencesWindow::onOkay(Control*, void* userData)
     PreferencesWindow* window = static_cast<PreferencesWindow*>(userData);
     window->setHidden(true);
     // Without a per-user folder there is nowhere to keep the record.
-    if (!window->mPath.empty() && !window->mPreferences.toFile(window->mPath.c_str()))
+    errno = 0;
+    if (!window->mPath.empty() && !window->mPreferences.toFile(window->mPath.c_str())) {
         Log::error("cannot write preferences file %s", window->mPath.c_str());
+        WriteFailureBox::show(WriteFailureBox::KIND_PREFERENCES, window->mPath, errno);
+    }
 }
 
 } // namespace vesk

@@ -78,8 +78,9 @@ void removeAbandonedTemporaries(const std::string& target)
 
 // A new, empty file beside the target, made with exclusive creation so
 // that it is ours alone, and with the mode of the file it replaces (exactly,
-// the creation mask aside); false when the folder takes no new file.
-bool createTemporaryBeside(const std::string& path, std::string& temporary)
+// the creation mask aside): its descriptor, open for writing, or -1 when
+// the folder takes no new file.
+int createTemporaryBeside(const std::string& path, std::string& temporary)
 {
     struct stat existing;
     const bool replaces = ::stat(path.c_str(), &existing) == 0;
@@ -88,16 +89,16 @@ bool createTemporaryBeside(const std::string& path, std::string& temporary)
         temporary = temporaryName(path, attempt);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
-            const bool kept = !replaces || ::fchmod(fd, mode) == 0;
+            if (!replaces || ::fchmod(fd, mode) == 0)
+                return fd;
             ::close(fd);
-            if (!kept)
-                std::remove(temporary.c_str());
-            return kept;
+            std::remove(temporary.c_str());
+            return -1;
         }
         if (errno != EEXIST)
-            return false;
+            return -1;
     }
-    return false;
+    return -1;
 }
 
 // Indexed by the step, for the log line of one that fails.
@@ -111,11 +112,19 @@ bool (FileReplacement::*const FileReplacement::sActions[STEP_COUNT])() = {
     &FileReplacement::syncFolder};
 FileReplacement::StepCheck FileReplacement::sStepCheck = nullptr;
 void* FileReplacement::sStepUser = nullptr;
+FileReplacement::CreateWatch FileReplacement::sCreateWatch = nullptr;
+void* FileReplacement::sCreateUser = nullptr;
 
 void FileReplacement::setStepCheck(StepCheck check, void* user)
 {
     sStepCheck = check;
     sStepUser = user;
+}
+
+void FileReplacement::setCreateWatch(CreateWatch watch, void* user)
+{
+    sCreateWatch = watch;
+    sCreateUser = user;
 }
 
 FileReplacement::~FileReplacement()
@@ -129,11 +138,22 @@ bool FileReplacement::open(const char* path)
     if (!path)
         return false;
     mTarget = resolveTarget(path);
-    if (!createTemporaryBeside(mTarget, mTemporary)) {
+    const int fd = createTemporaryBeside(mTarget, mTemporary);
+    if (fd < 0) {
         mTemporary.clear();
         return false;
     }
-    if (!mStream.open(mTemporary.c_str(), FileStream::OPEN_MODE_WRITE)) {
+    struct stat created;
+    if (::fstat(fd, &created) != 0) {
+        ::close(fd);
+        discard();
+        return false;
+    }
+    mDevice = created.st_dev;
+    mInode = created.st_ino;
+    if (sCreateWatch)
+        sCreateWatch(mTemporary, sCreateUser);
+    if (!mStream.openDescriptor(fd, mTemporary.c_str())) {
         discard();
         return false;
     }
@@ -182,6 +202,15 @@ bool FileReplacement::syncFile()
 
 bool FileReplacement::renameOverTarget()
 {
+    // Something else under the temporary's name (put there by another
+    // user) is not what was written: it never replaces the target.
+    struct stat named;
+    if (::lstat(mTemporary.c_str(), &named) != 0)
+        return false;
+    if (named.st_dev != mDevice || named.st_ino != mInode) {
+        errno = ESTALE;
+        return false;
+    }
     return std::rename(mTemporary.c_str(), mTarget.c_str()) == 0;
 }
 

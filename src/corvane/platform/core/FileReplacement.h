@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "corvane/platform/core/FileStream.h"
@@ -12,8 +13,11 @@ namespace vesk {
 // once every byte is written and on the disk and the file closed cleanly,
 // and the rename itself is put on the disk before the save counts.
 // Destroyed without `commit`, the temporary file is removed. The temporary
-// is named TARGET.partial-PID-N; a successful save also removes those that
-// saves of ended processes left.
+// is named TARGET.partial-PID-N and written through the descriptor of its
+// exclusive creation, so that nothing put under its name meanwhile (a link
+// in a folder others write to) takes the bytes or is renamed over the
+// target; a successful save also removes those that saves of ended
+// processes left.
 class FileReplacement
 {
 public:
@@ -22,6 +26,9 @@ public:
     // Sees each step just before it is taken; false makes the step fail as a
     // refusal by the system would.
     using StepCheck = bool (*)(Step step, void* user);
+    // Sees the temporary's path just after it is made, before any byte is
+    // written.
+    using CreateWatch = void (*)(const std::string& temporary, void* user);
 
     FileReplacement() = default;
     ~FileReplacement();
@@ -40,6 +47,8 @@ public:
 
     // Replaces the check of every step (tests); null lets every step run.
     static void setStepCheck(StepCheck check, void* user);
+    // Watches every creation of a temporary (tests); null watches none.
+    static void setCreateWatch(CreateWatch watch, void* user);
 
 private:
     bool take(Step step);
@@ -52,10 +61,16 @@ private:
     static bool (FileReplacement::*const sActions[STEP_COUNT])();
     static StepCheck sStepCheck;
     static void* sStepUser;
+    static CreateWatch sCreateWatch;
+    static void* sCreateUser;
 
     FileStream mStream;
     std::string mTarget;
     std::string mTemporary;
+    // The temporary's file as made: the name must still lead to it when it
+    // is renamed.
+    uint64_t mDevice = 0;
+    uint64_t mInode = 0;
 };
 
 } // namespace vesk

@@ -37,6 +37,21 @@ bool FileStream::open(const char* path, OpenMode mode)
     return true;
 }
 
+bool FileStream::openDescriptor(int fd, const char* path)
+{
+    close();
+    mWriteError = false;
+    mFile = fd >= 0 && path ? ::fdopen(fd, "wb") : nullptr;
+    if (!mFile) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    mMode = OPEN_MODE_WRITE;
+    mPath = path;
+    return true;
+}
+
 FILE* FileStream::openFile(const char* path, OpenMode mode)
 {
     // Without O_NONBLOCK, opening a FIFO waits for its other end for ever;

@@ -24,6 +24,9 @@ public:
     // Closes any open file first. Reading accepts regular files only; no
     // path makes it wait (a FIFO is refused at once).
     bool open(const char* path, OpenMode mode);
+    // Writes through a descriptor already open for writing, which closes
+    // with the stream (at once when it cannot be taken); path names it.
+    bool openDescriptor(int fd, const char* path);
     // False when a write since opening came up short or the file could not
     // be closed cleanly: the file on disk is then incomplete.
     bool close();

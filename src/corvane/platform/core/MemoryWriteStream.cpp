@@ -24,8 +24,12 @@ bool MemoryWriteStream::grow(int64_t end)
     return reallocate(std::max(end, mCapacity + std::max(mGrowthStep, mCapacity)));
 }
 
+int64_t MemoryWriteStream::sAllocationLimit = -1;
+
 bool MemoryWriteStream::reallocate(int64_t capacity)
 {
+    if (sAllocationLimit >= 0 && capacity > sAllocationLimit)
+        return false;
     uint8_t* block = static_cast<uint8_t*>(std::realloc(mData, static_cast<size_t>(std::max<int64_t>(capacity, 1))));
     if (!block)
         return false;

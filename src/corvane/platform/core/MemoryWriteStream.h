@@ -31,6 +31,10 @@ public:
     // Fails for positions below 0 or beyond the capacity.
     bool setPosition(int64_t position) override;
 
+    // No block is given more than the bytes, as when memory runs out
+    // (tests); a negative count lifts the limit.
+    static void setAllocationLimit(int64_t bytes) { sAllocationLimit = bytes; }
+
 private:
     bool grow(int64_t end);
     bool reallocate(int64_t capacity);
@@ -39,6 +43,8 @@ private:
     int64_t mPosition = 0;
     int64_t mCapacity = 0;
     int64_t mGrowthStep = 0;
+
+    static int64_t sAllocationLimit;
 };
 
 } // namespace vesk

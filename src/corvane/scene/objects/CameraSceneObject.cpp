@@ -1,12 +1,14 @@
 #include "corvane/scene/objects/CameraSceneObject.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MathUtil.h"
+#include "corvane/platform/services/FileFailureBox.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/objects/BlockField.h"
 #include "corvane/scene/view/PickSphere.h"
@@ -498,9 +500,15 @@ void CameraSceneObject::onLoadPost(Control*, void* camera)
 void CameraSceneObject::onSavePost(Control*, void* camera)
 {
     std::string path;
-    if (FileSystem::fileSave(path, FileType::TYPE_CVPOST, nullptr) &&
-        !static_cast<Camera*>(camera)->mPostEffect.toFile(path.c_str()))
-        Log::error("cannot write post effect preset %s", path.c_str());
+    if (!FileSystem::fileSave(path, FileType::TYPE_CVPOST, nullptr))
+        return;
+    errno = 0;
+    if (static_cast<Camera*>(camera)->mPostEffect.toFile(path.c_str()))
+        return;
+    const int error = errno;
+    Log::error("cannot write post effect preset %s", path.c_str());
+    FileFailureBox::show({"Preset Not Saved", "The post effect preset could not be saved to", ""}, path,
+                         FileFailureBox::writeReason(error));
 }
 
 void CameraSceneObject::selectAperture(int index)
