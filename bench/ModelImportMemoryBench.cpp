@@ -4,11 +4,13 @@
 // the render device, because the peak resident size only grows within a
 // process. The child opens the device, notes its resident size, imports
 // the file onto a scene as the editor does (ModelLoader::readFile), and
-// reports its peak above that. "bytes_per_triangle" is that peak over the
-// triangle count; "meshes_only" runs the OBJ reader alone (the CPU meshes,
-// no scene objects, no GPU buffers), so the difference is what the mesh
-// objects and their buffers cost, the driver's share included. The files
-// are written once into the build tree beside this program.
+// reports its peak above that; "bytes_per_triangle" is that peak over the
+// triangle count. The split: ReadGroupsMeshesOnly runs the OBJ reader
+// alone (its working lists and the CPU meshes it returns), and
+// GroupBuffersOnly makes a mesh buffer for each of those meshes after they
+// are read (the buffer records, and the driver's buffers and vertex
+// arrays, nearly all of it); the rest of ImportGroups is the mesh objects.
+// The files are written once into the build tree beside this program.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -24,7 +26,9 @@
 #include "BenchDevice.h"
 #include "BenchScratch.h"
 #include "corvane/platform/core/FileStream.h"
+#include "corvane/material/core/MaterialResource.h"
 #include "corvane/scene/import/OBJReader.h"
+#include "corvane/scene/mesh/MeshBuffer.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 
@@ -76,6 +80,25 @@ bool readMeshesOnly(const std::string& path)
     return read && !meshes.empty() && std::fwrite(&peak, sizeof(peak), 1, stdout) == 1;
 }
 
+// One mesh buffer per mesh read, as the mesh objects make them.
+bool buffersOnly(const std::string& path)
+{
+    if (!corvane_bench::haveDevice())
+        return false;
+    vesk::FileStream stream(path.c_str());
+    std::vector<vesk::NamedMesh> meshes;
+    if (!vesk::OBJReader::read(stream, 0, meshes))
+        return false;
+    const vesk::SmartReference<vesk::MaterialResource> material = vesk::MaterialResource::create(nullptr, nullptr);
+    std::vector<vesk::SmartReference<vesk::MeshBuffer>> buffers;
+    buffers.reserve(meshes.size());
+    const double before = statusMiB("VmRSS:");
+    for (const vesk::NamedMesh& named : meshes)
+        buffers.push_back(vesk::MeshBuffer::create(named.mesh, material));
+    const double peak = statusMiB("VmHWM:") - before;
+    return buffers.back() && std::fwrite(&peak, sizeof(peak), 1, stdout) == 1;
+}
+
 // The child's peak above its start, in MiB, through a pipe; negative when
 // the child failed.
 double peakInChild(bool (*work)(const std::string&), const std::string& path)
@@ -125,5 +148,8 @@ BENCHMARK(BM_ImportOneGroup)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(bench
 
 void BM_ReadGroupsMeshesOnly(benchmark::State& state) { measure(state, readMeshesOnly, true); }
 BENCHMARK(BM_ReadGroupsMeshesOnly)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GroupBuffersOnly(benchmark::State& state) { measure(state, buffersOnly, true); }
+BENCHMARK(BM_GroupBuffersOnly)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
