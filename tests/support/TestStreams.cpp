@@ -15,6 +15,27 @@ int64_t LimitedWriteStream::write(const void* src, int64_t n)
     return written;
 }
 
+int64_t CountingStream::read(void* dst, int64_t n)
+{
+    ++mReads;
+    mLargestRead = std::max(mLargestRead, n);
+    const int64_t got = mInner.read(dst, n);
+    mBytes += std::max<int64_t>(got, 0);
+    return got;
+}
+
+bool CountingStream::setPosition(int64_t position)
+{
+    ++mMoves;
+    return mInner.setPosition(position);
+}
+
+bool CountingStream::seek(int64_t offset)
+{
+    ++mMoves;
+    return mInner.seek(offset);
+}
+
 bool EndRefusingStream::setPosition(int64_t position)
 {
     return position < length() && MemoryReadStream::setPosition(position);

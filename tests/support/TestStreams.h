@@ -26,6 +26,31 @@ private:
     int mFlushes = 0;
 };
 
+// A stream that counts the calls that reach the stream it wraps: each
+// read (with the bytes it delivered and the largest size asked for), and
+// each move of the position.
+class CountingStream : public vesk::Stream
+{
+public:
+    explicit CountingStream(vesk::Stream& inner) : mInner(inner) {}
+
+    bool valid() const override { return mInner.valid(); }
+    int64_t read(void* dst, int64_t n) override;
+    int64_t write(const void*, int64_t) override { return 0; }
+    int64_t length() const override { return mInner.length(); }
+    int64_t getPosition() const override { return mInner.getPosition(); }
+    bool setPosition(int64_t position) override;
+    bool seek(int64_t offset) override;
+
+    int mReads = 0;
+    int mMoves = 0;
+    int64_t mBytes = 0;
+    int64_t mLargestRead = 0;
+
+private:
+    vesk::Stream& mInner;
+};
+
 // A memory stream that, like the undo history's, refuses to move to its
 // very end.
 class EndRefusingStream : public vesk::MemoryReadStream

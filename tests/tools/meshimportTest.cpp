@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -82,6 +84,39 @@ TEST_F(meshimport, AModelWithNothingToDrawExitsWithALineThatSaysSo)
         EXPECT_TRUE(hasLine(lines, "model " + model + " holds nothing to draw")) << c.name;
         EXPECT_FALSE(std::ifstream(scene).good()) << c.name << ": nothing is saved";
     }
+}
+
+// One triangle whose index list holds "1=2" where "1 2" belongs: the
+// import library would append zeros to that list without end. The child
+// runs with a memory bound, so a file that slips through ends in the
+// bound's abort, not in the machine's memory.
+TEST_F(meshimport, ACOLLADAIndexListThatIsNoListIsRefused)
+{
+    const std::string model = mFolder.file("broken.dae");
+    std::ofstream(model)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+           "<library_geometries><geometry id=\"tri\"><mesh>\n"
+           "<source id=\"pos\"><float_array id=\"pos-array\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array>\n"
+           "<technique_common><accessor source=\"#pos-array\" count=\"3\" stride=\"3\"><param name=\"X\" "
+           "type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
+           "</technique_common></source>\n"
+           "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>\n"
+           "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>0 1=2</p></triangles>\n"
+           "</mesh></geometry></library_geometries>\n"
+           "<library_visual_scenes><visual_scene id=\"scene\"><node id=\"n\" name=\"n\"><instance_geometry "
+           "url=\"#tri\"/></node></visual_scene></library_visual_scenes>\n"
+           "<scene><instance_visual_scene url=\"#scene\"/></scene></COLLADA>\n";
+    std::vector<std::string> command = {sTools + "meshimport", model, mFolder.file("out.cvscene")};
+    corvane_test::ScopedEnvironment environment;
+#if defined(__SANITIZE_ADDRESS__)
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.set("ASAN_OPTIONS", std::string(options ? options : "") + ":hard_rss_limit_mb=1024");
+#else
+    command.insert(command.begin(), {"prlimit", "--as=4000000000", "--"});
+#endif
+    const std::vector<std::string> lines = run(command, 1);
+    EXPECT_TRUE(hasLine(lines, "collada index list holds something other than numbers"));
 }
 
 } // namespace

@@ -499,7 +499,7 @@ void SceneRender::renderMeshesWire(const std::vector<const MeshRenderable*>& mes
                 cpr::Render::popRasterState();
             wireFill = false;
             cpr::Render::setPrimitiveType(cpr::PRIMITIVE_LINES);
-            cpr::Render::setVertexLayout(&buffer.mWireframeLayout);
+            cpr::Render::setVertexLayout(&buffer.mLayout);
             buffer.drawWireframe();
         }
         mesh->mMaterial->unbind(PASS_WIREFRAME);

@@ -348,10 +348,10 @@ void Render::draw(uint32_t vertexCount)
         draw->draw(vertexCount);
 }
 
-void Render::drawIndexed(uint32_t indexCount)
+void Render::drawIndexed(uint32_t indexCount, uint32_t firstIndex)
 {
     if (const GLDraw* draw = prepareDraw())
-        draw->drawIndexed(indexCount);
+        draw->drawIndexed(indexCount, firstIndex);
 }
 
 void Render::bindTexture(uint32_t unit, const Texture* texture, int32_t samplerLocation)

@@ -107,9 +107,10 @@ public:
     static void setParamTex(int16_t index, const Texture* texture);
 
     // Draw from the start of the current layout (its index buffer for
-    // drawIndexed) with the current shader; without one nothing is drawn.
+    // drawIndexed, from the index numbered firstIndex) with the current
+    // shader; without one nothing is drawn.
     static void draw(uint32_t vertexCount);
-    static void drawIndexed(uint32_t indexCount);
+    static void drawIndexed(uint32_t indexCount, uint32_t firstIndex = 0);
 
     // Binds a texture to a texture unit (0-15) for drawing and records it;
     // with a sampler uniform location (not negative) the current program's

@@ -12,6 +12,7 @@
 #include "support/TestStreams.h"
 
 using corvane_test::contents;
+using corvane_test::CountingStream;
 using vesk::FileStream;
 using vesk::ReadBlock;
 using vesk::Serializer;
@@ -45,40 +46,6 @@ int valueOf(ReadBlock& block)
     block.read(kValue, &value, 1);
     return value;
 }
-
-// A file stream that counts the calls that reach the file: each read, and
-// each move of the position.
-class CountingStream : public vesk::Stream
-{
-public:
-    explicit CountingStream(FileStream& file) : mFile(file) {}
-
-    bool valid() const override { return mFile.valid(); }
-    int64_t read(void* dst, int64_t n) override
-    {
-        ++mReads;
-        return mFile.read(dst, n);
-    }
-    int64_t write(const void*, int64_t) override { return 0; }
-    int64_t length() const override { return mFile.length(); }
-    int64_t getPosition() const override { return mFile.getPosition(); }
-    bool setPosition(int64_t position) override
-    {
-        ++mMoves;
-        return mFile.setPosition(position);
-    }
-    bool seek(int64_t offset) override
-    {
-        ++mMoves;
-        return mFile.seek(offset);
-    }
-
-    int mReads = 0;
-    int mMoves = 0;
-
-private:
-    FileStream& mFile;
-};
 
 } // namespace
 

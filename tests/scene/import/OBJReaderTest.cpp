@@ -2,14 +2,21 @@
 
 #include "corvane/scene/import/OBJReader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/scene/mesh/MeshEditor.h"
 #include "scene/MeshFixtures.h"
 #include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+#include "support/TestStreams.h"
 
 namespace vesk {
 namespace {
@@ -218,6 +225,44 @@ TEST(OBJReader, LinesLongerThanTheBufferAreReadWhole)
     EXPECT_EQ(out[0].mesh->mIndexCount, uint32_t(3 * (count - 2)));
     EXPECT_EQ(out[1].name, "after");
     EXPECT_EQ(out[1].mesh->mIndexCount, 3u) << "the overlong position is no position";
+}
+
+// A file of zeros, or one whose lines run on into zeros, holds no line
+// end for megabytes: it is read once, in pieces no larger than the first
+// buffer, and what its lines say before the zeros still counts.
+TEST(OBJReader, LongLinesOfZerosAreReadInOnePassThroughTheFirstBuffer)
+{
+    const struct
+    {
+        const char* start;
+        size_t meshes;
+    } cases[] = {
+        {"", 0},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3", 1},
+        {"# a comment", 0},
+        {"#MRGB ff", 0},
+        {"g named", 0},
+    };
+    const corvane_test::TempFolder folder;
+    const int64_t size = int64_t{64} << 20;
+    for (const auto& c : cases) {
+        const std::string path = folder.file("zeros.obj");
+        const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const ssize_t length = ssize_t(std::strlen(c.start));
+        ASSERT_EQ(::write(fd, c.start, size_t(length)), length);
+        ASSERT_EQ(::ftruncate(fd, size), 0) << "a sparse file: no disk space used";
+        ::close(fd);
+        FileStream file(path.c_str(), FileStream::OPEN_MODE_READ);
+        corvane_test::CountingStream counted(file);
+        std::vector<NamedMesh> out;
+        EXPECT_TRUE(OBJReader::read(counted, 0, out)) << c.start;
+        EXPECT_EQ(out.size(), c.meshes) << c.start;
+        EXPECT_EQ(counted.mBytes, size) << c.start;
+        EXPECT_LE(counted.mLargestRead, int64_t(OBJReader::sBufferBytes)) << c.start;
+        EXPECT_LE(counted.mReads, 2 * (size / int64_t(OBJReader::sBufferBytes)) + 2) << c.start;
+        EXPECT_EQ(counted.mMoves, 0) << c.start;
+    }
 }
 
 // Numbers beyond the float range: the faces that use such a position are

@@ -14,6 +14,7 @@
 #include "scene/MeshFixtures.h"
 #include "scene/SceneFixtures.h"
 #include "support/DrawObjects.h"
+#include "support/GLCallRecorder.h"
 
 namespace vesk {
 namespace {
@@ -80,18 +81,26 @@ TEST_F(MeshBufferGL, IndexWidthFollowsTheVertexCount)
         const SmartReference<MeshBuffer> buffer = MeshBuffer::create(mesh, defaultMaterial());
         ASSERT_TRUE(buffer) << c.vertices;
         EXPECT_EQ(buffer->mLayout.getDesc().indexFormat, c.format) << c.vertices;
-        EXPECT_EQ(buffer->mWireframeLayout.getDesc().indexFormat, c.format) << c.vertices;
         EXPECT_EQ(buffer->mIndexBuffer.getDesc().type, cpr::BUFFER_INDEX);
-        const std::vector<uint8_t> indices =
-            c.indexBytes == 2 ? bytesOf(std::vector<uint16_t>{0, 1, 65534}) : bytesOf(std::vector<uint32_t>{0, 1, 65534});
-        const std::vector<uint8_t> wireframe =
-            c.indexBytes == 2 ? bytesOf(std::vector<uint16_t>{65534, 1}) : bytesOf(std::vector<uint32_t>{65534, 1});
+        // The triangle indices, then the wireframe's.
+        const std::vector<uint8_t> indices = c.indexBytes == 2 ? bytesOf(std::vector<uint16_t>{0, 1, 65534, 65534, 1})
+                                                               : bytesOf(std::vector<uint32_t>{0, 1, 65534, 65534, 1});
         EXPECT_EQ(bufferBytes(buffer->mIndexBuffer), indices) << c.vertices;
-        EXPECT_EQ(bufferBytes(buffer->mWireframeIndexBuffer), wireframe) << c.vertices;
         EXPECT_EQ(buffer->mVertexCount, c.vertices);
         EXPECT_EQ(buffer->mIndexCount, 3u);
         EXPECT_EQ(buffer->mWireframeIndexCount, 2u);
     }
+}
+
+// Each buffer and vertex array costs the driver far more than a small
+// mesh holds: a mesh buffer makes one vertex array and two buffers.
+TEST_F(MeshBufferGL, AMeshBufferMakesOneVertexArrayAndTwoBuffers)
+{
+    corvane_test::GLCallRecorder recorder;
+    const SmartReference<MeshBuffer> buffer = MeshBuffer::create(coverMesh({0, 0, 1}), defaultMaterial());
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(recorder.count("glGenVertexArrays"), 1u);
+    EXPECT_EQ(recorder.count("glGenBuffers"), 2u);
 }
 
 TEST_F(MeshBufferGL, TheUploadIsThePackedVertices)

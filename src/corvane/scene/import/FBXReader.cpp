@@ -8,7 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/scene/import/ColladaIndexCheck.h"
 #include "corvane/scene/import/FBXIOSystem.h"
 #include "corvane/scene/mesh/HashTable.h"
 #include "corvane/scene/mesh/HashTableKeyInt.h"
@@ -316,6 +318,8 @@ bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::v
         Log::error("cannot determine file extension for fbx stream");
         return false;
     }
+    if (FileType::fileIsOfType(path, FileType::TYPE_DAE) && !ColladaIndexCheck::check(stream))
+        return false;
     try {
         Assimp::Importer importer;
         if (!importer.IsExtensionSupported(dot)) {

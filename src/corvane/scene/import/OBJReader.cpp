@@ -22,10 +22,9 @@ namespace vesk {
 namespace {
 
 constexpr size_t sListBlock = 1048576;
-// A group's own lists and tables start small: a file may name hundreds of
-// thousands of groups with a face or two each, and they all live until
-// the last line.
-constexpr size_t sGroupListBlock = 64;
+// A group's own lists and tables start small and grow with what they hold:
+// a file may name hundreds of thousands of groups with a face or two each,
+// and they all live until the last line.
 constexpr size_t sTableBuckets = 16;
 // The fourth corner of a polygon, whose first two triangles may swap
 // their diagonal once positions are known.
@@ -116,8 +115,8 @@ public:
 
 private:
     static constexpr uint32_t sEmpty = UINT32_MAX;
-    // Enough for a small group at once.
-    static constexpr size_t sFirstRows = 16;
+    // Enough for a polygon of four corners at once.
+    static constexpr size_t sFirstRows = 4;
     static constexpr std::array<uint32_t, 4> sEmptyRow = {sEmpty, sEmpty, sEmpty, sEmpty};
 
     std::vector<std::array<uint32_t, 4>> mRows;
@@ -158,10 +157,10 @@ struct ObjGroup
     std::string name;
     // Its place in the list of groups.
     uint32_t serial = 0;
-    BlockArray<uint32_t, sGroupListBlock> triangles;
-    BlockArray<uint32_t, sGroupListBlock> wireframe;
+    std::vector<uint32_t> triangles;
+    std::vector<uint32_t> wireframe;
     // The key of each vertex, by vertex number.
-    BlockArray<ObjIndex, sGroupListBlock> keys;
+    std::vector<ObjIndex> keys;
     // The vertices that are not their position's first use.
     HashTable<uint32_t, ObjIndex, sTableBuckets, ObjIndexHash> vertices;
     EdgeSet edges;
@@ -238,6 +237,20 @@ int32_t resolve(int64_t raw, uint64_t length)
     return raw == 0 || entry < 0 || entry > INT32_MAX ? sInvalid : int32_t(entry);
 }
 
+// Whether the first `held` bytes of a line already decide everything that
+// the line adds: a line of a kind that is ignored, a comment that is no
+// colour list or whose colours have ended, or a line holding a NUL, where
+// every kind stops reading.
+bool lineDecided(const char* text, size_t held)
+{
+    if (std::memchr(text, '\0', held) || !std::memchr("#vfgo", text[0], 5))
+        return true;
+    if (text[0] != '#')
+        return false;
+    const char* end = text + held;
+    return std::strncmp(text, "#MRGB", 5) != 0 || std::find_if_not(text + 6, end, isHex) != end;
+}
+
 } // namespace
 
 class OBJReader::Parser
@@ -284,9 +297,12 @@ private:
 
 // Lines end at LF; the rest of the buffer moves to the front and is topped
 // up from the stream when no LF is left. A line that fills the buffer
-// doubles it, so a line of any length is read whole up to the mesh limit: a
-// longer line could only make a mesh beyond it, and is passed over up to its
-// LF with a log line. The last line needs no LF.
+// doubles it while its end can still change what it adds, so a line of any
+// length is read whole up to the mesh limit: a longer line could only make
+// a mesh beyond it, and is passed over up to its LF with a log line. A line
+// that the buffer's bytes already decide is handled as those bytes, and the
+// rest up to its LF is passed over, so a file of zeros or binary bytes
+// costs one pass through the one buffer. The last line needs no LF.
 void OBJReader::Parser::read(Stream& stream)
 {
     const size_t maxLine = size_t(std::max<uint64_t>(MeshLimits::getMaxBytes(), sBufferBytes));
@@ -313,7 +329,11 @@ void OBJReader::Parser::read(Stream& stream)
         scanned = end;
         const size_t capacity = buffer.size() - 1;
         if (end == capacity && !skipping) {
-            if (capacity < maxLine) {
+            if (lineDecided(data, end)) {
+                data[end] = '\0';
+                line(data);
+                skipping = true;
+            } else if (capacity < maxLine) {
                 buffer.resize(std::min(2 * capacity, maxLine) + 1);
             } else {
                 Log::error("obj line longer than %llu MiB passed over", static_cast<unsigned long long>(maxLine >> 20));
@@ -545,8 +565,8 @@ SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
         !mesh->clearAttrib(Mesh::ATTRIB_POSITION, 3) || (coloured && !mesh->clearAttrib(Mesh::ATTRIB_COLOR, 4)) ||
         !mesh->clearAttrib(Mesh::ATTRIB_TEXCOORD0, 2) || !mesh->clearAttrib(Mesh::ATTRIB_NORMAL, 3))
         throw std::bad_alloc();
-    group.triangles.copyTo(mesh->mIndices.get());
-    group.wireframe.copyTo(mesh->mWireframeIndices.get());
+    std::copy(group.triangles.begin(), group.triangles.end(), mesh->mIndices.get());
+    std::copy(group.wireframe.begin(), group.wireframe.end(), mesh->mWireframeIndices.get());
     bool normalsFound = false;
     fill(group, *mesh, normalsFound);
     settleTriangles(*mesh);

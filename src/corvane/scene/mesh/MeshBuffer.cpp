@@ -16,24 +16,26 @@ namespace {
 // draw with.
 constexpr uint32_t sPatchPrimitive = 9;
 
-bool uploadIndices(cpr::Buffer& buffer, const uint32_t* indices, uint32_t count, bool wide)
+template <typename Index>
+bool uploadIndexLists(cpr::Buffer& buffer, const Mesh& mesh)
 {
-    if (uint64_t(count) * (wide ? 4 : 2) >= VertexPacker::sMaxBufferBytes)
+    const uint64_t count = uint64_t(mesh.mIndexCount) + mesh.mWireframeIndexCount;
+    if (count * sizeof(Index) >= VertexPacker::sMaxBufferBytes)
         return false;
-    cpr::BufferDesc desc;
-    desc.type = cpr::BUFFER_INDEX;
-    desc.size = count * (wide ? 4 : 2);
-    desc.data = indices;
-    if (wide)
-        return buffer.create(desc);
-    std::vector<uint16_t> narrow;
+    std::vector<Index> both;
     try {
-        // Below 65536 vertices every index that names a vertex fits.
-        narrow.assign(indices, indices + count);
+        // Below 65536 vertices every index that names a vertex fits in 16 bits.
+        both.reserve(size_t(count));
+        both.insert(both.end(), mesh.mIndices.get(), mesh.mIndices.get() + mesh.mIndexCount);
+        both.insert(both.end(), mesh.mWireframeIndices.get(),
+                    mesh.mWireframeIndices.get() + mesh.mWireframeIndexCount);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    desc.data = narrow.data();
+    cpr::BufferDesc desc;
+    desc.type = cpr::BUFFER_INDEX;
+    desc.size = uint32_t(count * sizeof(Index));
+    desc.data = both.data();
     return buffer.create(desc);
 }
 
@@ -58,15 +60,12 @@ SmartReference<MeshBuffer> MeshBuffer::create(const SmartReference<Mesh>& mesh,
     const bool wide = mesh->mVertexCount >= 65536;
     SmartReference<MeshBuffer> buffer(new MeshBuffer());
     cpr::VertexLayoutDesc layout;
-    if (!uploadIndices(buffer->mIndexBuffer, mesh->mIndices.get(), mesh->mIndexCount, wide) ||
-        !uploadIndices(buffer->mWireframeIndexBuffer, mesh->mWireframeIndices.get(), mesh->mWireframeIndexCount,
-                       wide) ||
-        !uploadVertices(buffer->mVertexBuffer, *mesh, layout))
+    const bool indices = wide ? uploadIndexLists<uint32_t>(buffer->mIndexBuffer, *mesh)
+                              : uploadIndexLists<uint16_t>(buffer->mIndexBuffer, *mesh);
+    if (!indices || !uploadVertices(buffer->mVertexBuffer, *mesh, layout))
         return {};
     layout.indexFormat = wide ? cpr::INDEX_FORMAT_32 : cpr::INDEX_FORMAT_16;
-    const cpr::Shader* signature = material->getInputSignature();
-    if (!buffer->mLayout.create(layout, signature, &buffer->mIndexBuffer, &buffer->mVertexBuffer) ||
-        !buffer->mWireframeLayout.create(layout, signature, &buffer->mWireframeIndexBuffer, &buffer->mVertexBuffer))
+    if (!buffer->mLayout.create(layout, material->getInputSignature(), &buffer->mIndexBuffer, &buffer->mVertexBuffer))
         return {};
     buffer->mVertexCount = mesh->mVertexCount;
     buffer->mIndexCount = mesh->mIndexCount;
@@ -91,7 +90,7 @@ void MeshBuffer::draw(int) const
 void MeshBuffer::drawWireframe() const
 {
     if (mWireframeIndexCount != 0)
-        cpr::Render::drawIndexed(mWireframeIndexCount);
+        cpr::Render::drawIndexed(mWireframeIndexCount, mIndexCount);
     else
         cpr::Render::draw(mVertexCount);
 }

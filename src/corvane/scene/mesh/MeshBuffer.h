@@ -12,9 +12,13 @@
 namespace vesk {
 
 // The GPU form of a mesh for one material: the packed vertex buffer (see
-// VertexPacker), a triangle and a wireframe index buffer (16-bit below
-// 65536 vertices, else 32-bit), and a layout for each, checked against the
-// material's input signature. Built once; a new mesh makes a new buffer.
+// VertexPacker), one index buffer holding the triangle indices and then the
+// wireframe indices (16-bit below 65536 vertices, else 32-bit), and one
+// layout over both, checked against the material's input signature. The
+// driver's cost of each buffer and vertex array outweighs a small mesh
+// many times over (a file may hold hundreds of thousands of one-triangle
+// meshes), so the wireframe shares the layout and draws from its own range
+// of the index buffer. Built once; a new mesh makes a new buffer.
 class MeshBuffer : public SmartReferenceObject
 {
 public:
@@ -29,18 +33,17 @@ public:
     void bind(int topology) const;
     // The triangles, or every vertex when there are no indices.
     void draw(int unused) const;
-    // The lines; the caller has chosen the line primitive and made
-    // mWireframeLayout current.
+    // The lines, after the triangle indices; the caller has chosen the line
+    // primitive and made mLayout current.
     void drawWireframe() const;
 
     uint32_t mVertexCount = 0;
     uint32_t mIndexCount = 0;
     uint32_t mWireframeIndexCount = 0;
     cpr::VertexLayout mLayout;
-    cpr::VertexLayout mWireframeLayout;
     cpr::Buffer mVertexBuffer;
+    // mIndexCount triangle indices, then mWireframeIndexCount line indices.
     cpr::Buffer mIndexBuffer;
-    cpr::Buffer mWireframeIndexBuffer;
 };
 
 } // namespace vesk

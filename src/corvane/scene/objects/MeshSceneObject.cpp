@@ -113,9 +113,8 @@ void MeshSceneObject::placeInfoDrawer(AutoWindow& panel) const
 {
     const MeshBuffer& buffer = *mRenderable.mMeshBuffer;
     const double megabyte = 1048576.0;
-    const double bufferBytes = double(buffer.mVertexBuffer.getDesc().size) +
-                               double(buffer.mIndexBuffer.getDesc().size) +
-                               double(buffer.mWireframeIndexBuffer.getDesc().size);
+    const double bufferBytes =
+        double(buffer.mVertexBuffer.getDesc().size) + double(buffer.mIndexBuffer.getDesc().size);
     PropertyRows rows(nullptr);
     const std::string counts = "Vertices:\t" + formatCount(mMesh->mVertexCount) + "\nTriangles:\t" +
                                formatCount(mMesh->mIndexCount / 3);

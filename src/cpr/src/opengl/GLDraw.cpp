@@ -73,9 +73,11 @@ void GLDraw::draw(uint32_t vertexCount) const
     glDrawArrays(mPrimitive, 0, GLsizei(vertexCount));
 }
 
-void GLDraw::drawIndexed(uint32_t indexCount) const
+void GLDraw::drawIndexed(uint32_t indexCount, uint32_t firstIndex) const
 {
-    glDrawElements(mPrimitive, GLsizei(indexCount), mIndexType, nullptr);
+    const uintptr_t indexBytes = mIndexType == GL_UNSIGNED_INT ? 4 : 2;
+    glDrawElements(mPrimitive, GLsizei(indexCount), mIndexType,
+                   reinterpret_cast<const void*>(uintptr_t(firstIndex) * indexBytes));
 }
 
 } // namespace cpr

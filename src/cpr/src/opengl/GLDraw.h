@@ -31,9 +31,10 @@ public:
     void setIndexFormat(uint8_t format);
     uint32_t getIndexType() const { return mIndexType; }
 
-    // From the start of the bound vertex array (and its index buffer).
+    // From the start of the bound vertex array (and from index firstIndex
+    // of its index buffer).
     void draw(uint32_t vertexCount) const;
-    void drawIndexed(uint32_t indexCount) const;
+    void drawIndexed(uint32_t indexCount, uint32_t firstIndex) const;
 
 private:
     uint32_t mPrimitive = sTriangles;
