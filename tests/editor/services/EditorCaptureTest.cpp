@@ -88,7 +88,10 @@ TEST_F(EditorCaptureGL, ACaptureHasTheDocumentsSizeDepthAndSamplingAndTheCameras
     const struct {
         int format;
         cpr::PixelFormat pixels;
-    } formats[] = {{ImageCapture::FORMAT_PNG, cpr::PIXEL_FORMAT_BGRA8}, {ImageCapture::FORMAT_PSD16, cpr::PIXEL_FORMAT_RGBA16}};
+    } formats[] = {
+        {ImageCapture::FORMAT_PNG, cpr::PIXEL_FORMAT_BGRA8},
+        {ImageCapture::FORMAT_PSD16, cpr::PIXEL_FORMAT_RGBA16},
+    };
     for (const auto& f : formats) {
         const SmartReference<Image> image = capture(*mScene->mMainCamera, f.format);
         ASSERT_TRUE(image);
@@ -97,7 +100,8 @@ TEST_F(EditorCaptureGL, ACaptureHasTheDocumentsSizeDepthAndSamplingAndTheCameras
         EXPECT_EQ(image->desc.format, f.pixels);
     }
 
-    // Sampling off: the square's edges are hard; on, they take in-between values.
+    // Sampling off: the square's edges are hard; on, they take in-between
+    // values.
     document.mCaptureSampling = 0;
     const SmartReference<Image> hard = capture(*mScene->mMainCamera, ImageCapture::FORMAT_PNG);
     document.mCaptureSampling = 2;
