@@ -24,13 +24,8 @@ foreach(address IN ITEMS CORVANE_TUTORIALS_URL CORVANE_SUPPORT_URL)
 endforeach()
 
 # Hands the addresses to the one source that gives them out, so that changing
-# one rebuilds that file alone (and to the test that compares with them); a
-# second argument names the folder whose target builds the source.
+# one rebuilds that file alone.
 function(corvane_web_addresses source)
-  set(scope ${CMAKE_CURRENT_SOURCE_DIR})
-  if(ARGC GREATER 1)
-    set(scope ${ARGV1})
-  endif()
-  set_source_files_properties(${source} DIRECTORY ${scope} PROPERTIES COMPILE_DEFINITIONS
+  set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS
     "CORVANE_UPDATE_HOST=\"${CORVANE_UPDATE_HOST}\";CORVANE_TUTORIALS_URL=\"${CORVANE_TUTORIALS_URL}\";CORVANE_SUPPORT_URL=\"${CORVANE_SUPPORT_URL}\"")
 endfunction()

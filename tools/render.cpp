@@ -206,47 +206,13 @@ vesk::CameraSceneObject* chooseCamera(const vesk::Scene& scene, const Arguments&
     return arguments.cameraGiven ? nullptr : scene.mMainCamera;
 }
 
-// A scene renderer that keeps the options of its last frame, so that the
-// guides can be drawn for the same view.
-class GuidedSceneRender : public vesk::SceneRender
-{
-public:
-    GuidedSceneRender() : SceneRender(false) {}
-    void render(const vesk::SceneRenderOptions& options, const vesk::Scene& scene) override
-    {
-        mOptions = options;
-        mScene = &scene;
-        SceneRender::render(options, scene);
-    }
-    vesk::SceneRenderOptions mOptions;
-    const vesk::Scene* mScene = nullptr;
-};
-
-// Draws the viewport guides into the rendered sample just before it is
-// presented, after every other effect on the scene's image.
-class GuidedPostRender : public vesk::PostRender
-{
-public:
-    explicit GuidedPostRender(GuidedSceneRender& sceneRender) : mSceneRender(sceneRender) {}
-    void present(const vesk::PostRenderOptions& options, const vesk::PostEffect& effect, bool reuseBloom) override
-    {
-        if (mSceneRender.mScene)
-            mSceneRender.renderUI(mSceneRender.mOptions, *mSceneRender.mScene, 1.0f);
-        PostRender::present(options, effect, reuseBloom);
-    }
-
-private:
-    GuidedSceneRender& mSceneRender;
-};
-
 // The capture the editor makes of the camera's view, with the size and
 // sampling given in place of the document's.
 SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneObject& camera,
                                     const Arguments& arguments)
 {
-    const SmartReference<GuidedSceneRender> sceneRender = new GuidedSceneRender();
-    const SmartReference<vesk::PostRender> postRender =
-        arguments.guides ? new GuidedPostRender(*sceneRender) : new vesk::PostRender();
+    const SmartReference<vesk::SceneRender> sceneRender = new vesk::SceneRender(false);
+    const SmartReference<vesk::PostRender> postRender = new vesk::PostRender();
     vesk::EditorCapture::Params params =
         vesk::EditorCapture::describe(scene, camera, arguments.format, *sceneRender, *postRender);
     if (arguments.width > 0) {
@@ -255,6 +221,7 @@ SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneO
     }
     if (arguments.samples > 0)
         params.mSampling = int(arguments.samples);
+    params.mGuides = arguments.guides;
     return vesk::EditorCapture::render(params, arguments.transparent);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/material/frame/Light.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/image/ImageLimits.h"
@@ -654,6 +655,35 @@ TEST_F(ImageCaptureGL, TheLogoIsOnEverySampleWithTheSameEdges)
         for (uint32_t x = 0; x < uint32_t(sWidth); ++x)
             brightest = std::max(brightest, brightnessAt(nine, x, y));
     EXPECT_GT(brightest, 120);
+}
+
+TEST_F(ImageCaptureGL, TheGuidesAreInThePictureOnlyWhenAsked)
+{
+    // A light at the centre of the view with nothing to light: only its
+    // icon can show.
+    const SmartReference<vesk::Light> light = new vesk::Light();
+    light->mType = vesk::Light::LIGHT_POINT;
+    mScene->addLight(light.get());
+    mOptions.mClearColor = vect(0.0f, 0.0f, 0.0f, 1.0f);
+    const SmartReference<Image> plain = capture(2);
+    mParams.mGuides = true;
+    const SmartReference<Image> guided = capture(2);
+    mScene->removeLight(light.get());
+    ASSERT_TRUE(plain && guided);
+    // Lit pixels near the centre, where the light's icon goes, or away from it.
+    auto lit = [](const SmartReference<Image>& image, bool nearCentre) {
+        int count = 0;
+        for (uint32_t y = 0; y < uint32_t(sHeight); ++y)
+            for (uint32_t x = 0; x < uint32_t(sWidth); ++x) {
+                const bool near = std::abs(int(x) - sWidth / 2) < sHeight / 4 &&
+                                  std::abs(int(y) - sHeight / 2) < sHeight / 4;
+                count += near == nearCentre && brightnessAt(image, x, y) > 64;
+            }
+        return count;
+    };
+    EXPECT_EQ(lit(plain, true) + lit(plain, false), 0);
+    EXPECT_GT(lit(guided, true), 20);
+    EXPECT_EQ(lit(guided, false), 0);
 }
 
 TEST_F(ImageCaptureGL, ASamplingBelowOneRendersOneSample)

@@ -174,13 +174,6 @@ void DepthOfFieldRender::apply(FrameBacking* backing, const DepthOfField& dof)
     const SmartReference<TextureResource>& aperture = dof.mAperture ? dof.mAperture : mDefaultAperture;
     if (!aperture || !alloc(*backing))
         return;
-
-    const ShaderProgram& prepass = mPrograms[PROGRAM_PREPASS];
-    const ShaderProgram& bokeh = mPrograms[PROGRAM_BOKEH];
-    const ShaderProgram& composite = mPrograms[PROGRAM_COMPOSITE];
-    const cpr::TextureDesc& source = backing->mSceneColorTexture.getDesc();
-    const float width = source.width, height = source.height;
-    const float halfWidth = mTextures[TARGET_FAR].getDesc().width, halfHeight = mTextures[TARGET_FAR].getDesc().height;
     // A camera's values arrive as its file stored them: a negative one
     // would turn a layer's side of the focus plane around.
     const float focus[3] = {dof.mFocusDistance, std::max(dof.mNearBlur, 0.0f) * 0.1f,
@@ -188,16 +181,37 @@ void DepthOfFieldRender::apply(FrameBacking* backing, const DepthOfField& dof)
     const float bokehSize = sBokehScale * std::max(dof.mMaxBokehSize, 0.0f);
 
     cpr::Render::pushDepthStencilState(&mNoDepthState);
+    renderPrepass(*backing, focus);
+    cpr::Render::pushBlendState(&mAdditiveState);
+    renderSprites(*backing, dof, aperture->getTexture(), bokehSize);
+    cpr::Render::setBlendState(&mKeepSharpState);
+    renderComposite(*backing, focus, bokehSize);
+    cpr::Render::popBlendState();
+    cpr::Render::popDepthStencilState();
+    cpr::Render::setFrameBuffer(nullptr);
+}
 
+void DepthOfFieldRender::renderPrepass(const FrameBacking& backing, const float focus[3]) const
+{
+    const ShaderProgram& prepass = mPrograms[PROGRAM_PREPASS];
+    const cpr::TextureDesc& source = backing.mSceneColorTexture.getDesc();
     cpr::Render::setFrameBuffer(&mFrameBuffers[TARGET_PREPASS]);
     prepass.bind();
-    cpr::Render::setParamTex(prepass.param(PREPASS_INPUT), &backing->mSceneColorTexture);
-    cpr::Render::setParamTex(prepass.param(PREPASS_DEPTH), &backing->mLinearDepthTexture);
+    cpr::Render::setParamTex(prepass.param(PREPASS_INPUT), &backing.mSceneColorTexture);
+    cpr::Render::setParamTex(prepass.param(PREPASS_DEPTH), &backing.mLinearDepthTexture);
     cpr::Render::setParam3f(prepass.param(PREPASS_FOCUS), focus);
-    const float pixelSize[2] = {1.0f / width, 1.0f / height};
+    const float pixelSize[2] = {1.0f / float(source.width), 1.0f / float(source.height)};
     cpr::Render::setParam2f(prepass.param(PREPASS_PIXEL_SIZE), pixelSize);
     mQuad.draw(prepass.param(PREPASS_POSITIONS), prepass.param(PREPASS_TEXCOORDS), PostQuad::sFullRect);
+}
 
+void DepthOfFieldRender::renderSprites(const FrameBacking& backing, const DepthOfField& dof,
+                                       const cpr::Texture& aperture, float bokehSize) const
+{
+    const ShaderProgram& bokeh = mPrograms[PROGRAM_BOKEH];
+    const cpr::TextureDesc& source = backing.mSceneColorTexture.getDesc();
+    const float width = source.width, height = source.height;
+    const float halfWidth = mTextures[TARGET_FAR].getDesc().width, halfHeight = mTextures[TARGET_FAR].getDesc().height;
     const float columns = float(unsigned(halfWidth) >> 1), rows = float(unsigned(halfHeight) >> 1);
     const float grid[4] = {columns, rows, 1.0f / columns, 1.0f / rows};
     const float dimensions[4] = {halfWidth, halfHeight, 1.0f / halfWidth, 1.0f / halfHeight};
@@ -210,7 +224,7 @@ void DepthOfFieldRender::apply(FrameBacking* backing, const DepthOfField& dof)
     const float offsets[16] = {1, 1, 0.5f, f, -1, 1, -0.5f, f, 1, -1, 0.5f, -f, -1, -1, -0.5f, -f};
     bokeh.bind();
     cpr::Render::setParamTex(bokeh.param(BOKEH_INPUT), &mTextures[TARGET_PREPASS]);
-    cpr::Render::setParamTex(bokeh.param(BOKEH_APERTURE), &aperture->getTexture());
+    cpr::Render::setParamTex(bokeh.param(BOKEH_APERTURE), &aperture);
     cpr::Render::setParam4f(bokeh.param(BOKEH_TEXTURE_DIMENSIONS), dimensions);
     cpr::Render::setParam4f(bokeh.param(BOKEH_GRID), grid);
     cpr::Render::setParam4f(bokeh.param(BOKEH_ROTATION), rotation);
@@ -219,7 +233,6 @@ void DepthOfFieldRender::apply(FrameBacking* backing, const DepthOfField& dof)
     cpr::Render::setParam4f(bokeh.param(BOKEH_OFFSETS), offsets, 4);
     cpr::Render::setPrimitiveType(cpr::PRIMITIVE_POINTS);
     cpr::Render::setVertexLayout(&mSpriteLayout);
-    cpr::Render::pushBlendState(&mAdditiveState);
     cpr::Render::setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     // The far layer's sprites have the negative size, the near layer's the
     // positive one: the sign selects the side of the focus plane.
@@ -235,23 +248,23 @@ void DepthOfFieldRender::apply(FrameBacking* backing, const DepthOfField& dof)
         cpr::Render::drawIndexed(mSpriteCount);
     }
     cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
+}
 
-    cpr::Render::setBlendState(&mKeepSharpState);
-    cpr::Render::setFrameBuffer(&backing->mSceneFrameBuffer);
+void DepthOfFieldRender::renderComposite(const FrameBacking& backing, const float focus[3], float bokehSize) const
+{
+    const ShaderProgram& composite = mPrograms[PROGRAM_COMPOSITE];
+    const float halfWidth = mTextures[TARGET_FAR].getDesc().width, halfHeight = mTextures[TARGET_FAR].getDesc().height;
+    cpr::Render::setFrameBuffer(&backing.mSceneFrameBuffer);
     composite.bind();
     cpr::Render::setParamTex(composite.param(COMPOSITE_FAR), &mTextures[TARGET_FAR]);
     cpr::Render::setParamTex(composite.param(COMPOSITE_NEAR), &mTextures[TARGET_NEAR]);
-    cpr::Render::setParamTex(composite.param(COMPOSITE_DEPTH), &backing->mLinearDepthTexture);
+    cpr::Render::setParamTex(composite.param(COMPOSITE_DEPTH), &backing.mLinearDepthTexture);
     cpr::Render::setParam3f(composite.param(COMPOSITE_FOCUS), focus);
     const float farBlend[2] = {-halfHeight * bokehSize, sFarBlendRate};
     const float texelSize[2] = {1.0f / halfWidth, 1.0f / halfHeight};
     cpr::Render::setParam2f(composite.param(COMPOSITE_FAR_BLEND), farBlend);
     cpr::Render::setParam2f(composite.param(COMPOSITE_TEXEL_SIZE), texelSize);
     mQuad.draw(composite.param(COMPOSITE_POSITIONS), composite.param(COMPOSITE_TEXCOORDS), PostQuad::sFullRect);
-
-    cpr::Render::popBlendState();
-    cpr::Render::popDepthStencilState();
-    cpr::Render::setFrameBuffer(nullptr);
 }
 
 } // namespace vesk

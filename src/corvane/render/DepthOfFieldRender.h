@@ -47,6 +47,15 @@ private:
     // Brings the programs, targets and sprites up to date: false when any
     // is missing.
     bool alloc(const FrameBacking& backing);
+    // The steps of apply, with no depth test and the blend state apply
+    // sets: the half-size colour and signed blur; the far and the near
+    // sprite layers (additive); the layers over the backing's colour
+    // (keeping the sharp image's share). focus: the focus distance and the
+    // near and far blur.
+    void renderPrepass(const FrameBacking& backing, const float focus[3]) const;
+    void renderSprites(const FrameBacking& backing, const DepthOfField& dof, const cpr::Texture& aperture,
+                       float bokehSize) const;
+    void renderComposite(const FrameBacking& backing, const float focus[3], float bokehSize) const;
 
     const PostQuad& mQuad;
     ShaderProgram mPrograms[PROGRAM_COUNT];

@@ -157,6 +157,116 @@ bool hasPixels(const SmartReference<Image>& image)
     return image && image->getPlane(0, 0) && image->getPlane(0, 0)->data;
 }
 
+// What the samples of a capture are read into and summed in (R, G, B, A
+// linear in 16 bits at the picture's size), and the target they are
+// presented into.
+struct CaptureBuffers
+{
+    SmartReference<Image> accumulation;
+    SmartReference<Image> tile;
+    TileTarget target;
+
+    // False, logged, when any cannot be had.
+    bool create(const ImageCapture::Tiles& tiles, uint32_t width, uint32_t height)
+    {
+        accumulation = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_RGBA16));
+        tile = Image::create(ImageDesc(tiles.width, tiles.height, cpr::PIXEL_FORMAT_BGRA8));
+        if (!hasPixels(accumulation) || !hasPixels(tile)) {
+            Log::error("failed to allocate screen capture image (may be too large to fit in memory)");
+            return false;
+        }
+        if (!target.create(tiles.width, tiles.height)) {
+            Log::error("cannot create a capture target of %u x %u pixels", tiles.width, tiles.height);
+            return false;
+        }
+        return true;
+    }
+};
+
+// The view every sample of the tiles renders: a tile's size in the padded
+// frame, with depth where the depth of field needs it, and the scene's
+// depth planes.
+void setTileView(SceneRenderOptions& options, const ImageCapture::Tiles& tiles, const PaddedFrame& padded,
+                 const ImageCapture::Params& params)
+{
+    options.mView.mWidth = tiles.width;
+    options.mView.mHeight = tiles.height;
+    options.mView.mFieldOfView = padded.fieldOfView;
+    options.mView.mTileGrid = tiles.grid;
+    options.mNeedsDepth = options.mNeedsDepth || params.mDepthOfField.mEnabled;
+    params.mScene->findOptimalZPlanes(options.mView);
+}
+
+// The frame of every sample, presented into the tile target.
+ViewRenderDesc sampleFrame(const ImageCapture::Params& params, const SceneRenderOptions& options,
+                           const TileTarget& target, uint32_t grid)
+{
+    ViewRenderDesc frame;
+    frame.mScene = params.mScene;
+    frame.mSceneRender = params.mSceneRender;
+    frame.mPostRender = params.mPostRender;
+    frame.mOptions = &options;
+    frame.mDepthOfField = &params.mDepthOfField;
+    frame.mPostEffect = &params.mPostEffect;
+    frame.mPost.mTarget = &target.frameBuffer;
+    frame.mPost.mTileGrid = grid;
+    frame.mGuides = params.mGuides;
+    if (params.mWatermark.mEnabled)
+        frame.mWatermark = &params.mWatermark;
+    return frame;
+}
+
+// Every sample of every tile rendered at its sub-pixel phase, read back and
+// folded into the accumulation; the first bloomCount samples render their
+// own bloom image.
+void renderSamples(const ImageCapture::Params& params, const ImageCapture::Tiles& tiles, const PaddedFrame& padded,
+                   int bloomCount, SceneRenderOptions& options, ViewRenderDesc& frame, CaptureBuffers& buffers)
+{
+    const uint32_t width = params.mOptions.mView.mWidth, height = params.mOptions.mView.mHeight;
+    const uint32_t n = uint32_t(std::max(params.mSampling, 1));
+    const uint64_t samples = uint64_t(n) * n;
+    int64_t bloomLeft = bloomCount;
+    uint8_t* tileBytes = buffers.tile->getPlane(0, 0)->data;
+    uint16_t* accumulated = reinterpret_cast<uint16_t*>(buffers.accumulation->getPlane(0, 0)->data);
+    for (uint32_t i = 0; i < tiles.grid * tiles.grid; ++i) {
+        frame.mPost.mTileIndex = i;
+        for (uint64_t j = 0; j < samples; ++j, --bloomLeft) {
+            options.mView.setSubPixelKernels(unsigned(j), n, i, tiles.grid);
+            options.mView.mJitterX += padded.shift[0];
+            options.mView.mJitterY += padded.shift[1];
+            frame.mReuseBloom = bloomLeft <= 0;
+            ViewRender::render(frame);
+            cpr::Render::copyFrameBufferToMemory(tileBytes, cpr::Render::getFrameBufferRect(),
+                                                 cpr::FRAME_BUFFER_COLOR0);
+            cpr::Render::setFrameBuffer(nullptr);
+            accumulate(tileBytes, tiles, i, j, accumulated, width, height);
+        }
+    }
+}
+
+// The picture from the accumulation: 16-bit sRGB in place, or 8-bit sRGB in
+// the tile image when it has the picture's size (a single tile), else in a
+// new one; null, logged, when that cannot be had.
+SmartReference<Image> encodePicture(bool eightBit, uint32_t grid, CaptureBuffers& buffers)
+{
+    const ImageDesc& desc = buffers.accumulation->desc;
+    const uint64_t pixels = uint64_t(desc.width) * desc.height;
+    uint16_t* accumulated = reinterpret_cast<uint16_t*>(buffers.accumulation->getPlane(0, 0)->data);
+    if (!eightBit) {
+        encodeWords(accumulated, pixels);
+        return buffers.accumulation;
+    }
+    if (grid > 1) {
+        buffers.tile = Image::create(ImageDesc(desc.width, desc.height, cpr::PIXEL_FORMAT_BGRA8));
+        if (!hasPixels(buffers.tile)) {
+            Log::error("failed to allocate screen capture image (may be too large to fit in memory)");
+            return nullptr;
+        }
+    }
+    encodeBytes(accumulated, pixels, buffers.tile->getPlane(0, 0)->data);
+    return buffers.tile;
+}
+
 } // namespace
 
 ImageCapture::Tiles ImageCapture::computeTiles(uint32_t width, uint32_t height, uint32_t deviceMax)
@@ -176,72 +286,15 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
         Log::error("cannot capture an image of %u x %u pixels", width, height);
         return nullptr;
     }
-    const SmartReference<Image> accumulation = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_RGBA16));
-    SmartReference<Image> tile = Image::create(ImageDesc(tiles.width, tiles.height, cpr::PIXEL_FORMAT_BGRA8));
-    if (!hasPixels(accumulation) || !hasPixels(tile)) {
-        Log::error("failed to allocate screen capture image (may be too large to fit in memory)");
+    CaptureBuffers buffers;
+    if (!buffers.create(tiles, width, height))
         return nullptr;
-    }
-    TileTarget target;
-    if (!target.create(tiles.width, tiles.height)) {
-        Log::error("cannot create a capture target of %u x %u pixels", tiles.width, tiles.height);
-        return nullptr;
-    }
-
     SceneRenderOptions options = params.mOptions;
     const PaddedFrame padded = padFrame(options.mView, tiles);
-    options.mView.mWidth = tiles.width;
-    options.mView.mHeight = tiles.height;
-    options.mView.mFieldOfView = padded.fieldOfView;
-    options.mView.mTileGrid = tiles.grid;
-    options.mNeedsDepth = options.mNeedsDepth || params.mDepthOfField.mEnabled;
-    params.mScene->findOptimalZPlanes(options.mView);
-    ViewRenderDesc frame;
-    frame.mScene = params.mScene;
-    frame.mSceneRender = params.mSceneRender;
-    frame.mPostRender = params.mPostRender;
-    frame.mOptions = &options;
-    frame.mDepthOfField = &params.mDepthOfField;
-    frame.mPostEffect = &params.mPostEffect;
-    frame.mPost.mTarget = &target.frameBuffer;
-    frame.mPost.mTileGrid = tiles.grid;
-    if (params.mWatermark.mEnabled)
-        frame.mWatermark = &params.mWatermark;
-
-    const uint32_t n = uint32_t(std::max(params.mSampling, 1));
-    const uint64_t samples = uint64_t(n) * n;
-    int64_t bloomLeft = bloomCount;
-    uint8_t* tileBytes = tile->getPlane(0, 0)->data;
-    uint16_t* accumulated = reinterpret_cast<uint16_t*>(accumulation->getPlane(0, 0)->data);
-    for (uint32_t i = 0; i < tiles.grid * tiles.grid; ++i) {
-        frame.mPost.mTileIndex = i;
-        for (uint64_t j = 0; j < samples; ++j, --bloomLeft) {
-            options.mView.setSubPixelKernels(unsigned(j), n, i, tiles.grid);
-            options.mView.mJitterX += padded.shift[0];
-            options.mView.mJitterY += padded.shift[1];
-            frame.mReuseBloom = bloomLeft <= 0;
-            ViewRender::render(frame);
-            cpr::Render::copyFrameBufferToMemory(tileBytes, cpr::Render::getFrameBufferRect(),
-                                                 cpr::FRAME_BUFFER_COLOR0);
-            cpr::Render::setFrameBuffer(nullptr);
-            accumulate(tileBytes, tiles, i, j, accumulated, width, height);
-        }
-    }
-
-    const uint64_t pixels = uint64_t(width) * height;
-    if (!params.mEightBit) {
-        encodeWords(accumulated, pixels);
-        return accumulation;
-    }
-    if (tiles.grid > 1) {
-        tile = Image::create(ImageDesc(width, height, cpr::PIXEL_FORMAT_BGRA8));
-        if (!hasPixels(tile)) {
-            Log::error("failed to allocate screen capture image (may be too large to fit in memory)");
-            return nullptr;
-        }
-    }
-    encodeBytes(accumulated, pixels, tile->getPlane(0, 0)->data);
-    return tile;
+    setTileView(options, tiles, padded, params);
+    ViewRenderDesc frame = sampleFrame(params, options, buffers.target, tiles.grid);
+    renderSamples(params, tiles, padded, bloomCount, options, frame, buffers);
+    return encodePicture(params.mEightBit, tiles.grid, buffers);
 }
 
 SmartReference<Image> ImageCapture::captureImageWithTransparency(Params params)

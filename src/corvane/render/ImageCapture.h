@@ -46,6 +46,9 @@ public:
         DepthOfField mDepthOfField;
         // Drawn on every sample when enabled.
         WatermarkRenderOptions mWatermark;
+        // The viewport guides, drawn into every sample before its post
+        // effect, at their own size.
+        bool mGuides = false;
         // True: 8-bit sRGB B, G, R, A; false: 16-bit sRGB R, G, B, A.
         bool mEightBit = true;
         // Each pixel averages n x n jittered samples; below 1 counts as 1.

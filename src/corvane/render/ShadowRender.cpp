@@ -1,6 +1,7 @@
 #include "corvane/render/ShadowRender.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
@@ -156,24 +157,39 @@ void ShadowRender::render(const Light* light, const Scene& scene, SceneRenderSta
     cpr::Render::setFrameBuffer(&backing.mSceneFrameBuffer);
 }
 
+// The face's spaces, from the camera's current matrices: camera view space
+// to light view space (shadow), on to the light's clip space and to shadow
+// map coordinates (0 to 1 on every axis), and the camera's unprojection.
+struct ShadowRender::MaskSpace
+{
+    MaskSpace(const LightCamera& camera, const matrix& projection)
+        : shadow(camera.mView.mul44(matrix(cpr::Mat::getInverseView()))),
+          lightClip(projection.mul44(shadow)),
+          cameraProjection(cpr::Mat::getProjection()),
+          viewProjection(cpr::Mat::getViewProjection())
+    {
+        matrix bias;
+        bias[0] = bias[10] = bias[12] = bias[13] = bias[14] = 0.5f;
+        bias[5] = cpr::Render::getContext()->renderTargetFlipY ? -0.5f : 0.5f;
+        shadowTexture = bias.mul44(lightClip);
+        const float* p = cameraProjection;
+        const float values[4] = {-1.0f / p[0], -1.0f / p[5], -p[8] / p[0], -p[9] / p[5]};
+        std::copy(std::begin(values), std::end(values), std::begin(unproject));
+    }
+
+    const matrix shadow;
+    const matrix lightClip;
+    matrix shadowTexture;
+    const float* cameraProjection;
+    const float* viewProjection;
+    float unproject[4];
+};
+
 void ShadowRender::renderMask(const Light& light, const LightCamera& camera, const matrix& projection,
                               const float* corners, bool first, float clear, const SceneRenderState& state) const
 {
-    const FrameBacking& backing = mOwner.mBacking;
-    const bool flipY = cpr::Render::getContext()->renderTargetFlipY;
-    // Camera view space to light view space, to the light's clip space and
-    // to shadow map coordinates (0 to 1 on every axis).
-    const matrix shadow = camera.mView.mul44(matrix(cpr::Mat::getInverseView()));
-    const matrix lightClip = projection.mul44(shadow);
-    matrix bias;
-    bias[0] = bias[10] = bias[12] = bias[13] = bias[14] = 0.5f;
-    bias[5] = flipY ? -0.5f : 0.5f;
-    const matrix shadowTexture = bias.mul44(lightClip);
-    const float* p = cpr::Mat::getProjection();
-    const float unproject[4] = {-1.0f / p[0], -1.0f / p[5], -p[8] / p[0], -p[9] / p[5]};
-    const float* viewProjection = cpr::Mat::getViewProjection();
-
-    cpr::Render::setFrameBuffer(&backing.mScreenMaskFrameBuffer);
+    const MaskSpace space(camera, projection);
+    cpr::Render::setFrameBuffer(&mOwner.mBacking.mScreenMaskFrameBuffer);
     if (first) {
         cpr::Render::setClearColor(clear, clear, clear, clear);
         cpr::Render::clear(cpr::CLEAR_COLOR);
@@ -181,57 +197,72 @@ void ShadowRender::renderMask(const Light& light, const LightCamera& camera, con
     cpr::Render::pushDepthStencilState(&mOwner.getDepthState(SceneRender::DEPTH_BEHIND));
     cpr::Render::setVertexLayout(&mLayout);
     cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
+    drawLightVolume(light, space, corners, state);
+    if (light.mContactRefinement && light.mCastShadows)
+        drawContactShadow(light, space, corners);
+    cpr::Render::popDepthStencilState();
+}
+
+void ShadowRender::drawLightVolume(const Light& light, const MaskSpace& space, const float* corners,
+                                   const SceneRenderState& state) const
+{
     const ShaderProgram& mask = mPrograms[light.mCastShadows
                                               ? (light.mSize > 0.0f ? PROGRAM_AREA_SHADOW_MASK : PROGRAM_SHADOW_MASK)
                                               : PROGRAM_LIGHT_MASK];
-    if (mask.valid()) {
-        const bool spot = light.mType == Light::LIGHT_SPOT;
-        const float vignette[3] = {spot ? 2.0f * light.mSpotVignette : 0.0f, spot ? light.mSpotVignette : 0.0f,
-                                   spot ? light.mSpotSharpness : 1.0f};
-        const cpr::Texture* noise = mOwner.getNoiseTexture();
-        float noiseScaleBias[4];
-        state.mOptions->mView.computeTiledNoise(noise ? noise->getDesc().width : 1, noise ? noise->getDesc().height : 1,
-                                                noiseScaleBias);
-        const float t = light.mGelTiling;
-        const float gelTile[4] = {t, flipY ? -t : t, 0.0f, flipY ? t : 0.0f};
-        const cpr::TextureDesc& map = backing.mShadowMapTexture.getDesc();
-        const float mapSize[2] = {float(map.width), float(map.height)};
-        mask.bind();
-        cpr::Render::setParamTex(mask.param(MASK_DEPTH), &backing.mLinearDepthTexture);
-        cpr::Render::setParamTex(mask.param(MASK_SHADOW_MAP), &backing.mShadowMapTexture);
-        cpr::Render::setParamTex(mask.param(MASK_ROTATION_NOISE), noise);
-        cpr::Render::setParamTex(mask.param(MASK_GEL), light.mGel ? &light.mGel->getTexture() : mOwner.getWhiteTexture());
-        cpr::Render::setParam44f(mask.param(MASK_SHADOW_MATRIX), shadow.m);
-        cpr::Render::setParam44f(mask.param(MASK_SHADOW_TEXTURE_MATRIX), shadowTexture.m);
-        cpr::Render::setParam4f(mask.param(MASK_UNPROJECT), unproject);
-        cpr::Render::setParam1f(mask.param(MASK_LIGHT_SIZE), 0.5f * light.mSize);
-        cpr::Render::setParam3f(mask.param(MASK_VIGNETTE), vignette);
-        cpr::Render::setParam4f(mask.param(MASK_ROTATION_NOISE_SCALE_BIAS), noiseScaleBias);
-        cpr::Render::setParam4f(mask.param(MASK_GEL_TILE), gelTile);
-        cpr::Render::setParam2f(mask.param(MASK_SHADOW_MAP_SIZE), mapSize);
-        cpr::Render::setParam44f(mask.param(MASK_VIEW_PROJECTION), viewProjection);
-        cpr::Render::setParam4f(mask.param(MASK_FRUSTUM_CORNERS), corners, sFrustumCornerCount);
-        cpr::Render::draw(sLightVolumeVertexCount);
-    }
+    if (!mask.valid())
+        return;
+    const FrameBacking& backing = mOwner.mBacking;
+    const bool flipY = cpr::Render::getContext()->renderTargetFlipY;
+    const bool spot = light.mType == Light::LIGHT_SPOT;
+    const float vignette[3] = {spot ? 2.0f * light.mSpotVignette : 0.0f, spot ? light.mSpotVignette : 0.0f,
+                               spot ? light.mSpotSharpness : 1.0f};
+    const cpr::Texture* noise = mOwner.getNoiseTexture();
+    float noiseScaleBias[4];
+    state.mOptions->mView.computeTiledNoise(noise ? noise->getDesc().width : 1, noise ? noise->getDesc().height : 1,
+                                            noiseScaleBias);
+    const float t = light.mGelTiling;
+    const float gelTile[4] = {t, flipY ? -t : t, 0.0f, flipY ? t : 0.0f};
+    const cpr::TextureDesc& map = backing.mShadowMapTexture.getDesc();
+    const float mapSize[2] = {float(map.width), float(map.height)};
+    mask.bind();
+    cpr::Render::setParamTex(mask.param(MASK_DEPTH), &backing.mLinearDepthTexture);
+    cpr::Render::setParamTex(mask.param(MASK_SHADOW_MAP), &backing.mShadowMapTexture);
+    cpr::Render::setParamTex(mask.param(MASK_ROTATION_NOISE), noise);
+    cpr::Render::setParamTex(mask.param(MASK_GEL), light.mGel ? &light.mGel->getTexture() : mOwner.getWhiteTexture());
+    cpr::Render::setParam44f(mask.param(MASK_SHADOW_MATRIX), space.shadow.m);
+    cpr::Render::setParam44f(mask.param(MASK_SHADOW_TEXTURE_MATRIX), space.shadowTexture.m);
+    cpr::Render::setParam4f(mask.param(MASK_UNPROJECT), space.unproject);
+    cpr::Render::setParam1f(mask.param(MASK_LIGHT_SIZE), 0.5f * light.mSize);
+    cpr::Render::setParam3f(mask.param(MASK_VIGNETTE), vignette);
+    cpr::Render::setParam4f(mask.param(MASK_ROTATION_NOISE_SCALE_BIAS), noiseScaleBias);
+    cpr::Render::setParam4f(mask.param(MASK_GEL_TILE), gelTile);
+    cpr::Render::setParam2f(mask.param(MASK_SHADOW_MAP_SIZE), mapSize);
+    cpr::Render::setParam44f(mask.param(MASK_VIEW_PROJECTION), space.viewProjection);
+    cpr::Render::setParam4f(mask.param(MASK_FRUSTUM_CORNERS), corners, sFrustumCornerCount);
+    cpr::Render::draw(sLightVolumeVertexCount);
+}
+
+void ShadowRender::drawContactShadow(const Light& light, const MaskSpace& space, const float* corners) const
+{
     const ShaderProgram& contact = mPrograms[PROGRAM_CONTACT_SHADOW];
-    if (light.mContactRefinement && light.mCastShadows && contact.valid()) {
-        // Towards the light (w 0) or the light's position (w 1), in view space.
-        const vect lightPosition =
-            matrix(cpr::Mat::getView()) * light.mWorldMatrix.getColumn(light.mType == Light::LIGHT_DIRECTIONAL ? 2 : 3);
-        cpr::Render::pushBlendState(&mOwner.getBlendState(SceneRender::BLEND_MULTIPLY));
-        contact.bind();
-        cpr::Render::setParam4f(contact.param(CONTACT_FRUSTUM_CORNERS), corners, sFrustumCornerCount);
-        cpr::Render::setParam44f(contact.param(CONTACT_VIEW_PROJECTION), viewProjection);
-        cpr::Render::setParam4f(contact.param(CONTACT_UNPROJECT), unproject);
-        cpr::Render::setParam4f(contact.param(CONTACT_LIGHT_POSITION), &lightPosition.x);
-        cpr::Render::setParam44f(contact.param(CONTACT_PROJECTION), p);
-        cpr::Render::setParam44f(contact.param(CONTACT_SHADOW_MATRIX), lightClip.m);
-        cpr::Render::setParamTex(contact.param(CONTACT_DEPTH), &backing.mLinearDepthTexture);
-        cpr::Render::setParamTex(contact.param(CONTACT_NORMAL), &backing.mNormalTexture);
-        cpr::Render::draw(sLightVolumeVertexCount);
-        cpr::Render::popBlendState();
-    }
-    cpr::Render::popDepthStencilState();
+    if (!contact.valid())
+        return;
+    const FrameBacking& backing = mOwner.mBacking;
+    // Towards the light (w 0) or the light's position (w 1), in view space.
+    const vect lightPosition =
+        matrix(cpr::Mat::getView()) * light.mWorldMatrix.getColumn(light.mType == Light::LIGHT_DIRECTIONAL ? 2 : 3);
+    cpr::Render::pushBlendState(&mOwner.getBlendState(SceneRender::BLEND_MULTIPLY));
+    contact.bind();
+    cpr::Render::setParam4f(contact.param(CONTACT_FRUSTUM_CORNERS), corners, sFrustumCornerCount);
+    cpr::Render::setParam44f(contact.param(CONTACT_VIEW_PROJECTION), space.viewProjection);
+    cpr::Render::setParam4f(contact.param(CONTACT_UNPROJECT), space.unproject);
+    cpr::Render::setParam4f(contact.param(CONTACT_LIGHT_POSITION), &lightPosition.x);
+    cpr::Render::setParam44f(contact.param(CONTACT_PROJECTION), space.cameraProjection);
+    cpr::Render::setParam44f(contact.param(CONTACT_SHADOW_MATRIX), space.lightClip.m);
+    cpr::Render::setParamTex(contact.param(CONTACT_DEPTH), &backing.mLinearDepthTexture);
+    cpr::Render::setParamTex(contact.param(CONTACT_NORMAL), &backing.mNormalTexture);
+    cpr::Render::draw(sLightVolumeVertexCount);
+    cpr::Render::popBlendState();
 }
 
 } // namespace vesk

@@ -49,6 +49,13 @@ private:
     // the face's.
     void renderMask(const Light& light, const LightCamera& camera, const matrix& projection, const float* corners,
                     bool first, float clear, const SceneRenderState& state) const;
+    struct MaskSpace;
+    // The face's light volume with the shadow test, the gel and the spot's
+    // vignette; then the contact refinement over it. Both draw nothing when
+    // their program is missing.
+    void drawLightVolume(const Light& light, const MaskSpace& space, const float* corners,
+                         const SceneRenderState& state) const;
+    void drawContactShadow(const Light& light, const MaskSpace& space, const float* corners) const;
 
     const SceneRender& mOwner;
     ShaderProgram mPrograms[PROGRAM_COUNT];

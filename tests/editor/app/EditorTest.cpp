@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_keycode.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/TabSelector.h"
+#include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/TextureResource.h"
@@ -732,6 +734,41 @@ TEST_F(EditorCaptureTest, ACaptureThatCannotBeWrittenSaysWhichFileAndWhy)
         EXPECT_EQ(box.compare(0, start.size(), start), 0) << box;
         EXPECT_TRUE(box.size() > end.size() && box.compare(box.size() - end.size(), end.size(), end) == 0) << box;
     }
+    EXPECT_FALSE(vesk::FileQuery::exists((harness.outputFolder() + "/screenshot000.png").c_str()))
+        << "a capture that was not written leaves no file behind";
+}
+
+// Another program that makes the capture's file, when it can, while the
+// capture is being written.
+struct Intruder
+{
+    std::string path;
+    int made = -1;
+};
+
+bool intrude(vesk::FileReplacement::Step step, void* user)
+{
+    Intruder& intruder = *static_cast<Intruder*>(user);
+    if (step == vesk::FileReplacement::STEP_RENAME && intruder.made < 0) {
+        const int file = open(intruder.path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        intruder.made = file >= 0;
+        if (file >= 0)
+            close(file);
+    }
+    return true;
+}
+
+TEST_F(EditorCaptureTest, ACapturesNameIsItsOwnFromTheMomentItIsChosen)
+{
+    EditorHarness& harness = start();
+    Intruder intruder;
+    intruder.path = harness.outputFolder() + "/screenshot000.png";
+    vesk::FileReplacement::setStepCheck(intrude, &intruder);
+    const bool captured = bool(harness.editor().captureImage(true, false, false, false));
+    vesk::FileReplacement::setStepCheck(nullptr, nullptr);
+    EXPECT_TRUE(captured);
+    EXPECT_EQ(intruder.made, 0) << "another program took the name the capture was written over";
+    EXPECT_TRUE(vesk::ImageLoader::readFile(intruder.path.c_str()));
 }
 
 TEST_F(EditorCaptureTest, ImageToClipboardPutsThePictureThereIn8BitsWhateverTheCaptureFormat)

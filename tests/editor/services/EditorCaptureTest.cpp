@@ -7,63 +7,118 @@
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
-#include "support/GLTest.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
+#include "render/RenderFixture.h"
+#include "support/FailurePicture.h"
+#include "support/Picture.h"
 
-namespace vesk {
+namespace corvane_test {
 namespace {
 
-using EditorCaptureDescription = corvane_test::GLTest;
+using vesk::CameraSceneObject;
+using vesk::DocumentSceneObject;
+using vesk::EditorCapture;
+using vesk::Image;
+using vesk::ImageCapture;
+using vesk::SmartReference;
 
-// Every setting of a capture comes from the document or from the camera,
-// never from elsewhere: each is set apart from its default here.
-TEST_F(EditorCaptureDescription, TheViewIsTheCamerasAndTheSettingsTheDocuments)
+// A whole scene (document and main camera) with a black square turned 20
+// degrees on white before the main camera, which the sky does not light,
+// captured as the editor describes its captures.
+class EditorCaptureGL : public RenderGL
 {
-    const SmartReference<Scene> scene = new Scene();
-    DocumentSceneObject& document = *scene->mDocument;
-    document.mCaptureWidth = 320;
-    document.mCaptureHeight = 200;
-    document.mCaptureSampling = 2;
-    document.mRenderOptions.mWireframe = true;
-    document.mRenderOptions.mRefractiveIndex = 1.333f;
-    document.mWatermark.mEnabled = true;
-    document.mWatermark.mX = 0.25f;
-    CameraSceneObject& camera = *scene->mMainCamera;
-    camera.mView.mFieldOfView = 30.0f;
-    camera.mView.mWidth = 7;
-    camera.mDOF.mEnabled = true;
-    camera.mDOF.mFocusDistance = 3.5f;
-    camera.mPostEffect.mSharpen = 0.75f;
-    const SmartReference<SceneRender> sceneRender = new SceneRender(false);
-    const SmartReference<PostRender> postRender = new PostRender();
+protected:
+    void SetUp() override
+    {
+        RenderGL::SetUp();
+        mScene = new vesk::Scene();
+        mScene->mActiveSky = vesk::SkyBoxResource::create(sBlankSkyPath);
+        ASSERT_TRUE(mScene->mActiveSky);
+        DocumentSceneObject& document = *mScene->mDocument;
+        document.mRenderOptions.mDrawSky = false;
+        document.mRenderOptions.mClearColor = vesk::vect(1.0f, 1.0f, 1.0f, 1.0f);
+        document.mWatermark.mEnabled = false;
+        document.mCaptureWidth = 48;
+        document.mCaptureHeight = 32;
+        CameraSceneObject& camera = *mScene->mMainCamera;
+        camera.mView.mTransform = translation(0.0f, 0.0f, sEyeDistance);
+        camera.mPostEffect.mGrain = 0.0f;
+        vesk::matrix turned;
+        turned.setRotation(20.0f, 2);
+        addMesh(square(1.0f), nullptr, turned);
+        mPostRender = new vesk::PostRender();
+    }
 
+    void TearDown() override
+    {
+        writeFailurePicture(mShown);
+        mShown = nullptr;
+        mPostRender = nullptr;
+        RenderGL::TearDown();
+    }
+
+    SmartReference<Image> capture(const CameraSceneObject& camera, int format)
+    {
+        const EditorCapture::Params params = EditorCapture::describe(*mScene, camera, format, *mRenderer, *mPostRender);
+        SmartReference<Image> image = EditorCapture::render(params, false);
+        if (image && image->desc.format == cpr::PIXEL_FORMAT_BGRA8)
+            mShown = image;
+        return image;
+    }
+
+    SmartReference<vesk::PostRender> mPostRender;
+    SmartReference<Image> mShown;
+};
+
+// Pixels neither as dark as the square nor as light as the background.
+int inBetween(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const float value = picture.brightness(x, y);
+            count += value > 0.04f && value < 0.96f;
+        }
+    return count;
+}
+
+TEST_F(EditorCaptureGL, ACaptureHasTheDocumentsSizeDepthAndSamplingAndTheCamerasView)
+{
+    DocumentSceneObject& document = *mScene->mDocument;
     const struct {
         int format;
-        bool eightBit;
+        cpr::PixelFormat pixels;
     } formats[] = {
-        {ImageCapture::FORMAT_JPEG, true}, {ImageCapture::FORMAT_PNG, true},    {ImageCapture::FORMAT_TGA, true},
-        {ImageCapture::FORMAT_PSD, true},  {ImageCapture::FORMAT_PSD16, false},
+        {ImageCapture::FORMAT_PNG, cpr::PIXEL_FORMAT_BGRA8},
+        {ImageCapture::FORMAT_PSD16, cpr::PIXEL_FORMAT_RGBA16},
     };
     for (const auto& f : formats) {
-        SCOPED_TRACE(f.format);
-        const EditorCapture::Params params =
-            EditorCapture::describe(*scene, camera, f.format, *sceneRender, *postRender);
-        EXPECT_EQ(params.mScene, scene.get());
-        EXPECT_EQ(params.mSceneRender, sceneRender.get());
-        EXPECT_EQ(params.mPostRender, postRender.get());
-        EXPECT_EQ(params.mOptions.mView.mFieldOfView, 30.0f);
-        EXPECT_EQ(params.mOptions.mView.mWidth, 320u);
-        EXPECT_EQ(params.mOptions.mView.mHeight, 200u);
-        EXPECT_TRUE(params.mOptions.mWireframe);
-        EXPECT_EQ(params.mOptions.mRefractiveIndex, 1.333f);
-        EXPECT_TRUE(params.mWatermark.mEnabled);
-        EXPECT_EQ(params.mWatermark.mX, 0.25f);
-        EXPECT_TRUE(params.mDepthOfField.mEnabled);
-        EXPECT_EQ(params.mDepthOfField.mFocusDistance, 3.5f);
-        EXPECT_EQ(params.mPostEffect.mSharpen, 0.75f);
-        EXPECT_EQ(params.mSampling, 3) << "sampling index 2 is 3 x 3 samples";
-        EXPECT_EQ(params.mEightBit, f.eightBit);
+        const SmartReference<Image> image = capture(*mScene->mMainCamera, f.format);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->desc.width, 48u);
+        EXPECT_EQ(image->desc.height, 32u);
+        EXPECT_EQ(image->desc.format, f.pixels);
     }
+
+    // Sampling off: the square's edges are hard; on, they take in-between
+    // values.
+    document.mCaptureSampling = 0;
+    const SmartReference<Image> hard = capture(*mScene->mMainCamera, ImageCapture::FORMAT_PNG);
+    document.mCaptureSampling = 2;
+    const SmartReference<Image> soft = capture(*mScene->mMainCamera, ImageCapture::FORMAT_PNG);
+    ASSERT_TRUE(hard && soft);
+    const Picture hardPicture = Picture::of(*hard), softPicture = Picture::of(*soft);
+    EXPECT_LT(hardPicture.brightness(24, 16), 0.04f) << "the square before the main camera";
+    EXPECT_EQ(inBetween(hardPicture), 0);
+    EXPECT_GT(inBetween(softPicture), 20);
+
+    // Another camera, looking past the square, sees only the background.
+    const SmartReference<CameraSceneObject> aside = new CameraSceneObject(mScene.get());
+    aside->mView.mTransform = translation(4.0f, 0.0f, sEyeDistance);
+    const SmartReference<Image> past = capture(*aside, ImageCapture::FORMAT_PNG);
+    ASSERT_TRUE(past);
+    EXPECT_GT(Picture::of(*past).brightness(24, 16), 0.96f);
 }
 
 } // namespace
-} // namespace vesk
+} // namespace corvane_test

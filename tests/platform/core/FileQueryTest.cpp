@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <fstream>
@@ -79,6 +80,36 @@ TEST(FileQuery, CreateNewFolderMakesOnlyWhatIsNotThere)
     EXPECT_FALSE(FileQuery::exists(temp.file("nowhere").c_str())) << "a link's target is not made";
     EXPECT_EQ(corvane_test::readWholeFile(temp.file("file")), "x");
     EXPECT_FALSE(FileQuery::createNewFolder(nullptr, nullptr));
+}
+
+TEST(FileQuery, CreateNewFileMakesOnlyWhatIsNotThere)
+{
+    TempFolder temp;
+    LogRecorder log;
+    writeWholeFile(temp.file("file"), "x");
+    mkdir(temp.file("folder").c_str(), 0755);
+    ASSERT_EQ(symlink(temp.file("nowhere").c_str(), temp.file("link").c_str()), 0);
+    // Anything standing at the path is left alone; a missing folder is not
+    // made, and says why.
+    const struct { const char* name; bool created; bool stood; int error; } cases[] = {
+        {"new", true, false, 0},   {"new", false, true, 0},    {"file", false, true, 0},
+        {"folder", false, true, 0}, {"link", false, true, 0}, {"gone/new", false, false, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        bool stood = !c.stood;
+        EXPECT_EQ(FileQuery::createNewFile(temp.file(c.name).c_str(), &stood), c.created);
+        if (c.error) {
+            EXPECT_EQ(errno, c.error);
+        }
+        EXPECT_EQ(stood, c.stood);
+        EXPECT_EQ(log.lines().size(), c.error ? 1u : 0u);
+    }
+    EXPECT_EQ(corvane_test::readWholeFile(temp.file("new")), "");
+    EXPECT_EQ(corvane_test::readWholeFile(temp.file("file")), "x");
+    EXPECT_FALSE(FileQuery::exists(temp.file("nowhere").c_str())) << "a link's target is not made";
+    EXPECT_FALSE(FileQuery::createNewFile(nullptr, nullptr));
 }
 
 TEST(FileQuery, ModificationTimeInMilliseconds)

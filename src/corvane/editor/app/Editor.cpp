@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,6 @@
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextureBox.h"
-#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FreeName.h"
@@ -488,30 +488,8 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
     const bool transparency = document->mCaptureTransparency && format != ImageCapture::FORMAT_JPEG;
     const SmartReference<Image> image = EditorCapture::render(params, transparency);
 
-    if (write && image && hasCaptureFolder()) {
-        // The first free number, a name that stands in any form (an
-        // unreadable file, a link leading nowhere) counting as taken. The
-        // number is kept, so the next capture starts looking there.
-        static uint32_t sShotID = 0;
-        const std::string& folder = mPreferences.outputDirectory;
-        const char* extension = ImageCapture::getFileExtension(format);
-        std::string name;
-        const bool named = FreeName::claim(
-            sShotID, [&](uint32_t i) { return folder + StringFormat::text("/screenshot%.3u.%s", i, extension); },
-            [](const std::string& path) {
-                return FileQuery::exists(path.c_str()) ? FreeName::CLAIM_TAKEN : FreeName::CLAIM_FREE;
-            },
-            name);
-        errno = 0;
-        if (named && ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
-            if (open)
-                FileSystem::launchFile(name.c_str());
-            if (openFolder)
-                FileSystem::launchFile(folder.c_str());
-        } else {
-            WriteFailureBox::show(WriteFailureBox::KIND_IMAGE, name, errno);
-        }
-    }
+    if (write && image && hasCaptureFolder())
+        writeCapture(image, format, transparency, open, openFolder);
     // The clipboard takes 8-bit pictures only; a 16-bit capture goes there
     // in 8 bits.
     if (clipboard && image)
@@ -519,6 +497,39 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
                                           ? image
                                           : ImageEditor::convertPixelFormat(image, cpr::PIXEL_FORMAT_BGRA8));
     return image;
+}
+
+void Editor::writeCapture(const SmartReference<Image>& image, int format, bool transparency, bool open,
+                          bool openFolder)
+{
+    // The first free number, claimed by making its file, so that nothing
+    // made by whoever between a look and the write is written over; a name
+    // that stands in any form (an unreadable file, a link leading nowhere)
+    // counts as taken. The number is kept, so the next capture starts
+    // looking there.
+    const std::string& folder = mPreferences.outputDirectory;
+    const char* extension = ImageCapture::getFileExtension(format);
+    std::string name;
+    errno = 0;
+    const bool claimed = FreeName::claim(
+        mShotID, [&](uint32_t i) { return folder + StringFormat::text("/screenshot%.3u.%s", i, extension); },
+        FreeName::newFile, name);
+    if (claimed) {
+        // Each name found taken on the way left its errno.
+        errno = 0;
+        if (ImageCapture::writeCapture(image, format, transparency, name.c_str())) {
+            if (open)
+                FileSystem::launchFile(name.c_str());
+            if (openFolder)
+                FileSystem::launchFile(folder.c_str());
+            return;
+        }
+    }
+    const int error = errno;
+    // The claimed file is still empty: no capture is left behind as one.
+    if (claimed)
+        std::remove(name.c_str());
+    WriteFailureBox::show(WriteFailureBox::KIND_IMAGE, name, error);
 }
 
 bool Editor::hasCaptureFolder() const

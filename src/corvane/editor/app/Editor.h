@@ -127,8 +127,16 @@ public:
     // Whether the last frame had wheel input: a zoom still going on.
     bool mWheelTurning = false;
     int32_t mChangeCount = 0;
+    // Where the search for the next free screenshot and turntable numbers
+    // starts.
+    uint32_t mShotID = 0;
+    uint32_t mTurntableID = 0;
 
 private:
+    // The capture into the next free numbered file of the output folder,
+    // then the file or the folder opened when asked; a capture that cannot
+    // be written tells the user which file and why, and leaves no file.
+    void writeCapture(const SmartReference<Image>& image, int format, bool transparency, bool open, bool openFolder);
     // Before the scene's objects are replaced: no widget may stay bound to
     // a member of an object that goes.
     void releaseBoundWidgets();

@@ -1,7 +1,5 @@
 #include "corvane/editor/app/MainMenu.h"
 
-#include <cerrno>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,11 +18,9 @@
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/platform/core/AxisBounds.h"
-#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/Log.h"
-#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/core/matrix.h"
 #include "corvane/platform/resource/CodeResource.h"
@@ -34,9 +30,7 @@
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
-#include "corvane/platform/shell/ProgressWindow.h"
 #include "corvane/platform/shell/WorkingFolder.h"
-#include "corvane/render/ImageCapture.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
@@ -139,39 +133,6 @@ MainMenu& menuOf(void* userData)
     return *static_cast<MainMenu*>(userData);
 }
 
-matrix rotationY(float degrees)
-{
-    matrix m;
-    m.rotate(degrees, 1);
-    return m;
-}
-
-// The sky's local matrix and the view's extra world matrix go back to where
-// they were however the turntable ends.
-class TurntableRestore
-{
-public:
-    TurntableRestore(DocumentSceneObject& document, SkyBoxSceneObject& sky)
-        : mDocument(document), mSky(sky), mSkyMatrix(sky.mLocalMatrix)
-    {
-    }
-    ~TurntableRestore()
-    {
-        mDocument.mRenderOptions.mExtraWorldMatrix = matrix();
-        mSky.mLocalMatrix = mSkyMatrix;
-        mSky.checkChildTransforms();
-    }
-    TurntableRestore(const TurntableRestore&) = delete;
-    TurntableRestore& operator=(const TurntableRestore&) = delete;
-
-    const matrix& getSkyMatrix() const { return mSkyMatrix; }
-
-private:
-    DocumentSceneObject& mDocument;
-    SkyBoxSceneObject& mSky;
-    const matrix mSkyMatrix;
-};
-
 } // namespace
 
 MainMenu::MainMenu(Editor* editor) : EditorModule(editor), mMenuBar(new MenuBar())
@@ -254,18 +215,6 @@ bool MainMenu::quit()
         return false;
     ProcessExit::exit(0);
     return true;
-}
-
-int32_t MainMenu::turntableFrameCount(int32_t frameRate, float duration)
-{
-    const float frames = static_cast<float>(frameRate) * duration;
-    if (!std::isfinite(frames) || frames < 1.0f)
-        return 0;
-    if (frames > static_cast<float>(sTurntableFrameLimit)) {
-        Log::info("turntable of %.0f frames held to %i frames", frames, sTurntableFrameLimit);
-        return sTurntableFrameLimit;
-    }
-    return static_cast<int32_t>(frames);
 }
 
 void MainMenu::onFileNew(Control*, void* userData)
@@ -510,89 +459,12 @@ void MainMenu::onCaptureScreenShotClipboard(Control*, void* userData)
 
 void MainMenu::onCaptureTurntable(Control*, void* userData)
 {
-    static uint32_t sTurntableID = 0;
     Editor& editor = *menuOf(userData).mEditor;
-    DocumentSceneObject* document = editor.mScene->mDocument;
-    SkyBoxSceneObject* sky = editor.mScene->mSky;
-    if (!document || !sky || !editor.hasCaptureFolder())
+    if (!editor.mScene->mDocument || !editor.mScene->mSky || !editor.hasCaptureFolder())
         return;
     const BusyCursor busy;
-
-    // The folder is made as its number is claimed: anything that stands at
-    // a name, made by whoever, moves the search on to the next number.
-    const std::string& output = editor.mPreferences.outputDirectory;
-    std::string folder;
-    const bool made = FreeName::claim(
-        sTurntableID, [&output](uint32_t i) { return output + StringFormat::text("/turntable%.3u", i); },
-        [](const std::string& name) {
-            bool stood = false;
-            if (FileQuery::createNewFolder(name.c_str(), &stood))
-                return FreeName::CLAIM_FREE;
-            return stood ? FreeName::CLAIM_TAKEN : FreeName::CLAIM_FAILED;
-        },
-        folder);
-    if (!made) {
-        const int error = errno;
-        Log::error("cannot create folder '%s' for turntable output", folder.c_str());
-        WriteFailureBox::show(WriteFailureBox::KIND_TURNTABLE, folder, error);
-        return;
-    }
-    ++sTurntableID;
-    // One box for the whole turntable, after it: the first frame that could
-    // not be written, and why.
-    std::string failed;
-    int failedError = 0;
-    renderTurntable(editor, folder, failed, failedError);
-    if (!failed.empty())
-        WriteFailureBox::show(WriteFailureBox::KIND_TURNTABLE, failed, failedError);
-}
-
-void MainMenu::renderTurntable(Editor& editor, const std::string& folder, std::string& failed, int& failedError)
-{
-    DocumentSceneObject* document = editor.mScene->mDocument;
-    SkyBoxSceneObject* sky = editor.mScene->mSky;
-    const std::unique_ptr<ProgressWindow> progress(editor.mWindow.createProgressWindow("Rendering Turntable..."));
-    const TurntableRestore restore(*document, *sky);
-    const float start = restore.getSkyMatrix().getRotationAboutAxis(1) * MathUtil::sRadiansToDegrees;
-    const int32_t frames = turntableFrameCount(document->mTurntableFrameRate, document->mTurntableDuration);
-    const float turn = document->mTurntableClockwise ? 360.0f : -360.0f;
-    const int format = document->mCaptureFormat;
-    for (int32_t i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(frames);
-        const float angle = turn * t;
-        switch (document->mTurntableMode) {
-        case DocumentSceneObject::TURNTABLE_CAMERA:
-            document->mRenderOptions.mExtraWorldMatrix = rotationY(angle);
-            break;
-        case DocumentSceneObject::TURNTABLE_SCENE:
-            document->mRenderOptions.mExtraWorldMatrix = rotationY(-angle);
-            sky->mLocalMatrix = rotationY(start + angle);
-            sky->checkChildTransforms();
-            break;
-        case DocumentSceneObject::TURNTABLE_SKY:
-        default:
-            sky->mLocalMatrix = rotationY(start - angle);
-            sky->checkChildTransforms();
-            break;
-        }
-        const SmartReference<Image> image = editor.captureImage(false, false, false, false);
-        const std::string name = folder + StringFormat::text("/turntable%.3u.%s", static_cast<uint32_t>(i),
-                                                             ImageCapture::getFileExtension(format));
-        errno = 0;
-        if (!image || !ImageCapture::writeCapture(image, format, document->mCaptureTransparency, name.c_str())) {
-            const int error = errno;
-            Log::error("cannot write turntable frame %s", name.c_str());
-            if (failed.empty()) {
-                failed = name;
-                failedError = error;
-            }
-        }
-        if (progress) {
-            progress->setProgress(t);
-            if (progress->wasCancelled())
-                break;
-        }
-    }
+    EditorTurntable::run(*editor.mScene, editor.mPreferences.outputDirectory, editor.mTurntableID, editor.mWindow,
+                         [&editor] { return editor.captureImage(false, false, false, false); });
 }
 
 void MainMenu::onCaptureOptions(Control*, void* userData)

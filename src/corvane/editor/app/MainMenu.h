@@ -4,6 +4,7 @@
 #include <string>
 
 #include "corvane/editor/app/EditorModule.h"
+#include "corvane/editor/services/EditorTurntable.h"
 #include "corvane/gui/MenuBar.h"
 #include "corvane/platform/core/PrintfFormat.h"
 
@@ -20,8 +21,12 @@ class SceneObject;
 class MainMenu : public EditorModule
 {
 public:
-    // A turntable never renders more frames than this.
-    static constexpr int32_t sTurntableFrameLimit = 100000;
+    // The turntable's frame limit and count, which EditorTurntable holds.
+    static constexpr int32_t sTurntableFrameLimit = EditorTurntable::sFrameLimit;
+    static int32_t turntableFrameCount(int32_t frameRate, float duration)
+    {
+        return EditorTurntable::frameCount(frameRate, duration);
+    }
 
     explicit MainMenu(Editor* editor);
     ~MainMenu() override;
@@ -41,10 +46,6 @@ public:
     // False when the user cancelled (or the save the user asked for did not
     // happen), and the program goes on.
     bool quit();
-    // The turntable's frame count for a rate and a duration: 0 for a
-    // product that is not a positive finite number, at most the limit.
-    static int32_t turntableFrameCount(int32_t frameRate, float duration);
-
     static void onFileNew(Control* sender, void* userData);
     static void onFileOpen(Control* sender, void* userData);
     static void onFileSave(Control* sender, void* userData);
@@ -89,10 +90,6 @@ private:
     // The unsaved-changes question, asked about every change made so far:
     // true to go on (No, or Yes and a successful save).
     bool confirmDiscard(const char* text, const char* title);
-    // The turntable's frames into the folder, under its progress window,
-    // the matrices restored however it ends; the first frame that could not
-    // be written and its errno are kept.
-    static void renderTurntable(Editor& editor, const std::string& folder, std::string& failed, int& failedError);
     // An image capture under the busy cursor, with the editor's four flags.
     void capture(bool write, bool open, bool clipboard);
     // The help page at the address, else the README beside the program.

@@ -388,96 +388,133 @@ void Viewport::getDeviceRect(const GUIRect& rect, float windowWidth, float windo
     out[3] = rect.getY1() / windowHeight * 2.0f - 1.0f;
 }
 
-void Viewport::drawSelf() const
+// What every eye of one frame shares: the render size and target, the
+// stereo set-up (the headset's eyes when one is worn), the anti-aliasing,
+// the guides' scale and the viewport's rectangles.
+struct Viewport::EyeFrame
 {
-    const Scene& scene = *mEditor->mScene;
-    const DocumentSceneObject& document = *scene.mDocument;
-    const int32_t stereo = document.mStereoMode;
-    const int pixelRatio = mEditor->mWindow.getPointToPixelMultiplier();
-    const int scale = document.mRetina ? pixelRatio : 1;
     int32_t width = 0;
     int32_t height = 0;
-    if (!getRenderSize(mBounds.getWidth(), mBounds.getHeight(), scale, document.mResolutionMode, stereo,
-                       cpr::Render::getContext()->maxTextureSize, width, height))
+    const cpr::FrameBuffer* target = nullptr;
+    int eyes = 1;
+    float separation = 0.0f;
+    bool headMounted = false;
+    OculusInfo info = {};
+    int32_t antiAliasing = 0;
+    float guideScale = 1.0f;
+    float deviceRect[4] = {};
+    cpr::Rect pixelRect = {};
+};
+
+void Viewport::drawSelf() const
+{
+    const DocumentSceneObject& document = *mEditor->mScene->mDocument;
+    const int pixelRatio = mEditor->mWindow.getPointToPixelMultiplier();
+    const int scale = document.mRetina ? pixelRatio : 1;
+    EyeFrame frame;
+    if (!getRenderSize(mBounds.getWidth(), mBounds.getHeight(), scale, document.mResolutionMode,
+                       document.mStereoMode, cpr::Render::getContext()->maxTextureSize, frame.width, frame.height))
         return;
 
     GUIDraw::endScene();
     // The window's frame buffer, which the renderers leave for their own.
-    const cpr::FrameBuffer* target = cpr::Render::getFrameBuffer();
-    const CameraSceneObject& camera = *getCurrentCamera();
+    frame.target = cpr::Render::getFrameBuffer();
+    setUpStereo(frame);
+    frame.antiAliasing =
+        (document.mStereoMode == DocumentSceneObject::STEREO_NONE && !mViewChanged) ? document.mAntiAliasing : 0;
+    const bool knownMode = document.mResolutionMode >= 0 && document.mResolutionMode <= 2;
+    frame.guideScale = sGuideScales[knownMode ? document.mResolutionMode : 1] * static_cast<float>(scale);
+    setUpRects(frame, pixelRatio);
+    for (int eye = 0; eye < frame.eyes; ++eye)
+        renderEye(frame, eye);
+    GUIDraw::beginScene();
+}
 
-    const bool headMounted = stereo == DocumentSceneObject::STEREO_HMD;
-    if (headMounted)
+void Viewport::setUpStereo(EyeFrame& frame) const
+{
+    const DocumentSceneObject& document = *mEditor->mScene->mDocument;
+    const int32_t stereo = document.mStereoMode;
+    frame.headMounted = stereo == DocumentSceneObject::STEREO_HMD;
+    if (frame.headMounted)
         Oculus::activate();
     else
         Oculus::deactivate();
-    const int eyes = stereo == DocumentSceneObject::STEREO_NONE ? 1 : 2;
-    float separation = stereo == DocumentSceneObject::STEREO_NONE ? 0.0f : document.mEyeSeparation;
+    frame.eyes = stereo == DocumentSceneObject::STEREO_NONE ? 1 : 2;
+    frame.separation = stereo == DocumentSceneObject::STEREO_NONE ? 0.0f : document.mEyeSeparation;
     if (document.mSwapEyes)
-        separation = -separation;
-    OculusInfo info = {};
+        frame.separation = -frame.separation;
     const matrix identity;
-    std::copy(std::begin(identity.m), std::end(identity.m), std::begin(info.mOrientation));
-    if (headMounted)
-        Oculus::getStereoInfo(info, static_cast<unsigned>(mBounds.getWidth()),
+    std::copy(std::begin(identity.m), std::end(identity.m), std::begin(frame.info.mOrientation));
+    if (frame.headMounted)
+        Oculus::getStereoInfo(frame.info, static_cast<unsigned>(mBounds.getWidth()),
                               static_cast<unsigned>(mBounds.getHeight()));
-    const int32_t antiAliasing =
-        (stereo == DocumentSceneObject::STEREO_NONE && !mViewChanged) ? document.mAntiAliasing : 0;
-    const bool knownMode = document.mResolutionMode >= 0 && document.mResolutionMode <= 2;
-    const float guideScale = sGuideScales[knownMode ? document.mResolutionMode : 1] * static_cast<float>(scale);
+}
 
+void Viewport::setUpRects(EyeFrame& frame, int pixelRatio) const
+{
     float left = 0.0f;
     float bottom = 0.0f;
     makeWorldSpace(left, bottom);
     const GUIRect windowRect(left, bottom, left + mBounds.getWidth(), bottom + mBounds.getHeight());
     const GUIRect& top = mEditor->getBounds();
-    const cpr::Rect pixelRect = {static_cast<int32_t>(left) * pixelRatio, static_cast<int32_t>(bottom) * pixelRatio,
-                                 static_cast<int32_t>(mBounds.getWidth()) * pixelRatio,
-                                 static_cast<int32_t>(mBounds.getHeight()) * pixelRatio};
+    getDeviceRect(windowRect, top.getWidth(), top.getHeight(), frame.deviceRect);
+    frame.pixelRect = {static_cast<int32_t>(left) * pixelRatio, static_cast<int32_t>(bottom) * pixelRatio,
+                       static_cast<int32_t>(mBounds.getWidth()) * pixelRatio,
+                       static_cast<int32_t>(mBounds.getHeight()) * pixelRatio};
+}
 
-    for (int eye = 0; eye < eyes; ++eye) {
-        SceneRenderOptions options = document.mRenderOptions;
-        options.mSelectionHighlight = mShowSelectionHighlights;
-        options.mView = camera.mView;
-        View& view = options.mView;
-        view.mWidth = static_cast<uint32_t>(width);
-        view.mHeight = static_cast<uint32_t>(height);
-        if (headMounted) {
-            view.mWidth = info.mEyeWidth;
-            view.mHeight = info.mEyeHeight;
-            view.mFieldOfView = info.mFov;
-            view.mProjectionOffset = info.mProjectionOffset[eye];
-            view.mTransform = camera.mView.mTransform.mul44(matrix(info.mOrientation));
-        }
-        if (camera.mDOF.mEnabled)
-            options.mNeedsDepth = true;
-        view.mEyeOffset = (eye == 0 ? -0.5f : 0.5f) * separation;
-        if (antiAliasing == 1)
-            view.setSubPixelKernels(mFrameCount % 4, 2, 0, 1);
-        scene.findOptimalZPlanes(view);
-
-        ViewRenderDesc frame;
-        frame.mScene = &scene;
-        frame.mSceneRender = mEditor->mSceneRender.get();
-        frame.mPostRender = mEditor->mPostRender.get();
-        frame.mOptions = &options;
-        frame.mDepthOfField = &camera.mDOF;
-        frame.mPostEffect = &camera.mPostEffect;
-        frame.mPost.mFlags = (1u << stereo) | (PostRenderOptions::FLAG_LEFT_EYE << eye);
-        frame.mPost.mTemporalAA = antiAliasing == 1;
-        frame.mPost.mTarget = target;
-        if (headMounted)
-            frame.mPost.mOculusInfo = &info;
-        getDeviceRect(windowRect, top.getWidth(), top.getHeight(), frame.mPost.mRect);
-        frame.mGuides = mShowGuides;
-        frame.mGuideScale = guideScale;
-        frame.mGizmo = mInteractive;
-        if (document.mWatermark.mEnabled && !document.mWatermark.mHideInViewport)
-            frame.mWatermark = &document.mWatermark;
-        frame.mOverlayRect = &pixelRect;
-        ViewRender::render(frame);
+SceneRenderOptions Viewport::eyeOptions(const EyeFrame& frame, int eye) const
+{
+    const Scene& scene = *mEditor->mScene;
+    const CameraSceneObject& camera = *getCurrentCamera();
+    SceneRenderOptions options = scene.mDocument->mRenderOptions;
+    options.mSelectionHighlight = mShowSelectionHighlights;
+    options.mView = camera.mView;
+    View& view = options.mView;
+    view.mWidth = static_cast<uint32_t>(frame.width);
+    view.mHeight = static_cast<uint32_t>(frame.height);
+    if (frame.headMounted) {
+        view.mWidth = frame.info.mEyeWidth;
+        view.mHeight = frame.info.mEyeHeight;
+        view.mFieldOfView = frame.info.mFov;
+        view.mProjectionOffset = frame.info.mProjectionOffset[eye];
+        view.mTransform = camera.mView.mTransform.mul44(matrix(frame.info.mOrientation));
     }
-    GUIDraw::beginScene();
+    if (camera.mDOF.mEnabled)
+        options.mNeedsDepth = true;
+    view.mEyeOffset = (eye == 0 ? -0.5f : 0.5f) * frame.separation;
+    if (frame.antiAliasing == 1)
+        view.setSubPixelKernels(mFrameCount % 4, 2, 0, 1);
+    scene.findOptimalZPlanes(view);
+    return options;
+}
+
+void Viewport::renderEye(const EyeFrame& frame, int eye) const
+{
+    const Scene& scene = *mEditor->mScene;
+    const DocumentSceneObject& document = *scene.mDocument;
+    const CameraSceneObject& camera = *getCurrentCamera();
+    const SceneRenderOptions options = eyeOptions(frame, eye);
+    ViewRenderDesc desc;
+    desc.mScene = &scene;
+    desc.mSceneRender = mEditor->mSceneRender.get();
+    desc.mPostRender = mEditor->mPostRender.get();
+    desc.mOptions = &options;
+    desc.mDepthOfField = &camera.mDOF;
+    desc.mPostEffect = &camera.mPostEffect;
+    desc.mPost.mFlags = (1u << document.mStereoMode) | (PostRenderOptions::FLAG_LEFT_EYE << eye);
+    desc.mPost.mTemporalAA = frame.antiAliasing == 1;
+    desc.mPost.mTarget = frame.target;
+    if (frame.headMounted)
+        desc.mPost.mOculusInfo = &frame.info;
+    std::copy(std::begin(frame.deviceRect), std::end(frame.deviceRect), std::begin(desc.mPost.mRect));
+    desc.mGuides = mShowGuides;
+    desc.mGuideScale = frame.guideScale;
+    desc.mGizmo = mInteractive;
+    if (document.mWatermark.mEnabled && !document.mWatermark.mHideInViewport)
+        desc.mWatermark = &document.mWatermark;
+    desc.mOverlayRect = &frame.pixelRect;
+    ViewRender::render(desc);
 }
 
 } // namespace vesk

@@ -12,6 +12,7 @@ class CameraSceneObject;
 class InputSurface;
 class ListBox;
 class SceneObject;
+struct SceneRenderOptions;
 
 // The 3D view between the side columns (the whole window while the
 // interface is hidden). Mouse, wheel and held keys drive the current
@@ -89,6 +90,14 @@ private:
     // The camera's focus where the ray hits, lights and cameras included.
     void focusAt(float x, float y);
     SmartReference<SceneObject> pick(float x, float y, bool guidesHidden, vect& hit) const;
+
+    // The steps of drawSelf: the stereo set-up (activating or leaving the
+    // headset), the viewport's rectangles, and one eye's options and frame.
+    struct EyeFrame;
+    void setUpStereo(EyeFrame& frame) const;
+    void setUpRects(EyeFrame& frame, int pixelRatio) const;
+    SceneRenderOptions eyeOptions(const EyeFrame& frame, int eye) const;
+    void renderEye(const EyeFrame& frame, int eye) const;
 
     // Seconds left during which the flight keys are ignored: they stay held
     // off a moment after Ctrl was last down, so that a shortcut such as

@@ -4,13 +4,35 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/Log.h"
 
 namespace vesk {
+
+namespace {
+
+// After the system refused to make a new folder or file: something standing
+// at the path is no error and is not logged; anything else is, with errno
+// kept.
+bool refused(const char* kind, const char* path, bool* stood)
+{
+    const int error = errno;
+    if (error == EEXIST) {
+        if (stood)
+            *stood = true;
+        return false;
+    }
+    Log::error("could not create the %s '%s': %s", kind, path, std::strerror(error));
+    errno = error;
+    return false;
+}
+
+} // namespace
 
 bool FileQuery::createFolder(const char* path, bool* existed)
 {
@@ -43,14 +65,21 @@ bool FileQuery::createNewFolder(const char* path, bool* stood)
         std::filesystem::create_directories(parent, ignored);
     if (::mkdir(path, 0777) == 0)
         return true;
-    const int error = errno;
-    if (error == EEXIST) {
-        if (stood)
-            *stood = true;
+    return refused("folder", path, stood);
+}
+
+bool FileQuery::createNewFile(const char* path, bool* stood)
+{
+    if (stood)
+        *stood = false;
+    if (!path)
         return false;
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file >= 0) {
+        ::close(file);
+        return true;
     }
-    Log::error("could not create the folder '%s': %s", path, std::strerror(error));
-    return false;
+    return refused("file", path, stood);
 }
 
 int64_t FileQuery::fileModificationTime(const char* path)

@@ -23,6 +23,10 @@ public:
     // null) receives whether anything stood there already, which is no
     // error and is not logged.
     static bool createNewFolder(const char* path, bool* stood = nullptr);
+    // Creates an empty file only when nothing stands at the path, in one
+    // step, as createNewFolder does, but in a folder that must stand
+    // already. On false, errno says why.
+    static bool createNewFile(const char* path, bool* stood = nullptr);
     // Milliseconds since 1970 of the last change; -1 when unknown.
     static int64_t fileModificationTime(const char* path);
     // Appends folder/name for every entry of the folder (files and folders,

@@ -28,6 +28,11 @@ public:
     // between a look and the claim. False, with number and name at the last
     // one offered, when a claim fails or the numbers run out.
     static bool claim(uint32_t& number, const Pattern& pattern, const Claimant& claimant, std::string& name);
+    // The claimants that make what they name: a new folder (and its missing
+    // parents), or a new empty file. Anything that stands at a name, made by
+    // whoever and of any kind, counts as taken; on a failure errno says why.
+    static Claim newFolder(const std::string& name);
+    static Claim newFile(const std::string& name);
     // The name of the first number from the given one that is not taken;
     // empty only when every number to the last is.
     static std::string first(uint32_t number, const Pattern& pattern, const Taken& taken);
