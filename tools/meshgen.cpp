@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/MathUtil.h"
+
 namespace {
 
 constexpr unsigned sRings = 32;
 constexpr unsigned sSegments = 64;
-constexpr double sPi = 3.14159265358979323846;
+constexpr double sPi = vesk::MathUtil::sPiDouble;
 
 struct Sphere
 {
