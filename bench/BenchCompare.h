@@ -3,9 +3,10 @@
 //
 // The machine the benchmarks run on is shared and noisy, and whichever side
 // runs first in a round pays for what the round before left behind (cache,
-// page cache, the allocator's free lists). So every side runs once untimed,
-// then every iteration times each side once, the side that starts moving
-// round by one each iteration; ratios are taken of the totals.
+// page cache, the allocator's free lists). So every side runs once unmeasured,
+// then every iteration measures each side once, the side that starts moving
+// round by one each iteration; ratios are taken of the totals over the same
+// iterations. compareMeasuredSides is that loop, for every comparison.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -38,19 +39,37 @@ inline double timeOnce(const Side& side)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Seconds spent in each side over all iterations. Side 0 is ours: its time
-// is the iteration's time (for benchmarks with UseManualTime).
-inline std::vector<double> compareSides(benchmark::State& state, const std::vector<Side>& sides)
+// A side that measures itself (from a program's own log, another
+// program's timer): its seconds, negative when it failed, and the
+// benchmark's error for that case.
+struct MeasuredSide
 {
-    for (const Side& side : sides)
-        side();
+    std::function<double()> measure;
+    std::string failure;
+};
+
+// Seconds each side measured over all iterations. Side 0 is ours: its
+// seconds are the iteration's time (for benchmarks with UseManualTime).
+// Empty, the benchmark skipped with the side's error, once a side fails: a
+// failed side is an error, never a ratio.
+inline std::vector<double> compareMeasuredSides(benchmark::State& state, const std::vector<MeasuredSide>& sides)
+{
+    for (const MeasuredSide& side : sides)
+        if (side.measure() < 0.0) {
+            state.SkipWithError(side.failure.c_str());
+            return {};
+        }
     std::vector<double> totals(sides.size(), 0.0);
     size_t first = 0;
     for (auto _ : state) {
         double ours = 0.0;
         for (size_t k = 0; k < sides.size(); ++k) {
             const size_t index = (first + k) % sides.size();
-            const double seconds = timeOnce(sides[index]);
+            const double seconds = sides[index].measure();
+            if (seconds < 0.0) {
+                state.SkipWithError(sides[index].failure.c_str());
+                return {};
+            }
             totals[index] += seconds;
             if (index == 0)
                 ours = seconds;
@@ -59,6 +78,15 @@ inline std::vector<double> compareSides(benchmark::State& state, const std::vect
         state.SetIterationTime(ours);
     }
     return totals;
+}
+
+// The same for sides timed here, each call on the steady clock.
+inline std::vector<double> compareSides(benchmark::State& state, const std::vector<Side>& sides)
+{
+    std::vector<MeasuredSide> timed;
+    for (const Side& side : sides)
+        timed.push_back({[&side] { return timeOnce(side); }, std::string()});
+    return compareMeasuredSides(state, timed);
 }
 
 // Ours beside the reference, as compareSides; the benchmark's time is ours,

@@ -22,11 +22,13 @@
 // present with the default post effect into an sRGB target and a one-pixel
 // read-back; LargePass* split the lit frame (each pass then the read-back).
 // LargeFrameBesideF3d sets that frame beside f3d's on the same OBJ,
-// panorama and camera under xvfb-run: three rounds, each side once a round,
-// the side that goes first alternating; ours is the median of five frames,
-// f3d's the difference between a run playing fifteen more interaction
-// frames and one playing a single frame, over fifteen. The counters are each
-// side's median and "ratio", ours over f3d's. f3d with --ssao --hdri casts no
+// panorama and camera under xvfb-run, in the comparison loop of
+// BenchCompare.h: each side once unmeasured, then three rounds, each side
+// once a round, the side that goes first alternating; ours is the median of
+// five frames, f3d's the difference between a run playing fifteen more
+// interaction frames and one playing a single frame, over fifteen. The
+// counters are each side's mean over the rounds and "ratio", ours over
+// f3d's of the rounds' totals. f3d with --ssao --hdri casts no
 // shadows, so the fair pair is our frame without the light (goal: ratio at
 // most 1); withLight states what our light costs beside it. llvmpipe reads
 // LP_NUM_THREADS once, at start: run the program once with LP_NUM_THREADS=8
@@ -561,37 +563,35 @@ void LargeFrameBesideF3d(benchmark::State& state, bool light)
     const std::string threads = std::to_string(int(rasterThreads()));
     const std::string once = writeMoves(1), more = writeMoves(1 + sMoreFrames);
     s->useLight(light);
-    // The first frame after a change of lights builds their programs.
-    frameMilliseconds(*s);
-    std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        for (int round = 0; round < sRounds; ++round) {
-            // Whoever starts a round meets the caches the other left.
-            const bool oursFirst = round % 2 == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((turn == 0) != oursFirst) {
-                    theirs.push_back(f3dFrameMilliseconds(*s, once, more, threads));
-                    continue;
-                }
-                std::vector<double> frames;
-                for (int frame = 0; frame < sOurFrames; ++frame)
-                    frames.push_back(frameMilliseconds(*s));
-                ours.push_back(corvane_bench::median(frames));
-            }
-            if (theirs.back() < 0.0)
-                return state.SkipWithError("f3d failed (non-zero exit, timeout or no picture)");
-        }
-        state.SetIterationTime(corvane_bench::median(ours) / 1000.0);
-    }
-    if (corvane_bench::median(theirs) <= 0.0)
+    // The unmeasured round builds the programs of the lights.
+    const std::vector<double> totals = corvane_bench::compareMeasuredSides(
+        state, {{[s] {
+                     std::vector<double> frames;
+                     for (int frame = 0; frame < sOurFrames; ++frame)
+                         frames.push_back(frameMilliseconds(*s));
+                     return corvane_bench::median(frames) / 1000.0;
+                 },
+                 "our frame failed"},
+                {[&] { return f3dFrameMilliseconds(*s, once, more, threads) / 1000.0; },
+                 "f3d failed (non-zero exit, timeout or no picture)"}});
+    if (totals.empty())
+        return;
+    if (totals[1] <= 0.0)
         return state.SkipWithError("f3d's frames took no time beside its start: no frame time measured");
-    state.counters["oursFrameMs"] = corvane_bench::median(ours);
-    state.counters["f3dFrameMs"] = corvane_bench::median(theirs);
-    state.counters["ratio"] = corvane_bench::median(ours) / corvane_bench::median(theirs);
+    const double rounds = double(state.iterations());
+    state.counters["oursFrameMs"] = totals[0] * 1000.0 / rounds;
+    state.counters["f3dFrameMs"] = totals[1] * 1000.0 / rounds;
+    state.counters["ratio"] = totals[0] / totals[1];
     state.counters["rasterThreads"] = rasterThreads();
 }
-BENCHMARK_CAPTURE(LargeFrameBesideF3d, fair, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(LargeFrameBesideF3d, withLight, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(LargeFrameBesideF3d, fair, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(sRounds);
+BENCHMARK_CAPTURE(LargeFrameBesideF3d, withLight, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(sRounds);
 
 // One screen-space step beside the copy, after a frame that filled every
 // target the steps read.

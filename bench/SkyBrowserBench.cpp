@@ -7,7 +7,6 @@
 
 #include <sys/time.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,9 +18,8 @@
 #include "corvane/editor/app/SkyBoxBrowser.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
-#include "cpr/src/Render.h"
 #include "toolsupport/DataFolder.h"
-#include "toolsupport/OffscreenGLWindow.h"
+#include "toolsupport/ToolDevice.h"
 
 namespace {
 
@@ -45,13 +43,9 @@ Fixture* fixture()
         setenv("XDG_DATA_HOME", scratch.file("user").c_str(), 1);
         if (!vesk::moveToDataFolder())
             return nullptr;
-        auto* context = new vesk::OffscreenGLWindow();
-        cpr::RenderDesc desc{};
-        desc.api = cpr::API_OPENGL;
-        if (!context->open(1280, 800) || !cpr::Render::create(desc) || !vesk::GUIDraw::init()) {
-            std::fprintf(stderr, "no GL context: %s\n", context->getError().c_str());
+        SDL_Window* shown = vesk::openToolDevice("benchmark", 1280, 800);
+        if (!shown || !vesk::GUIDraw::init())
             return nullptr;
-        }
         Fixture* made = new Fixture();
         made->folder = scratch.file("skies");
         std::filesystem::create_directories(made->folder);
@@ -59,7 +53,7 @@ Fixture* fixture()
             const std::string name = made->folder + "/sky" + std::to_string(i) + ".cvsky";
             std::filesystem::copy_file("data/sky/Studio.cvsky", name);
         }
-        made->window = new vesk::GraphicsWindowSDL(context->getWindow());
+        made->window = new vesk::GraphicsWindowSDL(shown);
         made->editor = new vesk::Editor(*made->window);
         made->editor->mSkyBoxBrowser->mFolder = made->folder;
         return made;

@@ -11,9 +11,11 @@
 // set-up, scene read, sky, first render) as counters, in seconds.
 //
 // StartupBesideF3d sets both viewers going from the same OBJ and panorama
-// to their first finished picture at the same size, three rounds, each side
+// to their first finished picture at the same size in the comparison loop
+// of BenchCompare.h: each side once unmeasured, then three rounds, each side
 // once a round, the side that goes first alternating; the counters are each
-// side's median and "ratio", ours over f3d's (goal: at most 0.5). Our side
+// side's mean over the rounds and "ratio", ours over f3d's of the rounds'
+// totals (goal: at most 0.5). Our side
 // counts making the scene from the OBJ (the editor's import, which frames
 // the main camera, the panorama made into the sky, the scene file written;
 // the program takes only scene files) plus the program's start to its first
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -285,34 +288,25 @@ void StartupBesideF3d(benchmark::State& state)
     if (!corvane_bench::onPath("f3d") || !corvane_bench::onPath("xvfb-run") || !corvane_bench::onPath("time"))
         return state.SkipWithError("f3d, GNU time or xvfb-run is not installed, so the comparison was not run: "
                                    "./setup.sh --bench installs them");
-    std::vector<double> ours, making, theirs;
-    for (auto _ : state) {
-        for (int round = 0; round < sRuns; ++round) {
-            // Whoever starts a round meets the page cache the other left.
-            const bool oursFirst = round % 2 == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((turn == 0) != oursFirst) {
-                    theirs.push_back(runF3d(in));
-                    continue;
-                }
-                const FromModel run = runOursFromModel(in);
-                ours.push_back(run.total);
-                making.push_back(run.making);
-            }
-            if (ours.back() < 0.0)
-                return state.SkipWithError("our side failed: no scene made, or the program logged no first frame");
-            if (theirs.back() < 0.0)
-                return state.SkipWithError("f3d failed (non-zero exit, timeout or no picture)");
-        }
-        state.SetIterationTime(corvane_bench::median(ours));
-    }
-    const double oursSeconds = corvane_bench::median(ours), f3dSeconds = corvane_bench::median(theirs);
-    state.counters["oursSeconds"] = oursSeconds;
-    state.counters["sceneMakingSeconds"] = corvane_bench::median(making);
-    state.counters["f3dSeconds"] = f3dSeconds;
-    state.counters["ratio"] = oursSeconds / f3dSeconds;
+    // The scene making of every measured run, beside the unmeasured one's.
+    std::vector<double> making;
+    const std::vector<double> totals = corvane_bench::compareMeasuredSides(
+        state, {{[&] {
+                     const FromModel run = runOursFromModel(in);
+                     making.push_back(run.making);
+                     return run.total;
+                 },
+                 "our side failed: no scene made, or the program logged no first frame"},
+                {[&] { return runF3d(in); }, "f3d failed (non-zero exit, timeout or no picture)"}});
+    if (totals.empty())
+        return;
+    const double rounds = double(state.iterations());
+    state.counters["oursSeconds"] = totals[0] / rounds;
+    state.counters["sceneMakingSeconds"] = std::accumulate(making.begin() + 1, making.end(), 0.0) / rounds;
+    state.counters["f3dSeconds"] = totals[1] / rounds;
+    state.counters["ratio"] = totals[0] / totals[1];
     state.counters["rasterThreads"] = std::stod(sThreads);
 }
-BENCHMARK(StartupBesideF3d)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupBesideF3d)->UseManualTime()->Iterations(sRuns)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "BenchScratch.h"
 #include "corvane/editor/app/Editor.h"
 #include "corvane/editor/app/Viewport.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"
@@ -44,7 +45,7 @@ constexpr int sSegments = 200;
 void writeSphere(const std::string& path)
 {
     std::ofstream out(path);
-    const double pi = 3.14159265358979;
+    const double pi = vesk::MathUtil::sPiDouble;
     for (int ring = 0; ring <= sRings; ++ring) {
         const double theta = pi * ring / sRings;
         for (int segment = 0; segment < sSegments; ++segment) {

@@ -20,6 +20,7 @@
 
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileSizeSignal.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
@@ -108,13 +109,13 @@ Shape ring(float cx, float cy, float radius, float width)
 // +x with y up, a0 < a1), with round ends.
 Shape arc(float cx, float cy, float radius, float width, float a0, float a1)
 {
-    const float r0 = a0 * 0.017453293f, r1 = a1 * 0.017453293f;
+    const float r0 = a0 * vesk::MathUtil::sDegreesToRadians, r1 = a1 * vesk::MathUtil::sDegreesToRadians;
     const float x0 = cx + radius * std::cos(r0), y0 = cy - radius * std::sin(r0);
     const float x1 = cx + radius * std::cos(r1), y1 = cy - radius * std::sin(r1);
     return [=](float x, float y) {
         float angle = std::atan2(cy - y, x - cx);
         while (angle < r0)
-            angle += 6.2831853f;
+            angle += 2.0f * vesk::MathUtil::sPi;
         if (angle <= r1)
             return std::fabs(std::hypot(x - cx, y - cy) - radius) - width * 0.5f;
         return std::min(std::hypot(x - x0, y - y0), std::hypot(x - x1, y - y1)) - width * 0.5f;

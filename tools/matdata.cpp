@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
@@ -96,7 +97,7 @@ SmartReference<Image> rotationNoise()
 {
     Sequence sequence{12345u};
     return fill(64, 64, [&](uint32_t, uint32_t, uint8_t* p) {
-        const double angle = sequence.next() * 6.283185307179586;
+        const double angle = sequence.next() * 2.0 * vesk::MathUtil::sPiDouble;
         p[0] = 128;
         p[1] = unitByte(std::sin(angle) * 0.5 + 0.5);
         p[2] = unitByte(std::cos(angle) * 0.5 + 0.5);
@@ -132,7 +133,7 @@ SmartReference<Image> interference()
     return fill(256, 4, [&](uint32_t x, uint32_t, uint8_t* p) {
         const double thickness = (x + 0.5) / 256.0 * 390.0;
         for (int c = 0; c < 3; ++c) {
-            const double s = std::sin(6.283185307179586 * 2.0 * 1.33 * thickness / wavelengths[c]);
+            const double s = std::sin(2.0 * vesk::MathUtil::sPiDouble * 2.0 * 1.33 * thickness / wavelengths[c]);
             const float linear[3] = {float(s * s), 0.0f, 0.0f};
             float encoded[3];
             vesk::ColorSpace::linearTosRGB(encoded, linear);
@@ -150,7 +151,7 @@ SmartReference<Image> bumps()
     constexpr double steepness = 0.8;
     constexpr uint32_t width = 128;
     return fill(width, 32, [&](uint32_t x, uint32_t, uint8_t* p) {
-        const double phase = (x + 0.5) / width * ridges * 6.283185307179586;
+        const double phase = (x + 0.5) / width * ridges * 2.0 * vesk::MathUtil::sPiDouble;
         const double slope = std::cos(phase) * steepness;
         const double length = std::sqrt(slope * slope + 1.0);
         p[0] = unitByte(0.5 / length + 0.5);
@@ -165,7 +166,7 @@ SmartReference<Image> bumps()
 constexpr uint32_t sApertureSize = 64;
 constexpr float sApertureRadius = 0.45f * sApertureSize;
 constexpr float sApertureSoftness = 2.0f;
-constexpr float sPi = 3.14159265f;
+constexpr float sPi = vesk::MathUtil::sPi;
 
 // Signed distance in texels from the shape's edge (negative inside) of a
 // point relative to the centre: a regular polygon of `sides` sides with a

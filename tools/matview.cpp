@@ -1,6 +1,8 @@
 // Renders a material file on a sphere, off screen, and writes the picture
 // as an sRGB PNG: a quick look at what a material text and the material
-// shaders make of each other.
+// shaders make of each other. The device is the one the application's
+// window has, and it encodes the picture to sRGB as it draws into an sRGB
+// target, as it does for the application's captures.
 //
 //   matview MATERIAL.cvmat OUT.png [--size N]
 //
@@ -12,7 +14,6 @@
 // Texture paths in the material are relative to its file.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +32,6 @@
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/material/frame/SkyLight.h"
-#include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FourCC.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageEditor.h"
@@ -39,7 +39,7 @@
 #include "corvane/platform/image/ImageSampler.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "toolsupport/MeshSphere.h"
-#include "toolsupport/OffscreenGLWindow.h"
+#include "toolsupport/ToolDevice.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
@@ -48,6 +48,7 @@
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Texture.h"
 #include "cpr/src/VertexLayout.h"
 
 namespace {
@@ -135,18 +136,23 @@ private:
     }
 };
 
-// An HDR colour target with depth, and the states of the additive pass.
+// An 8-bit sRGB colour target with depth, and the states of the additive
+// pass. Blending adds linear light: the device decodes what the target
+// holds, adds, and encodes the sum.
 struct Target
 {
     bool make(uint16_t size)
     {
-        cpr::RenderBufferDesc color;
+        cpr::TextureDesc color;
         color.width = color.height = size;
-        color.format = cpr::PIXEL_FORMAT_RGBAF32;
-        cpr::RenderBufferDesc depth = color;
+        color.format = cpr::PIXEL_FORMAT_BGRA8;
+        color.renderTarget = true;
+        color.sRGB = true;
+        cpr::RenderBufferDesc depth;
+        depth.width = depth.height = size;
         depth.format = cpr::PIXEL_FORMAT_DEPTH24_STENCIL8;
         cpr::FrameBufferDesc frameBuffer;
-        frameBuffer.slots[cpr::FRAME_BUFFER_COLOR0].renderBuffer = &mColor;
+        frameBuffer.slots[cpr::FRAME_BUFFER_COLOR0].texture = &mColor;
         frameBuffer.slots[cpr::FRAME_BUFFER_DEPTH].renderBuffer = &mDepth;
         cpr::BlendStateDesc add;
         add.blendEnable = true;
@@ -154,11 +160,11 @@ struct Target
         cpr::DepthStencilStateDesc onTop;
         onTop.depthWrite = false;
         onTop.depthTestFunc = cpr::COMPARE_LESS_EQUAL;
-        return mColor.create(color) && mDepth.create(depth) && mFrameBuffer.create(frameBuffer) &&
-               mAdd.create(add) && mOnTop.create(onTop);
+        return mColor.create(color, static_cast<const void*>(nullptr)) && mDepth.create(depth) &&
+               mFrameBuffer.create(frameBuffer) && mAdd.create(add) && mOnTop.create(onTop);
     }
 
-    cpr::RenderBuffer mColor;
+    cpr::Texture mColor;
     cpr::RenderBuffer mDepth;
     cpr::FrameBuffer mFrameBuffer;
     cpr::BlendState mAdd;
@@ -244,25 +250,17 @@ void render(const vesk::MaterialResource& material, vesk::MeshSphere& sphere, Ta
     cpr::Mat::pop();
 }
 
-// The HDR picture clamped and encoded as sRGB bytes (B, G, R, A).
+// The target's sRGB bytes (B, G, R, A), opaque.
 SmartReference<vesk::Image> readPicture(int size)
 {
-    std::vector<float> pixels(size_t(size) * size * 4);
-    cpr::Render::copyFrameBufferToMemory(pixels.data(), {0, 0, size, size}, cpr::FRAME_BUFFER_COLOR0);
     SmartReference<vesk::Image> image =
         vesk::Image::create(vesk::ImageDesc(uint32_t(size), uint32_t(size), cpr::PIXEL_FORMAT_BGRA8));
     if (!image)
         return nullptr;
-    for (size_t pixel = 0; pixel < size_t(size) * size; ++pixel) {
-        float rgb[3];
-        for (int c = 0; c < 3; ++c)
-            rgb[c] = std::min(std::max(pixels[pixel * 4 + c], 0.0f), 1.0f);
-        vesk::ColorSpace::linearTosRGB(rgb, rgb);
-        uint8_t* out = image->planes[0].data + pixel * 4;
-        for (int c = 0; c < 3; ++c)
-            out[2 - c] = uint8_t(std::lround(rgb[c] * 255.0f));
-        out[3] = 255;
-    }
+    uint8_t* bytes = image->planes[0].data;
+    cpr::Render::copyFrameBufferToMemory(bytes, {0, 0, size, size}, cpr::FRAME_BUFFER_COLOR0);
+    for (size_t pixel = 0; pixel < size_t(size) * size; ++pixel)
+        bytes[pixel * 4 + 3] = 255;
     return image;
 }
 
@@ -285,18 +283,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "matview: no data folder here or beside the build's tools\n");
         return 1;
     }
-    // The context is kept until the process exits: tearing it down makes
-    // LeakSanitizer report memory of the driver's own.
-    static vesk::OffscreenGLWindow& window = *new vesk::OffscreenGLWindow();
-    if (!window.open(arguments.size, arguments.size)) {
-        std::fprintf(stderr, "matview: %s\n", window.getError().c_str());
-        return 1;
-    }
     PrintErrors errors;
     cpr::ErrorCallback::setInstance(&errors);
-    cpr::RenderDesc desc{};
-    desc.api = cpr::API_OPENGL;
-    if (!cpr::Render::create(desc))
+    if (!vesk::openToolDevice("matview"))
         return 1;
 
     vesk::FileSystem::setProjectDirectory(vesk::FileSystem::getDirectoryOf(arguments.material.c_str()).c_str());

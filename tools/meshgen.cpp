@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "corvane/platform/core/FileSizeSignal.h"
+#include "corvane/platform/core/MathUtil.h"
 
 namespace {
 
 constexpr unsigned sRings = 32;
 constexpr unsigned sSegments = 64;
-constexpr double sPi = 3.14159265358979323846;
+constexpr double sPi = vesk::MathUtil::sPiDouble;
 
 struct Sphere
 {

@@ -17,14 +17,13 @@
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "toolsupport/DataFolder.h"
-#include "toolsupport/OffscreenGLWindow.h"
+#include "toolsupport/ToolDevice.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
-#include "cpr/src/Render.h"
 
 namespace {
 
@@ -160,21 +159,6 @@ void printMaterials()
     }
 }
 
-bool openDevice(vesk::OffscreenGLWindow& window)
-{
-    if (!window.open(64, 64)) {
-        std::fprintf(stderr, "scenedump: %s\n", window.getError().c_str());
-        return false;
-    }
-    cpr::RenderDesc desc{};
-    desc.api = cpr::API_OPENGL;
-    if (!cpr::Render::create(desc)) {
-        std::fprintf(stderr, "scenedump: the render device was not created\n");
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,10 +178,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scenedump: no data folder\n");
         return 1;
     }
-    // The context is kept until the process exits: tearing it down makes
-    // LeakSanitizer report memory of the driver's own.
-    static vesk::OffscreenGLWindow& window = *new vesk::OffscreenGLWindow();
-    if (!openDevice(window))
+    if (!vesk::openToolDevice("scenedump"))
         return 1;
     vesk::SmartReference<vesk::Scene> scene;
     bool read = false;

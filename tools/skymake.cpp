@@ -12,6 +12,7 @@
 
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "toolsupport/DataFolder.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageSampler.h"
@@ -105,7 +106,7 @@ Color areaLight(const float* point, const float* normal, const float* corner, co
                 sum += cosSurface * cosLight / distanceSquared;
         }
     }
-    return radiance * (sum * area / 3.14159265f);
+    return radiance * (sum * area / vesk::MathUtil::sPi);
 }
 
 Color garageLighting(const float* point, const float* normal)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "corvane/platform/core/MathUtil.h"
 #include "cpr/src/Render.h"
 
 namespace vesk {
@@ -39,10 +40,10 @@ bool MeshSphere::make(cpr::Shader* signature)
     std::vector<Vertex> vertices;
     for (int ring = 0; ring <= sRings; ++ring) {
         const float v = float(ring) / sRings;
-        const float polar = v * 3.14159265f;
+        const float polar = v * MathUtil::sPi;
         for (int segment = 0; segment <= sSegments; ++segment) {
             const float u = float(segment) / sSegments;
-            const float azimuth = u * 6.28318531f;
+            const float azimuth = u * 2.0f * MathUtil::sPi;
             const float n[3] = {std::sin(polar) * std::sin(azimuth), -std::cos(polar),
                                 std::sin(polar) * std::cos(azimuth)};
             Vertex vertex = {};

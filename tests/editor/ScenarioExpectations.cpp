@@ -14,6 +14,7 @@
 #include "cpr/src/PixelFormat.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "support/Picture.h"
 
 namespace corvane_test {
 
@@ -21,10 +22,11 @@ namespace {
 
 const char sRecordFile[] = "expectations.txt";
 // How far two pictures of one look may differ: the mean difference of a
-// channel, and the share of pixels that may differ widely.
-constexpr double sMeanTolerance = 2.0;
+// channel in levels (2, with room for the rounding of levels read as
+// floats), and the share of pixels that may differ by more than 48 levels.
+constexpr double sMeanTolerance = 2.0 + 1e-4;
 constexpr double sOutlierShare = 0.002;
-constexpr int sOutlierDifference = 48;
+constexpr float sOutlierDifference = 48.5f / 255.0f;
 
 std::string stepPicture(const std::string& folder, int step)
 {
@@ -148,22 +150,11 @@ bool ScenarioExpectations::Difference::alike() const
 ScenarioExpectations::Difference ScenarioExpectations::difference(const vesk::Image& seen, const vesk::Image& expected)
 {
     Difference result;
-    if (seen.desc.width != expected.desc.width || seen.desc.height != expected.desc.height)
+    const Picture shown = Picture::of(seen), kept = Picture::of(expected);
+    if (shown.rgba.empty() || shown.width != kept.width || shown.height != kept.height)
         return result;
-    const uint64_t pixels = uint64_t(seen.desc.width) * seen.desc.height;
-    uint64_t total = 0;
-    uint64_t outliers = 0;
-    for (uint64_t i = 0; i < pixels; ++i) {
-        int widest = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int apart = std::abs(int(seen.planes[0].data[4 * i + c]) - int(expected.planes[0].data[4 * i + c]));
-            total += uint64_t(apart);
-            widest = std::max(widest, apart);
-        }
-        outliers += widest > sOutlierDifference ? 1 : 0;
-    }
-    result.mean = double(total) / double(3 * pixels);
-    result.outliers = double(outliers) / double(pixels);
+    result.mean = shown.meanDifference(kept) * 255.0;
+    result.outliers = double(shown.differing(kept, sOutlierDifference)) / (double(shown.width) * shown.height);
     return result;
 }
 

@@ -283,21 +283,8 @@ TEST_F(ImageCaptureGL, ASingleTileIsOneRenderPerSampleAtTheWholeSize)
     EXPECT_LT(brightnessAt(image, sWidth / 2, sHeight / 2), 20) << "the unlit square is dark";
 }
 
-// How many pixels of two pictures of one size differ by more than the
-// threshold in any channel.
-int differingPixels(const SmartReference<Image>& a, const SmartReference<Image>& b, int threshold)
-{
-    int differing = 0;
-    for (uint32_t y = 0; y < a->desc.height; ++y)
-        for (uint32_t x = 0; x < a->desc.width; ++x) {
-            const std::vector<int> p = rgbaAt(a, x, y), q = rgbaAt(b, x, y);
-            bool differs = false;
-            for (int c = 0; c < 3; ++c)
-                differs = differs || std::abs(p[c] - q[c]) > threshold;
-            differing += differs;
-        }
-    return differing;
-}
+// One level of an 8-bit channel, as a picture reads it.
+constexpr float sLevel = 1.0f / 255.0f;
 
 TEST_F(ImageCaptureGL, InterleavedTilesGiveThePictureOfOneTile)
 {
@@ -312,7 +299,9 @@ TEST_F(ImageCaptureGL, InterleavedTilesGiveThePictureOfOneTile)
     ASSERT_EQ(tiled->desc.height, whole->desc.height);
     // Every tile samples the whole picture's pixel centres: a tile one
     // pixel out of place would move half the halves' border and the bar.
-    EXPECT_LE(differingPixels(whole, tiled, 24), 3) << "a pixel the bar's edge grazes may round either way";
+    ASSERT_EQ(Picture::of(*whole).width, int(sWidth)) << "an 8-bit picture";
+    EXPECT_LE(Picture::of(*whole).differing(Picture::of(*tiled), 24.5f * sLevel), 3)
+        << "a pixel the bar's edge grazes may round either way";
     EXPECT_GT(rgbaAt(tiled, 10, sHeight / 2)[0], 200);
     EXPECT_GT(rgbaAt(tiled, sWidth - 10, sHeight / 2)[2], 200);
     EXPECT_GT(brightnessAt(tiled, sWidth / 2, sHeight / 2), 200) << "the bar crosses the centre";
@@ -344,7 +333,7 @@ TEST_F(ImageCaptureGL, ATiledCaptureHasTheSizeAskedWithItsEdgesInPlace)
         EXPECT_EQ(mCounting->mRenders, c.grid * c.grid);
         ASSERT_EQ(tiled->desc.width, c.width);
         ASSERT_EQ(tiled->desc.height, c.height);
-        EXPECT_LE(differingPixels(whole, tiled, 24), 3);
+        EXPECT_LE(Picture::of(*whole).differing(Picture::of(*tiled), 24.5f * sLevel), 3);
         // The halves meet between the two middle columns.
         EXPECT_GT(rgbaAt(tiled, c.width / 2 - 1, c.height / 3)[0], 200);
         EXPECT_GT(rgbaAt(tiled, c.width / 2, c.height / 3)[2], 200);
@@ -505,7 +494,7 @@ TEST_F(ImageCaptureGL, EachTileRendersEverySampleAtItsSubPixelPhase)
     EXPECT_EQ(image->desc.width, 64u);
     EXPECT_EQ(image->desc.height, 48u);
     // The same sixteen sample positions in each pixel as one tile's.
-    EXPECT_LE(differingPixels(whole, image, 12), 2);
+    EXPECT_LE(Picture::of(*whole).differing(Picture::of(*image), 12.5f * sLevel), 2);
     ASSERT_EQ(mCounting->mRenders, 16);
     for (uint32_t k = 0; k < 16; ++k)
         EXPECT_EQ(mCounting->mKernels[k], (std::vector<uint32_t>{k / 4, 2, k % 4, 2})) << k;

@@ -1,7 +1,10 @@
 // Every program the renderer draws with, read by a second compiler: the
-// software driver the tests run on accepts more than GLSL 1.50 allows.
+// software driver the tests run on accepts more than GLSL 1.50 allows. And
+// every uniform name a renderer looks up in them, which the driver answers
+// with -1 when the name is misspelt.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "corvane/render/ShadowRender.h"
 #include "corvane/render/UIGuideRender.h"
 #include "corvane/render/WatermarkRender.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 #include "corvane/scene/view/LineRender.h"
 #include "render/RenderFixture.h"
 #include "support/ChildProcess.h"
@@ -30,12 +34,15 @@ using vesk::SceneRender;
 using vesk::ShaderResourceDesc;
 using vesk::ShaderText;
 
-// One program: its stage files (empty where absent) and its variant.
+// One program: its stage files (empty where absent), its variant, and the
+// uniform names looked up in it (none for a program without a table).
 struct ProgramRow
 {
     std::string name;
     std::string paths[ShaderText::sStageCount];
     ShaderResourceDesc desc;
+    const char* const* params = nullptr;
+    size_t paramCount = 0;
 };
 
 // glslangValidator takes the stage from the file name's extension.
@@ -43,7 +50,7 @@ const char* const sGlslangSuffixes[ShaderText::sStageCount] = {"vert", "tesc", "
 
 ProgramRow rowOf(const std::string& name, const vesk::ShaderProgramDesc& program, const ShaderResourceDesc& desc)
 {
-    ProgramRow row{name, {}, desc};
+    ProgramRow row{name, {}, desc, program.params, program.paramCount};
     for (int stage = 0; stage < ShaderText::sStageCount; ++stage)
         row.paths[stage] = program.paths[stage] ? program.paths[stage] : "";
     return row;
@@ -76,6 +83,7 @@ std::vector<ProgramRow> rendererPrograms()
     addTable(rows, "screen space", vesk::ScreenSpaceRender::sPrograms);
     addTable(rows, "post", PostRender::sPrograms);
     addTable(rows, "depth of field", vesk::DepthOfFieldRender::sPrograms);
+    addTable(rows, "sky backdrop", vesk::SkyBoxResource::sBackdropPrograms);
     const vesk::ShaderProgramDesc& post = PostRender::sPrograms[PostRender::PROGRAM_POST];
     for (int toneMap = 0; toneMap < PostRender::sToneMapCount; ++toneMap)
         for (int switches = 0; switches < 4; ++switches)
@@ -122,6 +130,37 @@ TEST_F(RenderProgramsGL, GlslangAcceptsEveryProgramTheRendererDrawsWith)
             EXPECT_EQ(glslang.wait(), 0) << output;
         }
     }
+}
+
+// A table's name is checked against every program that shares the table
+// (the variants of one program): it must be active in one of them.
+TEST_F(RenderProgramsGL, EveryUniformNameOfATableIsActiveInItsProgram)
+{
+    struct Table
+    {
+        std::string program;
+        std::vector<bool> active;
+    };
+    std::map<const char* const*, Table> tables;
+    for (const ProgramRow& row : rendererPrograms()) {
+        if (!row.params)
+            continue;
+        SCOPED_TRACE(row.name);
+        const char* paths[ShaderText::sStageCount];
+        for (int stage = 0; stage < ShaderText::sStageCount; ++stage)
+            paths[stage] = row.paths[stage].empty() ? nullptr : row.paths[stage].c_str();
+        const vesk::SmartReference<vesk::ShaderResource> shader = vesk::ShaderResource::create(paths, row.desc);
+        ASSERT_TRUE(shader);
+        std::vector<int16_t> handles(row.paramCount, -1);
+        shader->getShader().getParameters(row.params, handles.data(), uint32_t(row.paramCount));
+        Table& table = tables.emplace(row.params, Table{row.name, std::vector<bool>(row.paramCount)}).first->second;
+        for (size_t param = 0; param < row.paramCount; ++param)
+            table.active[param] = table.active[param] || handles[param] >= 0;
+    }
+    EXPECT_GT(tables.size(), 10u);
+    for (const auto& [params, table] : tables)
+        for (size_t param = 0; param < table.active.size(); ++param)
+            EXPECT_TRUE(table.active[param]) << table.program << ": " << params[param];
 }
 
 } // namespace corvane_test

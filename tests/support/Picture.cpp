@@ -76,6 +76,25 @@ int Picture::differing(const Picture& other, float tolerance) const
     return count;
 }
 
+double Picture::meanDifference(const Picture& other) const
+{
+    if (other.width != width || other.height != height || rgba.empty())
+        return 1.0;
+    double total = 0.0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            total += std::fabs(double(rgba[i + c]) - double(other.rgba[i + c]));
+    return total / double(rgba.size() / 4 * 3);
+}
+
+int Picture::covered(float alpha) const
+{
+    int count = 0;
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        count += rgba[i] >= alpha;
+    return count;
+}
+
 vesk::SmartReference<vesk::Image> Picture::encoded() const
 {
     const vesk::SmartReference<vesk::Image> image =

@@ -37,6 +37,11 @@ struct Picture
     // The pixels of which any channel differs from the other picture's by
     // more than the tolerance; every pixel when the sizes differ.
     int differing(const Picture& other, float tolerance) const;
+    // The mean difference of R, G and B from the other picture's; 1 when
+    // the sizes differ or the pictures are empty.
+    double meanDifference(const Picture& other) const;
+    // The pixels whose alpha is at least the given one.
+    int covered(float alpha) const;
     // As a person would see linear colours on the display: encoded to sRGB
     // bytes, opaque, for writing as a file.
     vesk::SmartReference<vesk::Image> encoded() const;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "support/FakePrograms.h"
 #include "support/GLTest.h"
 #include "support/ImageFiles.h"
+#include "support/Picture.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/TempFolder.h"
 
@@ -28,11 +30,14 @@ namespace vesk {
 namespace {
 
 using corvane_test::ChildProcess;
+using corvane_test::Picture;
 
 const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/render";
 const std::string sSphere = std::string(CORVANE_BINARY_DIR) + "/data/mesh/sphere.mesh";
 const std::string sLeakSuppressions =
     std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+// One level of an 8-bit channel, as a picture reads it.
+constexpr float sLevel = 1.0f / 255.0f;
 
 // Scenes build their materials and skies from "data", which the test build
 // links into its top folder; the tool runs there too.
@@ -85,38 +90,33 @@ protected:
         return path;
     }
 
-    SmartReference<Image> picture(const std::string& path)
+    // The 8-bit picture the file holds; empty when it does not read.
+    Picture picture(const std::string& path)
     {
         const SmartReference<Image> image = ImageLoader::readFile(path.c_str());
         EXPECT_TRUE(image) << path;
-        return image;
+        return image ? Picture::of(*image) : Picture();
     }
 
     corvane_test::TempFolder mFolder;
 };
 
-int brightness(const SmartReference<Image>& image, uint32_t x, uint32_t y)
-{
-    const std::vector<int> pixel = corvane_test::bytesAt(image, x, y);
-    return (pixel[0] + pixel[1] + pixel[2]) / 3;
-}
-
-const uint32_t sCorners[][2] = {{0, 0}, {95, 0}, {0, 63}, {95, 63}};
+const int sCorners[][2] = {{0, 0}, {95, 0}, {0, 63}, {95, 63}};
 
 TEST_F(render, ASavedSceneShowsTheLitSphereInTheCentreBeforeTheBackground)
 {
     const std::string withSphere = mFolder.file("sphere.png"), without = mFolder.file("empty.png");
     run({writeScene("sphere.cvscene", true), withSphere}, 0);
     run({writeScene("empty.cvscene", false), without}, 0);
-    const SmartReference<Image> shown = picture(withSphere), background = picture(without);
-    ASSERT_TRUE(shown && background);
-    EXPECT_EQ(shown->desc.width, 96u);
-    EXPECT_EQ(shown->desc.height, 64u);
+    const Picture shown = picture(withSphere), background = picture(without);
+    EXPECT_EQ(shown.width, 96);
+    EXPECT_EQ(shown.height, 64);
+    ASSERT_EQ(background.width, 96);
     // The lit white sphere, far brighter than the garage behind it.
-    EXPECT_GT(brightness(shown, 48, 32), 150);
-    EXPECT_GT(brightness(shown, 48, 32), brightness(background, 48, 32) + 40);
+    EXPECT_GT(shown.brightness(48, 32), 150 * sLevel);
+    EXPECT_GT(shown.brightness(48, 32), background.brightness(48, 32) + 40 * sLevel);
     for (const auto& corner : sCorners)
-        EXPECT_NEAR(brightness(shown, corner[0], corner[1]), brightness(background, corner[0], corner[1]), 2)
+        EXPECT_NEAR(shown.brightness(corner[0], corner[1]), background.brightness(corner[0], corner[1]), 2 * sLevel)
             << corner[0] << ", " << corner[1];
 }
 
@@ -124,11 +124,10 @@ TEST_F(render, AModelFileIsFramedByTheMainCameraAtTheSizeAsked)
 {
     const std::string out = mFolder.file("model.png");
     run({sSphere, out, "--size", "48x32", "--camera", "Main Camera"}, 0);
-    const SmartReference<Image> shown = picture(out);
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->desc.width, 48u);
-    EXPECT_EQ(shown->desc.height, 32u);
-    EXPECT_GT(brightness(shown, 24, 16), 150);
+    const Picture shown = picture(out);
+    EXPECT_EQ(shown.width, 48);
+    ASSERT_EQ(shown.height, 32);
+    EXPECT_GT(shown.brightness(24, 16), 150 * sLevel);
 }
 
 TEST_F(render, AFileThatCannotBeReadExitsWithTheLogLine)
@@ -193,7 +192,7 @@ TEST_F(render, EachFormatComesFromTheExtension)
         std::vector<std::string> arguments = {scene, mFolder.file(c.name), "--samples", "3", "--size", "48x32"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         run(arguments, 0);
-        const SmartReference<Image> shown = picture(mFolder.file(c.name));
+        const SmartReference<Image> shown = ImageLoader::readFile(mFolder.file(c.name).c_str());
         ASSERT_TRUE(shown) << c.name;
         EXPECT_EQ(shown->desc.width, 48u) << c.name;
         EXPECT_EQ(shown->desc.height, 32u) << c.name;
@@ -238,25 +237,25 @@ TEST_F(render, ATransparentEdgeOverWhiteShowsNoDarkHalo)
     const std::string png = mFolder.file("edge.png"), psd = mFolder.file("edge.psd");
     run({scene, png, "--samples", "3", "--transparent"}, 0);
     run({scene, psd, "--samples", "3", "--transparent"}, 0);
-    const SmartReference<Image> fromPNG = picture(png), fromPSD = picture(psd);
+    const Picture fromPNG = picture(png), fromPSD = picture(psd);
     const std::vector<int> psdAlpha = transparentAlpha(psd);
-    ASSERT_TRUE(fromPNG && fromPSD && !psdAlpha.empty());
+    ASSERT_TRUE(fromPNG.width == 96 && fromPSD.width == 96 && !psdAlpha.empty());
     // Straight colour and alpha of a pixel: the PNG reader premultiplies,
     // the PSD's merged picture holds the layer's colour.
     struct Read
     {
         const char* name;
-        std::function<void(uint32_t, uint32_t, float&, float&)> pixel;
+        std::function<void(int, int, float&, float&)> pixel;
     } reads[] = {
         {"png",
-         [&](uint32_t x, uint32_t y, float& colour, float& alpha) {
-             alpha = float(corvane_test::bytesAt(fromPNG, x, y)[3]);
-             colour = alpha > 0.0f ? float(brightness(fromPNG, x, y)) * 255.0f / alpha : 0.0f;
+         [&](int x, int y, float& colour, float& alpha) {
+             alpha = fromPNG.at(x, y)[3] * 255.0f;
+             colour = alpha > 0.0f ? fromPNG.brightness(x, y) * 255.0f * 255.0f / alpha : 0.0f;
          }},
         {"psd",
-         [&](uint32_t x, uint32_t y, float& colour, float& alpha) {
-             alpha = float(psdAlpha[y * 96 + x]);
-             colour = float(brightness(fromPSD, x, y));
+         [&](int x, int y, float& colour, float& alpha) {
+             alpha = float(psdAlpha[size_t(y) * 96 + size_t(x)]);
+             colour = fromPSD.brightness(x, y) * 255.0f;
          }},
     };
     for (const Read& read : reads) {
@@ -265,8 +264,8 @@ TEST_F(render, ATransparentEdgeOverWhiteShowsNoDarkHalo)
         // (the logo's letters lie below).
         float rim = 0.0f, composite = 0.0f, expected = 0.0f;
         int rimCount = 0, edgeCount = 0;
-        for (uint32_t y = 33; y < 63; ++y)
-            for (uint32_t x = 1; x < 95; ++x) {
+        for (int y = 33; y < 63; ++y)
+            for (int x = 1; x < 95; ++x) {
                 float colour, alpha, left, leftAlpha, right, rightAlpha;
                 read.pixel(x, y, colour, alpha);
                 read.pixel(x - 1, y, left, leftAlpha);
@@ -278,8 +277,8 @@ TEST_F(render, ATransparentEdgeOverWhiteShowsNoDarkHalo)
             }
         ASSERT_GT(rimCount, 10);
         rim /= float(rimCount);
-        for (uint32_t y = 33; y < 64; ++y)
-            for (uint32_t x = 0; x < 96; ++x) {
+        for (int y = 33; y < 64; ++y)
+            for (int x = 0; x < 96; ++x) {
                 float colour, alpha;
                 read.pixel(x, y, colour, alpha);
                 if (alpha <= 16 || alpha >= 239)
@@ -307,16 +306,6 @@ std::string boxModel(float offset)
     return text + "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
 }
 
-// How many pixels the transparent capture covers at least half.
-int coverage(const SmartReference<Image>& image)
-{
-    int covered = 0;
-    for (uint32_t y = 0; y < image->desc.height; ++y)
-        for (uint32_t x = 0; x < image->desc.width; ++x)
-            covered += corvane_test::bytesAt(image, x, y)[3] >= 128;
-    return covered;
-}
-
 TEST_F(render, AModelFarFromTheOriginFillsThePictureAsAtTheOrigin)
 {
     int atOrigin = 0;
@@ -325,9 +314,10 @@ TEST_F(render, AModelFarFromTheOriginFillsThePictureAsAtTheOrigin)
         const std::string model = mFolder.file("box.obj"), out = mFolder.file("box.png");
         corvane_test::writeWholeFile(model, boxModel(offset));
         run({model, out, "--size", "96x64", "--samples", "1", "--transparent"}, 0);
-        const SmartReference<Image> shown = picture(out);
-        ASSERT_TRUE(shown);
-        const int covered = coverage(shown);
+        const Picture shown = picture(out);
+        ASSERT_EQ(shown.width, 96);
+        // The pixels the transparent capture covers at least half.
+        const int covered = shown.covered(128 * sLevel);
         if (offset == 0.0f)
             atOrigin = covered;
         EXPECT_GT(covered, 96 * 64 / 10);
@@ -372,13 +362,9 @@ TEST_F(render, GuidesAreDrawnOnlyWhenAsked)
     const std::string plain = mFolder.file("plain.png"), guided = mFolder.file("guided.png");
     run({scene, plain, "--samples", "1"}, 0);
     run({scene, guided, "--samples", "1", "--guides"}, 0);
-    const SmartReference<Image> without = picture(plain), with = picture(guided);
-    ASSERT_TRUE(without && with);
-    int differing = 0;
-    for (uint32_t y = 0; y < 64; ++y)
-        for (uint32_t x = 0; x < 96; ++x)
-            differing += std::abs(brightness(with, x, y) - brightness(without, x, y)) > 8;
-    EXPECT_GT(differing, 20);
+    const Picture without = picture(plain), with = picture(guided);
+    ASSERT_EQ(without.width, 96);
+    EXPECT_GT(with.differing(without, 8.5f * sLevel), 20);
 }
 
 TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
@@ -403,11 +389,11 @@ TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
 }
 
 // The largest step in brightness between neighbours along the middle row.
-int sharpestStep(const SmartReference<Image>& image)
+float sharpestStep(const Picture& picture)
 {
-    int step = 0;
-    for (uint32_t x = 0; x + 1 < image->desc.width; ++x)
-        step = std::max(step, std::abs(brightness(image, x + 1, 32) - brightness(image, x, 32)));
+    float step = 0.0f;
+    for (int x = 0; x + 1 < picture.width; ++x)
+        step = std::max(step, std::fabs(picture.brightness(x + 1, 32) - picture.brightness(x, 32)));
     return step;
 }
 
@@ -427,10 +413,10 @@ TEST_F(render, ACameraWithDepthOfFieldOnBlursWhatIsOutOfFocus)
                     }),
          blurred},
         0);
-    const SmartReference<Image> shown = picture(sharp), soft = picture(blurred);
-    ASSERT_TRUE(shown && soft);
+    const Picture shown = picture(sharp), soft = picture(blurred);
+    ASSERT_EQ(soft.width, 96);
     // The sphere is still there, lit, but its outline is soft.
-    EXPECT_GT(brightness(soft, 48, 32), 120);
+    EXPECT_GT(soft.brightness(48, 32), 120 * sLevel);
     EXPECT_LT(sharpestStep(soft) * 2, sharpestStep(shown));
 }
 

@@ -43,7 +43,7 @@ LineRender::MeshDesc cone()
     constexpr uint8_t apex[4] = {16, 16, 16, 16}, middle[4] = {85, 85, 85, 85}, end[4] = {0, 0, 0, 0};
     LineRender::MeshDesc desc;
     for (int k = 0; k < 8; ++k) {
-        const float a = float(k) * float(M_PI) / 4.0f, c = std::cos(a), s = std::sin(a);
+        const float a = float(k) * MathUtil::sPi / 4.0f, c = std::cos(a), s = std::sin(a);
         const vect u = vect(c, s, -1.0f, 0.0f) * float(M_SQRT1_2);
         const vect quarter(0.25f * c, 0.25f * s, -0.25f);
         desc.addSegment(LineRender::vertex(vect(), u, sThinSide, apex),

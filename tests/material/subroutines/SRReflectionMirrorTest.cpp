@@ -17,6 +17,7 @@
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
 #include "cpr/src/Texture.h"
+#include "support/Picture.h"
 #include "toolsupport/MeshSphere.h"
 
 using vesk::MaterialResource;
@@ -73,14 +74,10 @@ std::vector<float> floorDepth()
     return depth;
 }
 
-// RGBA floats of a pixel of a colour slot of the current frame buffer.
-std::vector<float> readSlot(GLenum slot, int x, int y)
+// RGBA of a pixel of a picture.
+std::vector<float> rgbaAt(const corvane_test::Picture& picture, int x, int y)
 {
-    std::vector<float> pixel(4);
-    glReadBuffer(slot);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, pixel.data());
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    return pixel;
+    return std::vector<float>(picture.at(x, y), picture.at(x, y) + 4);
 }
 
 bool contains(const std::vector<std::string>& names, const std::string& name)
@@ -204,22 +201,23 @@ TEST_F(SRReflectionMirrorGL, TracingFindsTheFloorBelowAndTheSkyAbove)
     // 1 - the reflection's share there, grey for the default's grey
     // reflectivity of a fifth at least; from the middle up it sees the sky,
     // mask 1.
+    const corvane_test::Picture hitPicture = corvane_test::Picture::read(frameBuffer, cpr::FRAME_BUFFER_COLOR0);
+    const corvane_test::Picture maskPicture = corvane_test::Picture::read(frameBuffer, cpr::FRAME_BUFFER_COLOR1);
     int found = 0;
     for (int y = 19; y < sSize / 2; ++y) {
-        const std::vector<float> mask = readSlot(GL_COLOR_ATTACHMENT1, sSize / 2, y);
+        const std::vector<float> mask = rgbaAt(maskPicture, sSize / 2, y);
         if (mask[0] >= 1.0f)
             continue;
         ++found;
         EXPECT_LE(mask[0], 0.8f + 1e-5f) << y;
         EXPECT_EQ(mask, (std::vector<float>{mask[0], mask[0], mask[0], 1})) << y;
-        const std::vector<float> hit = readSlot(GL_COLOR_ATTACHMENT0, sSize / 2, y);
+        const std::vector<float> hit = rgbaAt(hitPicture, sSize / 2, y);
         EXPECT_NEAR(hit[0], 0.5f, 0.05f) << y;
         EXPECT_LT(hit[1] * sSize, float(y)) << y;
     }
     EXPECT_GE(found, 2);
     for (int y = sSize / 2; y < sSize / 2 + 14; ++y)
-        EXPECT_EQ(readSlot(GL_COLOR_ATTACHMENT1, sSize / 2, y), (std::vector<float>{1, 1, 1, 1})) << y;
-    EXPECT_EQ(readSlot(GL_COLOR_ATTACHMENT1, 2, 2), (std::vector<float>{0, 0, 0, 0}));
-    cpr::Render::setFrameBuffer(nullptr);
+        EXPECT_EQ(rgbaAt(maskPicture, sSize / 2, y), (std::vector<float>{1, 1, 1, 1})) << y;
+    EXPECT_EQ(rgbaAt(maskPicture, 2, 2), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

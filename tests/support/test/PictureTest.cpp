@@ -54,6 +54,19 @@ TEST(Picture, APixelDiffersWhenAnyChannelMovesPastTheTolerance)
     EXPECT_EQ(base.differing(smaller, 1.0f), 2) << "pictures of other sizes differ everywhere";
 }
 
+// The mean difference is taken over R, G and B; coverage counts alpha.
+TEST(Picture, TheMeanDifferenceAndTheCoverageReadTheirChannels)
+{
+    const Picture base = twoPixels({100, 100, 100, 255, 100, 100, 100, 255});
+    const Picture other = twoPixels({106, 100, 100, 0, 100, 100, 100, 127});
+    EXPECT_NEAR(base.meanDifference(other), 1.0 / 255.0, 1e-6) << "6 levels of one channel of six";
+    EXPECT_EQ(base.meanDifference(base), 0.0);
+    EXPECT_EQ(base.meanDifference(Picture()), 1.0);
+    EXPECT_EQ(base.covered(1.0f), 2);
+    EXPECT_EQ(other.covered(0.5f), 0);
+    EXPECT_EQ(other.covered(0.0f), 2);
+}
+
 // Written as a person sees it: linear light encoded to sRGB, opaque.
 TEST(Picture, AnEncodedPictureIsSRGBAndOpaque)
 {

@@ -6,16 +6,15 @@
 
 namespace vesk {
 
+const char* const Light::sShaderParams[sShaderParamCount] = {"uDirectLightPosition", "uDirectLightColor",
+                                                             "uDirectLightAttenuation", "uDirectLightSize"};
+
 Light::LightParams Light::getShaderParams(cpr::Shader* shader)
 {
-    LightParams params;
-    if (!shader)
-        return params;
-    params.positionParam = shader->getParameter("uDirectLightPosition");
-    params.colorParam = shader->getParameter("uDirectLightColor");
-    params.attenuationParam = shader->getParameter("uDirectLightAttenuation");
-    params.sizeParam = shader->getParameter("uDirectLightSize");
-    return params;
+    int16_t handles[sShaderParamCount] = {-1, -1, -1, -1};
+    if (shader)
+        shader->getParameters(sShaderParams, handles, sShaderParamCount);
+    return {handles[0], handles[1], handles[2], handles[3]};
 }
 
 void Light::setShaderParams(const LightParams& params) const

@@ -21,7 +21,8 @@ class Light : public SmartReferenceObject
 public:
     enum Type : int32_t { LIGHT_DIRECTIONAL = 0, LIGHT_SPOT = 1, LIGHT_POINT = 2 };
 
-    // The four uniform handles of one shader; -1 where the shader lacks one.
+    // The four uniform handles of one shader, in the order of
+    // sShaderParams; -1 where the shader lacks one.
     struct LightParams
     {
         int16_t positionParam = -1;
@@ -29,9 +30,12 @@ public:
         int16_t attenuationParam = -1;
         int16_t sizeParam = -1;
     };
+    static constexpr int sShaderParamCount = 4;
+    // The names of the four, which every material's direct-light program
+    // declares.
+    static const char* const sShaderParams[sShaderParamCount];
 
-    // Looks "uDirectLightPosition", "uDirectLightColor",
-    // "uDirectLightAttenuation" and "uDirectLightSize" up; all -1 for no shader.
+    // Looks the names up; all -1 for no shader.
     static LightParams getShaderParams(cpr::Shader* shader);
     // Sets the four uniforms of the current shader from this light.
     void setShaderParams(const LightParams& params) const;

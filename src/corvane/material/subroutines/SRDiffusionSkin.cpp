@@ -10,6 +10,7 @@
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/material/core/SubroutineValues.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -17,7 +18,7 @@ namespace vesk {
 
 namespace {
 
-constexpr float sHalfPi = 1.57079633f;
+constexpr float sHalfPi = MathUtil::sPi / 2.0f;
 
 } // namespace
 

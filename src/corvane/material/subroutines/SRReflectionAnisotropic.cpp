@@ -5,6 +5,7 @@
 #include "corvane/material/fields/MatFieldBool.h"
 #include "corvane/material/fields/MatFieldTexture.h"
 #include "corvane/material/core/MaterialTextures.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -13,7 +14,6 @@ namespace vesk {
 namespace {
 
 const char* const sGray = "data/texture/gray.tga";
-constexpr float sDegreesToRadians = 0.0174533f;
 
 // The direction uniforms in order: map, scale, bias, swizzle, constant, spread.
 const char* const sDirectionNames[2][6] = {
@@ -69,7 +69,7 @@ void SRReflectionAnisotropic::bind(MaterialPass pass, const SceneRenderState& st
     SRReflectionBlinnPhong::bind(pass, state);
     mDirectionField->setEnabled(!mDirectionMap);
     cpr::Render::setParamTex(mDirectionMapHandle[pass], MaterialTextures::choose(mDirectionMap, mGray));
-    const float t = mAnisotropyDirection * sDegreesToRadians;
+    const float t = mAnisotropyDirection * MathUtil::sDegreesToRadians;
     const float direction[3] = {mDirectionMap ? 0.0f : std::cos(t), mDirectionMap ? 0.0f : std::sin(t), 0.0f};
     cpr::Render::setParam3f(mDirectionConst[pass], direction);
     const float scale = mScaleBias ? 2.0f : 1.0f;

@@ -6,6 +6,7 @@
 #include "corvane/material/core/MaterialTextures.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -121,8 +122,8 @@ void SRReflectionBlinnPhong::buildRandomValueTable()
         values[i] = values[size_t(n - 1)];
         float* quadruple = &mRandomValues[size_t(row) * sQuadruple];
         quadruple[1] = c;
-        quadruple[2] = std::cos(6.2831855f * c);
-        quadruple[3] = std::sin(6.2831855f * c);
+        quadruple[2] = std::cos(2.0f * MathUtil::sPi * c);
+        quadruple[3] = std::sin(2.0f * MathUtil::sPi * c);
     }
 }
 

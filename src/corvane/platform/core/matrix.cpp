@@ -10,8 +10,7 @@ namespace vesk {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPi = 2.0f * MathUtil::sPi;
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 float squaredLength3(const float* column)
@@ -158,7 +157,7 @@ void matrix::getEulerAnglesYXZ(float& x, float& y, float& z) const
 {
     if (std::fabs(m[9]) >= 1.0f) {
         // Looking straight up or down: Y and Z turn about the same axis, so Y takes it all.
-        x = m[9] < 0.0f ? kPi / 2.0f : -kPi / 2.0f;
+        x = m[9] < 0.0f ? MathUtil::sPi / 2.0f : -MathUtil::sPi / 2.0f;
         y = m[9] < 0.0f ? std::atan2(m[4], m[0]) : std::atan2(-m[4], m[0]);
         z = 0.0f;
         return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/image/CubeMapSeams.h"
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/platform/image/ImageResampler.h"
@@ -194,9 +195,8 @@ void meldLevel(const CubeSampler& cube, float weight)
 // last stored row is +Y).
 void getPanoramaPosition(const float* direction, float& u, float& v)
 {
-    constexpr double pi = 3.14159265358979323846;
-    constexpr float inverseTwoPi = static_cast<float>(0.5 / pi);
-    constexpr float inversePi = static_cast<float>(1.0 / pi);
+    constexpr float inverseTwoPi = static_cast<float>(0.5 / MathUtil::sPiDouble);
+    constexpr float inversePi = static_cast<float>(1.0 / MathUtil::sPiDouble);
     const float length =
         std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
     const float longitude = std::atan2(direction[2], direction[0]);

@@ -6,6 +6,7 @@
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/core/FreeName.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/scene/objects/LightSceneObject.h"
@@ -16,7 +17,6 @@ namespace vesk {
 
 namespace {
 
-constexpr float sPi = 3.14159265358979f;
 constexpr float sAspect = 0.75f;
 // An icon is hit within this fraction of its size from its centre.
 constexpr float sPickFraction = 0.4f;
@@ -110,14 +110,14 @@ void SkyBoxLightEditor::findLatLongCoords(const LightSceneObject* light, float& 
 {
     const vect d = light->mLocalMatrix.getColumn(2);
     // Rounding can leave a unit direction's component just past 1.
-    v = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / sPi + 0.5f;
+    v = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / MathUtil::sPi + 0.5f;
     float x = d.x, z = d.z;
     const float length = std::sqrt(x * x + z * z);
     if (length > 0.0f) {
         x /= length;
         z /= length;
     }
-    u = (std::atan2(z, x) + sPi) / (2.0f * sPi);
+    u = (std::atan2(z, x) + MathUtil::sPi) / (2.0f * MathUtil::sPi);
 }
 
 LightSceneObject* SkyBoxLightEditor::selectXY(float x, float y) const

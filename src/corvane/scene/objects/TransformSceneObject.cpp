@@ -7,7 +7,7 @@ namespace vesk {
 
 namespace {
 
-constexpr float sFullTurn = 6.2831855f;
+constexpr float sFullTurn = 2.0f * MathUtil::sPi;
 const char* const sPositionLabels[3] = {"Position: X", "Y", "Z"};
 const char* const sRotationLabels[3] = {"X Rotation", "Y Rotation", "Z Rotation"};
 

@@ -37,11 +37,9 @@ constexpr Serializer::FieldLabel sBackgroundBlock = Serializer::makeLabel("BackI
 constexpr int sCubeFaces = 6;
 constexpr uint32_t sCoefficientFloats = SphereEncoding::sCoefficientCount * 4;
 
-// The pixel stage of each backdrop mode; mode 0 shows the document's colour.
-const char* const sBackdropPixelStages[SkyRenderSettings::BACKDROP_COUNT] = {
-    nullptr, "data/shader/sky/sky.frag", "data/shader/sky/skyFiltered.frag", "data/shader/sky/skySH.frag"};
 const char sBackdropVertexStage[] = "data/shader/sky/sky.vert";
 
+// The uniforms of every backdrop program, in lookup order.
 enum BackdropParam {
     PARAM_LIGHT_MATRIX,
     PARAM_INVERSE_PROJECTION,
@@ -51,10 +49,10 @@ enum BackdropParam {
     PARAM_SKY_COEFFICIENTS,
     PARAM_SAMPLE_KERNEL,
     PARAM_SAMPLE_LOD,
+    PARAM_COUNT
 };
-const char* const sBackdropParamNames[SkyBoxResource::sBackdropParamCount] = {
-    "uLightMatrix",     "uInverseProjection", "uInverseView",  "tSkyTexture",
-    "uSkyBrightness",   "uSkyCoefficients",   "uSampleKernel", "uSampleLod"};
+constexpr const char* sBackdropParams[] = {"uLightMatrix",   "uInverseProjection", "uInverseView",  "tSkyTexture",
+                                           "uSkyBrightness", "uSkyCoefficients",   "uSampleKernel", "uSampleLod"};
 
 // Two triangles over the whole view, in clip space.
 const float sQuadVertices[12] = {-1, -1, 1, -1, -1, 1, 1, 1, -1, 1, 1, -1};
@@ -171,6 +169,12 @@ bool writeImageBlock(Serializer& out, Serializer::FieldLabel label, const SmartR
 
 } // namespace
 
+const ShaderProgramDesc SkyBoxResource::sBackdropPrograms[sBackdropProgramCount] = {
+    ShaderProgramDesc::make<PARAM_COUNT>(sBackdropVertexStage, "data/shader/sky/sky.frag", sBackdropParams),
+    ShaderProgramDesc::make<PARAM_COUNT>(sBackdropVertexStage, "data/shader/sky/skyFiltered.frag", sBackdropParams),
+    ShaderProgramDesc::make<PARAM_COUNT>(sBackdropVertexStage, "data/shader/sky/skySH.frag", sBackdropParams),
+};
+
 SkyBoxResource::SkyBoxResource()
 {
     createBackdrop();
@@ -180,31 +184,29 @@ SkyBoxResource::~SkyBoxResource() = default;
 
 void SkyBoxResource::createBackdrop()
 {
-    const ShaderResourceDesc noVariant;
-    for (int mode = 0; mode < SkyRenderSettings::BACKDROP_COUNT; ++mode) {
-        int16_t* params = mBackdropParams[mode];
-        for (int i = 0; i < sBackdropParamCount; ++i)
-            params[i] = -1;
-        if (!sBackdropPixelStages[mode])
-            continue;
-        mBackdropShaders[mode] = ShaderResource::create(sBackdropVertexStage, sBackdropPixelStages[mode], noVariant);
-        if (mBackdropShaders[mode])
-            mBackdropShaders[mode]->getShader().getParameters(sBackdropParamNames, params, sBackdropParamCount);
-    }
+    for (int program = 0; program < sBackdropProgramCount; ++program)
+        mBackdropPrograms[program].build(sBackdropPrograms[program]);
     cpr::BufferDesc buffer;
     buffer.data = sQuadVertices;
     buffer.size = sizeof(sQuadVertices);
     mQuadBuffer.create(buffer);
-    const SmartReference<ShaderResource>& quadShader = mBackdropShaders[SkyRenderSettings::BACKDROP_SKY];
-    if (quadShader) {
+    if (const ShaderProgram* quadProgram = backdropProgram(SkyRenderSettings::BACKDROP_SKY)) {
         cpr::VertexLayoutDesc layout;
         layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
         layout.computeStrides();
-        mQuadLayout.create(layout, &quadShader->getShader(), &mQuadBuffer);
+        mQuadLayout.create(layout, &quadProgram->getShader(), &mQuadBuffer);
     }
     cpr::DepthStencilStateDesc depth;
     depth.depthWrite = false;
     mBackdropDepthState.create(depth);
+}
+
+const ShaderProgram* SkyBoxResource::backdropProgram(int mode) const
+{
+    if (mode <= SkyRenderSettings::BACKDROP_COLOR || mode >= SkyRenderSettings::BACKDROP_COUNT)
+        return nullptr;
+    const ShaderProgram& program = mBackdropPrograms[mode - 1];
+    return program.valid() ? &program : nullptr;
 }
 
 SmartReference<SkyBoxResource> SkyBoxResource::create(const char* path)
@@ -424,41 +426,41 @@ void SkyBoxResource::buildSampleKernel(float blur, float kernel[sKernelSize * 2]
 void SkyBoxResource::drawBackground(const SkyRenderSettings& settings)
 {
     const int mode = settings.mMode;
-    if (mode < 0 || mode >= SkyRenderSettings::BACKDROP_COUNT || !mBackdropShaders[mode] ||
-        !mQuadLayout.isCreated())
+    const ShaderProgram* program = backdropProgram(mode);
+    if (!program || !mQuadLayout.isCreated())
         return;
     // Without images there is nothing to show but the ambient light.
     const SmartReference<TextureResource>& texture =
         mode == SkyRenderSettings::BACKDROP_BLURRED_SKY ? mReflectionTexture : mBackgroundTexture;
     if (mode != SkyRenderSettings::BACKDROP_AMBIENT_SKY && !texture)
         return;
-    cpr::Render::setShader(&mBackdropShaders[mode]->getShader());
-    setBackdropParams(mode, mBrightness * mBackgroundBrightness, settings);
+    program->bind();
+    setBackdropParams(*program, mode, mBrightness * mBackgroundBrightness, settings);
     if (texture)
-        cpr::Render::setParamTex(mBackdropParams[mode][PARAM_SKY_TEXTURE], &texture->getTexture());
+        cpr::Render::setParamTex(program->param(PARAM_SKY_TEXTURE), &texture->getTexture());
     cpr::Render::pushDepthStencilState(&mBackdropDepthState);
     cpr::Render::setVertexLayout(&mQuadLayout);
     cpr::Render::draw(sQuadVertexCount);
     cpr::Render::popDepthStencilState();
 }
 
-void SkyBoxResource::setBackdropParams(int mode, float brightness, const SkyRenderSettings& settings)
+void SkyBoxResource::setBackdropParams(const ShaderProgram& program, int mode, float brightness,
+                                       const SkyRenderSettings& settings)
 {
-    const int16_t* params = mBackdropParams[mode];
-    cpr::Render::setParam44f(params[PARAM_LIGHT_MATRIX], mLightMatrix.m);
-    cpr::Render::setParam44f(params[PARAM_INVERSE_PROJECTION], cpr::Mat::getInverseProjection());
-    cpr::Render::setParam44f(params[PARAM_INVERSE_VIEW], cpr::Mat::getInverseView());
-    cpr::Render::setParam1f(params[PARAM_SKY_BRIGHTNESS], brightness);
+    cpr::Render::setParam44f(program.param(PARAM_LIGHT_MATRIX), mLightMatrix.m);
+    cpr::Render::setParam44f(program.param(PARAM_INVERSE_PROJECTION), cpr::Mat::getInverseProjection());
+    cpr::Render::setParam44f(program.param(PARAM_INVERSE_VIEW), cpr::Mat::getInverseView());
+    cpr::Render::setParam1f(program.param(PARAM_SKY_BRIGHTNESS), brightness);
     if (mode == SkyRenderSettings::BACKDROP_AMBIENT_SKY)
-        cpr::Render::setParam4f(params[PARAM_SKY_COEFFICIENTS],
+        cpr::Render::setParam4f(program.param(PARAM_SKY_COEFFICIENTS),
                                 mDiffuseEncoding.getShaderParams(brightness, brightness, brightness, 1.0f),
                                 SphereEncoding::sCoefficientCount);
     if (mode == SkyRenderSettings::BACKDROP_BLURRED_SKY) {
         float kernel[sKernelSize * 2];
         float lod = 0.0f;
         buildSampleKernel(settings.mBlur, kernel, lod);
-        cpr::Render::setParam4f(params[PARAM_SAMPLE_KERNEL], kernel, sKernelSize / 2);
-        cpr::Render::setParam1f(params[PARAM_SAMPLE_LOD], lod);
+        cpr::Render::setParam4f(program.param(PARAM_SAMPLE_KERNEL), kernel, sKernelSize / 2);
+        cpr::Render::setParam1f(program.param(PARAM_SAMPLE_LOD), lod);
     }
 }
 

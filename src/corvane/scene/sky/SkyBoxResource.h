@@ -5,7 +5,8 @@
 #include "corvane/material/frame/SkyLight.h"
 #include "corvane/platform/core/FourCC.h"
 #include "corvane/platform/image/Image.h"
-#include "corvane/platform/resource/ShaderResource.h"
+#include "corvane/platform/resource/ShaderProgram.h"
+#include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/scene/sky/SkyRenderSettings.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
@@ -27,7 +28,10 @@ public:
     // The reflection cube's face size and level count.
     static constexpr uint32_t sReflectionSize = 256;
     static constexpr unsigned sReflectionLevels = 9;
-    static constexpr int sBackdropParamCount = 8;
+    // The backdrop's programs by mode from the first drawn one, mode 1 at
+    // index 0: the document's colour (mode 0) needs none.
+    static constexpr int sBackdropProgramCount = SkyRenderSettings::BACKDROP_COUNT - 1;
+    static const ShaderProgramDesc sBackdropPrograms[sBackdropProgramCount];
     // The blurred backdrop's sample spiral.
     static constexpr int sKernelSize = 32;
 
@@ -85,13 +89,16 @@ public:
 
 private:
     void createBackdrop();
-    void setBackdropParams(int mode, float brightness, const SkyRenderSettings& settings);
+    // The program of a drawn mode that built; null for the document's
+    // colour, a mode out of range or a program that did not build.
+    const ShaderProgram* backdropProgram(int mode) const;
+    void setBackdropParams(const ShaderProgram& program, int mode, float brightness,
+                           const SkyRenderSettings& settings);
     // A sky read as create does; whole tells whether the light block, its
     // light finite, and every image it announces were read.
     static SmartReference<SkyBoxResource> read(Serializer& in, bool& whole);
 
-    SmartReference<ShaderResource> mBackdropShaders[SkyRenderSettings::BACKDROP_COUNT];
-    int16_t mBackdropParams[SkyRenderSettings::BACKDROP_COUNT][sBackdropParamCount];
+    ShaderProgram mBackdropPrograms[sBackdropProgramCount];
     cpr::Buffer mQuadBuffer;
     cpr::VertexLayout mQuadLayout;
     cpr::DepthStencilState mBackdropDepthState;
