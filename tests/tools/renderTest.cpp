@@ -379,13 +379,13 @@ TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
     });
     const std::string out = mFolder.file("blinding.png");
     run({scene, out}, 0);
-    const SmartReference<Image> shown = picture(out);
-    ASSERT_TRUE(shown);
-    int darkest = 255;
-    for (uint32_t y = 22; y < 42; ++y)
-        for (uint32_t x = 38; x < 58; ++x)
-            darkest = std::min(darkest, brightness(shown, x, y));
-    EXPECT_GT(darkest, 100);
+    const Picture shown = picture(out);
+    ASSERT_EQ(shown.width, 96);
+    float darkest = 1.0f;
+    for (int y = 22; y < 42; ++y)
+        for (int x = 38; x < 58; ++x)
+            darkest = std::min(darkest, shown.brightness(x, y));
+    EXPECT_GT(darkest, 100 * sLevel);
 }
 
 // The largest step in brightness between neighbours along the middle row.

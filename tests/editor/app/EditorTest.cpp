@@ -570,8 +570,8 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
             vesk::Scene::setAllocationProbe(nullptr);
         }
         ASSERT_EQ(harness.boxes().size(), shown + 1);
-        EXPECT_EQ(harness.boxes().back(), std::string("Model Not Imported: The model \"") + row.path + "\" (" +
-                                              row.format + ") could not be imported: " + row.reason +
+        EXPECT_EQ(harness.boxes().back(), std::string("Model Not Imported: The ") + row.format +
+                                              " could not be imported from \"" + row.path + "\": " + row.reason +
                                               ". The scene is unchanged.");
         endGesture();
         EXPECT_EQ(scene.mRoot->mChildren.size(), objects);

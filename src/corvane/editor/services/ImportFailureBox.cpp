@@ -1,9 +1,7 @@
 #include "corvane/editor/services/ImportFailureBox.h"
 
-#include <cstring>
-
 #include "corvane/platform/core/FileType.h"
-#include "corvane/platform/services/WindowSystem.h"
+#include "corvane/platform/services/FileFailureBox.h"
 
 namespace vesk {
 
@@ -39,10 +37,10 @@ void ImportFailureBox::show(const std::string& path, const ImportFailure& failur
     const ImportFailure::Reason reason =
         failure.reason < ImportFailure::REASON_COUNT ? failure.reason : ImportFailure::REASON_NONE;
     const bool systemReason = reason == ImportFailure::REASON_OPEN && failure.error != 0;
-    const char* why = systemReason ? std::strerror(failure.error) : sReasons[reason];
-    const std::string text = "The model \"" + path + "\" (" + formatOf(path) + ") could not be imported: " + why +
-                             ". The scene is unchanged.";
-    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, text.c_str(), "Model Not Imported");
+    const std::string why = systemReason ? FileFailureBox::openReason(failure.error) : sReasons[reason];
+    // The format stands where the other boxes name what was not done.
+    const std::string what = std::string("The ") + formatOf(path) + " could not be imported from";
+    FileFailureBox::show({"Model Not Imported", what.c_str(), " The scene is unchanged."}, path, why);
 }
 
 } // namespace vesk
