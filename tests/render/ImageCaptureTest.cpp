@@ -21,6 +21,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
 #include "cpr/src/Render.h"
 #include "render/RenderFixture.h"
@@ -363,6 +364,152 @@ TEST_F(ImageCaptureGL, ATiledCapturesGrainMakesNoBlocks)
         EXPECT_GT(differ[1], pairs[1] / 2) << "the grain shows";
         EXPECT_GT(float(differ[0]) / float(pairs[0]), 0.8f * float(differ[1]) / float(pairs[1]));
     }
+}
+
+// Captures of what the rotation noise turns, each alone: the capture with
+// it over the same capture without it, in linear light. Each scene puts a
+// straight band across the picture that the effect darkens alike all along
+// each row, so what varies along a row is noise.
+class NoiseAveragingGL : public ImageCaptureGL
+{
+protected:
+    void TearDown() override
+    {
+        clearScene();
+        ImageCaptureGL::TearDown();
+    }
+
+    void clearScene()
+    {
+        if (mLight)
+            mScene->removeLight(mLight.get());
+        mLight = nullptr;
+        mScene->clear();
+        mMeshes.clear();
+    }
+
+    // Under the default sky, a back wall standing on the ground seen from
+    // close by: occlusion of size 0.2 darkens the crease where they meet.
+    void addCrease()
+    {
+        useSky(vesk::SkyBoxSceneObject::sDefaultSkyPath);
+        vesk::matrix ground = translation(0.0f, -1.0f, 1.0f);
+        ground.rotate(-90.0f, 0);
+        addMesh(square(4.0f), nullptr, translation(0.0f, 1.0f, -1.0f));
+        addMesh(square(4.0f), nullptr, ground);
+        mOptions.mView.mTransform = translation(0.0f, -0.7f, 0.2f);
+        mOptions.mOcclusionSize = 0.2f;
+        mEffect = [this](bool on) { mOptions.mOcclusion = on; };
+    }
+
+    // Under a sky without light, a ledge 1.5 over the ground (z < 0) in a
+    // large directional light from straight above, seen from above and in
+    // front: the soft edge of its shadow crosses the picture's middle.
+    void addLedgeShadow()
+    {
+        useSky(sBlankSkyPath);
+        vesk::matrix ground, ledge = translation(0.0f, 1.5f, -4.0f);
+        ground.rotate(-90.0f, 0);
+        // Facing down: the shadow map keeps the faces turned from the light.
+        ledge.rotate(90.0f, 0);
+        addMesh(square(4.0f), nullptr, ground);
+        addMesh(square(4.0f), nullptr, ledge);
+        mOptions.mView.mTransform = translation(0.0f, 2.0f, 3.0f);
+        mOptions.mView.mTransform.rotate(-33.7f, 0);
+        mLight = new vesk::Light();
+        mLight->mType = vesk::Light::LIGHT_DIRECTIONAL;
+        mLight->mWorldMatrix = translation(0.0f, 5.0f, 0.0f);
+        mLight->mWorldMatrix.rotate(-90.0f, 0);
+        mLight->mSize = 8.0f;
+        mLight->mBrightness = 0.5f;
+        mScene->addLight(mLight.get());
+        mEffect = [this](bool on) { mLight->mCastShadows = on; };
+    }
+
+    void useSky(const char* path)
+    {
+        mScene->mActiveSky = vesk::SkyBoxResource::create(path);
+        ASSERT_TRUE(mScene->mActiveSky);
+    }
+
+    // The effect over the middle columns: each row's mean, and how much it
+    // varies along the rows of the band, those that it darkens by more than
+    // a tenth but less than nine tenths.
+    struct Band
+    {
+        std::vector<float> means;
+        int rows = 0;
+        float variance = 0.0f;
+    };
+
+    // Captured under the device's own texture limit, or under a lower one
+    // (in tiles when it is below the picture's width).
+    Band band(int sampling, uint32_t limit = 0)
+    {
+        SmartReference<Image> pictures[2];
+        for (int on = 0; on < 2; ++on) {
+            mEffect(on == 1);
+            pictures[on] = limit ? captureTiled(limit, sampling) : capture(sampling);
+            if (!pictures[on])
+                return {};
+        }
+        const auto& linear = vesk::ColorSpace::sLinearColorLUT;
+        Band band;
+        const uint32_t first = sWidth / 4, last = sWidth * 3 / 4;
+        for (uint32_t y = 0; y < uint32_t(sHeight); ++y) {
+            double sum = 0.0, squares = 0.0;
+            for (uint32_t x = first; x < last; ++x) {
+                const double without = linear[size_t(brightnessAt(pictures[0], x, y))];
+                const double term = without > 0.0 ? linear[size_t(brightnessAt(pictures[1], x, y))] / without : 1.0;
+                sum += term;
+                squares += term * term;
+            }
+            const double mean = sum / (last - first);
+            band.means.push_back(float(mean));
+            if (mean < 0.1 || mean > 0.9)
+                continue;
+            ++band.rows;
+            band.variance += float(squares / (last - first) - mean * mean);
+        }
+        band.variance /= float(std::max(band.rows, 1));
+        return band;
+    }
+
+    SmartReference<vesk::Light> mLight;
+    std::function<void(bool)> mEffect;
+};
+
+TEST_F(NoiseAveragingGL, SamplesAverageTheNoise)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> add;
+    } scenes[] = {{"occlusion", [this] { addCrease(); }}, {"soft shadow", [this] { addLedgeShadow(); }}};
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        clearScene();
+        scene.add();
+        const Band one = band(1), sixteen = band(4);
+        EXPECT_GE(one.rows, 4) << "the band is several rows high";
+        EXPECT_GT(one.variance, 1e-3f) << "one sample shows the noise";
+        EXPECT_LE(sixteen.variance, 0.25f * one.variance);
+    }
+}
+
+// The tiles render the band at their own size, so single pixels may differ,
+// but each row darkens alike and the samples average the noise alike. (The
+// lowered limit that makes tiles of so small a picture also caps the shadow
+// map, so a shadow cannot be compared this way.)
+TEST_F(NoiseAveragingGL, ATiledCaptureDarkensTheCreaseAsAWholeOneDoes)
+{
+    addCrease();
+    const Band whole = band(2), tiled = band(2, sWidth - 1);
+    ASSERT_GE(whole.rows, 4);
+    ASSERT_EQ(tiled.means.size(), whole.means.size());
+    for (size_t row = 0; row < whole.means.size(); ++row)
+        EXPECT_NEAR(tiled.means[row], whole.means[row], 0.03f) << row;
+    EXPECT_LE(tiled.variance, 2.0f * whole.variance);
 }
 
 // A picture of the given format with a gradient in R, G, B and alpha 0 in

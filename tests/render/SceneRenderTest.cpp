@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "corvane/material/core/SubroutineValues.h"
 #include "corvane/material/frame/Light.h"
@@ -165,6 +166,68 @@ TEST_F(SceneRenderGL, ImageLightIsBrighterTowardsTheSkysBrightPart)
     EXPECT_LT(uprightDifference * turnedDifference, 0.0f);
 }
 
+
+namespace {
+
+// The root mean square difference of two pictures as a person sees them
+// (sRGB, 0 to 1).
+float differenceSeen(const Picture& a, const Picture& b)
+{
+    const vesk::SmartReference<vesk::Image> seen[2] = {a.encoded(), b.encoded()};
+    const Picture bytes[2] = {Picture::of(*seen[0]), Picture::of(*seen[1])};
+    double sum = 0.0;
+    for (size_t i = 0; i < bytes[0].rgba.size(); ++i) {
+        const double d = bytes[0].rgba[i] - bytes[1].rgba[i];
+        sum += i % 4 == 3 ? 0.0 : d * d;
+    }
+    return float(std::sqrt(sum / (0.75 * double(bytes[0].rgba.size()))));
+}
+
+} // namespace
+
+// A back wall, a ground plane and three unit spheres resting on it under
+// the default sky, every object's transform and the camera's place scaled
+// by 1, 100 and 1000, with occlusion at a size in step: large node scales
+// (a model made in centimetres) look as the model at its own size.
+TEST_F(SceneRenderGL, AScaledTransformShadesAsTheSceneAtItsOwnSize)
+{
+    useSky(vesk::SkyBoxSceneObject::sDefaultSkyPath);
+    const struct Part
+    {
+        vesk::SmartReference<vesk::Mesh> mesh;
+        float x, y, z, degrees;
+    } parts[] = {
+        {square(4.0f), 0.0f, 1.0f, -2.0f, 0.0f},  {square(4.0f), 0.0f, -1.0f, 1.0f, -90.0f},
+        {sphere(), -2.2f, 0.0f, -0.6f, 0.0f},     {sphere(), 0.0f, 0.0f, 0.0f, 0.0f},
+        {sphere(), 2.2f, 0.0f, -1.0f, 0.0f},
+    };
+    for (const Part& part : parts)
+        addMesh(part.mesh);
+    for (bool occlusion : {false, true}) {
+        SCOPED_TRACE(occlusion ? "with occlusion" : "without occlusion");
+        Picture pictures[3];
+        const float scales[3] = {1.0f, 100.0f, 1000.0f};
+        for (int i = 0; i < 3; ++i) {
+            const float s = scales[i];
+            for (size_t k = 0; k < std::size(parts); ++k) {
+                vesk::matrix world = translation(s * parts[k].x, s * parts[k].y, s * parts[k].z);
+                world.rotate(parts[k].degrees, 0);
+                for (int c = 0; c < 12; ++c)
+                    world[c] *= s;
+                mMeshes[k]->mWorldMatrix = world;
+                mMeshes[k]->mWorldBounds = world * mMeshes[k]->mLocalBounds;
+            }
+            mOptions.mView.mTransform = translation(0.0f, 0.0f, s * sEyeDistance);
+            mOptions.mOcclusion = occlusion;
+            mOptions.mOcclusionSize = 0.3f * s;
+            mScene->findOptimalZPlanes(mOptions.mView);
+            render();
+            pictures[i] = colour();
+        }
+        for (int i = 1; i < 3; ++i)
+            EXPECT_LE(differenceSeen(pictures[0], pictures[i]), 0.01f) << "at " << scales[i];
+    }
+}
 
 TEST_F(SceneRenderGL, TheBackdropComesFromTheSkyObjectEvenWhileItIsHidden)
 {

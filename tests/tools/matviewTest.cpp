@@ -227,7 +227,8 @@ TEST(matview, ARoughSurfaceShowsOneBroadGlowOfTheSun)
     ASSERT_TRUE(picture);
     // Inside the sphere's rim, where grazing reflections stay out: the
     // brighter half of the range holds one peak, not an image of the sun
-    // for every texel of the sky.
+    // for every texel of the sky. A peak stands above each neighbour by more
+    // than one channel's rounding step.
     const int radius = sSize * 3 / 8;
     auto inside = [radius](int x, int y) {
         const int dx = x - sSize / 2, dy = y - sSize / 2;
@@ -251,7 +252,7 @@ TEST(matview, ARoughSurfaceShowsOneBroadGlowOfTheSun)
             bool peak = true;
             for (int j = -1; j <= 1; ++j)
                 for (int i = -1; i <= 1; ++i)
-                    peak = peak && ((i == 0 && j == 0) || value > brightness(at(*picture, x + i, y + j)));
+                    peak = peak && ((i == 0 && j == 0) || value > brightness(at(*picture, x + i, y + j)) + 1);
             if (peak)
                 peaks.emplace_back(x, y);
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "corvane/platform/core/View.h"
 #include "cpr/src/Mat.h"
@@ -122,7 +124,9 @@ TEST(View, TiledNoise)
     view.setSubPixelKernels(3, 2, 0, 1);
     float out[4];
     view.computeTiledNoise(64, 32, out);
-    const float expected[4] = {10.0f, 15.0f, 0.25f, 0.25f};
+    // The jitter in pixels, a quarter, and the fourth sample's own whole
+    // texels: (3 x 0.7548777 mod 1) x 64 and (3 x 0.5698403 mod 1) x 32.
+    const float expected[4] = {10.0f, 15.0f, 16.25f, 22.25f};
     EXPECT_TRUE(floatsNear(out, expected, 4, 1e-5f));
 }
 
@@ -146,6 +150,38 @@ TEST(View, TiledNoiseOfAnInterleavedTileFollowsThePicturesPixels)
         const float x = 7.0f, y = 5.0f;
         EXPECT_NEAR((x + 0.5f) / 320.0f * out[0] * 64.0f + out[2], 2.0f * x + float(cell % 2) + 0.25f, 1e-3f);
         EXPECT_NEAR((y + 0.5f) / 240.0f * out[1] * 32.0f + out[3], 2.0f * y + float(cell / 2) + 0.25f, 1e-3f);
+    }
+}
+
+// The noise texel that a picture's pixel reads for each of 4 x 4 samples:
+// sixteen different ones, the same whether the pixel is drawn by one whole
+// view or by one of 2 x 2 or 3 x 3 interleaved tiles.
+TEST(View, EachSampleOfAPixelReadsItsOwnNoiseWhicheverTileDrawsIt)
+{
+    const unsigned noise = 64, width = 96, height = 60, samples = 4;
+    const unsigned pixels[][2] = {{0, 0}, {37, 22}, {95, 59}};
+    for (const auto& pixel : pixels) {
+        SCOPED_TRACE(testing::Message() << pixel[0] << ", " << pixel[1]);
+        std::set<std::pair<int, int>> texels;
+        for (unsigned sample = 0; sample < samples * samples; ++sample) {
+            std::set<std::pair<int, int>> byGrid;
+            for (unsigned grid : {1u, 2u, 3u}) {
+                View view;
+                view.mWidth = width / grid;
+                view.mHeight = height / grid;
+                view.mTileGrid = grid;
+                view.setSubPixelKernels(sample, samples, pixel[0] % grid + pixel[1] % grid * grid, grid);
+                float out[4];
+                view.computeTiledNoise(noise, noise, out);
+                const float at[2] = {(float(pixel[0] / grid) + 0.5f) / float(view.mWidth),
+                                     (float(pixel[1] / grid) + 0.5f) / float(view.mHeight)};
+                byGrid.insert({int(std::floor(at[0] * out[0] * float(noise) + out[2])) % int(noise),
+                               int(std::floor(at[1] * out[1] * float(noise) + out[3])) % int(noise)});
+            }
+            EXPECT_EQ(byGrid.size(), 1u) << "sample " << sample;
+            texels.insert(*byGrid.begin());
+        }
+        EXPECT_EQ(texels.size(), size_t(samples * samples));
     }
 }
 

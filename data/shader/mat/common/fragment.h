@@ -39,6 +39,15 @@ struct MatFragment
     float3 reflectionHit;
 };
 
+// The direction of a vector, or zero for none. The tangent frame arrives
+// scaled by the object's transform; left at that length, a tangent-space
+// normal's slightest sideways part would outweigh the normal in a large
+// object and tilt its shading.
+float3 unitOrZero(float3 v)
+{
+    return v * inversesqrt(max(dot(v, v), 1e-30));
+}
+
 MatFragment matFragmentBegin()
 {
     MatFragment f;
@@ -46,8 +55,8 @@ MatFragment matFragmentBegin()
     // Back faces are lit from their own side.
     float side = IN_FRONTFACING ? 1.0 : -1.0;
     f.normal = normalize(vNormal) * side;
-    f.tangent = vTangent;
-    f.bitangent = vBitangent;
+    f.tangent = unitOrZero(vTangent);
+    f.bitangent = unitOrZero(vBitangent);
     f.view = normalize(uLightSpaceCameraPosition - vPosition);
     f.texCoord = vTexCoord;
     f.vertexColor = vColor;

@@ -21,14 +21,16 @@ uniform float3 uSubdermisColor;
 uniform float3 uFresnelColor;
 uniform float3 uTranslucencyColor;
 uniform float4 uKernel[8];
-// Screen coordinates to noise coordinates: scale in xy, bias in zw.
+// Screen coordinates to noise coordinates: scale xy, bias zw in noise
+// texels.
 uniform float4 uNoiseScaleBias;
 uniform float uMeshScale;
 
 // The mask averaged over the kernel, turned by the pixel's random rotation.
 float skinBlurred(sampler2D mask, float2 uv)
 {
-    float2 rotation = tex2D(tNoise, uv * uNoiseScaleBias.xy + uNoiseScaleBias.zw).rg * 2.0 - 1.0;
+    float2 rotation =
+        tex2D(tNoise, uv * uNoiseScaleBias.xy + uNoiseScaleBias.zw / float2(textureSize(tNoise, 0))).rg * 2.0 - 1.0;
     float sum = 0.0;
     for (int i = 0; i < 8; ++i) {
         float2 tap = uKernel[i].xy;

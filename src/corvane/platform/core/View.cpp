@@ -21,6 +21,20 @@ float jitterAlong(float pixel, unsigned cell, unsigned sub, unsigned grid, unsig
     return -0.5f * pixel + static_cast<float>(cell) * cellSize + static_cast<float>(sub) * subSize + 0.5f * subSize;
 }
 
+// The steps of the plane's two-dimensional golden sequence: the first
+// samples' points spread evenly over the noise texture, none twice.
+constexpr double kNoiseStepX = 0.7548776662466927;
+constexpr double kNoiseStepY = 0.5698402909980532;
+
+// Whole noise texels by which sample `index` of a pixel moves its look-up,
+// none for the first: each sample of a pixel reads another rotation, so its
+// samples average the noise, whichever tile the pixel falls in.
+float sampleNoiseShift(unsigned index, double step, unsigned noiseSize)
+{
+    const double along = static_cast<double>(index) * step;
+    return static_cast<float>(std::floor((along - std::floor(along)) * static_cast<double>(noiseSize)));
+}
+
 // Pushes a stack of the device and makes it the active one while it
 // lives; afterwards the mode that was active before is restored.
 class PushedStack
@@ -110,8 +124,8 @@ void View::computeTiledNoise(unsigned noiseWidth, unsigned noiseHeight, float* o
     const float height = static_cast<float>(mHeight) * static_cast<float>(mTileGrid);
     out[0] = width / static_cast<float>(noiseWidth);
     out[1] = height / static_cast<float>(noiseHeight);
-    out[2] = 0.5f * mJitterX * width;
-    out[3] = 0.5f * mJitterY * height;
+    out[2] = 0.5f * mJitterX * width + sampleNoiseShift(mSubKernelIndex, kNoiseStepX, noiseWidth);
+    out[3] = 0.5f * mJitterY * height + sampleNoiseShift(mSubKernelIndex, kNoiseStepY, noiseHeight);
 }
 
 uint64_t View::getHash() const

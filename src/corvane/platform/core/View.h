@@ -46,9 +46,11 @@ public:
     float getFocalLength() const;
     void setFocalLength(float millimetres);
     void setSubPixelKernels(unsigned a, unsigned b, unsigned c, unsigned d);
-    // Scale and offset (in pixels) that tile a noise texture over the
+    // Scale, and offset in noise texels, that tile a noise texture over the
     // picture in step with the jitter: over a tile, on the picture's pixels,
-    // so that the tiles make one noise rather than l x l blocks of it.
+    // so that the tiles make one noise rather than l x l blocks of it. Each
+    // sub-kernel sample moves the look-up by its own whole texels, so the
+    // samples of a pixel read different noise and average it.
     void computeTiledNoise(unsigned noiseWidth, unsigned noiseHeight, float* out) const;
     // FNV-1 over what changes the picture: size, field of view, near plane
     // and transform; jitter, kernels and stereo offsets stay out.
