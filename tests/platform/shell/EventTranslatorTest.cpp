@@ -6,6 +6,7 @@
 
 #include "corvane/platform/shell/EventTranslator.h"
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/services/ModalScope.h"
 
 using vesk::EventTranslator;
 using vesk::Input;
@@ -442,4 +443,20 @@ TEST(EventTranslator, AnEventTheRecordCannotTakeHasTheRecordReadFirst)
         }
         EXPECT_EQ(readBefore, entry.readBefore) << entry.name;
     }
+}
+
+// A pass that opens a modal panel or box drops what waited meanwhile: the
+// event that asked for the pass goes too.
+TEST(EventTranslator, AnEventWaitingOnAPassThatEndedInAModalBoxIsDropped)
+{
+    EventTranslator translator(stubPointer, [](Input& input) {
+        input.finalize();
+        { const vesk::ModalScope box; }
+        input.prepare();
+    });
+    Input input;
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, KMOD_NONE), sFrame, input);
+    EXPECT_FALSE(input.keys[Input::KEY_B].down);
+    EXPECT_FALSE(input.keys[Input::KEY_B].pressed);
 }
