@@ -732,6 +732,7 @@ int interactive(int argc, char** argv, double holdSeconds)
         if (holdSeconds > 0.0 && hold.step(window))
             running->quit();
     };
+    hooks.input = [](vesk::GraphicsWindow&, const vesk::Input& input) { vesk::GUI::dispatch(input); };
     // The gallery is laid out for the window's size, again after each change.
     hooks.resize = [&](vesk::GraphicsWindow& window) {
         if (window.getWidth() == builtWidth && window.getHeight() == builtHeight)

@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     hooks.boot = [&](int count, char** arguments) { corvane.boot(count, arguments); };
     hooks.init = [&](vesk::GraphicsWindow& window) { corvane.init(window); };
     hooks.update = [&](vesk::GraphicsWindow& window, const vesk::Input& input) { corvane.update(window, input); };
+    hooks.input = [&](vesk::GraphicsWindow& window, const vesk::Input& input) { corvane.readInput(window, input); };
     hooks.resize = [&](vesk::GraphicsWindow& window) { corvane.resize(window); };
     hooks.draw = [&](vesk::GraphicsWindow& window) { corvane.draw(window); };
     hooks.close = [&](vesk::GraphicsWindow& window) { return corvane.close(window); };

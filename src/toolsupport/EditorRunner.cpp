@@ -68,6 +68,11 @@ void EditorRunner::update(const Input& input)
     mCorvane.update(*mWindow, input);
 }
 
+void EditorRunner::readInput(const Input& input)
+{
+    mCorvane.readInput(*mWindow, input);
+}
+
 void EditorRunner::draw()
 {
     cpr::Render::setFrameBuffer(&mTarget);

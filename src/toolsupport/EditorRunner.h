@@ -43,6 +43,8 @@ public:
     void frame(Input& input);
     // The editor's update on finalised input, as the shell's frame step.
     void update(const Input& input);
+    // The editor's reading of a finalised record, as the shell's input pass.
+    void readInput(const Input& input);
     void draw();
 
     // The B, G, R, A bytes of the last drawn frame at a window point (y up).

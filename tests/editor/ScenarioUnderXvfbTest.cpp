@@ -21,8 +21,13 @@
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "corvane/editor/app/CaptureWindow.h"
+#include "corvane/editor/app/Editor.h"
+#include "corvane/gui/TextBox.h"
 #include "editor/ScenarioExpectations.h"
 #include "support/ChildProcess.h"
+#include "support/ControlSearch.h"
+#include "support/EditorHarness.h"
 #include "support/FailurePicture.h"
 #include "support/FakePrograms.h"
 #include "support/GLTest.h"
@@ -208,13 +213,15 @@ protected:
         return mExpected.load(mRecord.path());
     }
 
-    // Starts the program on the scene from the project's folder, its output
-    // appended to the log, and takes its window once it shows the title.
-    bool startProgram(const std::string& scene)
+    // Starts the program on the scene from the project's folder, with the
+    // variables added ("NAME=value"), its output appended to the log, and
+    // takes its window once it shows the title.
+    bool startProgram(const std::string& scene, const std::vector<std::string>& added = {})
     {
-        const std::vector<std::string> environment =
-            environmentWith({"HOME=" + mHome.path(), "XDG_DATA_HOME=" + mData.path(), "ASAN_OPTIONS=" + sanitizerOptions()},
-                            sTestProgramOnly);
+        std::vector<std::string> variables = {"HOME=" + mHome.path(), "XDG_DATA_HOME=" + mData.path(),
+                                              "ASAN_OPTIONS=" + sanitizerOptions()};
+        variables.insert(variables.end(), added.begin(), added.end());
+        const std::vector<std::string> environment = environmentWith(variables, sTestProgramOnly);
         {
             corvane_test::WorkingFolder root(CORVANE_SOURCE_DIR);
             mProgram = std::make_unique<ChildProcess>(
@@ -473,3 +480,60 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
 }
 
 } // namespace
+
+namespace {
+
+// Where the capture settings' width box stands in a window of half the
+// harness's size: the settings window is centred on the editor, so the box
+// moves a quarter of the harness's size towards the origin.
+std::array<int, 2> widthBoxInHalfWindow()
+{
+    corvane_test::EditorHarness harness;
+    vesk::CaptureWindow& settings = *harness.editor().mCaptureWindow;
+    settings.show();
+    harness.frame();
+    const vesk::Control* box = corvane_test::findControl(
+        settings, [](vesk::Control& control) { return dynamic_cast<vesk::TextBox*>(&control) != nullptr; });
+    if (!box)
+        return {-1, -1};
+    float x = box->getBounds().getCenterX();
+    float y = box->getBounds().getCenterY();
+    box->getParent()->makeWorldSpace(x, y);
+    return {int(x) - corvane_test::EditorHarness::sWidth / 4, int(y) - corvane_test::EditorHarness::sHeight / 4};
+}
+
+} // namespace
+
+// Keys sent in one burst into a box all reach it, in their order, whatever
+// frames they fall into: the capture width typed so, then saved. A window of
+// half the size keeps the frames short.
+TEST_F(ScenarioUnderXvfb, KeysSentAtOnceReachABoxWhole)
+{
+    const std::array<int, 2> box = widthBoxInHalfWindow();
+    ASSERT_GT(box[1], 0);
+    const std::string scene = mWork.file("start.cvscene");
+    ASSERT_TRUE(ScenarioExpectations::writeStartScene(scene));
+    mWindow.setWindowHeight(sWindowHeight / 2);
+    ASSERT_TRUE(startProgram(scene, {"CORVANE_WINDOW_SIZE=" + std::to_string(corvane_test::EditorHarness::sWidth / 2) +
+                                     "x" + std::to_string(sWindowHeight / 2)}));
+    ASSERT_TRUE(shortcut({"ctrl"}, "p", [&] { return takenIn(); }));
+    ASSERT_TRUE(mWindow.moveTo(box) && takenIn() && mWindow.buttonDown(1) && takenIn() && mWindow.buttonUp(1) &&
+                takenIn());
+
+    // The start scene's 320 selected from its end, the new width typed over
+    // it, Return. No key comes twice: SDL's X11 layer takes a key pressed
+    // again within a burst like this for the key's auto-repeat, which types
+    // nothing.
+    ASSERT_TRUE(mWindow.tapAtOnce({"End", "shift+Home", "3", "0", "1", "2", "Return"}));
+    ASSERT_TRUE(takenIn());
+
+    const auto before = std::filesystem::last_write_time(scene);
+    ASSERT_TRUE(shortcut({"ctrl"}, "s", [&] {
+        return XDisplayDriver::waitUntil([&] { return std::filesystem::last_write_time(scene) != before; },
+                                         sEffectPatience);
+    }));
+    const vesk::SmartReference<vesk::Scene> saved = readScene(scene);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->mDocument->mCaptureWidth, 3012u);
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
+}

@@ -59,6 +59,26 @@ TEST_F(ButtonTest, TheClickIsRaisedOnceOnAReleaseInsideOnly)
         {"the right button", true,
          [](GUIFrameDriver& d) { d.stroke(Control::MOUSE_BUTTON_RIGHT, {{50, 25}}); }, 0},
         {"disabled", false, [](GUIFrameDriver& d) { d.stroke(LEFT, {{50, 25}, {60, 30}}); }, 0},
+        {"moved in, pressed and released, moved away, in one frame", true,
+         [](GUIFrameDriver& d) {
+             d.moveTo(150, 25);
+             d.frame();
+             d.moveTo(50, 25);
+             d.press(LEFT, 50, 25);
+             d.release(LEFT, 50, 25);
+             d.moveTo(150, 25);
+             d.frame();
+         },
+         1},
+        {"pressed beside, moved in, released inside, in one frame", true,
+         [](GUIFrameDriver& d) {
+             d.moveTo(150, 25);
+             d.press(LEFT, 150, 25);
+             d.moveTo(50, 25);
+             d.release(LEFT, 50, 25);
+             d.frame();
+         },
+         0},
     };
     for (const auto& entry : cases) {
         SmartReference<Button> button = buttonInRoot();

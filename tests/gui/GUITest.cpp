@@ -220,6 +220,26 @@ TEST_F(GUIDispatchTest, TheFramesOfEachCaseReachTheControlsTheyShould)
              d.frame();
          },
          {"inner focusedInputKey X", "panel focusedInputKey X", "inner focusedInputText x"}},
+        {"the clicks and keys of one slow frame arrive in their order, at their places",
+         [](Tree& t, GUIFrameDriver& d) {
+             t.a->mTakesKeys = true;
+             t.b->mTakesKeys = true;
+             hoverA(t, d);
+         },
+         [](Tree&, GUIFrameDriver& d) {
+             d.press(LEFT, 60, 60);
+             d.release(LEFT, 60, 60);
+             d.tap(SDLK_x);
+             d.type("x");
+             d.moveTo(250, 60);
+             d.press(LEFT, 250, 60);
+             d.release(LEFT, 250, 60);
+             d.tap(SDLK_y);
+             d.frame();
+         },
+         {"a setFocused 1", "a mouseDown 0 60 60", "a mouseUp 0 60 60", "a focusedInputKey X",
+          "a focusedInputText x", "a setMouseOver 0", "b setMouseOver 1", "b mouseMove 250 60 190 0", "a setFocused 0", "b setFocused 1",
+          "b mouseDown 0 250 60", "b mouseUp 0 250 60", "b focusedInputKey Y"}},
         {"without a focus no key is offered", nothing,
          [](Tree&, GUIFrameDriver& d) {
              d.keyDown(SDLK_x);

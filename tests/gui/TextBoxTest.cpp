@@ -319,6 +319,10 @@ TEST_F(TextBoxTest, QuickTapsBetweenFramesEachActOnce)
     expectEdit("st", 2, 2, "three Backspace taps erase three characters");
     mDriver.frame();
     expectEdit("st", 2, 2, "a tap does not repeat");
+    mDriver.setFrameSeconds(1.0);
+    mDriver.tap(SDLK_BACKSPACE);
+    mDriver.frame();
+    expectEdit("s", 1, 1, "a tap read by a one-second frame does not repeat");
 }
 
 // Under the fake clock (1/60 s a frame): one move at the press, the next

@@ -78,7 +78,9 @@ const vesk::Control* findText(const vesk::Control& control, const std::string& t
 } // namespace
 
 EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetup setup)
-    : mSetup(setup), mDriver(sHeight, [this](const vesk::Input& input) { mRunner.update(input); })
+    : mSetup(setup), mDriver(
+                         sHeight, [this](const vesk::Input& input) { mRunner.update(input); },
+                         [this](const vesk::Input& input) { mRunner.readInput(input); })
 {
     if (mSetup == USER_FRESH_HOME) {
         mEnvironment.set("HOME", mDataHome.path());

@@ -1,5 +1,6 @@
 #include "support/GUIFrameDriver.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -22,12 +23,17 @@ double GUIFrameDriver::sNow = 0.0;
 int GUIFrameDriver::sPointerX = 0;
 int GUIFrameDriver::sPointerY = 0;
 
-GUIFrameDriver::GUIFrameDriver() : GUIFrameDriver(sWindowHeight, nullptr)
+GUIFrameDriver::GUIFrameDriver() : GUIFrameDriver(sWindowHeight, nullptr, nullptr)
 {
 }
 
-GUIFrameDriver::GUIFrameDriver(int height, Step step)
-    : mHeight(height), mStep(std::move(step)), mTranslator(globalPointer), mFrame{sWindowId, 0, 0, height}
+GUIFrameDriver::GUIFrameDriver(int height, Step step, Step inputStep)
+    : mHeight(height), mStep(std::move(step)), mInputStep(std::move(inputStep)),
+      mTranslator(globalPointer,
+                  [this](vesk::Input&) {
+                      readInput([this] { mInputStep ? mInputStep(mInput) : vesk::GUI::dispatch(mInput); });
+                  }),
+      mFrame{sWindowId, 0, 0, height}
 {
     sNow = 1000.0;
     vesk::AppClock::setTimeSource(fakeNow);
@@ -129,6 +135,17 @@ void GUIFrameDriver::typeText(const char* text)
     frame();
 }
 
+void GUIFrameDriver::typeKeys(const std::string& text)
+{
+    for (const char c : text) {
+        // Letters, digits and Space have their character as SDL's key code.
+        const SDL_Keycode key = std::tolower(static_cast<unsigned char>(c));
+        keyDown(key);
+        type(std::string(1, c).c_str());
+        keyUp(key);
+    }
+}
+
 void GUIFrameDriver::typeTextAndReturn(const char* text)
 {
     typeText(text);
@@ -162,19 +179,26 @@ void GUIFrameDriver::dropFromDesktop(const char* path)
 
 void GUIFrameDriver::frame()
 {
-    mInput.finalize();
     // Another driver may have come and gone since this one was made.
     vesk::AppClock::setTimeSource(fakeNow);
     sNow += mFrameSeconds;
+    readInput([this] {
+        if (mStep) {
+            mStep(mInput);
+        } else {
+            vesk::AppClock::tick(-1.0f);
+            vesk::GUI::update(mInput);
+        }
+    });
+}
+
+void GUIFrameDriver::readInput(const std::function<void()>& reader)
+{
+    mInput.finalize();
     // A panel or box that a command opens lets go of this record's keys and
     // buttons, as the shell's does.
     vesk::ModalScope::setInput(&mInput);
-    if (mStep) {
-        mStep(mInput);
-    } else {
-        vesk::AppClock::tick(-1.0f);
-        vesk::GUI::update(mInput);
-    }
+    reader();
     vesk::ModalScope::setInput(nullptr);
     mInput.prepare();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/shell/EventTranslator.h"
@@ -16,11 +17,15 @@ namespace corvane_test {
 // events go through the platform's EventTranslator into an Input record,
 // which frame() finalises, then the clock ticks (a fake time source, 1/60 s
 // per frame), GUI::update runs and the record is prepared for the next
-// frame. Positions are in window points, y up, like everything the GUI sees.
-// A program's own frame step (the application's update) may take the place
-// of the tick and GUI::update; it runs on the finalised record at the fake
-// time of the frame. A modal panel or box that the frame opens releases the
-// record's keys and buttons, as in the shell.
+// frame. An event that the record cannot take as it stands first has the
+// record read by an input pass (GUI::dispatch, at the clock the last frame
+// left), as the shell does, so events queued between two frames arrive as
+// they would in one slow frame. Positions are in window points, y up, like
+// everything the GUI sees. A program's own frame step (the application's
+// update) and input step may take the place of the tick and GUI::update and
+// of GUI::dispatch; they run on the finalised record. A modal panel or box
+// that a frame or pass opens releases the record's keys and buttons, as in
+// the shell.
 class GUIFrameDriver
 {
 public:
@@ -34,8 +39,8 @@ public:
     // puts the real clock back.
     GUIFrameDriver();
     // A window of the given height in points (positions are mirrored by it),
-    // and the frame step.
-    GUIFrameDriver(int height, Step step);
+    // the frame step and the input step.
+    GUIFrameDriver(int height, Step step, Step inputStep);
     ~GUIFrameDriver();
     GUIFrameDriver(const GUIFrameDriver&) = delete;
     GUIFrameDriver& operator=(const GUIFrameDriver&) = delete;
@@ -61,6 +66,10 @@ public:
     // Text as a keyboard gives it, after a fresh key press: "a" goes down,
     // the text arrives, "a" comes up; a frame each.
     void typeText(const char* text);
+    // Text as quick typing gives it, all before the next frame: for each
+    // character its key goes down (a letter's, a digit's, Space), the
+    // character arrives and the key comes up.
+    void typeKeys(const std::string& text);
     // The text typed, then Return pressed and released, a frame each: the
     // focused box commits it.
     void typeTextAndReturn(const char* text);
@@ -79,6 +88,8 @@ public:
     const vesk::Input& input() const { return mInput; }
 
 private:
+    // Finalise, the reader between the modal scope's brackets, prepare.
+    void readInput(const std::function<void()>& reader);
     void sendButton(uint32_t type, uint32_t button, int x, int y);
     void sendKey(uint32_t type, SDL_Keycode key);
     void translate(const SDL_Event& event);
@@ -89,6 +100,7 @@ private:
     int mHeight = sWindowHeight;
     double mFrameSeconds = sFrameSeconds;
     Step mStep;
+    Step mInputStep;
     vesk::Input mInput;
     vesk::EventTranslator mTranslator;
     vesk::EventTranslator::Frame mFrame;

@@ -67,6 +67,13 @@ bool XDisplayDriver::tap(const std::string& chord)
     return xdotool({"key", chord});
 }
 
+bool XDisplayDriver::tapAtOnce(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments = {"key", "--delay", "0"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    return xdotool(arguments);
+}
+
 bool XDisplayDriver::buttonDown(int button)
 {
     const auto last = mLastPress.find(button);

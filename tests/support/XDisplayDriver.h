@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/image/Image.h"
@@ -23,6 +24,8 @@ class XDisplayDriver
 public:
     // The window's height, to turn y-up points into X's y-down ones.
     explicit XDisplayDriver(int windowHeight);
+    // For a program whose window opens at another height.
+    void setWindowHeight(int windowHeight) { mWindowHeight = windowHeight; }
 
     // Waits until a window with exactly this title shows (a window is named
     // before it is mapped, and an unmapped one takes no focus) and takes it,
@@ -38,6 +41,9 @@ public:
     bool keyUp(const std::string& key);
     // A chord pressed and released at once ("shift+ctrl+s").
     bool tap(const std::string& chord);
+    // Keys tapped one after another with no pause between them ("End",
+    // "BackSpace", "3"), as a burst that a single frame may receive whole.
+    bool tapAtOnce(const std::vector<std::string>& keys);
     // Two presses of one button never come closer than a double-click's
     // time: the second waits.
     bool buttonDown(int button);

@@ -87,6 +87,12 @@ SmartReference<Control> GUI::getMouseOver()
 
 void GUI::update(const Input& input)
 {
+    dispatch(input);
+    animate();
+}
+
+void GUI::dispatch(const Input& input)
+{
     const float x = static_cast<float>(input.mouse.x);
     const float y = static_cast<float>(input.mouse.y);
     const float dx = static_cast<float>(input.mouse.dx);
@@ -99,10 +105,15 @@ void GUI::update(const Input& input)
     keyboard(input);
     drop(input);
     ControlRef root = sState.root;
-    if (root) {
+    if (root)
         root->checkShortcuts(input);
+}
+
+void GUI::animate()
+{
+    ControlRef root = sState.root;
+    if (root)
         root->animate();
-    }
 }
 
 void GUI::draw()

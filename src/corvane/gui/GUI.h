@@ -7,10 +7,11 @@ namespace vesk {
 class Control;
 class Input;
 
-// The GUI's frame service: once per frame it dispatches the frame's input
-// into the control tree (presses with capture, releases, hover and drag
-// hand-over, wheel, keys and text to the focus, Tab cycling, file drops,
-// shortcuts, animation), and once per redraw it draws the tree. It holds the
+// The GUI's frame service: it dispatches each input record into the control
+// tree (presses with capture, releases, hover and drag hand-over, wheel, keys
+// and text to the focus, Tab cycling, file drops, shortcuts), animates the
+// tree once per frame, and draws it once per redraw. A frame reads one record
+// or, when its events could not share one, several in their order. It holds the
 // root, the focus, the control under the mouse and the three captures
 // counted, so a control removed from the tree keeps getting the events of
 // those roles until they move on.
@@ -24,7 +25,12 @@ public:
     static void setFocus(SmartReference<Control> control);
     static SmartReference<Control> getFocus();
     static SmartReference<Control> getMouseOver();
-    // One frame of dispatch, after the shell has finalised the input.
+    // One record's dispatch, after the shell has finalised it: no animation,
+    // so the clock's step is not spent twice in a frame.
+    static void dispatch(const Input& input);
+    // The tree's per-frame animation.
+    static void animate();
+    // A frame that reads one record: dispatch, then animate.
     static void update(const Input& input);
     // The tree from the root, between the renderer's scene brackets.
     static void draw();

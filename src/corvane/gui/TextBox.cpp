@@ -207,11 +207,13 @@ void TextBox::checkShortcutSelf(const Input& input)
 {
     ValueTracker::checkShortcutSelf(input);
     for (uint32_t i = 0; i < REPEAT_COUNT; ++i) {
+        // Only a key still held repeats: a tap that a slow frame read whole
+        // must not repeat at the frame's long step.
         const Input::ButtonState& state = input.keys[sRepeatActions[i].key];
-        if (state.pressed)
-            mRepeats[i] = sRepeatDelay;
-        else if (!state.down)
+        if (!state.down)
             mRepeats[i] = -1.0f;
+        else if (state.pressed)
+            mRepeats[i] = sRepeatDelay;
     }
     mShiftHeld = input.keys[Input::KEY_SHIFT].down;
 }

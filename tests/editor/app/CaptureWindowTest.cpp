@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
+#include <array>
 #include <string>
 
 #include "corvane/editor/app/Editor.h"
 #include "corvane/editor/app/Viewport.h"
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
@@ -98,6 +102,30 @@ TEST_F(CaptureWindowTest, CancelRestoresTheShownSettingsAndOkayKeepsTheEdits)
     mHarness->driver().stroke(0, {mHarness->pointOf("OK")});
     EXPECT_TRUE(window.getHidden());
     EXPECT_EQ(document().mCaptureWidth, 3000u);
+}
+
+TEST_F(CaptureWindowTest, KeysQueuedBetweenTwoFramesEditTheWidthInTheirOrder)
+{
+    document().mCaptureWidth = 1920;
+    editor().mCaptureWindow->show();
+    mHarness->frame();
+    const std::array<int, 2> box = mHarness->pointOf("1920");
+    click(box);
+
+    // As a slow frame gets them: End, six Backspaces and "3001", one frame.
+    corvane_test::GUIFrameDriver& driver = mHarness->driver();
+    driver.tap(SDLK_END);
+    for (int i = 0; i < 6; ++i)
+        driver.tap(SDLK_BACKSPACE);
+    driver.typeKeys("3001");
+    mHarness->frame();
+    const vesk::SmartReference<vesk::Control> focus = vesk::GUI::getFocus();
+    ASSERT_TRUE(focus);
+    EXPECT_STREQ(focus->getText(), "3001") << "the box shows every key in the frame that read it";
+
+    driver.tap(SDLK_RETURN);
+    mHarness->frame();
+    EXPECT_EQ(document().mCaptureWidth, 3001u);
 }
 
 TEST_F(CaptureWindowTest, ANewSceneRebindsAndSavesItsOwnSettings)

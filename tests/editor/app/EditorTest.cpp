@@ -370,6 +370,23 @@ TEST_F(EditorTest, TheCountFollowsEditsSavesUndoAndRedo)
     }
 }
 
+TEST_F(EditorTest, AKeyLetGoEarlyInASlowFrameEndsItsEditThere)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    harness.frame();
+    ASSERT_EQ(editor.mChangeCount, 1);
+    // One frame reads the tap's record first, then one with a key still held.
+    edit("One");
+    harness.driver().tap(SDLK_F12);
+    harness.driver().keyDown(SDLK_x);
+    harness.frame();
+    EXPECT_EQ(editor.mChangeCount, 2);
+    harness.driver().keyUp(SDLK_x);
+    harness.frame();
+    EXPECT_EQ(editor.mChangeCount, 2);
+}
+
 TEST_F(EditorTest, AFailedSaveKeepsTheFileTheTitleAndTheCount)
 {
     EditorHarness& harness = start();

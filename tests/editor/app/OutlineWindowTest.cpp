@@ -19,6 +19,7 @@
 #include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "support/ControlSearch.h"
 #include "support/EditorPanelTest.h"
 #include "support/TempFolder.h"
 
@@ -288,6 +289,75 @@ TEST_F(OutlineWindowTest, RenamingOpensAfterTheDelayAndKeepsANameThatIsNotEmpty)
     harness.frames(10);
     EXPECT_TRUE(box.getHidden());
     EXPECT_EQ(outline().getSelection().size(), 1u);
+}
+
+TEST_F(OutlineWindowTest, AClickOnABoxLowInTheScrolledPanelTakesTheKeysThatFollowIt)
+{
+    EditorHarness& harness = begin();
+    SceneObject* camera = new vesk::CameraSceneObject(&scene());
+    camera->mName = "Shot";
+    scene().mRoot->addChild(camera);
+    harness.frame();
+    click(harness.rowPoint("Shot"));
+    ASSERT_EQ(outline().getSelection().size(), 1u);
+    vesk::PropertiesWindow& properties = *harness.editor().mOutlineWindow->getProperties();
+    vesk::ScrollBox& panel = static_cast<vesk::ScrollBox&>(*properties.getParent());
+    panel.scrollEnd();
+    harness.frame();
+    ASSERT_GT(panel.getScrollOffset(), 0.0f);
+
+    // The lowest box in view, kept should the panel let go of it.
+    SmartReference<vesk::TextBox> box;
+    std::array<int, 2> point = {0, 0};
+    corvane_test::findControl(properties, [&](vesk::Control& control) {
+        vesk::TextBox* candidate = dynamic_cast<vesk::TextBox*>(&control);
+        if (!candidate)
+            return false;
+        float x = candidate->getBounds().getCenterX();
+        float y = candidate->getBounds().getCenterY();
+        candidate->getParent()->makeWorldSpace(x, y);
+        const bool shown = vesk::GUI::getRoot()->pick(x, y, vesk::Control::PICK_PRIORITY_ANY).get() == candidate;
+        if (shown && (!box || y < float(point[1]))) {
+            box = SmartReference<vesk::TextBox>(candidate);
+            point = {int(x), int(y)};
+        }
+        return false;
+    });
+    ASSERT_TRUE(box);
+    const std::string shown = box->getText();
+
+    // One frame: the click, the pointer on its way off the box, Backspace.
+    corvane_test::GUIFrameDriver& driver = harness.driver();
+    driver.moveTo(point[0], point[1]);
+    driver.press(0, point[0], point[1]);
+    driver.release(0, point[0], point[1]);
+    driver.moveTo(point[0] - 150, point[1]);
+    driver.tap(SDLK_BACKSPACE);
+    harness.frame();
+    EXPECT_EQ(vesk::GUI::getFocus().get(), box.get());
+    EXPECT_EQ(box->getText(), shown.substr(0, shown.size() - 1));
+    EXPECT_TRUE(scene().findObjectByName("Shot"));
+}
+
+TEST_F(OutlineWindowTest, ALongNameTypedBetweenTwoFramesIsKeptWhole)
+{
+    EditorHarness& harness = begin();
+    const std::array<int, 2> name = harness.rowPoint("Main Camera");
+    click(name);
+    harness.frames(10);
+    click(name);
+    harness.frames(7);
+    ASSERT_FALSE(outline().getRenameBox()->getHidden());
+
+    // Letters, digits and spaces, keys twice in a row among them.
+    std::string typed;
+    while (typed.size() < 420)
+        typed += "a tall camera 1100 ";
+    typed.resize(420);
+    harness.driver().typeKeys(typed);
+    harness.driver().tap(SDLK_RETURN);
+    harness.frame();
+    EXPECT_EQ(scene().mMainCamera->mName, typed);
 }
 
 TEST_F(OutlineWindowTest, UndoKeepsTheSelectionByID)

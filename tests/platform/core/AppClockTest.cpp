@@ -45,3 +45,21 @@ TEST_F(AppClockTest, StepFollowsTheClampRule)
         EXPECT_EQ(AppClock::Current, sFakeTime);
     }
 }
+
+TEST_F(AppClockTest, AStillClockReadsNoStepAndKeepsItsTimeUntilItEnds)
+{
+    AppClock::setTimeSource(&fakeTime);
+    sFakeTime = 1.7e9;
+    AppClock::init();
+    sFakeTime += 0.5;
+    AppClock::tick(-1.0f);
+    {
+        const AppClock::Still still;
+        sFakeTime += 2.0;
+        EXPECT_EQ(AppClock::Step, 0.0f);
+        EXPECT_EQ(AppClock::Current, 1.7e9 + 0.5);
+    }
+    EXPECT_EQ(AppClock::Step, 0.5f);
+    AppClock::tick(-1.0f);
+    EXPECT_EQ(AppClock::Step, 2.0f) << "the next tick counts the time that passed meanwhile";
+}

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/shell/EventTranslator.h"
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/services/ModalScope.h"
 
 using vesk::EventTranslator;
 using vesk::Input;
@@ -83,6 +85,16 @@ SDL_Event windowEvent(uint8_t what, uint32_t windowId)
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = windowId;
     event.window.event = what;
+    return event;
+}
+
+SDL_Event motionEvent(int x, int y)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = MAIN_WINDOW;
+    event.motion.x = x;
+    event.motion.y = y;
     return event;
 }
 
@@ -377,4 +389,74 @@ TEST(EventTranslator, OtherWindowsInputIsLeftAlone)
     EXPECT_FALSE(input.mouse.left.down);
     EXPECT_EQ(input.mouse.x, 0);
     EXPECT_EQ(input.mouse.wheel, 0);
+}
+
+// Each case's events in order, and the events before which the record had
+// to be read (the pass ran) so that nothing merged or went out of order.
+TEST(EventTranslator, AnEventTheRecordCannotTakeHasTheRecordReadFirst)
+{
+    const SDL_Event aDown = keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+    const SDL_Event aUp = keyEvent(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+    const SDL_Event bDown = keyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, KMOD_NONE);
+    const SDL_Event press = buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 40);
+    const SDL_Event release = buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 40);
+    char file[] = "/tmp/a.obj";
+    const std::string chunk(30, 'x');
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<int> readBefore;
+    } cases[] = {
+        {"a key tapped twice", {aDown, aUp, aDown, aUp}, {2}},
+        {"a held key's repeats", {aDown, keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true), aUp}, {}},
+        {"typing: text after its key, the next key after text", {aDown, textEvent("a"), aUp, bDown, textEvent("b")},
+         {1, 3, 4}},
+        {"a chord let go at once", {keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL),
+                                    keyEvent(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL),
+                                    keyEvent(SDL_KEYUP, SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL),
+                                    keyEvent(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE)},
+         {1}},
+        {"another key after a tap", {aDown, aUp, bDown}, {2}},
+        {"text past the capacity",
+         {aDown, textEvent(chunk.c_str()), textEvent(chunk.c_str()), textEvent(chunk.c_str()), textEvent(chunk.c_str()),
+          textEvent(chunk.c_str())},
+         {1, 5}},
+        {"a move, then a click, then a move", {motionEvent(40, 40), press, release, motionEvent(60, 40)}, {1, 3}},
+        {"a click, then a second one", {motionEvent(40, 40), press, release, press, release}, {1, 3}},
+        {"a click after a key", {aDown, press}, {1}},
+        {"the wheel, then a move", {wheelEvent(1.0f, SDL_MOUSEWHEEL_NORMAL), motionEvent(60, 40)}, {1}},
+        {"a drop, then a key", {dropEvent(file, MAIN_WINDOW), aDown}, {1}},
+        {"key releases and drops fit anywhere", {aDown, dropEvent(file, MAIN_WINDOW), aUp}, {}},
+    };
+    for (const auto& entry : cases) {
+        int next = 0;
+        std::vector<int> readBefore;
+        EventTranslator translator(stubPointer, [&](Input& input) {
+            readBefore.push_back(next);
+            input.finalize();
+            input.prepare();
+        });
+        Input input;
+        for (const SDL_Event& event : entry.events) {
+            translator.translate(event, sFrame, input);
+            ++next;
+        }
+        EXPECT_EQ(readBefore, entry.readBefore) << entry.name;
+    }
+}
+
+// A pass that opens a modal panel or box drops what waited meanwhile: the
+// event that asked for the pass goes too.
+TEST(EventTranslator, AnEventWaitingOnAPassThatEndedInAModalBoxIsDropped)
+{
+    EventTranslator translator(stubPointer, [](Input& input) {
+        input.finalize();
+        { const vesk::ModalScope box; }
+        input.prepare();
+    });
+    Input input;
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE), sFrame, input);
+    translator.translate(keyEvent(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, KMOD_NONE), sFrame, input);
+    EXPECT_FALSE(input.keys[Input::KEY_B].down);
+    EXPECT_FALSE(input.keys[Input::KEY_B].pressed);
 }

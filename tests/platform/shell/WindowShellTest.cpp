@@ -44,6 +44,7 @@ protected:
         hooks.boot = [this](int, char**) { mCalls.push_back("boot"); };
         hooks.init = [this](GraphicsWindow&) { mCalls.push_back("init"); };
         hooks.update = [this](GraphicsWindow&, const vesk::Input&) { mCalls.push_back("update"); };
+        hooks.input = [this](GraphicsWindow&, const vesk::Input&) { mCalls.push_back("input"); };
         hooks.resize = [this](GraphicsWindow& window) {
             mCalls.push_back("resize " + std::to_string(window.getWidth()) + "x" +
                              std::to_string(window.getHeight()));
@@ -230,6 +231,41 @@ TEST_P(WindowShellSignalTest, ASignalAsksToCloseAsTheCloseButtonDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndInterrupt, WindowShellSignalTest, testing::Values(SIGTERM, SIGINT));
+
+// Two taps of one key waiting before a frame: the first press is read by an
+// input pass, the second by the frame's update.
+TEST_F(WindowShellTest, TwoTapsOfAKeyBeforeAFrameReachTheProgramAsTwoPresses)
+{
+    ShellHooks hooks = recordingHooks();
+    WindowShell* running = nullptr;
+    std::vector<std::string> presses;
+    auto note = [&](const char* hook, const vesk::Input& input) {
+        if (input.keys[vesk::Input::KEY_A].pressed)
+            presses.push_back(hook);
+    };
+    hooks.input = [&](GraphicsWindow&, const vesk::Input& input) { note("input", input); };
+    int frames = 0;
+    hooks.update = [&](GraphicsWindow&, const vesk::Input& input) {
+        note("update", input);
+        if (++frames == 3)
+            running->quit();
+        if (frames != 1)
+            return;
+        for (int i = 0; i < 4; ++i) {
+            SDL_Event event = {};
+            event.type = i % 2 == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            event.key.keysym.sym = SDLK_a;
+            event.key.keysym.scancode = SDL_SCANCODE_A;
+            SDL_PushEvent(&event);
+        }
+    };
+    WindowShell shell(hooks);
+    running = &shell;
+    EXPECT_EQ(shell.run(1, sArguments), 0);
+    const std::vector<std::string> expected = {"input", "update"};
+    EXPECT_EQ(presses, expected);
+}
 
 TEST_F(WindowShellTest, AWindowThatIsNotKeyOnlyMovesTransfersOn)
 {

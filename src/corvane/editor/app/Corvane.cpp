@@ -60,8 +60,15 @@ void Corvane::update(GraphicsWindow& window, const Input& input)
         resize(window);
     // Frames are not clamped: an animation after a long frame jumps ahead.
     AppClock::tick(-1.0f);
-    GUI::update(input);
+    readInput(window, input);
+    GUI::animate();
     mEditor->historyCheck(input);
+}
+
+void Corvane::readInput(GraphicsWindow&, const Input& input)
+{
+    GUI::dispatch(input);
+    mEditor->noteGestures(input);
 }
 
 void Corvane::resize(GraphicsWindow& window)

@@ -26,8 +26,18 @@ public:
     // scene boot remembered.
     void init(GraphicsWindow& window);
     // Once per frame, the input finalised: follows the window's size, ticks
-    // the clock, runs the GUI and takes an undo snapshot when a gesture ended.
+    // the clock, reads the frame's last input record as readInput does,
+    // animates the GUI and takes an undo snapshot when a gesture ended during
+    // the frame.
     void update(GraphicsWindow& window, const Input& input);
+    // One input record, finalised, read without the frame around it: the
+    // GUI's dispatch and the note of the gestures it ended. The shell calls
+    // it for the records a frame reads before its last one, with the clock
+    // still: the last tick's time and a step of 0 (so a slow frame's records
+    // count as close together, and a held key's flight advances once a
+    // frame). Their gestures get their snapshot at the frame's update, one
+    // for all that ended in the frame.
+    void readInput(GraphicsWindow& window, const Input& input);
     void resize(GraphicsWindow& window);
     void draw(GraphicsWindow& window);
     // The user closes the window: runs "Quit", which asks about unsaved

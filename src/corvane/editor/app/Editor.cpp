@@ -384,16 +384,24 @@ bool Editor::importModel(const char* path)
     return true;
 }
 
+void Editor::noteGestures(const Input& input)
+{
+    // A gesture ends with a release (the end of a modal panel or box lets
+    // every key go) or with a dropped file, whose release never reaches the
+    // window.
+    mGestureEnded = mGestureEnded || input.anyReleased || input.drops;
+    mWheelTurned = mWheelTurned || input.mouse.wheel != 0;
+}
+
 void Editor::historyCheck(const Input& input)
 {
     // The wheel turns in notches over several frames: its gesture ends at
     // the first frame without one.
-    const bool wheelEnded = mWheelTurning && input.mouse.wheel == 0;
-    mWheelTurning = input.mouse.wheel != 0;
-    // A gesture ends with a release (the end of a modal panel or box lets
-    // every key go), with a dropped file, whose release never reaches the
-    // window, or with the wheel's rest.
-    const bool ended = input.anyReleased || input.drops || wheelEnded;
+    const bool wheelEnded = mWheelTurning && !mWheelTurned;
+    mWheelTurning = mWheelTurned;
+    const bool ended = mGestureEnded || wheelEnded;
+    mGestureEnded = false;
+    mWheelTurned = false;
     // A snapshot once a gesture or key press has ended, never during one.
     if (!mHistory->empty() && (input.mouse.anyPressed() || !ended))
         return;

@@ -69,8 +69,13 @@ public:
     // which file, its format and why.
     bool importModel(const char* path);
     void notifySceneChanged();
-    // After each frame's GUI update: a snapshot at the end of every
-    // completed gesture or key press.
+    // After each input record's dispatch: notes whether a gesture or key
+    // press ended, and whether the wheel turned.
+    void noteGestures(const Input& input);
+    // Once per frame, after the frame's last record: a snapshot when a
+    // gesture or key press ended during the frame and no button is held. The
+    // gestures that end within one frame share its snapshot: one whole-scene
+    // write a frame at most, however many records a slow frame reads.
     void historyCheck(const Input& input);
     // Takes a change not yet in the history as a snapshot now, so the count
     // is not stale where it is read (a question about unsaved changes, undo
@@ -126,6 +131,9 @@ public:
     bool mUpdateCheckAsked = false;
     // Whether the last frame had wheel input: a zoom still going on.
     bool mWheelTurning = false;
+    // What the records read in this frame so far ended and turned.
+    bool mGestureEnded = false;
+    bool mWheelTurned = false;
     int32_t mChangeCount = 0;
     // Where the search for the next free screenshot and turntable numbers
     // starts.

@@ -32,6 +32,16 @@ void AppClock::tick(float clamp)
     sStep = (clamp >= 0.0f && elapsed > clamp) ? clamp : elapsed;
 }
 
+AppClock::Still::Still() : mStep(sStep)
+{
+    sStep = 0.0f;
+}
+
+AppClock::Still::~Still()
+{
+    sStep = mStep;
+}
+
 void AppClock::setTimeSource(TimeSource source)
 {
     sTimeSource = source;

@@ -10,6 +10,21 @@ class AppClock
 public:
     using TimeSource = double (*)();
 
+    // While one lives the step reads 0 and the time stays: input read
+    // between two ticks takes no time of its own, so nothing that advances
+    // by the step (a held key's flight) advances twice in one frame.
+    class Still
+    {
+    public:
+        Still();
+        ~Still();
+        Still(const Still&) = delete;
+        Still& operator=(const Still&) = delete;
+
+    private:
+        float mStep;
+    };
+
     static const double& Current;
     static const float& Step;
 

@@ -17,6 +17,23 @@ const char* const Input::sKeyNames[KEY_COUNT] = {
     "=", "/", "*", "+", "-", ".",
 };
 
+// In the order of Arrival.
+const uint32_t Input::sBlockers[ARRIVAL_COUNT] = {
+    // A press is read first: it waits after anything but key releases.
+    HOLDS_PRESS | HOLDS_RELEASE | HOLDS_MOVE | HOLDS_WHEEL | HOLDS_KEY_PRESS | HOLDS_TEXT | HOLDS_DROP,
+    // A release follows at most its press.
+    HOLDS_RELEASE | HOLDS_MOVE | HOLDS_WHEEL | HOLDS_KEY_PRESS | HOLDS_TEXT | HOLDS_DROP,
+    // A move: buttons act where the pointer is when the record is read.
+    HOLDS_PRESS | HOLDS_RELEASE | HOLDS_WHEEL | HOLDS_KEY_PRESS | HOLDS_TEXT | HOLDS_DROP,
+    // The wheel turns the control under the pointer after the move.
+    HOLDS_KEY_PRESS | HOLDS_TEXT | HOLDS_DROP,
+    // A key press: keys are offered in key order, and shortcuts count a
+    // modifier let go in the record as held.
+    HOLDS_KEY_PRESS | HOLDS_KEY_RELEASE | HOLDS_TEXT | HOLDS_DROP,
+    // Text: Tab moves the focus after the text is offered.
+    HOLDS_KEY_PRESS | HOLDS_DROP,
+};
+
 Input::~Input()
 {
     freeDrops();
@@ -43,6 +60,34 @@ void Input::addText(char c)
         return;
     text[length] = c;
     text[length + 1] = 0;
+}
+
+size_t Input::textRoom() const
+{
+    return TEXT_CAPACITY - 1 - std::strlen(text);
+}
+
+bool Input::canTake(Arrival arrival) const
+{
+    return (holdings() & sBlockers[arrival]) == 0;
+}
+
+uint32_t Input::holdings() const
+{
+    uint32_t held = 0;
+    for (const ButtonState* button : {&mouse.left, &mouse.middle, &mouse.right}) {
+        held |= button->pressed ? HOLDS_PRESS : 0u;
+        held |= button->released ? HOLDS_RELEASE : 0u;
+    }
+    for (const ButtonState& key : keys) {
+        held |= key.pressed ? HOLDS_KEY_PRESS : 0u;
+        held |= key.released ? HOLDS_KEY_RELEASE : 0u;
+    }
+    held |= mouse.x != lastMouse.x || mouse.y != lastMouse.y ? HOLDS_MOVE : 0u;
+    held |= mouse.wheel != 0 ? HOLDS_WHEEL : 0u;
+    held |= text[0] ? HOLDS_TEXT : 0u;
+    held |= drops ? HOLDS_DROP : 0u;
+    return held;
 }
 
 void Input::ButtonState::set(bool isDown)

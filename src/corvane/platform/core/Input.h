@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vesk {
 
-// One frame of user input. The window shell writes events straight into the
-// public fields as they arrive; finalize() turns raw states into per-frame
-// edges, readers look at the record, and prepare() clears the per-frame parts.
+// One record of user input. The window shell writes events straight into the
+// public fields as they arrive; finalize() turns raw states into edges,
+// readers look at the record, and prepare() clears the per-read parts. A
+// record is read at least once a frame, and sooner when the next event would
+// not fit (canTake): readers see one edge per key and button and take a
+// record's kinds of input in a fixed order, so a record must never hold two
+// presses of one key, or a key typed after text, however slow the frame.
 class Input
 {
 public:
@@ -57,6 +62,18 @@ public:
         FileDrop* next = nullptr;
     };
 
+    // What an event brings, for canTake. Key releases and drops fit any
+    // record: no reader's order puts them before anything else.
+    enum Arrival : uint32_t {
+        ARRIVAL_PRESS,
+        ARRIVAL_RELEASE,
+        ARRIVAL_MOVE,
+        ARRIVAL_WHEEL,
+        ARRIVAL_KEY_PRESS,
+        ARRIVAL_TEXT,
+        ARRIVAL_COUNT
+    };
+
     static constexpr int TEXT_CAPACITY = 128;
 
     MouseState mouse;
@@ -79,6 +96,20 @@ public:
     void addText(char c);
     // What typing can enter: printable ASCII (32-126).
     static bool isTypable(char c) { return c >= 32 && c <= 126; }
+    // How many more characters the text takes.
+    size_t textRoom() const;
+    // Whether the record, as it stands, can take an event that brings the
+    // arrival without a reader seeing it merged with what the record holds
+    // or ahead of something that came before it. Readers take a record in
+    // this order: a button press, a release, the pointer's move, the wheel,
+    // a key press or typed text, drops; the Tab key's focus move and the
+    // shortcuts come after the text. So a record holds at most one button
+    // press and one release, the press first; a button event only where
+    // the pointer already was when the record began; no move after a
+    // button; one key press, after no key release (a chord's modifier let
+    // go counts as held for its key); text only without a key press; and
+    // nothing but drops and key releases after a drop.
+    bool canTake(Arrival arrival) const;
 
     void finalize();
     void prepare();
@@ -93,7 +124,21 @@ public:
     static const char* getKeyName(uint32_t key);
 
 private:
+    // What a record holds, as bits, for canTake.
+    static constexpr uint32_t HOLDS_PRESS = 1;
+    static constexpr uint32_t HOLDS_RELEASE = 2;
+    static constexpr uint32_t HOLDS_MOVE = 4;
+    static constexpr uint32_t HOLDS_WHEEL = 8;
+    static constexpr uint32_t HOLDS_KEY_PRESS = 16;
+    static constexpr uint32_t HOLDS_KEY_RELEASE = 32;
+    static constexpr uint32_t HOLDS_TEXT = 64;
+    static constexpr uint32_t HOLDS_DROP = 128;
+
+    uint32_t holdings() const;
     void freeDrops();
+
+    // Per arrival, what a record must not hold to take it.
+    static const uint32_t sBlockers[ARRIVAL_COUNT];
 
     static const char* const sKeyNames[KEY_COUNT];
 };

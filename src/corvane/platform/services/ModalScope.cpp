@@ -7,12 +7,14 @@
 namespace vesk {
 
 Input* ModalScope::sInput = nullptr;
+uint32_t ModalScope::sEnded = 0;
 
 ModalScope::~ModalScope()
 {
     dropInputEvents();
     if (sInput)
         sInput->releaseAll();
+    ++sEnded;
 }
 
 void ModalScope::idle()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "corvane/platform/services/GLContextSaver.h"
 
 namespace vesk {
@@ -28,10 +30,16 @@ public:
     // shell's); null for none.
     static void setInput(Input* input);
 
+    // How many scopes have ended so far. The shell may be reading an event
+    // that came before a scope which an input pass began: a count that moved
+    // meanwhile tells it the event went with the rest of the waiting input.
+    static uint32_t endedCount() { return sEnded; }
+
 private:
     static void dropInputEvents();
 
     static Input* sInput;
+    static uint32_t sEnded;
     GLContextSaver mContextSaver;
 };
 

@@ -1,13 +1,19 @@
 #include "corvane/platform/shell/EventTranslator.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/shell/KeyMap.h"
 
 namespace vesk {
 
-EventTranslator::EventTranslator(GlobalPointer globalPointer) : mGlobalPointer(globalPointer) {}
+EventTranslator::EventTranslator(GlobalPointer globalPointer, Pass pass)
+    : mGlobalPointer(globalPointer), mPass(std::move(pass))
+{
+}
 
 bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Input& input)
 {
@@ -23,7 +29,7 @@ bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Inpu
         return false;
     case SDL_MOUSEMOTION:
         if (event.motion.windowID == frame.windowId)
-            setPointer(event.motion.x, event.motion.y, frame, input);
+            translateMotion(event.motion, frame, input);
         return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -46,30 +52,68 @@ bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Inpu
     }
 }
 
+bool EventTranslator::makeRoom(bool fits, Input& input)
+{
+    if (fits || !mPass)
+        return true;
+    const uint32_t modals = ModalScope::endedCount();
+    {
+        // The pass reads the record at the time of the last frame's tick.
+        const AppClock::Still still;
+        mPass(input);
+    }
+    return ModalScope::endedCount() == modals;
+}
+
 void EventTranslator::translateKey(const SDL_KeyboardEvent& event, Input& input)
 {
     const bool down = event.type == SDL_KEYDOWN;
+    const Input::Key key = KeyMap::keyOf(event.keysym);
+    // The modifiers come with every key event: one going down is a press of
+    // its own. An auto-repeat presses nothing.
+    const bool presses =
+        (down && key != Input::KEY_NIL && !input.keys[key].down) || KeyMap::pressesModifier(event.keysym.mod, input);
+    if (presses && !makeRoom(input.canTake(Input::ARRIVAL_KEY_PRESS), input))
+        return;
     if (down)
         mTextAllowed = !event.repeat;
     KeyMap::applyModifiers(event.keysym.mod, input);
-    const Input::Key key = KeyMap::keyOf(event.keysym);
     if (key != Input::KEY_NIL)
         input.keys[key].set(down);
     else if (!KeyMap::isModifierKey(event.keysym))
         std::fprintf(stderr, "unhandled key code: %i\n", static_cast<int>(event.keysym.sym));
 }
 
-void EventTranslator::translateText(const SDL_TextInputEvent& event, Input& input) const
+void EventTranslator::translateText(const SDL_TextInputEvent& event, Input& input)
 {
     // Ctrl and Alt make shortcuts, not text.
     if (!mTextAllowed || input.keys[Input::KEY_CTRL].down || input.keys[Input::KEY_ALT].down)
+        return;
+    size_t typable = 0;
+    for (const char* c = event.text; *c; ++c)
+        typable += Input::isTypable(*c) ? 1 : 0;
+    if (typable == 0)
+        return;
+    // A whole event goes into one record.
+    if (!makeRoom(input.canTake(Input::ARRIVAL_TEXT) && typable <= input.textRoom(), input))
         return;
     for (const char* c = event.text; *c; ++c)
         input.addText(*c);
 }
 
+void EventTranslator::translateMotion(const SDL_MouseMotionEvent& event, const Frame& frame, Input& input)
+{
+    const bool moves = event.x != input.mouse.x || viewY(event.y, frame) != input.mouse.y;
+    if (moves && !makeRoom(input.canTake(Input::ARRIVAL_MOVE), input))
+        return;
+    setPointer(event.x, event.y, frame, input);
+}
+
 void EventTranslator::translateButton(const SDL_MouseButtonEvent& event, const Frame& frame, Input& input)
 {
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (!makeRoom(input.canTake(down ? Input::ARRIVAL_PRESS : Input::ARRIVAL_RELEASE), input))
+        return;
     setPointer(event.x, event.y, frame, input);
     // Buttons beyond the third count as the middle one.
     Input::ButtonState& button = event.button == SDL_BUTTON_LEFT    ? input.mouse.left
@@ -77,7 +121,7 @@ void EventTranslator::translateButton(const SDL_MouseButtonEvent& event, const F
                                                                     : input.mouse.middle;
     // The edges are set here, not by finalize, so a click that falls between
     // two frames still shows in the next one.
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
+    if (down) {
         button.down = true;
         button.pressed = true;
     } else {
@@ -88,6 +132,8 @@ void EventTranslator::translateButton(const SDL_MouseButtonEvent& event, const F
 
 void EventTranslator::translateWheel(const SDL_MouseWheelEvent& event, Input& input)
 {
+    if (!makeRoom(input.canTake(Input::ARRIVAL_WHEEL), input))
+        return;
     // A flipped (natural-scrolling) report is turned back, so a positive sum
     // always means the wheel turned away from the user. Float arithmetic:
     // 0.7 clicks make 7, not 6.

@@ -3,15 +3,21 @@
 #include <SDL_events.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace vesk {
 
 class Input;
 
-// Turns the window system's events into the frame's input record. Events are
-// only written down here; all processing happens once per frame. Apart from
-// the record and the global pointer position it asks for on a file drop,
-// translation touches nothing, so it can be tried event by event.
+// Turns the window system's events into the input record. Events are only
+// written down here; processing happens when the record is read. An event
+// that the record cannot take as it stands (Input::canTake: a second press
+// of a key, a key after typed text, a click after the pointer moved, ...)
+// first has the record read by the pass it was given, so that every event
+// reaches the readers alone or in an order they keep, however long the
+// frame. Apart from the record, the pass and the global pointer position it
+// asks for on a file drop, translation touches nothing, so it can be tried
+// event by event.
 class EventTranslator
 {
 public:
@@ -26,7 +32,13 @@ public:
     // The pointer in global screen points (SDL_GetGlobalMouseState's shape).
     using GlobalPointer = uint32_t (*)(int* x, int* y);
 
-    explicit EventTranslator(GlobalPointer globalPointer = SDL_GetGlobalMouseState);
+    // Reads the record (finalise, read, prepare) so that it can take the
+    // next event. It runs with the clock still (AppClock::Still): the time
+    // is the last frame's tick, and the step 0.
+    using Pass = std::function<void(Input& input)>;
+
+    // Without a pass the record takes every event, merging what it must.
+    explicit EventTranslator(GlobalPointer globalPointer = SDL_GetGlobalMouseState, Pass pass = nullptr);
 
     // Writes one event into the record. True when the event asks to close
     // the main window (its close button, or a quit event: SIGTERM or
@@ -34,10 +46,15 @@ public:
     bool translate(const SDL_Event& event, const Frame& frame, Input& input);
 
 private:
+    // Runs the pass when the event does not fit the record. False when the
+    // event is to go: the pass opened a modal panel or box, which dropped
+    // the input that was waiting, this event's fellows among it.
+    bool makeRoom(bool fits, Input& input);
     void translateKey(const SDL_KeyboardEvent& event, Input& input);
-    void translateText(const SDL_TextInputEvent& event, Input& input) const;
-    static void translateButton(const SDL_MouseButtonEvent& event, const Frame& frame, Input& input);
-    static void translateWheel(const SDL_MouseWheelEvent& event, Input& input);
+    void translateText(const SDL_TextInputEvent& event, Input& input);
+    void translateMotion(const SDL_MouseMotionEvent& event, const Frame& frame, Input& input);
+    void translateButton(const SDL_MouseButtonEvent& event, const Frame& frame, Input& input);
+    void translateWheel(const SDL_MouseWheelEvent& event, Input& input);
     void translateDrop(const SDL_DropEvent& event, const Frame& frame, Input& input) const;
     static bool translateWindow(const SDL_WindowEvent& event, Input& input);
     static void setPointer(int x, int y, const Frame& frame, Input& input);
@@ -45,6 +62,7 @@ private:
     static int viewY(int y, const Frame& frame);
 
     GlobalPointer mGlobalPointer;
+    Pass mPass;
     // Whether the last key-down may type text: the text of an auto-repeat
     // is not wanted.
     bool mTextAllowed = false;

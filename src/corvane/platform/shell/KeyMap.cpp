@@ -135,6 +135,15 @@ void KeyMap::applyModifiers(uint16_t mod, Input& input)
         input.keys[modifier.key].set((mod & modifier.mod) != 0);
 }
 
+bool KeyMap::pressesModifier(uint16_t mod, const Input& input)
+{
+    for (const ModifierKey& modifier : sModifierKeys) {
+        if ((mod & modifier.mod) != 0 && !input.keys[modifier.key].down)
+            return true;
+    }
+    return false;
+}
+
 Input::Key KeyMap::bySymbol(SDL_Keycode sym)
 {
     if (sym >= SDLK_a && sym <= SDLK_z)

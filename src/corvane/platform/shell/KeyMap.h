@@ -24,6 +24,9 @@ public:
     // Sets the states (with their edges) of Capslock, Shift, Ctrl, Alt and
     // Cmd from SDL's modifier state. Ctrl holds Cmd down as well; the logo keys set nothing.
     static void applyModifiers(uint16_t mod, Input& input);
+    // Whether applying SDL's modifier state would press a modifier key that
+    // is up in the record.
+    static bool pressesModifier(uint16_t mod, const Input& input);
 
 private:
     static Input::Key bySymbol(SDL_Keycode sym);

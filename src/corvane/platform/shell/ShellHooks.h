@@ -16,8 +16,16 @@ struct ShellHooks {
     std::function<void(int argc, char** argv)> boot;
     // Once, with the render device created and the GL context current.
     std::function<void(GraphicsWindow& window)> init;
-    // Once per frame while the window is key, the input already finalised.
+    // Once per frame while the window is key, the input already finalised:
+    // the frame's clock, animation and whatever else happens once a frame,
+    // with the reading of the frame's last input record.
     std::function<void(GraphicsWindow& window, const Input& input)> update;
+    // A record read between frames, finalised: the shell had to read it
+    // before it could write the next event, because the record could not
+    // take that event without merging it or putting it out of order. A slow
+    // frame may have several; a fast one rarely has any. Only input is read
+    // here, without the frame's clock tick, animation or drawing.
+    std::function<void(GraphicsWindow& window, const Input& input)> input;
     // Before the first draw and before the first draw after a size change.
     std::function<void(GraphicsWindow& window)> resize;
     std::function<void(GraphicsWindow& window)> draw;

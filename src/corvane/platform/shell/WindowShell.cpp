@@ -26,7 +26,10 @@
 
 namespace vesk {
 
-WindowShell::WindowShell(ShellHooks hooks) : mHooks(std::move(hooks)) {}
+WindowShell::WindowShell(ShellHooks hooks)
+    : mHooks(std::move(hooks)), mTranslator(SDL_GetGlobalMouseState, [this](Input&) { inputPass(); })
+{
+}
 
 WindowShell::~WindowShell()
 {
@@ -178,14 +181,27 @@ void WindowShell::handleEvent(SDL_Event& event)
         quit();
 }
 
+void WindowShell::inputPass()
+{
+    // Like the frame step, only a key window reads its input.
+    if (!mGraphicsWindow->isKey())
+        return;
+    readInput(mHooks.input);
+}
+
 void WindowShell::frameStep()
 {
     HTTP::advanceTransfers();
     if (!mGraphicsWindow->updateKey())
         return;
+    readInput(mHooks.update);
+}
+
+void WindowShell::readInput(const std::function<void(GraphicsWindow&, const Input&)>& reader)
+{
     SDL_GL_MakeCurrent(mWindow, mContext);
     mInput.finalize();
-    mHooks.update(*mGraphicsWindow, mInput);
+    reader(*mGraphicsWindow, mInput);
     mInput.prepare();
 }
 

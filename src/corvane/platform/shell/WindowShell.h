@@ -3,6 +3,7 @@
 #include <SDL_events.h>
 #include <SDL_video.h>
 
+#include <functional>
 #include <memory>
 
 #include "corvane/platform/shell/EventTranslator.h"
@@ -20,12 +21,16 @@ class FrameDeadline;
 // the frame's input record, and drives the application through its hooks.
 //
 // A frame: the events that arrived until the frame is due are written into
-// the input record; the frame step advances the HTTP transfers and, while
-// the window is key, finalises the input, updates the application and
-// prepares the input for the next frame; the draw step, while the window is
-// key, first resizes the display when the drawable's size changed, then has
-// the application draw and presents the picture. An inactive window keeps
-// its last picture and costs nothing.
+// the input record one by one. An event that the record cannot take without
+// merging it with, or putting it before, what the record holds first has the
+// record read by the application's input hook (an input pass: finalise,
+// read, prepare), so nothing typed or clicked in a slow frame is lost or
+// reordered. The frame step advances the HTTP transfers and, while the
+// window is key, finalises the input, updates the application (which reads
+// the last record) and prepares the input for the next frame; the draw step,
+// while the window is key, first resizes the display when the drawable's
+// size changed, then has the application draw and presents the picture. An
+// inactive window keeps its last picture and costs nothing.
 //
 // Everything runs on the main thread. There is no orderly shutdown: when the
 // loop ends the window and its context stay until the process exits.
@@ -63,7 +68,10 @@ private:
     void loop();
     void waitForFrame(const FrameDeadline& deadline);
     void handleEvent(SDL_Event& event);
+    // Reads the record before an event that it cannot take.
+    void inputPass();
     void frameStep();
+    void readInput(const std::function<void(GraphicsWindow&, const Input&)>& reader);
     void drawStep();
     EventTranslator::Frame translationFrame() const;
     static double now();
