@@ -22,6 +22,7 @@
 #include "corvane/editor/app/PerfWindow.h"
 #include "corvane/editor/widgets/PreferencesWindow.h"
 #include "corvane/editor/app/SkyBoxBrowser.h"
+#include "corvane/editor/services/EditorTurntable.h"
 #include "corvane/editor/app/Viewport.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/gui/TabSelector.h"
@@ -934,10 +935,10 @@ TEST(TurntableFrames, TheCountIsHeldToAPositiveFiniteNumberAtMostTheLimit)
         {30, std::numeric_limits<float>::quiet_NaN(), 0},
         {30, std::numeric_limits<float>::infinity(), 0},
         {2147483647, 3.0e38f, 0},
-        {60, 1.0e6f, vesk::MainMenu::sTurntableFrameLimit},
+        {60, 1.0e6f, vesk::EditorTurntable::sFrameLimit},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(vesk::MainMenu::turntableFrameCount(row.rate, row.duration), row.frames)
+        EXPECT_EQ(vesk::EditorTurntable::frameCount(row.rate, row.duration), row.frames)
             << row.rate << " x " << row.duration;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvane/editor/services/BusyCursor.h"
+#include "corvane/editor/services/EditorTurntable.h"
 #include "corvane/editor/app/CaptureWindow.h"
 #include "corvane/editor/app/Corvane.h"
 #include "corvane/editor/app/Editor.h"

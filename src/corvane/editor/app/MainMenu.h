@@ -4,7 +4,6 @@
 #include <string>
 
 #include "corvane/editor/app/EditorModule.h"
-#include "corvane/editor/services/EditorTurntable.h"
 #include "corvane/gui/MenuBar.h"
 #include "corvane/platform/core/PrintfFormat.h"
 
@@ -21,13 +20,6 @@ class SceneObject;
 class MainMenu : public EditorModule
 {
 public:
-    // The turntable's frame limit and count, which EditorTurntable holds.
-    static constexpr int32_t sTurntableFrameLimit = EditorTurntable::sFrameLimit;
-    static int32_t turntableFrameCount(int32_t frameRate, float duration)
-    {
-        return EditorTurntable::frameCount(frameRate, duration);
-    }
-
     explicit MainMenu(Editor* editor);
     ~MainMenu() override;
 
