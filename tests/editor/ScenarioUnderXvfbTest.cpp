@@ -520,11 +520,11 @@ TEST_F(ScenarioUnderXvfb, KeysSentAtOnceReachABoxWhole)
     ASSERT_TRUE(mWindow.moveTo(box) && takenIn() && mWindow.buttonDown(1) && takenIn() && mWindow.buttonUp(1) &&
                 takenIn());
 
-    // The start scene's 320 selected from its end, the new width typed over
-    // it, Return. No key comes twice: SDL's X11 layer takes a key pressed
-    // again within a burst like this for the key's auto-repeat, which types
-    // nothing.
-    ASSERT_TRUE(mWindow.tapAtOnce({"End", "shift+Home", "3", "0", "1", "2", "Return"}));
+    // The start scene's 320 taken back from its end and the new width typed,
+    // Return, all at once: Backspace and 0 each come again within the burst,
+    // where SDL's X11 layer reports them as auto-repeats.
+    ASSERT_TRUE(mWindow.tapAtOnce(
+        {"End", "BackSpace", "BackSpace", "BackSpace", "3", "0", "0", "1", "Return"}));
     ASSERT_TRUE(takenIn());
 
     const auto before = std::filesystem::last_write_time(scene);
@@ -534,6 +534,6 @@ TEST_F(ScenarioUnderXvfb, KeysSentAtOnceReachABoxWhole)
     }));
     const vesk::SmartReference<vesk::Scene> saved = readScene(scene);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->mDocument->mCaptureWidth, 3012u);
+    EXPECT_EQ(saved->mDocument->mCaptureWidth, 3001u);
     ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
 }

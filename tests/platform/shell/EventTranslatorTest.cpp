@@ -8,6 +8,9 @@
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/services/ModalScope.h"
 
+// Last: the X11 headers it brings define plain names as macros.
+#include <SDL_syswm.h>
+
 using vesk::EventTranslator;
 using vesk::Input;
 
@@ -36,6 +39,19 @@ SDL_Event keyEvent(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16
     event.key.keysym.sym = sym;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = mod;
+    return event;
+}
+
+// The X server's report of a key let go, as SDL hands the window system's
+// own events on.
+SDL_Event x11Release(SDL_SysWMmsg& message)
+{
+    message = {};
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event.type = KeyRelease;
+    SDL_Event event = {};
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &message;
     return event;
 }
 
@@ -145,6 +161,32 @@ TEST(EventTranslator, AHeldKeyPressesOnceAndItsRepeatsMakeNoEdge)
     input.finalize();
     EXPECT_FALSE(input.keys[Input::KEY_LEFT].pressed);
     EXPECT_TRUE(input.keys[Input::KEY_LEFT].released);
+}
+
+// A quick burst of one key (a typing tool, a macro key) reaches SDL as a
+// press, then repeats whose releases the X11 layer merged away; the server
+// reports those releases, and a held key sends none.
+TEST(EventTranslator, AKeyPressedAgainInABurstIsANewPressNotARepeat)
+{
+    std::string typed;
+    int presses = 0;
+    const auto read = [&](Input& input) {
+        input.finalize();
+        typed += input.text;
+        presses += input.keys[Input::KEY_A].pressed ? 1 : 0;
+        input.prepare();
+    };
+    EventTranslator translator(stubPointer, read);
+    Input input;
+    SDL_SysWMmsg message;
+    const SDL_Event aDown = keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+    const SDL_Event aAgain = keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true);
+    for (const SDL_Event& event : {aDown, textEvent("a"), x11Release(message), aAgain, textEvent("a"),
+                                   x11Release(message), aAgain, textEvent("a"), aAgain, textEvent("a")})
+        translator.translate(event, sFrame, input);
+    read(input);
+    EXPECT_EQ(typed, "aaa") << "the last repeat, without a release before it, is the key held";
+    EXPECT_EQ(presses, 3);
 }
 
 TEST(EventTranslator, ShiftOneTypesAnExclamationMarkAndCtrlSTypesNothing)

@@ -8,6 +8,9 @@
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/shell/KeyMap.h"
 
+// Last: the X11 headers it brings define plain names as macros.
+#include <SDL_syswm.h>
+
 namespace vesk {
 
 EventTranslator::EventTranslator(GlobalPointer globalPointer, Pass pass)
@@ -22,6 +25,9 @@ bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Inpu
     case SDL_KEYUP:
         if (event.key.windowID == frame.windowId)
             translateKey(event.key, input);
+        return false;
+    case SDL_SYSWMEVENT:
+        noteWindowSystemEvent(event.syswm.msg);
         return false;
     case SDL_TEXTINPUT:
         if (event.text.windowID == frame.windowId)
@@ -65,8 +71,32 @@ bool EventTranslator::makeRoom(bool fits, Input& input)
     return ModalScope::endedCount() == modals;
 }
 
+void EventTranslator::noteWindowSystemEvent(const SDL_SysWMmsg* message)
+{
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == KeyRelease)
+        mReleaseReported = true;
+}
+
+bool EventTranslator::pressedAgain(const SDL_KeyboardEvent& event)
+{
+    const bool again = mReleaseReported && event.type == SDL_KEYDOWN && event.repeat;
+    mReleaseReported = false;
+    return again;
+}
+
 void EventTranslator::translateKey(const SDL_KeyboardEvent& event, Input& input)
 {
+    if (pressedAgain(event)) {
+        SDL_KeyboardEvent release = event;
+        release.type = SDL_KEYUP;
+        release.state = SDL_RELEASED;
+        release.repeat = 0;
+        translateKey(release, input);
+        SDL_KeyboardEvent press = event;
+        press.repeat = 0;
+        translateKey(press, input);
+        return;
+    }
     const bool down = event.type == SDL_KEYDOWN;
     const Input::Key key = KeyMap::keyOf(event.keysym);
     // The modifiers come with every key event: one going down is a press of

@@ -51,6 +51,8 @@ private:
     // the input that was waiting, this event's fellows among it.
     bool makeRoom(bool fits, Input& input);
     void translateKey(const SDL_KeyboardEvent& event, Input& input);
+    void noteWindowSystemEvent(const SDL_SysWMmsg* message);
+    bool pressedAgain(const SDL_KeyboardEvent& event);
     void translateText(const SDL_TextInputEvent& event, Input& input);
     void translateMotion(const SDL_MouseMotionEvent& event, const Frame& frame, Input& input);
     void translateButton(const SDL_MouseButtonEvent& event, const Frame& frame, Input& input);
@@ -66,6 +68,13 @@ private:
     // Whether the last key-down may type text: the text of an auto-repeat
     // is not wanted.
     bool mTextAllowed = false;
+    // Whether the X server reported a key release since the last key event.
+    // The X11 layer asks for detectable auto-repeat, so a held key sends no
+    // releases; yet it merges a release and a press of one key that share
+    // a time stamp into one auto-repeat, as a quick burst of keys (a tool
+    // that types, a macro keyboard) makes them. A repeated down after such
+    // a release is a new press.
+    bool mReleaseReported = false;
 };
 
 } // namespace vesk

@@ -55,6 +55,9 @@ int WindowShell::run(int argc, char** argv)
         std::fprintf(stderr, "Veskarin Corvane cannot open its window: no display\n");
         return 1;
     }
+    // The window system's own events tell a quick second press of a key
+    // from an auto-repeat (EventTranslator).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (!openWindow())
         return failGraphics();
     mGraphicsWindow = std::make_unique<GraphicsWindowSDL>(mWindow);
