@@ -6,12 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/MathUtil.h"
+#include "corvane/platform/core/Stream.h"
 
 namespace {
 
@@ -51,28 +52,19 @@ Sphere makeSphere()
 }
 
 template <typename T>
-void put(std::ofstream& out, T value)
+void put(vesk::Stream& out, T value)
 {
-    out.write(reinterpret_cast<const char*>(&value), sizeof(value));
+    out.write(&value, sizeof(value));
 }
 
 template <typename T>
-void putAll(std::ofstream& out, const std::vector<T>& values)
+void putAll(vesk::Stream& out, const std::vector<T>& values)
 {
-    out.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * sizeof(T)));
+    out.write(values.data(), int64_t(values.size() * sizeof(T)));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void writeSphere(const Sphere& s, vesk::Stream& out)
 {
-    vesk::FileSizeSignal::ignore();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: meshgen OUT.mesh\n");
-        return 1;
-    }
-    const Sphere s = makeSphere();
-    std::ofstream out(argv[1], std::ios::binary);
     put<uint32_t>(out, 0);
     put<uint32_t>(out, 1);
     out.write("sphere", 7);
@@ -92,7 +84,29 @@ int main(int argc, char** argv)
     put<uint32_t>(out, 0);
     put<uint32_t>(out, uint32_t(s.indices.size()));
     putAll(out, s.indices);
-    if (!out.flush()) {
+}
+
+// Through a temporary file, so that a failure keeps the old one whole; a
+// short write marks the stream, and the commit then refuses.
+bool save(const Sphere& s, const char* path)
+{
+    vesk::FileReplacement file;
+    if (!file.open(path))
+        return false;
+    writeSphere(s, file.getStream());
+    return file.commit(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vesk::FileSizeSignal::ignore();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: meshgen OUT.mesh\n");
+        return 1;
+    }
+    if (!save(makeSphere(), argv[1])) {
         std::fprintf(stderr, "meshgen: cannot write %s\n", argv[1]);
         return 1;
     }

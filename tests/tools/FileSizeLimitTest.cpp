@@ -31,6 +31,7 @@ TEST(WritingTools, AWritePastTheFileSizeLimitFailsLikeAFullDiskAndKeepsTheOldFil
         // The software GL driver loses memory of its own; LeakSanitizer
         // leaves that out of the tool's report.
         {{"/usr/bin/env", sLeakSuppressions, sTools + "render", "--size", "16x16", "@crate.obj"}, "crate.png"},
+        {{sTools + "meshgen"}, "sphere.mesh"},
     };
     for (const Row& row : rows) {
         TempFolder folder;
