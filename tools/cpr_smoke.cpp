@@ -10,6 +10,7 @@
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
+#include "toolsupport/DataFolder.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
@@ -167,7 +168,8 @@ void draw(Scene& scene)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    if (argc != 2) {
+    const std::string out = argc == 2 ? vesk::callerPath(argv[1]) : "";
+    if (out.empty()) {
         fprintf(stderr, "usage: cpr_smoke OUT.png\n");
         return 2;
     }
@@ -197,5 +199,5 @@ int main(int argc, char** argv)
     cpr::Render::copyFrameBufferToMemory(frame->getPlane(0, 0)->data, {0, 0, kSize, kSize}, cpr::FRAME_BUFFER_COLOR0);
     if (sink.reported())
         return 1;
-    return vesk::ImageLoader::writeFile(frame, argv[1]) ? 0 : 1;
+    return vesk::ImageLoader::writeFile(frame, out.c_str()) ? 0 : 1;
 }

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,12 +71,11 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
     }
     if (plain.empty() || plain.size() > 2)
         return false;
-    // Both paths are the caller's: kept whole before the working folder moves.
-    std::error_code error;
-    arguments.out = std::filesystem::absolute(plain[0], error).string();
-    if (plain.size() == 2)
-        arguments.scene = std::filesystem::absolute(plain[1], error).string();
-    return true;
+    arguments.out = vesk::callerPath(plain[0].c_str());
+    const bool sceneGiven = plain.size() == 2;
+    if (sceneGiven)
+        arguments.scene = vesk::callerPath(plain[1].c_str());
+    return !arguments.out.empty() && (!sceneGiven || !arguments.scene.empty());
 }
 
 } // namespace

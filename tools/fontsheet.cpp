@@ -26,6 +26,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
+#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -97,18 +98,26 @@ bool copyFile(const std::string& from, const std::string& to)
     return in.good() && out.good();
 }
 
+int usage()
+{
+    std::fprintf(stderr, "usage: fontsheet [FONT.ttf LICENCE] OUT_FOLDER\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: fontsheet [FONT.ttf LICENCE] OUT_FOLDER\n");
-        return 2;
-    }
-    const std::string fontPath = argc == 4 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    const std::string licencePath = argc == 4 ? argv[2] : "/usr/share/doc/fonts-dejavu-core/copyright";
-    const std::string folder = argv[argc - 1];
+    if (argc != 2 && argc != 4)
+        return usage();
+    const std::string fontPath =
+        vesk::callerPath(argc == 4 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::string licencePath =
+        vesk::callerPath(argc == 4 ? argv[2] : "/usr/share/doc/fonts-dejavu-core/copyright");
+    const std::string folder = vesk::callerPath(argv[argc - 1]);
+    if (fontPath.empty() || licencePath.empty() || folder.empty())
+        return usage();
 
     FT_Library library;
     FT_Face face;

@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -759,23 +758,21 @@ int interactive(int argc, char** argv, double holdSeconds)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    // Absolute before the working folder moves to the data.
-    const std::string out = argc > 2 ? std::filesystem::absolute(argv[2]).string() : "";
-    const std::string archive = argc > 3 ? std::filesystem::absolute(argv[3]).string() : "";
-    if (!vesk::moveToDataFolder()) {
-        std::fprintf(stderr, "gui_demo: no data folder\n");
-        return 1;
-    }
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
-        return screenshot(out.c_str(), false, nullptr);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0)
-        return screenshot(out.c_str(), true, argc == 4 ? archive.c_str() : nullptr);
-    if (argc == 3 && std::strcmp(argv[1], "--hold-scroll-arrow") == 0)
-        return interactive(argc, argv, std::atof(argv[2]));
-    if (argc != 1) {
+    const bool hold = argc == 3 && std::strcmp(argv[1], "--hold-scroll-arrow") == 0;
+    const bool material = (argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0;
+    const bool shot = material || (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0);
+    const std::string out = shot ? vesk::callerPath(argv[2]) : "";
+    const std::string archive = argc == 4 ? vesk::callerPath(argv[3]) : "";
+    if (argc != 1 && !hold && (out.empty() || (argc == 4 && archive.empty()))) {
         std::fprintf(stderr, "usage: gui_demo [--hold-scroll-arrow SECONDS | --screenshot OUT.png | --material "
                              "OUT.png [ARCHIVE.sbsar]]\n");
         return 2;
     }
-    return interactive(argc, argv, 0.0);
+    if (!vesk::moveToDataFolder()) {
+        std::fprintf(stderr, "gui_demo: no data folder\n");
+        return 1;
+    }
+    if (shot)
+        return screenshot(out.c_str(), material, archive.empty() ? nullptr : archive.c_str());
+    return interactive(argc, argv, hold ? std::atof(argv[2]) : 0.0);
 }

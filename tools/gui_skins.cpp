@@ -24,6 +24,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
+#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -720,11 +721,11 @@ bool paintAll(const std::vector<Skin>& list, const std::string& folder)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    if (argc != 2) {
+    const std::string gui = argc == 2 ? vesk::callerPath(argv[1]) : "";
+    if (gui.empty()) {
         std::fprintf(stderr, "usage: gui_skins GUI_FOLDER (data/gui)\n");
         return 2;
     }
-    const std::string gui = argv[1];
     const std::vector<Skin> about = {{"aboutwindow.png", 300, 200, aboutPicture}};
     return paintAll(skins(), gui + "/control") && paintAll(about, gui + "/control") &&
                    paintAll(viewportSkins(), gui + "/viewport")

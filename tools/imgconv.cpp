@@ -3,7 +3,8 @@
 // takes. Uses the system's own image functions and nothing else.
 //
 //   imgconv --info FILE   prints "WIDTH HEIGHT FORMAT LEVELS FACES"
-//   imgconv IN OUT        converts; exit status 0 on success, 1 on failure
+//   imgconv IN OUT        converts; exit status 0 on success, 1 on failure,
+//                         2 for bad arguments
 //
 // The log's lines go to standard error, so that standard output holds only
 // the result.
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/FileSizeSignal.h"
@@ -21,6 +23,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/core/Log.h"
 #include "cpr/src/PixelFormat.h"
+#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -202,11 +205,14 @@ int main(int argc, char** argv)
     FILE* result = fdopen(dup(STDOUT_FILENO), "w");
     if (!result || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 1;
-    int status = 1;
-    if (argc == 3 && std::strcmp(argv[1], "--info") == 0)
-        status = printInfo(argv[2], result);
-    else if (argc == 3)
-        status = convert(argv[1], argv[2]);
+    const bool info = argc == 3 && std::strcmp(argv[1], "--info") == 0;
+    const std::string in = argc == 3 ? vesk::callerPath(argv[info ? 2 : 1]) : "";
+    const std::string out = argc == 3 && !info ? vesk::callerPath(argv[2]) : "";
+    int status = 2;
+    if (info && !in.empty())
+        status = printInfo(in.c_str(), result);
+    else if (!in.empty() && !out.empty())
+        status = convert(in.c_str(), out.c_str());
     else
         std::fprintf(stderr, "usage: imgconv --info FILE | imgconv IN OUT\n");
     std::fclose(result);

@@ -20,6 +20,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
+#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -364,8 +365,12 @@ const DataTexture sTextures[] = {
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const std::string folders[FOLDER_COUNT] = {argc > 1 ? argv[1] : "data/texture",
-                                               argc > 2 ? argv[2] : "tests/material/fixtures"};
+    const std::string folders[FOLDER_COUNT] = {vesk::callerPath(argc > 1 ? argv[1] : "data/texture"),
+                                               vesk::callerPath(argc > 2 ? argv[2] : "tests/material/fixtures")};
+    if (argc > 3 || folders[FOLDER_DATA].empty() || folders[FOLDER_FIXTURES].empty()) {
+        std::fprintf(stderr, "usage: matdata [FOLDER [FIXTURE_FOLDER]]\n");
+        return 2;
+    }
     int status = 0;
     vesk::FileQuery::createFolder((folders[FOLDER_DATA] + "/aperture").c_str());
     for (const DataTexture& texture : sTextures) {

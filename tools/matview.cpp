@@ -190,10 +190,9 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
     }
     if (paths.size() != 2 || arguments.size < 1 || arguments.size > sMaxSize)
         return false;
-    // Absolute before the tool moves to the data folder.
-    arguments.material = vesk::FileSystem::makeAbsolutePath(paths[0].c_str(), vesk::FileSystem::getAppDirectory());
-    arguments.out = vesk::FileSystem::makeAbsolutePath(paths[1].c_str(), vesk::FileSystem::getAppDirectory());
-    return true;
+    arguments.material = vesk::callerPath(paths[0].c_str());
+    arguments.out = vesk::callerPath(paths[1].c_str());
+    return !arguments.material.empty() && !arguments.out.empty();
 }
 
 // Shaders and data textures are named relative to the folder that holds

@@ -13,6 +13,7 @@
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/Stream.h"
+#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -102,12 +103,13 @@ bool save(const Sphere& s, const char* path)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    if (argc != 2) {
+    const std::string path = argc == 2 ? vesk::callerPath(argv[1]) : "";
+    if (path.empty()) {
         std::fprintf(stderr, "usage: meshgen OUT.mesh\n");
-        return 1;
+        return 2;
     }
-    if (!save(makeSphere(), argv[1])) {
-        std::fprintf(stderr, "meshgen: cannot write %s\n", argv[1]);
+    if (!save(makeSphere(), path.c_str())) {
+        std::fprintf(stderr, "meshgen: cannot write %s\n", path.c_str());
         return 1;
     }
     return 0;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "corvane/editor/services/SceneFile.h"
@@ -45,9 +44,10 @@ int main(int argc, char** argv)
     if (argc != 3 && !tangentsGiven)
         return usage();
     const int method = tangentsGiven ? std::atoi(argv[4]) : 0;
-    // Absolute before the working folder moves to the data.
-    const std::string in = std::filesystem::absolute(argv[1]).string();
-    const std::string out = std::filesystem::absolute(argv[2]).string();
+    const std::string in = vesk::callerPath(argv[1]);
+    const std::string out = vesk::callerPath(argv[2]);
+    if (in.empty() || out.empty())
+        return usage();
     if (!vesk::moveToDataFolder() || !vesk::openToolDevice("meshimport")) {
         std::fprintf(stderr, "meshimport: no data folder or render device\n");
         return 1;

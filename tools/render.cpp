@@ -32,7 +32,6 @@
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLimits.h"
-#include "corvane/platform/services/FileSystem.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/SceneRender.h"
@@ -153,7 +152,7 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
             arguments.transparent = true;
         } else if (std::strcmp(argv[i], "--guides") == 0 && !arguments.guides) {
             arguments.guides = true;
-        } else if (pathCount < 2 && argv[i][0] != '\0' && std::strncmp(argv[i], "--", 2) != 0) {
+        } else if (pathCount < 2 && std::strncmp(argv[i], "--", 2) != 0) {
             paths[pathCount++] = argv[i];
         } else {
             return false;
@@ -161,12 +160,9 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
     }
     if (pathCount != 2 || !parseFormat(paths[1], sixteenBit, arguments))
         return false;
-    // Absolute against the caller's folder, before the tool moves to the
-    // data folder.
-    const char* caller = vesk::FileSystem::getAppDirectory();
-    arguments.in = vesk::FileSystem::makeAbsolutePath(paths[0].c_str(), caller);
-    arguments.out = vesk::FileSystem::makeAbsolutePath(paths[1].c_str(), caller);
-    return true;
+    arguments.in = vesk::callerPath(paths[0].c_str());
+    arguments.out = vesk::callerPath(paths[1].c_str());
+    return !arguments.in.empty() && !arguments.out.empty();
 }
 
 // The scene file read as the editor opens one.

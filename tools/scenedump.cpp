@@ -163,17 +163,17 @@ void printMaterials()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    const std::string path = argc == 2 ? vesk::callerPath(argv[1]) : "";
+    if (path.empty()) {
         std::fprintf(stderr, "usage: scenedump FILE.cvscene\n");
-        return 1;
+        return 2;
     }
     // Read as the application reads it, so that the reader's lines name the file.
-    vesk::FileStream file(argv[1]);
+    vesk::FileStream file(path.c_str());
     if (!file.valid()) {
-        std::printf("cannot open scene file '%s'\n", argv[1]);
+        std::printf("cannot open scene file '%s'\n", path.c_str());
         return 1;
     }
-    // The file is open, so the working folder may move to the data.
     if (!vesk::moveToDataFolder()) {
         std::fprintf(stderr, "scenedump: no data folder\n");
         return 1;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "corvane/platform/core/FileSizeSignal.h"
@@ -320,9 +319,10 @@ int main(int argc, char** argv)
     const bool procedural = argc == 4;
     if (procedural && std::strcmp(argv[1], "--procedural") != 0)
         return usage();
-    // Paths as given, before the tool moves to the folder with the shaders.
-    const std::string in = procedural ? argv[2] : std::filesystem::absolute(argv[1]).string();
-    const std::string out = std::filesystem::absolute(argv[argc - 1]).string();
+    const std::string in = procedural ? argv[2] : vesk::callerPath(argv[1]);
+    const std::string out = vesk::callerPath(argv[argc - 1]);
+    if (in.empty() || out.empty())
+        return usage();
     if (!vesk::moveToDataFolder() || !vesk::openToolDevice("skymake")) {
         std::fprintf(stderr, "skymake: no data folder or render device\n");
         return 1;

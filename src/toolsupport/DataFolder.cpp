@@ -17,6 +17,13 @@ bool holdsData()
 
 } // namespace
 
+std::string callerPath(const char* given)
+{
+    if (!given || !*given)
+        return "";
+    return FileSystem::makeAbsolutePath(given, FileSystem::getAppDirectory());
+}
+
 bool moveToDataFolder()
 {
     if (holdsData())

@@ -186,8 +186,9 @@ TEST(imgconv, Failures)
     EXPECT_EQ(runTool({picture, folder.file("picture.bmp")}), 1);
     EXPECT_EQ(runTool({folder.file("missing.tga"), folder.file("out.tga")}), 1);
     EXPECT_EQ(runTool({"--info", folder.file("missing.tga")}), 1);
-    EXPECT_EQ(runTool({picture}), 1);
-    EXPECT_EQ(runTool({}), 1);
+    // Bad arguments.
+    EXPECT_EQ(runTool({picture}), 2);
+    EXPECT_EQ(runTool({}), 2);
     EXPECT_TRUE(corvane_test::readFile(folder.file("picture.bmp")).empty());
     EXPECT_TRUE(corvane_test::readFile(folder.file("out.tga")).empty());
 }

@@ -1,5 +1,5 @@
 // Every tool that takes paths reads and writes them against the folder it
-// was started in, wherever its data lies.
+// was started in, wherever its data lies, and takes no empty path.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +38,18 @@ void PrintTo(const ToolRun& run, std::ostream* out)
     *out << run.name;
 }
 
+// One run with an empty path among arguments that would otherwise do.
+struct EmptyPathRun
+{
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const EmptyPathRun& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
 // The scene the runs that read one are given.
 const std::string sScene = "scene.cvscene";
 
@@ -59,6 +71,24 @@ const ToolRun sRuns[] = {
     {"cpr_smoke", {"cpr_smoke", "smoke.png"}, "smoke.png", nullptr},
 };
 
+// One row per tool; the empty path is now the input, now the output, now
+// an optional one.
+const EmptyPathRun sEmptyPathRuns[] = {
+    {"meshimport", {"meshimport", "model.obj", ""}},
+    {"render", {"render", "", "model.png", "--size", "8x8", "--samples", "1"}},
+    {"scenedump", {"scenedump", ""}},
+    {"editorshot", {"editorshot", "shot.png", "--size", "320x200", "--frames", "1", ""}},
+    {"matview", {"matview", "m.cvmat", "", "--size", "8"}},
+    {"skymake", {"skymake", "", "in.cvsky"}},
+    {"imgconv", {"imgconv", "in.png", ""}},
+    {"gui_demo", {"gui_demo", "--screenshot", ""}},
+    {"gui_skins", {"gui_skins", ""}},
+    {"matdata", {"matdata", "textures", ""}},
+    {"fontsheet", {"fontsheet", "", "m.cvmat", "font"}},
+    {"meshgen", {"meshgen", ""}},
+    {"cpr_smoke", {"cpr_smoke", ""}},
+};
+
 // The software GL driver loses memory of its own; LeakSanitizer leaves that
 // out of the tools' reports.
 const std::string sLeakSuppressions =
@@ -78,7 +108,8 @@ std::vector<std::string> run(const std::vector<std::string>& arguments, int& sta
 }
 
 // The inputs every run may read, in a scratch folder that holds no "data".
-class toolPaths : public ::testing::TestWithParam<ToolRun>
+template <typename Run>
+class ScratchInputs : public ::testing::TestWithParam<Run>
 {
 protected:
     void SetUp() override
@@ -92,7 +123,7 @@ protected:
         ASSERT_TRUE(vesk::ImageLoader::writeFile(panorama, mScratch.file("in.png").c_str()));
         for (const char* folder : {"skins", "skins/control", "skins/viewport", "textures", "fixtures", "font"})
             ASSERT_EQ(mkdir(mScratch.file(folder).c_str(), 0755), 0);
-        const std::vector<std::string>& arguments = GetParam().arguments;
+        const std::vector<std::string>& arguments = this->GetParam().arguments;
         if (std::find(arguments.begin(), arguments.end(), sScene) != arguments.end()) {
             int status = -1;
             run({"meshimport", mScratch.file("model.obj"), mScratch.file(sScene)}, status);
@@ -101,6 +132,14 @@ protected:
     }
 
     corvane_test::TempFolder mScratch;
+};
+
+class toolPaths : public ScratchInputs<ToolRun>
+{
+};
+
+class toolEmptyPaths : public ScratchInputs<EmptyPathRun>
+{
 };
 
 TEST_P(toolPaths, RelativePathsAreTheCallersFolders)
@@ -123,5 +162,18 @@ TEST_P(toolPaths, RelativePathsAreTheCallersFolders)
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, toolPaths, ::testing::ValuesIn(sRuns),
                          [](const ::testing::TestParamInfo<ToolRun>& info) { return std::string(info.param.name); });
+
+TEST_P(toolEmptyPaths, AnEmptyPathIsAUsageErrorThatMakesNothing)
+{
+    const corvane_test::WorkingFolder inScratch(mScratch.path());
+    const std::vector<std::string> before = mScratch.entries();
+    int status = -1;
+    run(GetParam().arguments, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(mScratch.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, toolEmptyPaths, ::testing::ValuesIn(sEmptyPathRuns),
+                         [](const ::testing::TestParamInfo<EmptyPathRun>& info) { return std::string(info.param.name); });
 
 } // namespace
