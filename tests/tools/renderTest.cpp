@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "support/ChildProcess.h"
 #include "support/FakePrograms.h"
 #include "support/GLTest.h"
@@ -52,16 +55,19 @@ protected:
 
     std::vector<std::string> run(const std::vector<std::string>& arguments, int expectedStatus)
     {
-        // The software GL driver loses memory of its own over a capture's
-        // many frames; LeakSanitizer leaves that out of the tool's report.
-        std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions, sTool};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        ChildProcess child(command);
-        std::vector<std::string> lines;
-        for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
-            lines.push_back(line);
-        EXPECT_EQ(child.wait(), expectedStatus) << arguments[0];
-        return lines;
+        ChildProcess child(toolCommand(arguments));
+        return finish(child, arguments, expectedStatus);
+    }
+
+    // The tool run with each list of arguments, all at once (each writes a
+    // few lines, far less than a pipe holds while it waits its turn).
+    void runTogether(const std::vector<std::vector<std::string>>& runs, int expectedStatus)
+    {
+        std::vector<std::unique_ptr<ChildProcess>> children;
+        for (const auto& arguments : runs)
+            children.push_back(std::make_unique<ChildProcess>(toolCommand(arguments)));
+        for (size_t i = 0; i < runs.size(); ++i)
+            finish(*children[i], runs[i], expectedStatus);
     }
 
     // The sphere at the origin framed by the main camera, at a small capture
@@ -88,6 +94,26 @@ protected:
         Serializer out(file);
         EXPECT_TRUE(scene->write(out));
         return path;
+    }
+
+    static std::vector<std::string> toolCommand(const std::vector<std::string>& arguments)
+    {
+        // The software GL driver loses memory of its own over a capture's
+        // many frames; LeakSanitizer leaves that out of the tool's report.
+        std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions, sTool};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
+
+    // The child's lines, once its exit status has been checked.
+    static std::vector<std::string> finish(ChildProcess& child, const std::vector<std::string>& arguments,
+                                           int expectedStatus)
+    {
+        std::vector<std::string> lines;
+        for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
+            lines.push_back(line);
+        EXPECT_EQ(child.wait(), expectedStatus) << arguments[0];
+        return lines;
     }
 
     // The 8-bit picture the file holds; empty when it does not read.
@@ -367,25 +393,89 @@ TEST_F(render, GuidesAreDrawnOnlyWhenAsked)
     EXPECT_GT(with.differing(without, 8.5f * sLevel), 20);
 }
 
+// Whether an 8 x 8 window lying wholly on the model (pixels a transparent
+// capture covers at least half) is black in every pixel; the first such
+// window's corner.
+bool findBlackBlock(const Picture& shown, int& blockX, int& blockY)
+{
+    constexpr int side = 8;
+    const auto onModel = [&](int x, int y) { return shown.at(x, y)[3] >= 0.5f; };
+    const auto black = [&](int x, int y) { return shown.brightness(x, y) < 4 * sLevel; };
+    for (blockY = 0; blockY + side <= shown.height; ++blockY)
+        for (blockX = 0; blockX + side <= shown.width; ++blockX) {
+            bool whole = true, dark = true;
+            for (int y = blockY; y < blockY + side; ++y)
+                for (int x = blockX; x < blockX + side; ++x) {
+                    whole = whole && onModel(x, y);
+                    dark = dark && black(x, y);
+                }
+            if (whole && dark)
+                return true;
+        }
+    return false;
+}
+
 TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
 {
-    // A light at the camera, far brighter than its slider reaches: its
-    // highlight sits in the middle of the sphere.
-    const std::string scene = writeScene("blinding.cvscene", true, [](Scene& lit) {
-        LightSceneObject* light = new LightSceneObject(&lit);
-        lit.mRoot->addChild(light);
-        light->mLight->mBrightness = 1e38f;
-        light->setWorldTransform(lit.mMainCamera->getWorldTransform());
-    });
-    const std::string out = mFolder.file("blinding.png");
-    run({scene, out}, 0);
-    const Picture shown = picture(out);
-    ASSERT_EQ(shown.width, 96);
-    float darkest = 1.0f;
-    for (int y = 22; y < 42; ++y)
-        for (int x = 38; x < 58; ++x)
-            darkest = std::min(darkest, shown.brightness(x, y));
-    EXPECT_GT(darkest, 100 * sLevel);
+    // Values far past what the sliders reach, on a scene that runs every
+    // pass that spreads a pixel over a block: three shadowed lights beside
+    // the camera (their highlights in the middle of the sphere), occlusion, and
+    // depth of field focused on the sphere.
+    const struct
+    {
+        const char* name;
+        float brightness;
+        std::array<float, 3> colour;
+        float skyBrightness;
+    } cases[] = {
+        {"brightness 1e38", 1e38f, {1.0f, 1.0f, 1.0f}, 1.0f},
+        {"colour (1, 1e38, 1)", 2.0f, {1.0f, 1e38f, 1.0f}, 1.0f},
+        {"colour (1e38, 1e38, 1e38)", 2.0f, {1e38f, 1e38f, 1e38f}, 1.0f},
+        {"sky brightness 1e38", 2.0f, {1.0f, 1.0f, 1.0f}, 1e38f},
+    };
+    // The scenes' sky is the cached default one, which every later scene of
+    // this process shares: it is put back once each scene is written.
+    const SmartReference<SkyBoxResource> sharedSky = SkyBoxResource::create(SkyBoxSceneObject::sDefaultSkyPath);
+    ASSERT_TRUE(sharedSky);
+    const float sharedBrightness = sharedSky->mBrightness;
+    std::vector<std::vector<std::string>> runs;
+    for (const auto& c : cases) {
+        const std::string name = "blinding" + std::to_string(&c - cases);
+        const std::string scene = writeScene(name + ".cvscene", true, [&](Scene& lit) {
+            const matrix camera = lit.mMainCamera->getWorldTransform();
+            for (int i = 0; i < 3; ++i) {
+                LightSceneObject* light = new LightSceneObject(&lit);
+                lit.mRoot->addChild(light);
+                light->mLight->mBrightness = c.brightness;
+                std::copy(c.colour.begin(), c.colour.end(), light->mLight->mColor);
+                light->mLight->mCastShadows = true;
+                matrix at = camera;
+                at[12] += 0.3f * float(i - 1);
+                light->setWorldTransform(at);
+            }
+            lit.mSky->mSkyBox->mBrightness = c.skyBrightness;
+            lit.mDocument->mRenderOptions.mOcclusion = true;
+            DepthOfField& dof = lit.mMainCamera->mDOF;
+            dof.mEnabled = true;
+            dof.mFocusDistance = camera.getColumn(3).length();
+        });
+        sharedSky->mBrightness = sharedBrightness;
+        runs.push_back({scene, mFolder.file(name + ".png"), "--samples", "1", "--transparent"});
+    }
+    runTogether(runs, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture shown = picture(runs[&c - cases][1]);
+        ASSERT_EQ(shown.width, 96);
+        // The middle of the sphere is lit, and nowhere on it is a block black.
+        float darkest = 1.0f;
+        for (int y = 22; y < 42; ++y)
+            for (int x = 38; x < 58; ++x)
+                darkest = std::min(darkest, shown.brightness(x, y));
+        EXPECT_GT(darkest, 100 * sLevel);
+        int x = 0, y = 0;
+        EXPECT_FALSE(findBlackBlock(shown, x, y)) << "a black block at " << x << ", " << y;
+    }
 }
 
 // The largest step in brightness between neighbours along the middle row.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/material/frame/BrightnessBound.h"
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/material/subroutines/SRAlbedoMap.h"
@@ -241,6 +242,13 @@ TEST_F(MaterialResourceGL, LambertianSetsLightAndSkyValues)
     for (float value : corvane_test::readUniform(direct, "uLambert", 3))
         EXPECT_NEAR(value, 0.6366198f, 1e-6f);
     EXPECT_EQ(corvane_test::readUniform(direct, "uDirectLightPosition", 4), (Floats{1, 2, 3, 1}));
+    // A colour past the brightness bound lights as the bound does.
+    light.mColor[1] = 1e38f;
+    ASSERT_TRUE(material.bind(vesk::PASS_DIRECT_LIGHT, state));
+    const Floats lambert = corvane_test::readUniform(direct, "uLambert", 3);
+    ASSERT_EQ(lambert.size(), 3u);
+    EXPECT_NEAR(lambert[0], 0.6366198f, 1e-6f);
+    EXPECT_NEAR(lambert[1], vesk::BrightnessBound::sMaximum * 0.31830987f, 1e-4f);
 
     state.mSkyLight = new SkyForTest();
     state.mSkyLight->mBrightness = 2.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -81,12 +82,26 @@ TEST_F(LightGL, SetsTheFourUniformsOfTheCurrentShader)
     EXPECT_EQ(corvane_test::readUniform(shader, "uDirectLightPosition", 4), (Floats{1.0f, 2.0f, 3.0f, 1.0f}));
     EXPECT_EQ(corvane_test::readUniform(shader, "uDirectLightAttenuation", 3), (Floats{-1.0f, 0.0f, 0.02f}));
 
-    // A brightness past the bound lights as the bound does.
-    for (const float brightness : {1e38f, -3e38f}) {
-        point.mBrightness = brightness;
+    // A colour or a brightness past the bound lights as the bound does.
+    const float bound = vesk::BrightnessBound::sMaximum;
+    const struct {
+        Floats colour;
+        float brightness;
+        Floats lit;
+    } bright[] = {
+        {{1.0f, 1.0f, 1.0f}, 1e38f, {bound, bound, bound}},
+        {{1.0f, 1.0f, 1.0f}, -3e38f, {-bound, -bound, -bound}},
+        {{1.0f, 1e38f, 1.0f}, 2.0f, {2.0f, bound, 2.0f}},
+        {{1e38f, 1e38f, 1e38f}, 2.0f, {bound, bound, bound}},
+        {{3e38f, 0.5f, 0.0f}, 1e38f, {bound, bound / 2, 0.0f}},
+        {{1e38f, -1e38f, 1.0f}, -0.5f, {-bound, bound, -0.5f}},
+    };
+    for (const auto& c : bright) {
+        std::copy(c.colour.begin(), c.colour.end(), point.mColor);
+        point.mBrightness = c.brightness;
         point.setShaderParams(params);
-        const float lit = std::copysign(vesk::BrightnessBound::sMaximum, brightness);
-        EXPECT_EQ(corvane_test::readUniform(shader, "uDirectLightColor", 3), (Floats{lit, lit, lit})) << brightness;
+        EXPECT_EQ(corvane_test::readUniform(shader, "uDirectLightColor", 3), c.lit)
+            << c.colour[0] << ", " << c.colour[1] << " x " << c.brightness;
     }
 
     // No radius: an infinite reach term.

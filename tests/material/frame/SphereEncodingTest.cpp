@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "corvane/material/frame/BrightnessBound.h"
 #include "corvane/material/frame/SphereEncoding.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageSampler.h"
@@ -46,6 +49,26 @@ TEST(SphereEncoding, AWhiteCubeIsAConstant)
     EXPECT_NEAR(params[0], 2.0f, 1e-5f);
     EXPECT_NEAR(params[1], 3.0f, 1e-5f);
     EXPECT_EQ(params[2], 0.0f);
+}
+
+TEST(SphereEncoding, AnEntryPastTheBrightnessBoundGivesTheBound)
+{
+    // Every constant is above 1/4, so each row's every entry passes the bound.
+    const float bound = vesk::BrightnessBound::sMaximum;
+    const struct {
+        float coefficient;
+        float scale;
+        float entry;
+    } cases[] = {{1e38f, 1.0f, bound}, {-3e38f, 2.0f, -bound}, {1e38f, 1e38f, bound}, {4.0f, 1e38f, bound},
+                 {4.0f, -3e38f, -bound}};
+    for (const auto& c : cases) {
+        SphereEncoding encoding;
+        for (auto& coefficient : encoding.mCoefficients)
+            std::fill(coefficient, coefficient + 4, c.coefficient);
+        const float* params = encoding.getShaderParams(c.scale, c.scale, c.scale, c.scale);
+        for (int i = 0; i < SphereEncoding::sCoefficientCount * 4; ++i)
+            EXPECT_EQ(params[i], c.entry) << c.coefficient << " x " << c.scale << ", entry " << i;
+    }
 }
 
 TEST(SphereEncoding, LightFromAboveLandsInTheYCoefficient)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/material/frame/BrightnessBound.h"
 #include "corvane/material/frame/SphereEncoding.h"
 #include "corvane/platform/image/CubeSampler.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
@@ -209,6 +210,36 @@ TEST_F(SkyDrawGL, AmbientModeShowsTheDiffuseLightTimesTheBrightness)
         const std::vector<float> pixel = drawAndRead(*sky, mode(SkyRenderSettings::BACKDROP_AMBIENT_SKY), probe[0], probe[1]);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(pixel[i], 2.0f, 0.01f);
+    }
+}
+
+TEST_F(SkyDrawGL, ABrightnessPastTheBoundShowsTheBackdropAtTheBound)
+{
+    const float white[4] = {1, 1, 1, 1};
+    SmartReference<SkyBoxResource> sky = new SkyBoxResource();
+    sky->setImages(makeCube(8, [&](const float*, float* rgba) { std::copy(white, white + 4, rgba); }), nullptr);
+    sky->computeSphereEncodings();
+    const struct
+    {
+        int mode;
+        float brightness;
+        float backdropBrightness;
+    } cases[] = {
+        {SkyRenderSettings::BACKDROP_SKY, 1e38f, 1.0f},
+        {SkyRenderSettings::BACKDROP_SKY, 2.0f, 3e38f},
+        {SkyRenderSettings::BACKDROP_SKY, 1e38f, 1e38f},
+        {SkyRenderSettings::BACKDROP_AMBIENT_SKY, 1e38f, 1.0f},
+        {SkyRenderSettings::BACKDROP_AMBIENT_SKY, 0.5f, 1e38f},
+    };
+    const Camera camera(sLooks[0]);
+    for (const auto& c : cases) {
+        sky->mBrightness = c.brightness;
+        sky->mBackgroundBrightness = c.backdropBrightness;
+        const DepthTarget target(sTargetSize);
+        const std::vector<float> pixel = drawAndRead(*sky, mode(c.mode), 16, 16);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pixel[i], vesk::BrightnessBound::sMaximum, 0.5f)
+                << "mode " << c.mode << ", " << c.brightness << " x " << c.backdropBrightness;
     }
 }
 

@@ -29,7 +29,7 @@ void SubroutineValues::scaleBias(float value, bool invert, float out[2])
 void SubroutineValues::scaled(const float color[3], float strength, float out[3])
 {
     for (int c = 0; c < 3; ++c)
-        out[c] = color[c] * BrightnessBound::clamp(strength);
+        out[c] = BrightnessBound::scale(color[c], strength);
 }
 
 void SubroutineValues::signedTriple(float v, const bool flips[3], float out[3])

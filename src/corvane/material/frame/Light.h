@@ -37,6 +37,9 @@ public:
 
     // Looks the names up; all -1 for no shader.
     static LightParams getShaderParams(cpr::Shader* shader);
+    // The colour times the brightness, each channel within the brightness
+    // bound: what every shader is given as the light's colour.
+    void getShaderColor(float out[3]) const;
     // Sets the four uniforms of the current shader from this light.
     void setShaderParams(const LightParams& params) const;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/material/frame/BrightnessBound.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageSampler.h"
 
@@ -95,7 +96,7 @@ const float* SphereEncoding::getShaderParams(float r, float g, float b, float a)
     const float scale[4] = {r, g, b, a};
     for (int k = 0; k < sCoefficientCount; ++k)
         for (int c = 0; c < 4; ++c)
-            mShaderParams[k][c] = sEquationConstants[k] * mCoefficients[k][c] * scale[c];
+            mShaderParams[k][c] = BrightnessBound::scale(sEquationConstants[k] * mCoefficients[k][c], scale[c]);
     return &mShaderParams[0][0];
 }
 

@@ -27,8 +27,9 @@ public:
     bool loadCubeMap(const SmartReference<Image>& image);
     // From radiance to irradiance: bands 1 and 2 scaled by 2/3 and 1/4.
     void diffuseConvolution();
-    // Coefficient k times its constant times (r, g, b, a); the shader sums
-    // entry k times polynomial k of the direction. Valid until the next call.
+    // Coefficient k times its constant times (r, g, b, a), each entry and
+    // each scale within the brightness bound; the shader sums entry k times
+    // polynomial k of the direction. Valid until the next call.
     const float* getShaderParams(float r, float g, float b, float a) const;
 
     // Coefficient k of red, green, blue and alpha at [k][0..3].

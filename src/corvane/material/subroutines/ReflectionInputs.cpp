@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "corvane/material/frame/BrightnessBound.h"
 #include "corvane/material/frame/FrameBackingTargets.h"
 #include "corvane/material/frame/SceneRenderState.h"
 #include "cpr/src/Mat.h"
@@ -61,7 +62,7 @@ void ReflectionInputs::bind(MaterialPass pass, const SceneRenderState& state, co
         cpr::Render::setParamTex(mCube, cube);
         cpr::Render::setParamTex(mLocalReflectionMap, state.mReflectionTexture);
         cpr::Render::setParam1f(mHorizonFade, horizonFade);
-        cpr::Render::setParam1f(mBrightness, state.mSkyLight->mBrightness);
+        cpr::Render::setParam1f(mBrightness, BrightnessBound::clamp(state.mSkyLight->mBrightness));
     }
 }
 

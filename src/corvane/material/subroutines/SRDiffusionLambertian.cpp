@@ -36,9 +36,10 @@ void SRDiffusionLambertian::bind(MaterialPass pass, const SceneRenderState& stat
 {
     mDiffuseLight.bind(pass, state);
     if (pass == PASS_DIRECT_LIGHT && state.mLight) {
-        const Light& light = *state.mLight;
-        const float scale = light.mBrightness * sInversePi;
-        const float lambert[3] = {light.mColor[0] * scale, light.mColor[1] * scale, light.mColor[2] * scale};
+        float lambert[3];
+        state.mLight->getShaderColor(lambert);
+        for (float& channel : lambert)
+            channel *= sInversePi;
         cpr::Render::setParam3f(mLambert, lambert);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "corvane/material/frame/BrightnessBound.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Log.h"
@@ -435,7 +436,7 @@ void SkyBoxResource::drawBackground(const SkyRenderSettings& settings)
     if (mode != SkyRenderSettings::BACKDROP_AMBIENT_SKY && !texture)
         return;
     program->bind();
-    setBackdropParams(*program, mode, mBrightness * mBackgroundBrightness, settings);
+    setBackdropParams(*program, mode, BrightnessBound::scale(mBackgroundBrightness, mBrightness), settings);
     if (texture)
         cpr::Render::setParamTex(program->param(PARAM_SKY_TEXTURE), &texture->getTexture());
     cpr::Render::pushDepthStencilState(&mBackdropDepthState);
