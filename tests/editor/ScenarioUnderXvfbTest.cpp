@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL_video.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -17,20 +19,19 @@
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/resource/Resource.h"
+#include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
-#include "corvane/editor/app/CaptureWindow.h"
 #include "corvane/editor/app/Editor.h"
-#include "corvane/gui/TextBox.h"
 #include "editor/ScenarioExpectations.h"
 #include "support/ChildProcess.h"
-#include "support/ControlSearch.h"
 #include "support/EditorHarness.h"
 #include "support/FailurePicture.h"
 #include "support/FakePrograms.h"
 #include "support/GLTest.h"
+#include "support/GLTestEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 #include "support/XDisplayDriver.h"
@@ -62,6 +63,10 @@ constexpr seconds sInProcessPatience(2400);
 // the first was presented and so read it; the third is to spare. Each input
 // is taken in by a frame of its own, as the in-process run gives it one.
 constexpr int sFramesToTakeIn = 3;
+// The outline opens its rename box a tenth of a second after the click on
+// the name; the program presents at most sixty frames a second, so the box
+// is open after these.
+constexpr int sFramesToOpenRename = 10;
 // How far the capture's channel means may lie from the in-process ones.
 constexpr double sCaptureMeanTolerance = 3.0;
 // What the log must not hold: a device error, a missing skin, a sanitizer's
@@ -321,6 +326,19 @@ protected:
         return XDisplayDriver::waitUntil([&] { return mWindow.title() == title; }, sEffectPatience);
     }
 
+    // Saves the scene with Ctrl+S and reads its camera's name back; empty
+    // when it was not saved.
+    std::string savedCameraName(const std::string& scene)
+    {
+        const auto before = std::filesystem::last_write_time(scene);
+        const bool saved = shortcut({"ctrl"}, "s", [&] {
+            return XDisplayDriver::waitUntil([&] { return std::filesystem::last_write_time(scene) != before; },
+                                             sEffectPatience);
+        });
+        const vesk::SmartReference<vesk::Scene> read = saved ? readScene(scene) : nullptr;
+        return read ? read->mMainCamera->mName : "";
+    }
+
     // A shortcut as a user presses it: the modifiers go down one by one,
     // then the key; nothing goes up before the effect shows.
     bool shortcut(const std::vector<std::string>& modifiers, const std::string& key, const std::function<bool()>& effect)
@@ -483,57 +501,57 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
 
 namespace {
 
-// Where the capture settings' width box stands in a window of half the
-// harness's size: the settings window is centred on the editor, so the box
-// moves a quarter of the harness's size towards the origin.
-std::array<int, 2> widthBoxInHalfWindow()
+// A point on the first letter of the camera's name in the outline of a
+// window of half the harness's size: on the name whatever it is renamed to.
+std::array<int, 2> cameraNameInHalfWindow()
 {
     corvane_test::EditorHarness harness;
-    vesk::CaptureWindow& settings = *harness.editor().mCaptureWindow;
-    settings.show();
+    SDL_SetWindowSize(corvane_test::GLTestEnvironment::window(), corvane_test::EditorHarness::sWidth / 2,
+                      sWindowHeight / 2);
+    harness.editor().mScene->mMainCamera->mName = "M";
     harness.frame();
-    const vesk::Control* box = corvane_test::findControl(
-        settings, [](vesk::Control& control) { return dynamic_cast<vesk::TextBox*>(&control) != nullptr; });
-    if (!box)
-        return {-1, -1};
-    float x = box->getBounds().getCenterX();
-    float y = box->getBounds().getCenterY();
-    box->getParent()->makeWorldSpace(x, y);
-    return {int(x) - corvane_test::EditorHarness::sWidth / 4, int(y) - corvane_test::EditorHarness::sHeight / 4};
+    return harness.rowPoint("M");
 }
 
 } // namespace
 
-// Keys sent in one burst into a box all reach it, in their order, whatever
-// frames they fall into: the capture width typed so, then saved. A window of
-// half the size keeps the frames short.
+// Names sent in one burst into the outline's rename box all reach it, in
+// their order, whatever frames they fall into: each typed with its Return,
+// then saved and read back. Within a burst, SDL's X11 layer reports a key
+// that comes again as an auto-repeat. A window of half the size keeps the
+// frames short.
 TEST_F(ScenarioUnderXvfb, KeysSentAtOnceReachABoxWhole)
 {
-    const std::array<int, 2> box = widthBoxInHalfWindow();
-    ASSERT_GT(box[1], 0);
+    const std::array<int, 2> name = cameraNameInHalfWindow();
+    ASSERT_GT(name[1], 0);
     const std::string scene = mWork.file("start.cvscene");
     ASSERT_TRUE(ScenarioExpectations::writeStartScene(scene));
     mWindow.setWindowHeight(sWindowHeight / 2);
     ASSERT_TRUE(startProgram(scene, {"CORVANE_WINDOW_SIZE=" + std::to_string(corvane_test::EditorHarness::sWidth / 2) +
                                      "x" + std::to_string(sWindowHeight / 2)}));
-    ASSERT_TRUE(shortcut({"ctrl"}, "p", [&] { return takenIn(); }));
-    ASSERT_TRUE(mWindow.moveTo(box) && takenIn() && mWindow.buttonDown(1) && takenIn() && mWindow.buttonUp(1) &&
+    // The first click selects the camera; each later one on its name opens
+    // the rename box, its text selected, a tenth of a second later.
+    ASSERT_TRUE(mWindow.moveTo(name) && takenIn() && mWindow.buttonDown(1) && takenIn() && mWindow.buttonUp(1) &&
                 takenIn());
 
-    // The start scene's 320 taken back from its end and the new width typed,
-    // Return, all at once: Backspace and 0 each come again within the burst,
-    // where SDL's X11 layer reports them as auto-repeats.
-    ASSERT_TRUE(mWindow.tapAtOnce(
-        {"End", "BackSpace", "BackSpace", "BackSpace", "3", "0", "0", "1", "Return"}));
-    ASSERT_TRUE(takenIn());
-
-    const auto before = std::filesystem::last_write_time(scene);
-    ASSERT_TRUE(shortcut({"ctrl"}, "s", [&] {
-        return XDisplayDriver::waitUntil([&] { return std::filesystem::last_write_time(scene) != before; },
-                                         sEffectPatience);
-    }));
-    const vesk::SmartReference<vesk::Scene> saved = readScene(scene);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->mDocument->mCaptureWidth, 3001u);
+    std::string longName;
+    while (longName.size() < 420)
+        longName += "camera 1010-2020 abcab ";
+    longName.resize(420);
+    const struct {
+        const char* what;
+        std::string typed;
+    } cases[] = {
+        {"keys again after other keys", "1010-2020-abab-abcab-abcdab"},
+        {"keys after themselves", "aab-1122-xyy00"},
+        {"letters and digits mixed", "a1b2a1-c3a1b2-3c"},
+        {"a long name", longName},
+    };
+    for (const auto& entry : cases) {
+        ASSERT_TRUE(mWindow.buttonDown(1) && takenIn() && mWindow.buttonUp(1) &&
+                    mWindow.waitForFrames(sFramesToOpenRename, sEffectPatience));
+        ASSERT_TRUE(mWindow.typeAtOnce(entry.typed) && mWindow.tapAtOnce({"Return"}) && takenIn());
+        EXPECT_EQ(savedCameraName(scene), entry.typed) << entry.what;
+    }
     ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
 }

@@ -74,6 +74,11 @@ bool XDisplayDriver::tapAtOnce(const std::vector<std::string>& keys)
     return xdotool(arguments);
 }
 
+bool XDisplayDriver::typeAtOnce(const std::string& text)
+{
+    return xdotool({"type", "--delay", "0", text});
+}
+
 bool XDisplayDriver::buttonDown(int button)
 {
     const auto last = mLastPress.find(button);

@@ -44,6 +44,9 @@ public:
     // Keys tapped one after another with no pause between them ("End",
     // "BackSpace", "3"), as a burst that a single frame may receive whole.
     bool tapAtOnce(const std::vector<std::string>& keys);
+    // Text typed so, each character's key tapped with no pause between
+    // them, as a tool that types sends it.
+    bool typeAtOnce(const std::string& text);
     // Two presses of one button never come closer than a double-click's
     // time: the second waits.
     bool buttonDown(int button);

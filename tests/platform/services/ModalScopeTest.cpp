@@ -7,6 +7,9 @@
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/services/ModalScope.h"
 
+// Last: the X11 headers it brings define plain names as macros.
+#include <SDL_syswm.h>
+
 using vesk::Input;
 using vesk::ModalScope;
 
@@ -24,8 +27,11 @@ protected:
 
     static void push(Uint32 type)
     {
+        // The queue copies a window-system report's message.
+        SDL_SysWMmsg report = {};
         SDL_Event event = {};
         event.type = type;
+        event.syswm.msg = type == SDL_SYSWMEVENT ? &report : nullptr;
         SDL_PushEvent(&event);
     }
 
@@ -45,8 +51,10 @@ TEST_F(ModalScopeTest, DropsInputThatArrivedMeanwhileAndKeepsWindowEvents)
 {
     {
         ModalScope modal;
+        // The window system's reports (of the keys, among others) go with
+        // the input.
         for (Uint32 type : {SDL_KEYDOWN, SDL_WINDOWEVENT, SDL_TEXTINPUT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
-                            SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERDOWN, SDL_QUIT})
+                            SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_SYSWMEVENT, SDL_FINGERDOWN, SDL_QUIT})
             push(type);
     }
     EXPECT_EQ(queuedTypes(), (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_QUIT}));
@@ -54,6 +62,7 @@ TEST_F(ModalScopeTest, DropsInputThatArrivedMeanwhileAndKeepsWindowEvents)
 
 TEST_F(ModalScopeTest, IdleDropsInputWhileTheHelperRuns)
 {
+    push(SDL_SYSWMEVENT);
     push(SDL_KEYDOWN);
     push(SDL_WINDOWEVENT);
     ModalScope::idle();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,11 @@ namespace {
 
 constexpr uint32_t MAIN_WINDOW = 7;
 constexpr uint32_t OTHER_WINDOW = 8;
+// The window system's own ids of the two windows.
+constexpr Window MAIN_X_WINDOW = 0x1200007;
+constexpr Window OTHER_X_WINDOW = 0x1400003;
 // The main window at (100, 50) on the screen, 300 points high.
-const EventTranslator::Frame sFrame = {MAIN_WINDOW, 100, 50, 300};
+const EventTranslator::Frame sFrame = {MAIN_WINDOW, 100, 50, 300, MAIN_X_WINDOW};
 
 // The pointer stands at (150, 80) on the screen: (50, 30) in the window.
 uint32_t stubPointer(int* x, int* y)
@@ -42,19 +47,6 @@ SDL_Event keyEvent(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16
     return event;
 }
 
-// The X server's report of a key let go, as SDL hands the window system's
-// own events on.
-SDL_Event x11Release(SDL_SysWMmsg& message)
-{
-    message = {};
-    message.subsystem = SDL_SYSWM_X11;
-    message.msg.x11.event.type = KeyRelease;
-    SDL_Event event = {};
-    event.type = SDL_SYSWMEVENT;
-    event.syswm.msg = &message;
-    return event;
-}
-
 SDL_Event textEvent(const char* text)
 {
     SDL_Event event = {};
@@ -63,6 +55,99 @@ SDL_Event textEvent(const char* text)
     std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
     return event;
 }
+
+// A key event as the X server reports it: a press or release of the key
+// that types the character, its time stamp, the window it went to.
+struct XKey {
+    int type;
+    char key;
+    uint32_t time;
+    Window window = MAIN_X_WINDOW;
+};
+
+// Each character's key tapped, all in one millisecond, as a typing tool sends
+// them.
+std::vector<XKey> burst(const std::string& keys, uint32_t time)
+{
+    std::vector<XKey> events;
+    for (const char key : keys) {
+        events.push_back({KeyPress, key, time});
+        events.push_back({KeyRelease, key, time});
+    }
+    return events;
+}
+
+SDL_Scancode scancodeOf(char key)
+{
+    if (key >= 'a' && key <= 'z')
+        return SDL_Scancode(SDL_SCANCODE_A + (key - 'a'));
+    return key == '0' ? SDL_SCANCODE_0 : SDL_Scancode(SDL_SCANCODE_1 + (key - '1'));
+}
+
+// The events SDL 2.26's X11 layer queues for X key events that all wait at
+// once. Each X event's report comes first. A press makes a key-down, marked
+// a repeat while SDL holds the key down, then its text. A release makes a
+// key-up, unless a press of the same key stamped at most a millisecond later
+// waits: SDL then drops the release as an auto-repeat's (X11_KeyRepeat).
+class SDLKeyEvents
+{
+public:
+    explicit SDLKeyEvents(const std::vector<XKey>& keys)
+    {
+        std::set<char> down;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const XKey& key = keys[i];
+            report(key);
+            const uint32_t windowId = key.window == MAIN_X_WINDOW ? MAIN_WINDOW : OTHER_WINDOW;
+            const SDL_Keycode sym = static_cast<unsigned char>(key.key);
+            if (key.type == KeyPress) {
+                const bool repeat = !down.insert(key.key).second;
+                mEvents.push_back(keyEvent(SDL_KEYDOWN, sym, scancodeOf(key.key), KMOD_NONE, repeat));
+                mEvents.back().key.windowID = windowId;
+                const char text[] = {key.key, 0};
+                mEvents.push_back(textEvent(text));
+                mEvents.back().text.windowID = windowId;
+            } else if (!pressFollows(keys, i)) {
+                down.erase(key.key);
+                mEvents.push_back(keyEvent(SDL_KEYUP, sym, scancodeOf(key.key), KMOD_NONE));
+                mEvents.back().key.windowID = windowId;
+            }
+        }
+    }
+
+    const std::vector<SDL_Event>& events() const { return mEvents; }
+
+private:
+    static bool pressFollows(const std::vector<XKey>& keys, size_t release)
+    {
+        for (size_t i = release + 1; i < keys.size(); ++i) {
+            if (keys[i].type == KeyPress && keys[i].key == keys[release].key &&
+                keys[i].time - keys[release].time < 2)
+                return true;
+        }
+        return false;
+    }
+
+    void report(const XKey& key)
+    {
+        SDL_SysWMmsg& message = mReports.emplace_back();
+        message = {};
+        message.subsystem = SDL_SYSWM_X11;
+        XKeyEvent& event = message.msg.x11.event.xkey;
+        event.type = key.type;
+        event.window = key.window;
+        event.keycode = static_cast<unsigned char>(key.key);
+        event.time = key.time;
+        SDL_Event reported = {};
+        reported.type = SDL_SYSWMEVENT;
+        reported.syswm.msg = &message;
+        mEvents.push_back(reported);
+    }
+
+    // Stable: the events point at their reports.
+    std::deque<SDL_SysWMmsg> mReports;
+    std::vector<SDL_Event> mEvents;
+};
 
 SDL_Event buttonEvent(uint32_t type, uint8_t button, int x, int y)
 {
@@ -163,30 +248,58 @@ TEST(EventTranslator, AHeldKeyPressesOnceAndItsRepeatsMakeNoEdge)
     EXPECT_TRUE(input.keys[Input::KEY_LEFT].released);
 }
 
-// A quick burst of one key (a typing tool, a macro key) reaches SDL as a
-// press, then repeats whose releases the X11 layer merged away; the server
-// reports those releases, and a held key sends none.
-TEST(EventTranslator, AKeyPressedAgainInABurstIsANewPressNotARepeat)
+// Keys that come again within a burst (a tool that types, a macro keyboard)
+// or are held, fed as SDL 2.26's X11 layer hands them on: the text typed and
+// the presses that the readers see.
+TEST(EventTranslator, AKeyPressedAgainInABurstIsANewPressAndAHeldKeyIsOne)
 {
-    std::string typed;
-    int presses = 0;
-    const auto read = [&](Input& input) {
-        input.finalize();
-        typed += input.text;
-        presses += input.keys[Input::KEY_A].pressed ? 1 : 0;
-        input.prepare();
+    const struct {
+        const char* name;
+        std::vector<XKey> keys;
+        const char* typed;
+        int presses;
+    } cases[] = {
+        {"a key again after another key", burst("101", 5000), "101", 3},
+        {"two keys, each again", burst("abab", 5000), "abab", 4},
+        {"a key again after two others", burst("1abc1", 5000), "1abc1", 5},
+        {"a key after itself: its release and press share a time stamp, as a server's repeat's do",
+         burst("11", 5000), "11", 2},
+        {"a key after itself, then held on a server that reports no releases while a key is held",
+         {{KeyPress, 'a', 1000}, {KeyRelease, 'a', 1000}, {KeyPress, 'a', 1000}, {KeyPress, 'a', 1660},
+          {KeyPress, 'a', 1700}, {KeyRelease, 'a', 1720}},
+         "aa", 2},
+        {"a key held on a server that pairs a release with each repeat",
+         {{KeyPress, 'a', 1000}, {KeyRelease, 'a', 1660}, {KeyPress, 'a', 1660}, {KeyRelease, 'a', 1700},
+          {KeyPress, 'a', 1700}, {KeyRelease, 'a', 1740}},
+         "a", 1},
+        {"a burst whose last key is then held on such a server",
+         {{KeyPress, '1', 5000}, {KeyRelease, '1', 5000}, {KeyPress, '0', 5000}, {KeyRelease, '0', 5000},
+          {KeyPress, '1', 5000}, {KeyRelease, '1', 5500}, {KeyPress, '1', 5500}, {KeyRelease, '1', 5540},
+          {KeyPress, '1', 5540}, {KeyRelease, '1', 5560}},
+         "101", 3},
+        {"a release that went to another window (the progress window)",
+         {{KeyPress, '1', 5000}, {KeyRelease, '1', 5000, OTHER_X_WINDOW}, {KeyPress, '1', 5000}},
+         "1", 1},
     };
-    EventTranslator translator(stubPointer, read);
-    Input input;
-    SDL_SysWMmsg message;
-    const SDL_Event aDown = keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
-    const SDL_Event aAgain = keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true);
-    for (const SDL_Event& event : {aDown, textEvent("a"), x11Release(message), aAgain, textEvent("a"),
-                                   x11Release(message), aAgain, textEvent("a"), aAgain, textEvent("a")})
-        translator.translate(event, sFrame, input);
-    read(input);
-    EXPECT_EQ(typed, "aaa") << "the last repeat, without a release before it, is the key held";
-    EXPECT_EQ(presses, 3);
+    for (const auto& entry : cases) {
+        std::string typed;
+        int presses = 0;
+        const auto read = [&](Input& input) {
+            input.finalize();
+            typed += input.text;
+            for (const Input::ButtonState& key : input.keys)
+                presses += key.pressed ? 1 : 0;
+            input.prepare();
+        };
+        EventTranslator translator(stubPointer, read);
+        Input input;
+        const SDLKeyEvents events(entry.keys);
+        for (const SDL_Event& event : events.events())
+            translator.translate(event, sFrame, input);
+        read(input);
+        EXPECT_EQ(typed, entry.typed) << entry.name;
+        EXPECT_EQ(presses, entry.presses) << entry.name;
+    }
 }
 
 TEST(EventTranslator, ShiftOneTypesAnExclamationMarkAndCtrlSTypesNothing)

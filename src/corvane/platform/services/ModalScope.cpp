@@ -34,6 +34,7 @@ void ModalScope::dropInputEvents()
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
+    SDL_FlushEvent(SDL_SYSWMEVENT);
 }
 
 } // namespace vesk

@@ -11,9 +11,11 @@ class Input;
 // Brackets everything modal that the window system runs for us: file panels
 // and message boxes. No frame runs meanwhile, so whatever the user typed or
 // clicked in the main window then was not meant for it: when the scope ends,
-// the input events that arrived are dropped (window events such as close and
-// resize stay queued), every held key and button is released, so no modifier
-// stays stuck down, and the GL context current before is current again.
+// the input events that arrived are dropped, and with them the window
+// system's own reports of events, by which the shell tells keys apart
+// (window events such as close and resize stay queued); every held key and
+// button is released, so no modifier stays stuck down, and the GL context
+// current before is current again.
 class ModalScope
 {
 public:

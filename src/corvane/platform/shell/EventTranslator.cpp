@@ -20,14 +20,17 @@ EventTranslator::EventTranslator(GlobalPointer globalPointer, Pass pass)
 
 bool EventTranslator::translate(const SDL_Event& event, const Frame& frame, Input& input)
 {
+    // A report speaks for the event right after it only: a key event that
+    // comes without one (a key that the input method took) has none.
+    const bool pressedAgain = std::exchange(mPressedAgain, false);
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (event.key.windowID == frame.windowId)
-            translateKey(event.key, input);
+            translateKey(event.key, pressedAgain && event.type == SDL_KEYDOWN && event.key.repeat, input);
         return false;
     case SDL_SYSWMEVENT:
-        noteWindowSystemEvent(event.syswm.msg);
+        noteWindowSystemEvent(event.syswm.msg, frame);
         return false;
     case SDL_TEXTINPUT:
         if (event.text.windowID == frame.windowId)
@@ -71,30 +74,49 @@ bool EventTranslator::makeRoom(bool fits, Input& input)
     return ModalScope::endedCount() == modals;
 }
 
-void EventTranslator::noteWindowSystemEvent(const SDL_SysWMmsg* message)
+void EventTranslator::noteWindowSystemEvent(const SDL_SysWMmsg* message, const Frame& frame)
 {
-    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == KeyRelease)
-        mReleaseReported = true;
+    const ReleaseReport lastRelease = std::exchange(mLastRelease, {});
+    if (!message || message->subsystem != SDL_SYSWM_X11)
+        return;
+    const XKeyEvent& key = message->msg.x11.event.xkey;
+    if ((key.type != KeyPress && key.type != KeyRelease) || key.window != frame.systemWindow)
+        return;
+    const uint8_t keyCode = static_cast<uint8_t>(key.keycode);
+    const uint32_t time = static_cast<uint32_t>(key.time);
+    if (key.type == KeyPress) {
+        notePress(keyCode, time, lastRelease);
+        return;
+    }
+    mKeyReports[keyCode].released = true;
+    mLastRelease = {true, keyCode, time};
 }
 
-bool EventTranslator::pressedAgain(const SDL_KeyboardEvent& event)
+void EventTranslator::notePress(uint8_t keyCode, uint32_t time, const ReleaseReport& lastRelease)
 {
-    const bool again = mReleaseReported && event.type == SDL_KEYDOWN && event.repeat;
-    mReleaseReported = false;
-    return again;
+    KeyReports& reports = mKeyReports[keyCode];
+    // A held key's repeat where the server sends a release with each: the
+    // pair shares its time stamp and comes after the server's repeat delay,
+    // while a burst lets each key go within a few milliseconds of its press.
+    const bool serverRepeat = lastRelease.reported && lastRelease.keyCode == keyCode && lastRelease.time == time &&
+        time - reports.pressTime >= HELD_AT_LEAST;
+    mPressedAgain = reports.released && !serverRepeat;
+    reports.released = false;
+    if (!serverRepeat)
+        reports.pressTime = time;
 }
 
-void EventTranslator::translateKey(const SDL_KeyboardEvent& event, Input& input)
+void EventTranslator::translateKey(const SDL_KeyboardEvent& event, bool pressedAgain, Input& input)
 {
-    if (pressedAgain(event)) {
+    if (pressedAgain) {
         SDL_KeyboardEvent release = event;
         release.type = SDL_KEYUP;
         release.state = SDL_RELEASED;
         release.repeat = 0;
-        translateKey(release, input);
+        translateKey(release, false, input);
         SDL_KeyboardEvent press = event;
         press.repeat = 0;
-        translateKey(press, input);
+        translateKey(press, false, input);
         return;
     }
     const bool down = event.type == SDL_KEYDOWN;

@@ -2,6 +2,8 @@
 
 #include <SDL_events.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +29,9 @@ public:
         int x = 0;
         int y = 0;
         int height = 0;
+        // The window system's own id of the main window (its X window): the
+        // window system's reports of other windows are not ours.
+        uint64_t systemWindow = 0;
     };
 
     // The pointer in global screen points (SDL_GetGlobalMouseState's shape).
@@ -46,13 +51,39 @@ public:
     bool translate(const SDL_Event& event, const Frame& frame, Input& input);
 
 private:
+    // A press that comes right after a release of the same key with its
+    // time stamp, the key down at least this long (milliseconds) since its
+    // last press, is the server repeating a held key: far below the repeat
+    // delay any keyboard is set to (X's default is 660), far above the
+    // moment for which a tool holds a key.
+    static constexpr uint32_t HELD_AT_LEAST = 50;
+    // The X server's key codes run up to 255.
+    static constexpr size_t KEY_CODES = 256;
+
+    // What the window system last reported of one key.
+    struct KeyReports {
+        // A release came since the key's last press.
+        bool released = false;
+        // The time stamp of the key's last press that was not a repeat.
+        uint32_t pressTime = 0;
+    };
+
+    // A release of one of the main window's keys, as reported.
+    struct ReleaseReport {
+        bool reported = false;
+        uint8_t keyCode = 0;
+        uint32_t time = 0;
+    };
+
     // Runs the pass when the event does not fit the record. False when the
     // event is to go: the pass opened a modal panel or box, which dropped
     // the input that was waiting, this event's fellows among it.
     bool makeRoom(bool fits, Input& input);
-    void translateKey(const SDL_KeyboardEvent& event, Input& input);
-    void noteWindowSystemEvent(const SDL_SysWMmsg* message);
-    bool pressedAgain(const SDL_KeyboardEvent& event);
+    // A key-down that SDL marks as a repeat is a new press when the report
+    // just before it, its own, says so (noteWindowSystemEvent).
+    void translateKey(const SDL_KeyboardEvent& event, bool pressedAgain, Input& input);
+    void noteWindowSystemEvent(const SDL_SysWMmsg* message, const Frame& frame);
+    void notePress(uint8_t keyCode, uint32_t time, const ReleaseReport& lastRelease);
     void translateText(const SDL_TextInputEvent& event, Input& input);
     void translateMotion(const SDL_MouseMotionEvent& event, const Frame& frame, Input& input);
     void translateButton(const SDL_MouseButtonEvent& event, const Frame& frame, Input& input);
@@ -68,13 +99,25 @@ private:
     // Whether the last key-down may type text: the text of an auto-repeat
     // is not wanted.
     bool mTextAllowed = false;
-    // Whether the X server reported a key release since the last key event.
-    // The X11 layer asks for detectable auto-repeat, so a held key sends no
-    // releases; yet it merges a release and a press of one key that share
-    // a time stamp into one auto-repeat, as a quick burst of keys (a tool
-    // that types, a macro keyboard) makes them. A repeated down after such
-    // a release is a new press.
-    bool mReleaseReported = false;
+    // SDL hands on the X server's report of each key event just before what
+    // it makes of the event; an event that the input method filters comes
+    // without one. SDL's X11 layer asks for detectable auto-repeat, so that
+    // a held key sends no releases, and drops a key's release when a press
+    // of that key stamped at most a millisecond later waits: it takes the
+    // two for an auto-repeat. A quick burst of keys (a tool that types, a
+    // macro keyboard) makes such pairs whenever a key comes again, even
+    // after other keys, and that press reaches us as a repeat: the release
+    // reported since the key's last press tells that it is a new one.
+    // Reports are kept per key by the server's key code, which names the key
+    // in its presses and releases alike.
+    std::array<KeyReports, KEY_CODES> mKeyReports;
+    // The release that the report just before this one gave, if it gave
+    // one: a server that grants no detectable auto-repeat sends each repeat
+    // of a held key as a release and a press with one time stamp.
+    ReleaseReport mLastRelease;
+    // The report just handled was of a new press: the key-down after it is
+    // one.
+    bool mPressedAgain = false;
 };
 
 } // namespace vesk

@@ -74,11 +74,14 @@ private:
     void readInput(const std::function<void(GraphicsWindow&, const Input&)>& reader);
     void drawStep();
     EventTranslator::Frame translationFrame() const;
+    // The window's X window; 0 under another window system.
+    static uint64_t systemWindow(SDL_Window* window);
     static double now();
 
     ShellHooks mHooks;
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
+    uint64_t mSystemWindow = 0;
     std::unique_ptr<GraphicsWindowSDL> mGraphicsWindow;
     Input mInput;
     EventTranslator mTranslator;
