@@ -275,6 +275,48 @@ TEST_F(FBXReaderTest, TextureSetsFromTheFirstTwo)
     EXPECT_EQ(one[0].mesh->mAttribComponents[Mesh::ATTRIB_TEXCOORD1], 0);
 }
 
+// A triangle's index list written in each of XML's other forms (a section,
+// character references, a comment beside it holding markup, a '>' in a
+// quoted value) imports as the list written plainly.
+TEST_F(FBXReaderTest, ACOLLADAListInAnyOfXMLsFormsImports)
+{
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    recipe.faces = {{0, 1, 2}};
+    std::ifstream in(exportScene(*makeScene(recipe), "collada", "plain.dae"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t start = text.find("<p>"), end = text.find("</p>");
+    ASSERT_LT(start, end);
+    const std::string list = text.substr(start + 3, end - start - 3);
+    auto spacedBy = [&](const std::string& space) {
+        std::string out;
+        for (char c : list)
+            out += c == ' ' ? space : std::string(1, c);
+        return out;
+    };
+    const struct
+    {
+        const char* name;
+        std::string element;
+    } cases[] = {
+        {"section.dae", "<p><![CDATA[" + list + "]]></p>"},
+        {"decimal.dae", "<p>" + spacedBy("&#32;") + "</p>"},
+        {"hex.dae", "<p>" + spacedBy("&#x20;") + "</p>"},
+        {"comment.dae", "<!-- a > <p>note</p> --><p>" + list + "</p>"},
+        {"value.dae", "<p a=\">\">" + list + "</p>"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = mFolder.file(c.name);
+        std::ofstream(path) << text.substr(0, start) << c.element << text.substr(end + 4);
+        const std::vector<NamedMesh> out = readPath(path);
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        ASSERT_EQ(out[0].mesh->mIndexCount, 3u) << c.name;
+        EXPECT_EQ(std::vector<uint32_t>(out[0].mesh->mIndices.get(), out[0].mesh->mIndices.get() + 3),
+                  (std::vector<uint32_t>{0, 1, 2}))
+            << c.name;
+    }
+}
+
 // The exporters write no tangent frames: the ASCII FBX of the cube gets a
 // tangent and a binormal layer element per corner by hand.
 std::string withTangentLayers(std::string text, size_t corners)
