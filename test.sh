@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh packages
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+# Line tables (-g1) are all the sanitizers' reports need to name file and
+# line; full debug information would cost a fifth more build time.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DCORVANE_TESTS=ON -DCORVANE_SANITIZE=ON >/dev/null
 cmake --build build-test --parallel "$(nproc)"
 

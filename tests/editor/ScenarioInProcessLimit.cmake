@@ -1,2 +1,2 @@
-# Read by ctest after the editor's test cases are found (see CMakeLists.txt).
-set_tests_properties(editor.ScenarioInProcess.OneUsersSessionFromStartToCapture PROPERTIES TIMEOUT 3600)
+# Read by ctest after the editor's test suites are found (see CMakeLists.txt).
+set_tests_properties(editor.ScenarioInProcess PROPERTIES TIMEOUT 3600)

@@ -1,0 +1,68 @@
+# Read by ctest as it starts (a test program's include file sets the inputs
+# and includes this): one ctest entry per test suite of the program, named
+# PREFIX.Suite, which runs the suite's cases in one process. The process's
+# start, its GL context and the programs its first case compiles are paid
+# once a suite instead of once a case; each case still makes its own fixture.
+#
+# Inputs:
+#   TEST_BINARY   the test program
+#   TEST_PREFIX   the entries' prefix ("editor.")
+#   CASE_SUITES   suites whose every case needs a process of its own (they
+#                 test what a process does once); their entries are
+#                 PREFIX.Suite.Case
+#   EXCLUDE       a regular expression: suites that get entries elsewhere
+#   CASE_TIMEOUT  the seconds one case may take; a suite's entry gets that
+#                 much for each of its cases
+
+# ctest reads this with no policies set.
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND "${TEST_BINARY}" --gtest_list_tests
+  OUTPUT_VARIABLE listing ERROR_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  # An entry that lists again, so the run shows why the program would not.
+  add_test(${TEST_PREFIX}TestList "${TEST_BINARY}" --gtest_list_tests)
+  return()
+endif()
+
+# Suite lines end with "."; case lines are indented. A parameterised case or
+# suite carries "# GetParam() = ..." after its name.
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*$" "" line "${line}")
+  if(line MATCHES "^([^ ].*)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set("cases_${suite}")
+  elseif(line MATCHES "^  (.+)$")
+    list(APPEND "cases_${suite}" "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+foreach(suite IN LISTS suites)
+  if(suite MATCHES "${EXCLUDE}")
+    continue()
+  endif()
+  if(suite IN_LIST CASE_SUITES)
+    foreach(case IN LISTS "cases_${suite}")
+      set(name "${TEST_PREFIX}${suite}.${case}")
+      add_test("${name}" "${TEST_BINARY}" "--gtest_filter=${suite}.${case}")
+      set_tests_properties("${name}" PROPERTIES TIMEOUT ${CASE_TIMEOUT})
+      if(case MATCHES "^DISABLED_")
+        set_tests_properties("${name}" PROPERTIES DISABLED TRUE)
+      endif()
+    endforeach()
+    continue()
+  endif()
+  set(enabled "${cases_${suite}}")
+  list(FILTER enabled EXCLUDE REGEX "^DISABLED_")
+  list(LENGTH enabled count)
+  if(count EQUAL 0 OR suite MATCHES "^DISABLED_")
+    continue()
+  endif()
+  math(EXPR timeout "${CASE_TIMEOUT} * ${count}")
+  add_test("${TEST_PREFIX}${suite}" "${TEST_BINARY}" "--gtest_filter=${suite}.*")
+  set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES TIMEOUT ${timeout})
+endforeach()
