@@ -1,5 +1,8 @@
 #include "support/MessageBoxRecorder.h"
 
+#include <algorithm>
+
+#include "corvane/platform/core/TextWrap.h"
 #include "corvane/platform/services/WindowSystem.h"
 
 namespace corvane_test {
@@ -27,6 +30,18 @@ int MessageBoxRecorder::record(const SDL_MessageBoxData* data, int* buttonId)
     sRecording->mShown.push_back(std::string(data->title) + ": " + data->message);
     *buttonId = vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE;
     return 0;
+}
+
+std::string recordedBox(const std::string& title, const std::string& message)
+{
+    return title + ": " + vesk::TextWrap::wrap(message, vesk::WindowSystem::DIALOG_LINE_LIMIT);
+}
+
+std::string withoutLineFeeds(const std::string& recorded)
+{
+    std::string joined = recorded;
+    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    return joined;
 }
 
 } // namespace corvane_test

@@ -26,4 +26,10 @@ private:
     std::vector<std::string> mShown;
 };
 
+// A box as the recorders here hold it, "title: message", with the message's
+// long lines broken as every box breaks them.
+std::string recordedBox(const std::string& title, const std::string& message);
+// A recorded box without its line feeds, for words checked only in part.
+std::string withoutLineFeeds(const std::string& recorded);
+
 } // namespace corvane_test

@@ -29,6 +29,7 @@
 #include "support/EditorHarnessTest.h"
 #include "support/GLTestEnvironment.h"
 #include "support/LogRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 #include "support/TextRunRecorder.h"
 
@@ -196,8 +197,10 @@ TEST_F(CorvaneTest, ASceneOfTheArgumentsThatCannotBeOpenedLeavesTheDefaultSceneA
     const std::string missing = folder.file("gone.cvscene");
     EditorHarness::answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     EditorHarness& harness = start({missing});
-    EXPECT_EQ(harness.boxes(), std::vector<std::string>{"Scene Not Opened: The scene could not be opened from \"" +
-                                                        missing + "\": No such file or directory."});
+    EXPECT_EQ(harness.boxes(),
+              std::vector<std::string>{corvane_test::recordedBox("Scene Not Opened",
+                                                                 "The scene could not be opened from \"" + missing +
+                                                                     "\": No such file or directory.")});
     EXPECT_EQ(harness.editor().mScene->mPath, "");
     EXPECT_EQ(harness.window().title(), "Veskarin Corvane 2.04");
     EXPECT_NE(harness.editor().mScene->mMainCamera, nullptr) << "the default scene is open";

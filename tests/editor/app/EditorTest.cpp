@@ -60,6 +60,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/GUITest.h"
 #include "support/ImageFiles.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TextRunRecorder.h"
@@ -266,8 +267,10 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     EXPECT_FALSE(editor.loadScene(missing.c_str()));
     EXPECT_TRUE(harness.log().contains("cannot open scene file " + missing));
-    EXPECT_EQ(harness.boxes(), std::vector<std::string>{"Scene Not Opened: The scene could not be opened from \"" +
-                                                        missing + "\": No such file or directory."});
+    EXPECT_EQ(harness.boxes(),
+              std::vector<std::string>{corvane_test::recordedBox("Scene Not Opened",
+                                                                 "The scene could not be opened from \"" + missing +
+                                                                     "\": No such file or directory.")});
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
     EXPECT_EQ(editor.mChangeCount, count);
     EXPECT_STREQ(vesk::FileSystem::getProjectDirectory(), "/earlier");
@@ -280,8 +283,9 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     EXPECT_FALSE(editor.loadScene(corrupt.c_str()));
     ASSERT_EQ(harness.boxes().size(), 2u);
-    EXPECT_EQ(harness.boxes()[1], "Scene Read Error: This scene file could not be read. Check to make sure this is a "
-                                  "valid Veskarin Corvane scene file.");
+    EXPECT_EQ(harness.boxes()[1], corvane_test::recordedBox("Scene Read Error",
+                                                            "This scene file could not be read. Check to make sure "
+                                                            "this is a valid Veskarin Corvane scene file."));
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
     EXPECT_EQ(editor.mScene->mPath, good);
     EXPECT_EQ(harness.window().title(), title);
@@ -317,10 +321,11 @@ TEST_F(EditorTest, WithoutRoomToKeepTheOpenSceneAFileIsNotReadAndNothingChanges)
     const bool loaded = editor.loadScene(good.c_str());
     vesk::MemoryWriteStream::setAllocationLimit(-1);
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(harness.boxes(), std::vector<std::string>{
-                                   "Scene Not Opened: The scene could not be opened from \"" + good +
-                                   "\": there is no room to keep the open scene while the file is read. The open "
-                                   "scene stays as it was."});
+    EXPECT_EQ(harness.boxes(), std::vector<std::string>{corvane_test::recordedBox(
+                                   "Scene Not Opened",
+                                   "The scene could not be opened from \"" + good +
+                                       "\": there is no room to keep the open scene while the file is read. The "
+                                       "open scene stays as it was.")});
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
     EXPECT_EQ(editor.mScene->mPath, good);
     EXPECT_EQ(harness.window().title(), title);
@@ -417,8 +422,9 @@ TEST_F(EditorTest, AFailedSaveKeepsTheFileTheTitleAndTheCount)
             EXPECT_FALSE(editor.writeScene(row.place.c_str()));
         }
         ASSERT_EQ(harness.boxes().size(), shown + 1);
-        EXPECT_EQ(harness.boxes().back(), "Scene Not Saved: The scene could not be saved to \"" + row.place +
-                                              "\": " + row.reason + ". The scene is not saved.");
+        EXPECT_EQ(harness.boxes().back(),
+                  corvane_test::recordedBox("Scene Not Saved", "The scene could not be saved to \"" + row.place +
+                                                                   "\": " + row.reason + ". The scene is not saved."));
         EXPECT_TRUE(harness.log().contains("error while writing scene file '" + row.place + "'"));
     }
     EXPECT_EQ(readWholeFile(path), saved);
@@ -587,9 +593,10 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
             vesk::Scene::setAllocationProbe(nullptr);
         }
         ASSERT_EQ(harness.boxes().size(), shown + 1);
-        EXPECT_EQ(harness.boxes().back(), std::string("Model Not Imported: The ") + row.format +
-                                              " could not be imported from \"" + row.path + "\": " + row.reason +
-                                              ". The scene is unchanged.");
+        EXPECT_EQ(harness.boxes().back(),
+                  corvane_test::recordedBox("Model Not Imported",
+                                            std::string("The ") + row.format + " could not be imported from \"" +
+                                                row.path + "\": " + row.reason + ". The scene is unchanged."));
         endGesture();
         EXPECT_EQ(scene.mRoot->mChildren.size(), objects);
         EXPECT_EQ(scene.mRenderables.size(), renderables);
@@ -745,7 +752,7 @@ TEST_F(EditorCaptureTest, ACaptureThatCannotBeWrittenSaysWhichFileAndWhy)
             EXPECT_TRUE(editor.captureImage(true, false, false, false));
         }
         ASSERT_EQ(harness.boxes().size(), shown + 1);
-        const std::string& box = harness.boxes().back();
+        const std::string box = corvane_test::withoutLineFeeds(harness.boxes().back());
         const std::string start = "Capture Not Written: The capture could not be written to \"" + row.place + "/screenshot";
         const std::string end = std::string(".png\": ") + row.reason + ".";
         EXPECT_EQ(box.compare(0, start.size(), start), 0) << box;

@@ -42,6 +42,7 @@
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
 #include "support/MathExpect.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
 using corvane_test::EditorHarness;
@@ -658,7 +659,8 @@ TEST_F(MainMenuTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
     choose("Revert...");
     EXPECT_NE(scene().mMainCamera->mName, "Edited");
     EXPECT_EQ(mHarness->boxes().back(),
-              "Revert Scene: Would you like to revert the scene to the last save? Any unsaved changes will be lost.");
+              corvane_test::recordedBox("Revert Scene", "Would you like to revert the scene to the last save? Any "
+                                                        "unsaved changes will be lost."));
 
     start();
     mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
@@ -952,8 +954,8 @@ TEST_F(TurntableTest, FoldersAndFramesThatCannotBeWrittenAreLogged)
     choose("Turntable");
     EXPECT_TRUE(mReports.empty());
     ASSERT_EQ(mHarness->boxes().size(), 1u);
-    EXPECT_EQ(mHarness->boxes()[0].find("Turntable Not Written: The turntable could not be written to \"" + blocked +
-                                        "/turntable"),
+    EXPECT_EQ(corvane_test::withoutLineFeeds(mHarness->boxes()[0])
+                  .find("Turntable Not Written: The turntable could not be written to \"" + blocked + "/turntable"),
               0u)
         << mHarness->boxes()[0];
     bool logged = false;
@@ -976,8 +978,10 @@ TEST_F(TurntableTest, FoldersAndFramesThatCannotBeWrittenAreLogged)
     mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     choose("Turntable");
     ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(mHarness->boxes(), std::vector<std::string>{"Turntable Not Written: The turntable could not be written to "
-                                                          "\"" + folder + "/turntable001.png\": Is a directory."});
+    EXPECT_EQ(mHarness->boxes(),
+              std::vector<std::string>{corvane_test::recordedBox(
+                  "Turntable Not Written",
+                  "The turntable could not be written to \"" + folder + "/turntable001.png\": Is a directory.")});
     EXPECT_TRUE(mHarness->log().contains("cannot write turntable frame " + folder + "/turntable001.png"));
     EXPECT_TRUE(exists(folder + "/turntable000.png"));
     EXPECT_TRUE(exists(folder + "/turntable002.png")) << "the next frames are written";
@@ -994,7 +998,7 @@ TEST_F(TurntableTest, AFullDiskShowsOneBoxForTheWholeTurntable)
     }
     EXPECT_EQ(mReports.size(), 3u) << "every frame is tried";
     ASSERT_EQ(mHarness->boxes().size(), 1u);
-    const std::string& box = mHarness->boxes()[0];
+    const std::string box = corvane_test::withoutLineFeeds(mHarness->boxes()[0]);
     EXPECT_EQ(box.find("Turntable Not Written: The turntable could not be written to \"" + mHarness->outputFolder() +
                        "/turntable"),
               0u)

@@ -38,6 +38,7 @@
 #include "support/EditorPanelTest.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 
@@ -360,8 +361,9 @@ TEST_F(MaterialWindowTest, ExportThenImportGivesTheTextBack)
     mHarness->programs().addRecorder("zenity", 0, missing + "\n");
     mHarness->answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     MaterialWindow::onExportMaterial(nullptr, &window());
-    EXPECT_EQ(mHarness->boxes(), std::vector<std::string>{"Material Not Exported: The material could not be exported "
-                                                          "to \"" + missing + "\": No such file or directory."});
+    EXPECT_EQ(mHarness->boxes(), std::vector<std::string>{corvane_test::recordedBox(
+                                     "Material Not Exported", "The material could not be exported to \"" + missing +
+                                                                  "\": No such file or directory.")});
 
     // A file far beyond any material text is refused before it is read.
     const std::string large = mFolder.file("large.cvmat");

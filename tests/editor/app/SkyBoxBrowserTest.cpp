@@ -30,6 +30,7 @@
 #include "support/ControlSearch.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakePrograms.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
 using corvane_test::findControl;
@@ -300,8 +301,9 @@ TEST_F(SkyBoxBrowserTest, OpenKeepsTheSkyAndItsLightsWhenTheFileDoesNotRead)
         EXPECT_EQ(lightCount(), 2) << row.path;
         EXPECT_TRUE(mHarness->log().contains("cannot open sky " + row.path));
         ASSERT_FALSE(mHarness->boxes().empty()) << row.path;
-        EXPECT_EQ(mHarness->boxes().back(), "Sky Not Opened: The sky could not be opened from \"" + row.path +
-                                                "\": " + row.reason + ". The sky stays as it was.");
+        EXPECT_EQ(mHarness->boxes().back(),
+                  corvane_test::recordedBox("Sky Not Opened", "The sky could not be opened from \"" + row.path +
+                                                                  "\": " + row.reason + ". The sky stays as it was."));
     }
 
     // A file that reads replaces both.

@@ -39,12 +39,12 @@ TEST(WriteFailureBox, OneOKBoxNamesTheFileAndTheSystemsReason)
     };
     const Row rows[] = {
         {WriteFailureBox::KIND_SCENE, ENOSPC,
-         "Scene Not Saved: The scene could not be saved to \"/d/a b.cvscene\": No space left on device. The scene is "
-         "not saved. / 1"},
+         "Scene Not Saved: The scene could not be saved to \"/d/a b.cvscene\": No space left on device. The \n"
+         "scene is not saved. / 1"},
         {WriteFailureBox::KIND_IMAGE, EACCES,
          "Capture Not Written: The capture could not be written to \"/d/a b.cvscene\": Permission denied. / 1"},
         {WriteFailureBox::KIND_TURNTABLE, 0,
-         "Turntable Not Written: The turntable could not be written to \"/d/a b.cvscene\": the data could not be "
+         "Turntable Not Written: The turntable could not be written to \"/d/a b.cvscene\": the data could not be \n"
          "written whole. / 1"},
     };
     WindowSystem::setMessageBoxHandler(recordBox);

@@ -21,6 +21,7 @@
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -181,9 +182,10 @@ TEST_F(PreferencesWindowTest, AFailedWriteKeepsTheFileAndSaysSo)
         vesk::PreferencesWindow::onOkay(nullptr, &window);
     }
     EXPECT_TRUE(harness.log().contains("cannot write preferences file " + path));
-    EXPECT_EQ(harness.boxes(), std::vector<std::string>{"Preferences Not Saved: The preferences could not be saved to "
-                                                        "\"" + path + "\": File too large. The changes last until "
-                                                        "the program quits."});
+    EXPECT_EQ(harness.boxes(), std::vector<std::string>{corvane_test::recordedBox(
+                                   "Preferences Not Saved", "The preferences could not be saved to \"" + path +
+                                                                "\": File too large. The changes last until the "
+                                                                "program quits.")});
     EXPECT_EQ(readWholeFile(path), stored);
 }
 

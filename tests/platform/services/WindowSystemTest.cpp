@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ using corvane_test::ScopedEnvironment;
 using vesk::Image;
 using vesk::SmartReference;
 using vesk::WindowSystem;
+using Strings = std::vector<std::string>;
 
 namespace {
 
@@ -117,6 +119,14 @@ std::vector<uint8_t> decodePicture(const std::string& png, uint32_t& width, uint
     return pixels;
 }
 
+std::string repeat(const std::string& text, uint32_t count)
+{
+    std::string repeated;
+    for (uint32_t i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
 const std::vector<std::string> XCLIP_ARGUMENTS = {"-selection", "clipboard", "-t", "image/png", "-i"};
 
 constexpr Uint32 RETURN_KEY = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
@@ -206,13 +216,150 @@ TEST_F(WindowSystemTest, DialogAnswersEachButtonAndClosing)
     }
 }
 
+TEST_F(WindowSystemTest, DialogTheWindowSystemCannotShowIsShownByZenity)
+{
+    const std::string path = "/srv/scenes/" + std::string(70, 'a') + "/b & <i>c</i>.obj";
+    // The message and the zenity arguments after the title.
+    const struct {
+        WindowSystem::DialogType type;
+        std::string message;
+        const char* title;
+        Strings arguments;
+    } cases[] = {
+        {WindowSystem::DIALOG_OK, "Read \"" + path + "\": no model.", "Model Not Imported",
+         {"--text=Model Not Imported\n\nRead \n\"/srv/scenes/" + std::string(70, 'a') +
+              "/\nb & <i>c</i>.obj\": no model.",
+          "--extra-button=Ok"}},
+        {WindowSystem::DIALOG_OK_CANCEL, "Go on?", "Export", {"--text=Export\n\nGo on?", "--extra-button=Ok",
+                                                             "--extra-button=Cancel"}},
+        {WindowSystem::DIALOG_YES_NO, "Replace it?", "Replace File",
+         {"--text=Replace File\n\nReplace it?", "--extra-button=Yes", "--extra-button=No"}},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, "Save changes?", "New Scene",
+         {"--text=New Scene\n\nSave changes?", "--extra-button=Yes", "--extra-button=No", "--extra-button=Cancel"}},
+    };
+    sBox.status = -1;
+    for (const auto& c : cases) {
+        FakePrograms programs;
+        programs.addRecorder("zenity", 1);
+        LogRecorder log;
+        WindowSystem::dialogBox(c.type, c.message.c_str(), c.title);
+        Strings expected = {"--question", "--switch", "--no-markup", "--no-wrap", "--icon-name=dialog-information",
+                            std::string("--title=") + c.title};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(programs.runs("zenity"), std::vector<Strings>{expected}) << c.type;
+        EXPECT_TRUE(log.lines().empty()) << c.type;
+    }
+}
+
+TEST_F(WindowSystemTest, EachAnswerOfZenityGivesItsResult)
+{
+    const struct {
+        WindowSystem::DialogType type;
+        int status;
+        const char* output;
+        int result;
+        const char* logged;
+    } cases[] = {
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "Yes\n", 1, nullptr},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "No\n", 0, nullptr},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "Cancel\n", -1, nullptr},
+        // Closed, or Escape: no button's label.
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "", -1, nullptr},
+        {WindowSystem::DIALOG_YES_NO, 1, "Yes\n", 1, nullptr},
+        {WindowSystem::DIALOG_YES_NO, 1, "No", 0, nullptr},
+        {WindowSystem::DIALOG_YES_NO, 1, "", -1, nullptr},
+        {WindowSystem::DIALOG_YES_NO, 1, "no\n", -1, nullptr},
+        {WindowSystem::DIALOG_YES_NO, 1, "Cancel\n", -1, nullptr},
+        {WindowSystem::DIALOG_YES_NO, 1, "No\nYes\n", -1, nullptr},
+        {WindowSystem::DIALOG_YES_NO, 0, "", -1, "the message box 'Quit' ended with status 0"},
+        {WindowSystem::DIALOG_YES_NO, 0, "No\n", -1, "the message box 'Quit' ended with status 0"},
+        {WindowSystem::DIALOG_YES_NO, 5, "No\n", -1, "the message box 'Quit' ended with status 5"},
+        {WindowSystem::DIALOG_YES_NO, 255, "", -1, "the message box 'Quit' ended with status 255"},
+        {WindowSystem::DIALOG_OK, 1, "Ok\n", 1, nullptr},
+        {WindowSystem::DIALOG_OK, 1, "", -1, nullptr},
+        {WindowSystem::DIALOG_OK, 1, "Yes\n", -1, nullptr},
+        {WindowSystem::DIALOG_OK_CANCEL, 1, "Ok\n", 1, nullptr},
+        {WindowSystem::DIALOG_OK_CANCEL, 1, "Cancel\n", -1, nullptr},
+    };
+    sBox.status = -1;
+    for (const auto& c : cases) {
+        FakePrograms programs;
+        programs.addRecorder("zenity", c.status, c.output);
+        LogRecorder log;
+        EXPECT_EQ(WindowSystem::dialogBox(c.type, "Discard the changes?", "Quit"), c.result)
+            << c.type << " " << c.status << " " << c.output;
+        EXPECT_EQ(log.lines(), c.logged ? Strings{c.logged} : Strings{})
+            << c.type << " " << c.status << " " << c.output;
+    }
+    // Ended by a signal.
+    FakePrograms programs;
+    programs.add("zenity", "echo Yes\nkill -KILL $$");
+    EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO, "Discard the changes?", "Quit"), -1);
+}
+
 TEST_F(WindowSystemTest, DialogThatCannotBeShownAnswersCancel)
 {
+    FakePrograms noZenity;
     LogRecorder log;
     sBox.status = -1;
     EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO, "Discard?", "Quit"), -1);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].rfind("could not show the message box 'Quit': ", 0), 0u);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "could not start zenity: No such file or directory");
+    EXPECT_EQ(log.lines()[1].rfind("could not show the message box 'Quit': ", 0), 0u);
+    EXPECT_NE(log.lines()[1].find("zenity could not be run either"), std::string::npos) << log.lines()[1];
+}
+
+TEST_F(WindowSystemTest, DialogWithoutAWindowIsNotGivenToTheWindowSystem)
+{
+    // Given no window, SDL would run a box of its own that blocks the
+    // program's window: the box goes to zenity as ours.
+    FakePrograms programs;
+    programs.addRecorder("zenity", 1, "No\n");
+    ScopedEnvironment environment;
+    environment.unset("DISPLAY");
+    environment.unset("WAYLAND_DISPLAY");
+    environment.unset("XDG_SESSION_TYPE");
+    WindowSystem::setMessageBoxHandler(nullptr);
+    ASSERT_EQ(SDL_GL_GetCurrentWindow(), nullptr);
+    EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO, "Discard?", "Quit"), 0);
+    const std::vector<Strings> runs = programs.runs("zenity");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NE(std::find(runs[0].begin(), runs[0].end(), "--text=Quit\n\nDiscard?"), runs[0].end())
+        << testing::PrintToString(runs[0]);
+}
+
+TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
+{
+    constexpr uint32_t N = WindowSystem::DIALOG_LINE_LIMIT;
+    const std::string a(70, 'a'), b(70, 'b'), c(69, 'c'), word(N, 'w');
+    const std::string path80 = "/home/u/" + std::string(72, 'p');
+    const struct { std::string message; std::string shown; } cases[] = {
+        // A path of 220 characters without a blank breaks after its slashes.
+        {"/srv/" + a + "/" + b + "/" + c + ".obj", "/srv/" + a + "/\n" + b + "/\n" + c + ".obj"},
+        // A path of 80 characters and the reason: the line ends with the blank at the limit.
+        {"\"" + path80 + "\": Permission denied. The scene is not saved.",
+         "\"" + path80 + "\": \nPermission denied. The scene is not saved."},
+        // Line feeds of the message stay, and each line is counted afresh.
+        {"Two sizes:\n" + std::string(50, 'x') + " " + std::string(50, 'y') + "\n" + word,
+         "Two sizes:\n" + std::string(50, 'x') + " \n" + std::string(50, 'y') + "\n" + word},
+        // A word of exactly the limit stands on a line of its own, whole.
+        {word, word},
+        {"Name: " + word + " ends.", "Name: \n" + word + "\n ends."},
+        // No blank and no slash: broken at the limit.
+        {word + "tail", word + "\ntail"},
+        // A blank wins over a later slash.
+        {std::string(40, 'p') + " " + std::string(20, 'q') + "/" + std::string(40, 'r'),
+         std::string(40, 'p') + " \n" + std::string(20, 'q') + "/" + std::string(40, 'r')},
+        // Characters, not bytes, are counted, and none is split.
+        {repeat("\xc3\xa9", 90), repeat("\xc3\xa9", N) + "\n" + repeat("\xc3\xa9", 90 - N)},
+        {"Short.", "Short."},
+    };
+    const std::string title = "A Title Longer Than Any Line Of The Box, Which Is Never Broken Because It Stands Alone";
+    for (const auto& row : cases) {
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, row.message.c_str(), title.c_str());
+        EXPECT_EQ(sBox.message, row.shown);
+        EXPECT_EQ(sBox.title, title);
+    }
 }
 
 TEST_F(WindowSystemTest, DialogWithNoWindowSystemAtAllAnswersCancel)

@@ -335,8 +335,8 @@ TEST_F(WindowShellTest, WithoutOpenGLItSaysSoInABoxAndEnds)
     vesk::WindowSystem::setMessageBoxHandler(nullptr);
     EXPECT_EQ(sBoxes, 1);
     EXPECT_EQ(sBoxTitle, "Graphics Initialization Failed");
-    EXPECT_EQ(sBoxMessage, "Veskarin Corvane could not initialize OpenGL. Please make sure your computer meets the "
-                           "minimum system requirements.");
+    EXPECT_EQ(sBoxMessage, "Veskarin Corvane could not initialize OpenGL. Please make sure your computer meets \n"
+                           "the minimum system requirements.");
     const std::vector<std::string> expected = {"boot"};
     EXPECT_EQ(mCalls, expected);
 }

@@ -542,8 +542,9 @@ TEST_F(CameraSceneObjectTest, PostPresetsLoadAndSaveThroughTheirPanels)
             CameraSceneObject::onSavePost(nullptr, mCamera.get());
         }
         EXPECT_TRUE(log.contains("cannot write post effect preset " + saved));
-        EXPECT_EQ(boxes.shown(), std::vector<std::string>{"Preset Not Saved: The post effect preset could not be "
-                                                          "saved to \"" + saved + "\": File too large."});
+        EXPECT_EQ(boxes.shown(), std::vector<std::string>{corvane_test::recordedBox(
+                                     "Preset Not Saved", "The post effect preset could not be saved to \"" + saved +
+                                                             "\": File too large.")});
         effect.mGrain = 0.5f;
     }
     EXPECT_EQ(readWholeFile(saved), text);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "corvane/platform/services/ChildProcess.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/ModalScope.h"
 
@@ -59,18 +58,16 @@ void FilePanel::setStartFolder(const std::string& folder)
 
 bool FilePanel::run(std::vector<std::string>& chosen) const
 {
-    ModalScope modal;
-    ChildProcess zenity;
-    if (!zenity.start(mArguments, -1, true))
+    int status = PANEL_CANCELLED;
+    std::string output;
+    if (!ModalScope::runProgram(mArguments, status, output))
         return false;
-    const int status = zenity.wait(&ModalScope::idle);
     if (status != PANEL_CONFIRMED) {
         if (status != PANEL_CANCELLED)
             Log::error("the file panel ended with status %d", status);
         return false;
     }
     // One path a line; only absolute paths are files the user chose.
-    const std::string& output = zenity.output();
     std::vector<std::string> paths;
     for (size_t start = 0; start < output.size();) {
         size_t end = output.find('\n', start);

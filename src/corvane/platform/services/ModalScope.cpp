@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/services/ChildProcess.h"
 
 namespace vesk {
 
@@ -20,6 +21,17 @@ ModalScope::~ModalScope()
 void ModalScope::idle()
 {
     dropInputEvents();
+}
+
+bool ModalScope::runProgram(const std::vector<std::string>& arguments, int& status, std::string& output)
+{
+    ModalScope modal;
+    ChildProcess program;
+    if (!program.start(arguments, -1, true))
+        return false;
+    status = program.wait(&ModalScope::idle);
+    output = program.output();
+    return true;
 }
 
 void ModalScope::setInput(Input* input)

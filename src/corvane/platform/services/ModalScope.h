@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "corvane/platform/services/GLContextSaver.h"
 
@@ -27,6 +29,12 @@ public:
     // Called while waiting on a modal helper program: the window keeps
     // answering the window system, and input aimed at it is dropped.
     static void idle();
+
+    // Runs a helper program that the user answers (a panel, a box) within a
+    // scope of its own, idling while it runs: false, with a log line, when it
+    // cannot be started; otherwise its exit status (-1 when it did not exit
+    // normally) and what it printed.
+    static bool runProgram(const std::vector<std::string>& arguments, int& status, std::string& output);
 
     // The input record whose keys and buttons a modal scope releases (the
     // shell's); null for none.

@@ -9,7 +9,9 @@
 #include "corvane/platform/services/ChildProcess.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/TextWrap.h"
 #include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/ZenityMessageBox.h"
 #include "corvane/platform/image/PNGCodec.h"
 #include "cpr/src/PixelFormat.h"
 
@@ -17,7 +19,6 @@ namespace vesk {
 
 WindowSystem::MouseCursor WindowSystem::sMouseCursorStack[MOUSE_CURSOR_STACK_SIZE] = {};
 uint32_t WindowSystem::sMouseCursorStackLast = 0;
-WindowSystem::MessageBoxHandler WindowSystem::sMessageBoxHandler = &SDL_ShowMessageBox;
 
 namespace {
 
@@ -64,6 +65,16 @@ const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
          {ESCAPE_KEY, WindowSystem::DIALOG_RESULT_CANCEL, "Cancel"}}},
 };
 
+// SDL's box over the program's window. Given no window, SDL would try a box
+// of its own through zenity that holds the program without letting its
+// window answer: such a box goes the way of every box SDL cannot show.
+int showOverWindow(const SDL_MessageBoxData* data, int* buttonId)
+{
+    if (!data->window)
+        return SDL_SetError("no window to show the box over");
+    return SDL_ShowMessageBox(data, buttonId);
+}
+
 // Writes a plane of 8-bit BGRA pixels, stored bottom row first, into the file
 // as a PNG: RGBA, top row first.
 // The picture as PNG in the memory file, rewound for the reader.
@@ -101,6 +112,8 @@ bool offerPicture(int file)
 }
 
 } // namespace
+
+WindowSystem::MessageBoxHandler WindowSystem::sMessageBoxHandler = &showOverWindow;
 
 void WindowSystem::changeMouseCursor(MouseCursor cursor)
 {
@@ -140,27 +153,32 @@ void WindowSystem::setMousePosition(int x, int y)
 int WindowSystem::dialogBox(DialogType type, const char* message, const char* title)
 {
     const ButtonSet& set = sButtonSets[type < DIALOG_TYPE_COUNT ? type : DIALOG_OK];
+    const std::string text = TextWrap::wrap(message ? message : "", DIALOG_LINE_LIMIT);
     SDL_MessageBoxData box = {};
     box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     // The window whose context is current is the program's own: the box sits over it.
     box.window = SDL_GL_GetCurrentWindow();
     box.title = title ? title : "";
-    box.message = message ? message : "";
+    box.message = text.c_str();
     box.numbuttons = set.count;
     box.buttons = set.buttons;
 
-    ModalScope modal;
     int result = DIALOG_RESULT_CANCEL;
-    if (sMessageBoxHandler(&box, &result) < 0) {
-        Log::error("could not show the message box '%s': %s", box.title, SDL_GetError());
-        return DIALOG_RESULT_CANCEL;
+    {
+        ModalScope modal;
+        if (sMessageBoxHandler(&box, &result) >= 0)
+            return result;
     }
-    return result;
+    const std::string reason = SDL_GetError();
+    if (ZenityMessageBox::show(&box, &result) == 0)
+        return result;
+    Log::error("could not show the message box '%s': %s; zenity could not be run either", box.title, reason.c_str());
+    return DIALOG_RESULT_CANCEL;
 }
 
 void WindowSystem::setMessageBoxHandler(MessageBoxHandler handler)
 {
-    sMessageBoxHandler = handler ? handler : &SDL_ShowMessageBox;
+    sMessageBoxHandler = handler ? handler : &showOverWindow;
 }
 
 bool WindowSystem::copyToClipboard(SmartReference<Image> image)

@@ -55,12 +55,24 @@ public:
     // Moves the pointer to a position in global screen coordinates.
     static void setMousePosition(int x, int y);
 
+    // The most characters a line of a box's message holds. A box is as wide
+    // as its longest line, and a path alone can be hundreds of characters.
+    // The widest character of the boxes' fonts decides: 84 of them stay
+    // under 1200 pixels in zenity's default font (DejaVu Sans at 10 points
+    // and 96 dpi: '@' 13.3 pixels, the OE ligature 14.3) and in the core font SDL's box
+    // finds under X11 (the 7x13 "fixed": 7 pixels; where only the 100-dpi
+    // fonts are installed, Courier: 10).
+    static constexpr uint32_t DIALOG_LINE_LIMIT = 84;
+
     // A modal box with the title as its main text and the message below it,
     // and the type's buttons in order. Ok and Yes give 1, No 0; Cancel,
     // closing the box and a box that cannot be shown give -1, never 0, so an
-    // unanswered question never discards work.
+    // unanswered question never discards work. Lines of the message longer
+    // than the limit are broken (TextWrap); the title is not. A box that the
+    // window system cannot show is shown by zenity.
     static int dialogBox(DialogType type, const char* message, const char* title);
-    // Replaces how boxes are shown (tests); null restores SDL's boxes.
+    // Replaces how the window system shows boxes (tests); null restores
+    // SDL's boxes, which are shown only over the program's window.
     static void setMessageBoxHandler(MessageBoxHandler handler);
 
     // Puts level 0 of face 0 of an 8-bit BGRA image on the clipboard as a

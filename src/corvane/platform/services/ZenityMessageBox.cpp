@@ -1,0 +1,58 @@
+#include "corvane/platform/services/ZenityMessageBox.h"
+
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/services/ModalScope.h"
+
+namespace vesk {
+
+namespace {
+
+// Every button is one of zenity's extra buttons, which print their label
+// and end with this status. Its own Cancel button ends the same way as
+// closing the box and Escape do, with nothing printed, so none of our
+// buttons could take its place: a No there would read as closing.
+constexpr int EXTRA_BUTTON_STATUS = 1;
+// SDL's id for a box closed without a button.
+constexpr int CLOSED = -1;
+
+} // namespace
+
+int ZenityMessageBox::show(const SDL_MessageBoxData* data, int* buttonId)
+{
+    int status = 0;
+    std::string output;
+    if (!ModalScope::runProgram(arguments(*data), status, output))
+        return -1;
+    if (status != EXTRA_BUTTON_STATUS)
+        Log::error("the message box '%s' ended with status %d", data->title, status);
+    *buttonId = status == EXTRA_BUTTON_STATUS ? chosenButton(*data, output) : CLOSED;
+    return 0;
+}
+
+std::vector<std::string> ZenityMessageBox::arguments(const SDL_MessageBoxData& data)
+{
+    std::string text = data.title;
+    if (!text.empty() && data.message[0])
+        text += "\n\n";
+    text += data.message;
+    // The lines come broken to the box's width: zenity keeps them as they are.
+    std::vector<std::string> arguments = {"zenity",      "--question",  "--switch", "--no-markup", "--no-wrap",
+                                          "--icon-name=dialog-information", std::string("--title=") + data.title,
+                                          "--text=" + text};
+    for (int i = 0; i < data.numbuttons; ++i)
+        arguments.push_back(std::string("--extra-button=") + data.buttons[i].text);
+    return arguments;
+}
+
+int ZenityMessageBox::chosenButton(const SDL_MessageBoxData& data, const std::string& output)
+{
+    // One label on a line of its own.
+    const std::string label = !output.empty() && output.back() == '\n' ? output.substr(0, output.size() - 1) : output;
+    for (int i = 0; i < data.numbuttons; ++i) {
+        if (label == data.buttons[i].text)
+            return data.buttons[i].buttonid;
+    }
+    return CLOSED;
+}
+
+} // namespace vesk
