@@ -20,6 +20,7 @@
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/EditorRunner.h"
+#include "toolsupport/ShaderFailures.h"
 #include "toolsupport/ToolDevice.h"
 
 namespace {
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     SDL_Window* shown = vesk::openToolDevice("editorshot", arguments.width, arguments.height);
     if (!shown)
         return 1;
+    const vesk::ShaderFailures shaderFailures;
     vesk::GraphicsWindowSDL window(shown);
     std::vector<std::string> bootArguments;
     if (!arguments.scene.empty())
@@ -106,7 +108,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < arguments.frames; ++i)
         runner.frame(input);
     const vesk::SmartReference<vesk::Image> picture = runner.readBack();
-    if (!picture)
+    if (shaderFailures.report("editorshot") || !picture)
         return 1;
     // The window shows no alpha: what was cleared is black on screen.
     uint8_t* bytes = picture->getPlane(0, 0)->data;

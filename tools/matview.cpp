@@ -39,6 +39,7 @@
 #include "corvane/platform/image/ImageSampler.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "toolsupport/MeshSphere.h"
+#include "toolsupport/ShaderFailures.h"
 #include "toolsupport/ToolDevice.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
@@ -284,6 +285,7 @@ int main(int argc, char** argv)
     }
     PrintErrors errors;
     cpr::ErrorCallback::setInstance(&errors);
+    const vesk::ShaderFailures shaderFailures;
     if (!vesk::openToolDevice("matview"))
         return 1;
 
@@ -312,7 +314,8 @@ int main(int argc, char** argv)
     render(*material, sphere, target, state);
     const SmartReference<vesk::Image> picture = readPicture(arguments.size);
     cpr::Render::setFrameBuffer(nullptr);
-    if (errors.reported() || !picture || !vesk::ImageLoader::writeFile(picture, arguments.out.c_str()))
+    if (shaderFailures.report("matview") || errors.reported() || !picture ||
+        !vesk::ImageLoader::writeFile(picture, arguments.out.c_str()))
         return 1;
     return 0;
 }

@@ -17,7 +17,8 @@
 // of the scene goes into a new scene, its meshes framed by the main camera,
 // so that one file can go to both viewers. Exits 1, with the reader's log
 // line on standard output, when the file cannot be read or nothing can be
-// drawn; 2 for bad arguments.
+// drawn, and without writing, naming the shader, when a shader it asked for
+// did not build; 2 for bad arguments.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "toolsupport/DataFolder.h"
+#include "toolsupport/ShaderFailures.h"
 #include "toolsupport/ToolDevice.h"
 
 namespace {
@@ -233,6 +235,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render: no data folder or render device\n");
         return 1;
     }
+    const vesk::ShaderFailures shaderFailures;
     const bool isScene = vesk::FileType::fileIsOfType(arguments.in.c_str(), vesk::FileType::TYPE_CVSCENE);
     const SmartReference<vesk::Scene> scene = isScene ? readScene(arguments.in) : importModel(arguments.in);
     if (!scene)
@@ -243,6 +246,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const SmartReference<vesk::Image> picture = capture(*scene, *camera, arguments);
+    if (shaderFailures.report("render"))
+        return 1;
     if (!picture) {
         std::fprintf(stderr, "render: the picture could not be drawn\n");
         return 1;

@@ -221,3 +221,62 @@ TEST_F(ShaderResourceGL, AFailedReloadKeepsTheShader)
     EXPECT_EQ(draw(*shader, shader->getShader().getParameter("uColor"), sBlue),
               (std::vector<uint8_t>{255, 255, 255, 255}));
 }
+
+// A shader missing part of its text is not built, however deep the gap lies;
+// a snippet that a stage lacks is no gap. Whoever listens hears of each
+// shader that does not build, by its key, whatever the reason.
+TEST_F(ShaderResourceGL, AShaderThatDoesNotBuildIsHeardOfByItsKey)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        // A folder where a file of the variant would stand.
+        const char* folder;
+        const char* extraSubroutine;
+        bool built;
+    };
+    const Case cases[] = {
+        {"a snippet absent for every stage", {}, nullptr, "sub/absent", true},
+        {"a stage's include is gone", {{"mat.frag", std::string("#include \"gone.h\"\n") + sPixel}}, nullptr, nullptr,
+         false},
+        {"a snippet's include is gone", {{"sub/broken.frag", "#include \"../gone.h\"\n"}}, nullptr, "sub/broken", false},
+        {"a snippet includes itself", {{"sub/broken.frag", "#include \"broken.frag\"\n"}}, nullptr, "sub/broken",
+         false},
+        {"a snippet is a folder", {}, "sub/broken.frag", "sub/broken", false},
+        {"a stage is a folder", {}, "mat.vert", nullptr, false},
+        {"a snippet does not compile", {{"sub/green.frag", "this is not code\n"}}, nullptr, nullptr, false},
+    };
+    std::vector<std::string> heard;
+    ShaderResource::setFailureSink(
+        [](const char* key, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(key); }, &heard);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case in a folder of its own, from the files of the fixture.
+        const std::string row = std::string(c.name) + "/";
+        for (const char* name : {"mat.vert", "mat.frag", "sub/red.frag", "sub/green.frag"})
+            write(row + name, corvane_test::readFile(path(name)));
+        for (const auto& file : c.files)
+            write(row + file.first, file.second);
+        if (c.folder) {
+            std::filesystem::remove(path(row + c.folder));
+            std::filesystem::create_directory(path(row + c.folder));
+        }
+        ShaderResourceDesc desc = mDesc;
+        if (c.extraSubroutine)
+            desc.subroutines.emplace_back(c.extraSubroutine);
+        heard.clear();
+        corvane_test::ErrorRecorder errors;
+        const std::string vertex = path(row + "mat.vert"), pixel = path(row + "mat.frag");
+        const SmartReference<ShaderResource> shader = ShaderResource::create(vertex.c_str(), pixel.c_str(), desc);
+        EXPECT_EQ(bool(shader), c.built);
+        // Asked for again: a built shader comes from the cache, one that
+        // failed is tried and heard of again.
+        EXPECT_EQ(ShaderResource::create(vertex.c_str(), pixel.c_str(), desc), shader);
+        const char* const paths[vesk::ShaderText::sStageCount] = {vertex.c_str(), nullptr, nullptr, nullptr,
+                                                                  pixel.c_str(),  nullptr};
+        const std::string key = vesk::ShaderText::makeKey(paths, desc);
+        EXPECT_EQ(heard, std::vector<std::string>(c.built ? 0 : 2, key));
+    }
+    ShaderResource::setFailureSink(nullptr, nullptr);
+}

@@ -145,16 +145,38 @@ TEST(ShaderText, IncludesInQuotesAndAngleBracketsAreReplaced)
     };
     for (const Case& c : cases) {
         std::string text = c.text;
-        ShaderText::expandIncludes(text, filesOf({{"common.h", "COMMON"}, {"other.h", "OTHER"}}));
+        EXPECT_TRUE(ShaderText::expandIncludes(text, filesOf({{"common.h", "COMMON"}, {"other.h", "OTHER"}})));
         EXPECT_EQ(text, c.expanded) << c.text;
     }
 }
 
-TEST(ShaderText, AnIncludeWithoutTextIsLoggedAndDropped)
+// A text without one of its includes is not a text to build from: the first
+// name without text ends the expansion, logged, and no later one is asked for.
+TEST(ShaderText, AnIncludeWithoutTextFailsTheTextAtItsName)
 {
-    corvane_test::LogRecorder log;
-    std::string text = "#include \"missing.h\"\n#include <common.h>\nmain";
-    ShaderText::expandIncludes(text, filesOf({{"common.h", "COMMON"}}));
-    EXPECT_EQ(text, "\nCOMMON\nmain");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"cannot open #include file 'missing.h'"});
+    struct Case
+    {
+        const char* text;
+        const char* missing;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"#include \"missing.h\"\n#include <common.h>\nmain", "missing.h", {"missing.h"}},
+        {"#include <common.h>\r\nx #include < ../common/gone.h >\n#include \"other.h\"", "../common/gone.h",
+         {"common.h", "../common/gone.h"}},
+        {"main\n#include", "", {""}},
+        {"#include \"COMMON.H\"", "COMMON.H", {"COMMON.H"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> asked;
+        const ShaderText::Source files = filesOf({{"common.h", "COMMON"}, {"other.h", "OTHER"}});
+        corvane_test::LogRecorder log;
+        std::string text = c.text;
+        EXPECT_FALSE(ShaderText::expandIncludes(text, [&](const std::string& name, std::string& included) {
+            asked.push_back(name);
+            return files(name, included);
+        })) << c.text;
+        EXPECT_EQ(asked, c.asked) << c.text;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("cannot open #include file '") + c.missing + "'"});
+    }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "corvane/platform/core/FilePath.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/TextFileReader.h"
 #include "corvane/platform/resource/ShaderText.h"
@@ -28,6 +29,25 @@ bool CodeResource::reload()
 {
     IncludeChain chain;
     return load(chain);
+}
+
+SmartReference<CodeResource> CodeResource::createIfPresent(const char* path, bool& broken)
+{
+    IncludeChain chain;
+    return createIfPresent(path ? path : "", broken, chain);
+}
+
+SmartReference<CodeResource> CodeResource::createIfPresent(const std::string& path, bool& broken,
+                                                           IncludeChain& chain)
+{
+    // Cached code counts as there: includes come from the cache as they are.
+    if (!Resource::get(path.c_str(), sType) && !FileQuery::exists(path.c_str()))
+        return nullptr;
+    // A file that stands but cannot be opened is reported: it is not one
+    // that is simply absent.
+    SmartReference<CodeResource> code = create(path.c_str(), true, chain);
+    broken = broken || !code;
+    return code;
 }
 
 SmartReference<CodeResource> CodeResource::create(const char* path, bool reportErrors, IncludeChain& chain)
@@ -60,34 +80,43 @@ std::string CodeResource::canonicalPath(const std::string& path)
 
 bool CodeResource::load(IncludeChain& chain)
 {
-    if (!readText())
+    std::string text;
+    if (!readText(text))
         return false;
-    const std::string folder = FilePath::getDirectoryOf(mPath.c_str());
     chain.push_back(canonicalPath(mPath));
-    ShaderText::expandIncludes(mText, [&](const std::string& name, std::string& text) {
-        // Beside the including file first, then as named.
-        SmartReference<CodeResource> included = create((folder + name).c_str(), false, chain);
-        if (!included)
-            included = create(name.c_str(), false, chain);
-        if (!included)
-            return false;
-        text = included->mText;
-        return true;
+    const bool expanded = ShaderText::expandIncludes(text, [&](const std::string& name, std::string& included) {
+        const SmartReference<CodeResource> code = createIncluded(name, chain);
+        if (code)
+            included = code->mText;
+        return bool(code);
     });
     chain.pop_back();
-    return true;
+    // A failed reload keeps the text that was good.
+    if (expanded)
+        mText = std::move(text);
+    return expanded;
 }
 
-bool CodeResource::readText()
+SmartReference<CodeResource> CodeResource::createIncluded(const std::string& name, IncludeChain& chain) const
 {
-    std::string text;
+    // Beside the including file first, then as named; a file beside that
+    // cannot be read is not replaced by another of the same name.
+    bool broken = false;
+    SmartReference<CodeResource> code =
+        createIfPresent(FilePath::getDirectoryOf(mPath.c_str()) + name, broken, chain);
+    if (!code && !broken)
+        code = createIfPresent(name, broken, chain);
+    return code;
+}
+
+bool CodeResource::readText(std::string& text) const
+{
     if (!TextFileReader::read(mPath.c_str(), sMaxCodeBytes, text)) {
         if (mReportErrors)
             Log::error("cannot open code %s", mPath.c_str());
         return false;
     }
     Log::info("opening code %s", mPath.c_str());
-    mText = std::move(text);
     return true;
 }
 

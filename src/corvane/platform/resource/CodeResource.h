@@ -12,6 +12,8 @@ namespace vesk {
 // A cached shader text file (stage file, snippet or included file) with
 // its #include lines replaced by the included files' expanded texts. Each
 // file is read once and shared through the resource cache under its path.
+// A file with an include that cannot be read, or that closes a cycle, is
+// not made at all: a shader missing part of its text must not build.
 class CodeResource : public Resource
 {
 public:
@@ -24,6 +26,11 @@ public:
     // reportErrors is set). Something else cached under the path is left
     // there, and the code returned uncached.
     static SmartReference<CodeResource> create(const char* path, bool reportErrors);
+    // The code of a file that may be absent, as a snippet that some stages
+    // lack: null, with broken left as it was, when nothing stands at the
+    // path; null, with broken set, when something does but it or a file it
+    // includes cannot be read (logged).
+    static SmartReference<CodeResource> createIfPresent(const char* path, bool& broken);
 
     uint32_t getType() const override { return sType; }
     // Reads the file again. Its includes come from the cache as they are.
@@ -41,9 +48,14 @@ private:
     // A file already in the chain, or one beyond the depth limit, counts as
     // one that cannot be opened: an include cycle ends there.
     static SmartReference<CodeResource> create(const char* path, bool reportErrors, IncludeChain& chain);
+    static SmartReference<CodeResource> createIfPresent(const std::string& path, bool& broken, IncludeChain& chain);
+    // The included file beside the including one, else the one the name
+    // names; null when neither stands or the one found cannot be read.
+    SmartReference<CodeResource> createIncluded(const std::string& name, IncludeChain& chain) const;
     static std::string canonicalPath(const std::string& path);
     bool load(IncludeChain& chain);
-    bool readText();
+    // The file's own text; false, logged when asked, when it cannot be read.
+    bool readText(std::string& text) const;
 
     std::string mPath;
     std::string mText;

@@ -6,6 +6,9 @@
 
 namespace vesk {
 
+ShaderResource::FailureSink ShaderResource::sFailureSink = nullptr;
+void* ShaderResource::sFailureUser = nullptr;
+
 SmartReference<ShaderResource> ShaderResource::create(const char* const paths[ShaderText::sStageCount],
                                                       const ShaderResourceDesc& desc)
 {
@@ -13,8 +16,11 @@ SmartReference<ShaderResource> ShaderResource::create(const char* const paths[Sh
     if (Resource* cached = Resource::get(key.c_str(), sType))
         return static_cast<ShaderResource*>(cached);
     const SmartReference<ShaderResource> shader(new ShaderResource(paths, desc));
-    if (!shader->reload())
+    if (!shader->reload()) {
+        if (sFailureSink)
+            sFailureSink(key.c_str(), sFailureUser);
         return nullptr;
+    }
     Resource::store(shader.get(), key.c_str());
     return shader;
 }
@@ -24,6 +30,12 @@ SmartReference<ShaderResource> ShaderResource::create(const char* vertexPath, co
 {
     const char* const paths[ShaderText::sStageCount] = {vertexPath, nullptr, nullptr, nullptr, fragmentPath, nullptr};
     return create(paths, desc);
+}
+
+void ShaderResource::setFailureSink(FailureSink sink, void* user)
+{
+    sFailureSink = sink;
+    sFailureUser = user;
 }
 
 ShaderResource::ShaderResource(const char* const paths[ShaderText::sStageCount], const ShaderResourceDesc& desc)
@@ -58,14 +70,20 @@ bool ShaderResource::prepareStage(const char* path, int stage, const ShaderResou
         return false;
     const std::string folder = FilePath::getDirectoryOf(path);
     const std::string extension = std::string(".") + ShaderText::sShaderExtensions[stage];
+    // A snippet that some stages lack is no failure; one that is there but
+    // cannot be read is.
+    bool broken = false;
     const std::string text = ShaderText::assembleStage(
         ShaderText::makePrelude(desc.defines), file->getText(), desc.subroutines,
         [&](const std::string& name, std::string& snippet) {
-            const SmartReference<CodeResource> found = CodeResource::create((folder + name + extension).c_str(), false);
+            const SmartReference<CodeResource> found =
+                CodeResource::createIfPresent((folder + name + extension).c_str(), broken);
             if (found)
                 snippet = found->getText();
             return bool(found);
         });
+    if (broken)
+        return false;
     char* block = cpr::ShaderCode::prepareSource(text.c_str(), uint16_t(stage));
     if (!block)
         return false;

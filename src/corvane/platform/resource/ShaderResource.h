@@ -32,15 +32,24 @@ public:
     static SmartReference<ShaderResource> create(const char* vertexPath, const char* fragmentPath,
                                                  const ShaderResourceDesc& desc);
 
+    // Hears of every shader that create could not build, by its cache key,
+    // whatever the reason (a stage text that cannot be put together, a stage
+    // that does not compile, a program that does not link): a tool that must
+    // not write a picture drawn without one listens. Null: nobody hears.
+    using FailureSink = void (*)(const char* key, void* user);
+    static void setFailureSink(FailureSink sink, void* user);
+
     // The text a stage file becomes before it is compiled: the variant's
     // defines, its subroutines' snippets, the included files and the render
-    // device's prelude. False when the file cannot be read.
+    // device's prelude. False when the file, a snippet that is there or an
+    // included file cannot be read.
     static bool prepareStage(const char* path, int stage, const ShaderResourceDesc& desc, std::string& prepared);
 
     uint32_t getType() const override { return sType; }
-    // False when a stage file is missing, a stage does not compile or the
-    // program does not link (reported by the device). A failure before
-    // linking leaves the previous program in use.
+    // False when a stage's text cannot be put together (its file, a snippet
+    // that is there or an included file cannot be read), a stage does not
+    // compile or the program does not link (reported by the device). A
+    // failure before linking leaves the previous program in use.
     bool reload() override;
 
     cpr::Shader& getShader() { return mShader; }
@@ -52,6 +61,9 @@ private:
 
     // The stage's text put together and compiled into code.
     bool compileStage(int stage, cpr::ShaderCode& code) const;
+
+    static FailureSink sFailureSink;
+    static void* sFailureUser;
 
     cpr::Shader mShader;
     ShaderResourceDesc mDesc;

@@ -55,7 +55,7 @@ std::string ShaderText::assembleStage(const std::string& prelude, const std::str
     return text + stageText;
 }
 
-void ShaderText::expandIncludes(std::string& text, const Source& includes)
+bool ShaderText::expandIncludes(std::string& text, const Source& includes)
 {
     for (size_t pos = text.find(sIncludeWord); pos != std::string::npos; pos = text.find(sIncludeWord, pos)) {
         size_t lineEnd = 0;
@@ -64,10 +64,11 @@ void ShaderText::expandIncludes(std::string& text, const Source& includes)
         std::string included;
         if (!includes(name, included)) {
             Log::error("cannot open #include file '%s'", name.c_str());
-            continue;
+            return false;
         }
         text.insert(pos, included);
     }
+    return true;
 }
 
 void ShaderText::appendDefineLine(std::string& out, const ShaderResourceDesc::Define& define)

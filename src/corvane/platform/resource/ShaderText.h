@@ -35,9 +35,10 @@ public:
                                      const std::vector<ShaderResourceDesc::Subroutine>& subroutines,
                                      const Source& snippets);
     // Replaces every #include line by the text includes gives for the name
-    // it holds (quotes or angle brackets alike). A name without text is
-    // logged and its line dropped.
-    static void expandIncludes(std::string& text, const Source& includes);
+    // it holds (quotes or angle brackets alike). False, with the name
+    // logged, at the first name without text: a shader that lacks part of
+    // its text must not build.
+    static bool expandIncludes(std::string& text, const Source& includes);
 
 private:
     static void appendDefineLine(std::string& out, const ShaderResourceDesc::Define& define);

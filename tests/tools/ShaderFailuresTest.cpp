@@ -1,0 +1,101 @@
+// The drawing tools, run on a copy of the data whose material shaders
+// cannot be put together: no picture is written over the old one, and the
+// tool fails, naming the shader.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
+
+extern char** environ;
+
+namespace {
+
+using corvane_test::ChildProcess;
+using corvane_test::TempFolder;
+
+const std::string sTools = std::string(CORVANE_TOOLS_DIR) + "/";
+const std::string sData = std::string(CORVANE_BINARY_DIR) + "/data";
+// The software GL driver loses memory of its own; LeakSanitizer leaves that
+// out of the tool's report.
+const std::string sLeakSuppressions =
+    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+// Included by the image-light pass of every material.
+const char sSkyInclude[] = "data/shader/mat/common/sky.h";
+
+// A data folder in the folder: the shaders copied, so that they can be
+// broken, everything else linked.
+void copyData(const TempFolder& folder)
+{
+    std::filesystem::create_directory(folder.file("data"));
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(sData)) {
+        const std::string target = folder.file("data/" + entry.path().filename().string());
+        if (entry.path().filename() == "shader")
+            std::filesystem::copy(entry.path(), target, std::filesystem::copy_options::recursive);
+        else
+            std::filesystem::create_symlink(entry.path(), target);
+    }
+}
+
+// This process's environment, with the driver's leaks left out.
+std::vector<std::string> toolEnvironment()
+{
+    std::vector<std::string> environment = {sLeakSuppressions};
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string(*variable).rfind("LSAN_OPTIONS=", 0) != 0)
+            environment.push_back(*variable);
+    return environment;
+}
+
+TEST(DrawingTools, AShaderThatCannotBePutTogetherWritesNoPictureAndFailsNamingIt)
+{
+    struct Row
+    {
+        std::vector<std::string> command;
+        const char* output;
+    };
+    const Row rows[] = {
+        {{sTools + "render", sData + "/mesh/sphere.mesh", "--size", "16x16"}, "sphere.png"},
+        {{sTools + "matview", sData + "/mat/chalk.cvmat", "--size", "16"}, "chalk.png"},
+        {{sTools + "editorshot", "--size", "64x48", "--frames", "1"}, "editor.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command[0] + " " + row.output);
+        TempFolder folder;
+        copyData(folder);
+        std::filesystem::remove(folder.file(sSkyInclude));
+        std::ofstream(folder.file(row.output)) << "old";
+        std::vector<std::string> command = row.command;
+        command.push_back(folder.file(row.output));
+        const std::string log = folder.file("tool.log");
+        int status = -1;
+        {
+            const corvane_test::WorkingFolder inFolder(folder.path());
+            ChildProcess tool(command, toolEnvironment(), log);
+            status = tool.wait();
+        }
+        const std::string text = corvane_test::readFile(log);
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_EQ(corvane_test::readFile(folder.file(row.output)), "old");
+        EXPECT_NE(text.find("cannot open #include file '../common/sky.h'"), std::string::npos) << text;
+        // The pass's program, by its stage files and the snippet that
+        // includes the file.
+        const std::regex named(std::filesystem::path(row.command[0]).filename().string() +
+                               ": shader ShaderResource:data/shader/mat/mat\\.vert,data/shader/mat/mat\\.frag,"
+                               "[^\n]*\\|diffusion/imageLambertian[^\n]* did not build\n");
+        EXPECT_TRUE(std::regex_search(text, named)) << text;
+        std::vector<std::string> kept = {"data", row.output, "tool.log"};
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(folder.entries(), kept) << "no temporary file is left";
+    }
+}
+
+} // namespace
