@@ -9,6 +9,7 @@ namespace corvane_test {
 void GLTest::SetUp()
 {
     ASSERT_TRUE(GLTestEnvironment::acquire()) << GLTestEnvironment::failure();
+    GLTestEnvironment::startCase();
 }
 
 void GLTest::TearDown()

@@ -18,6 +18,9 @@ struct State
     std::string failure;
     // Never destroyed: the context lives until the process exits.
     vesk::OffscreenGLWindow* window = nullptr;
+    // The target rectangles of the device as created.
+    cpr::Rect view;
+    cpr::Rect scissor;
 };
 
 State& state()
@@ -57,7 +60,19 @@ bool GLTestEnvironment::acquire()
     }
     current.failure = createDevice();
     current.ready = current.failure.empty();
+    current.view = cpr::Render::getViewRect();
+    current.scissor = cpr::Render::getScissorRect();
     return current.ready;
+}
+
+void GLTestEnvironment::startCase()
+{
+    const State& current = state();
+    if (!current.ready)
+        return;
+    cpr::Render::setFrameBuffer(nullptr);
+    cpr::Render::setViewRect(current.view);
+    cpr::Render::setScissorRect(current.scissor);
 }
 
 const std::string& GLTestEnvironment::failure()
