@@ -77,9 +77,9 @@ const vesk::Control* findText(const vesk::Control& control, const std::string& t
 
 } // namespace
 
-EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetup setup)
+EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetup setup, Size size)
     : mSetup(setup), mDriver(
-                         sHeight, [this](const vesk::Input& input) { mRunner.update(input); },
+                         size[1], [this](const vesk::Input& input) { mRunner.update(input); },
                          [this](const vesk::Input& input) { mRunner.readInput(input); })
 {
     if (mSetup == USER_FRESH_HOME) {
@@ -97,7 +97,7 @@ EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetu
     vesk::ProcessExit::setHandler(recordExit);
 
     SDL_Window* window = GLTestEnvironment::window();
-    SDL_SetWindowSize(window, sWidth, sHeight);
+    SDL_SetWindowSize(window, size[0], size[1]);
     mWindow = std::make_unique<HarnessWindow>(window);
     EXPECT_TRUE(mRunner.start(*mWindow, arguments));
     mRunner.draw();
@@ -135,6 +135,14 @@ void EditorHarness::frames(int count)
 {
     for (int i = 0; i < count; ++i)
         frame();
+}
+
+void EditorHarness::passTime(double seconds, int count)
+{
+    const double kept = mDriver.frameSeconds();
+    mDriver.setFrameSeconds(seconds / count);
+    frames(count);
+    mDriver.setFrameSeconds(kept);
 }
 
 vesk::Editor& EditorHarness::editor()

@@ -30,22 +30,29 @@ namespace corvane_test {
 // temporary folder, no update check), stand-in desktop programs (none
 // until added), the log recorded, message boxes answered from a queue (a
 // box nobody expected fails the test), the process exit recorded, the test
-// process's window at 1280 x 800, then Corvane's boot (with the program
-// name and the given arguments) and init. Each frame plays the driver's
-// input through Corvane::update and draws with Corvane::draw into a frame
-// buffer of the window's size, which the test reads back. Needs the GL
-// context (a GLTest fixture).
+// process's window at 1280 x 800 (or the size given), then Corvane's boot
+// (with the program name and the given arguments) and init. Each frame
+// plays the driver's input through Corvane::update and draws with
+// Corvane::draw into a frame buffer of the window's size, which the test
+// reads back. Needs the GL context (a GLTest fixture).
 class EditorHarness
 {
 public:
     static constexpr int sWidth = 1280;
     static constexpr int sHeight = 800;
+    // A window's width and height in points.
+    using Size = std::array<int, 2>;
+    static constexpr Size sFullSize = {sWidth, sHeight};
+    // Half the window each way, for tests that look at no fixed point of
+    // it: every frame draws a quarter of the pixels.
+    static constexpr Size sSmallSize = {sWidth / 2, sHeight / 2};
 
     // How the per-user folder is prepared: the prepared "prefs.txt" above, or
     // a first start's (HOME a fresh folder, no XDG folders, no "prefs.txt").
     enum UserSetup { USER_PREPARED, USER_FRESH_HOME };
 
-    explicit EditorHarness(const std::vector<std::string>& arguments = {}, UserSetup setup = USER_PREPARED);
+    explicit EditorHarness(const std::vector<std::string>& arguments = {}, UserSetup setup = USER_PREPARED,
+                           Size size = sFullSize);
     ~EditorHarness();
     EditorHarness(const EditorHarness&) = delete;
     EditorHarness& operator=(const EditorHarness&) = delete;
@@ -53,6 +60,9 @@ public:
     // Update (the driver's input) and draw.
     void frame();
     void frames(int count);
+    // The seconds passing on the clock in that many frames of one length, as
+    // a slow machine's frames pass; the frames after take as long as before.
+    void passTime(double seconds, int count);
 
     vesk::Corvane& corvane() { return mRunner.corvane(); }
     vesk::Editor& editor();

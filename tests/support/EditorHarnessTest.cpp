@@ -4,11 +4,12 @@
 
 namespace corvane_test {
 
-EditorHarness& EditorHarnessTest::start(const std::vector<std::string>& arguments, EditorHarness::UserSetup setup)
+EditorHarness& EditorHarnessTest::start(const std::vector<std::string>& arguments, EditorHarness::UserSetup setup,
+                                        EditorHarness::Size size)
 {
     // One editor at a time: the GUI has one root.
     mHarness.reset();
-    mHarness = std::make_unique<EditorHarness>(arguments, setup);
+    mHarness = std::make_unique<EditorHarness>(arguments, setup, size);
     return *mHarness;
 }
 

@@ -80,6 +80,7 @@ public:
 
     // How long the following frames take on the fake clock (1/60 s until set).
     void setFrameSeconds(double seconds) { mFrameSeconds = seconds; }
+    double frameSeconds() const { return mFrameSeconds; }
     // Ends the frame: finalise, tick, GUI::update, prepare.
     void frame();
     // The frame's time on the fake clock.

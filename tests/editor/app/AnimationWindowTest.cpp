@@ -95,7 +95,7 @@ TEST_F(AnimationWindowTest, RatesTurnTheViewAndTheSkyAndStopRestoresBoth)
         rates[1] = test.camera;
         rates[2] = test.sky;
         editor().mAnimationWindow->setPlay(true);
-        mHarness->frames(150);
+        mHarness->passTime(2.5, 10);
         EXPECT_TRUE(matrixNear(extraWorld(), turnedAboutY(test.world), 1e-3f)) << "extra world matrix";
         EXPECT_TRUE(matrixNear(sky().mLocalMatrix, turnedAboutY(30.0f + test.skyTurn), 1e-3f)) << "sky";
 

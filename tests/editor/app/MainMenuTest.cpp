@@ -326,8 +326,9 @@ TEST_F(MainMenuTest, ShortcutsRunTheirCommandsOnce)
          [](MainMenuTest& t) { EXPECT_FALSE(t.editor().mPreferencesWindow->getHidden()); }},
         {"Space hides the interface once", SDLK_SPACE, 0,
          [](MainMenuTest& t) {
-             // Keys reach the editor through the focused viewport.
-             t.harness().driver().stroke(0, {{640, 400}});
+             // Keys reach the editor through the focused viewport, which
+             // the window's centre shows.
+             t.harness().driver().stroke(0, {{EditorHarness::sSmallSize[0] / 2, EditorHarness::sSmallSize[1] / 2}});
          },
          [](MainMenuTest& t) { EXPECT_TRUE(t.editor().mUIHidden); }},
         {"Ctrl+Return goes full screen", SDLK_RETURN, KMOD_CTRL, nothing,
@@ -349,7 +350,7 @@ TEST_F(MainMenuTest, ShortcutsRunTheirCommandsOnce)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.how);
-        start();
+        start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
         mHarness->frame();
         row.before(*this);
         press(row.key, row.modifiers);
@@ -414,7 +415,7 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
     for (const bool quit : {false, true}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(quit ? "Quit: " : "New: ") + row.how);
-            start();
+            start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
             const std::string file =
                 mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
             if (row.saved) {

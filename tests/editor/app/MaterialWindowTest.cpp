@@ -297,7 +297,7 @@ TEST_F(MaterialWindowTest, ASecondPressOnTheNameStripRenames)
     } cases[] = {{"Tin", "Copper"}, {"", "Copper"}, {"Bronze", "Bronze"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.typed);
-        harness.frames(30);
+        harness.passTime(0.5, 1);
         click(stripPoint(selectedName().c_str()));
         ASSERT_FALSE(palette().getRenameBox()->getHidden());
         // The whole name is selected: Backspace empties the box.

@@ -20,10 +20,10 @@ protected:
     void SetUp() override
     {
         corvane_test::EditorHarnessTest::SetUp();
-        start();
+        // Nothing drawn is looked at: the small window keeps the frames short.
+        start({}, corvane_test::EditorHarness::USER_PREPARED, corvane_test::EditorHarness::sSmallSize);
         // Run until an interval ends, so the next one starts afresh.
         mHarness->driver().setFrameSeconds(0.020);
-        mHarness->frames(20);
         finishInterval();
     }
 
@@ -86,7 +86,6 @@ TEST_F(PerfWindowTest, ShownItSwitchesSyncOffAndShowsTheAverageAndTheTare)
     // Frame times that binary fractions hold exactly.
     perf().setHidden(false);
     mHarness->driver().setFrameSeconds(1.0 / 32.0);
-    finishInterval();
     mHarness->frames(20);
     EXPECT_EQ(lastSync(), "setVsync 0");
     EXPECT_TRUE(shows("Avg: 31.25 ms"));
@@ -97,7 +96,6 @@ TEST_F(PerfWindowTest, ShownItSwitchesSyncOffAndShowsTheAverageAndTheTare)
     finishInterval();
     EXPECT_TRUE(shows("Rel: +0.00 ms"));
     mHarness->driver().setFrameSeconds(1.0 / 16.0);
-    finishInterval();
     mHarness->frames(20);
     EXPECT_EQ(lastSync(), "setVsync 0");
     EXPECT_TRUE(shows("Avg: 62.50 ms"));

@@ -96,10 +96,10 @@ class ViewportTest : public corvane_test::EditorHarnessTest
 {
 protected:
     // A unit cube around the origin, imported and framed by the main
-    // camera, with nothing selected.
-    EditorHarness& startWithCube()
+    // camera, with nothing selected, in a window of the size given.
+    EditorHarness& startWithCube(EditorHarness::Size size = EditorHarness::sFullSize)
     {
-        EditorHarness& harness = start();
+        EditorHarness& harness = start({}, EditorHarness::USER_PREPARED, size);
         EXPECT_TRUE(importCube("cube", 0.5f));
         harness.editor().mOutlineWindow->getOutline()->select(nullptr, false, false);
         harness.frame();
@@ -148,8 +148,10 @@ protected:
     corvane_test::TempFolder mFolder;
 };
 
-// Frames after which a still view has settled (temporal smoothing included).
-constexpr int sSettleFrames = 24;
+// Frames after which a still view has settled: the temporal smoothing then
+// merges only frames of the still view (one more for the frame that finds
+// the view still).
+constexpr int sSettleFrames = vesk::PostRender::sHistoryCount + 1;
 
 // The window's centre is the viewport's: the side columns are equal.
 constexpr int sCentreX = 640;
@@ -448,12 +450,15 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
 
 TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)
 {
-    startWithCube();
+    // Only the camera is looked at: the small window keeps the frames short.
+    startWithCube(EditorHarness::sSmallSize);
     CameraSceneObject& cam = camera();
-    const auto hold = [this](std::initializer_list<SDL_Keycode> keys, int frames) {
+    // The keys held while the seconds pass on the clock, in frames of a
+    // tenth of a second each.
+    const auto hold = [this](std::initializer_list<SDL_Keycode> keys, double seconds) {
         for (SDL_Keycode key : keys)
             mHarness->driver().keyDown(key);
-        mHarness->frames(frames);
+        mHarness->passTime(seconds, int(std::lround(seconds * 10.0)));
         for (SDL_Keycode key : keys)
             mHarness->driver().keyUp(key);
         mHarness->frame();
@@ -462,14 +467,14 @@ TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)
     const float speed = cam.getMoveSpeed();
     vect start = position(cam);
     const vect forward = cam.mView.mTransform.getColumn(2) * -1.0f;
-    hold({SDLK_w}, 60);
+    hold({SDLK_w}, 1.0);
     const vect moved = position(cam) - start;
     EXPECT_NEAR(moved.x, forward.x * speed, speed * 0.02f);
     EXPECT_NEAR(moved.y, forward.y * speed, speed * 0.02f);
     EXPECT_NEAR(moved.z, forward.z * speed, speed * 0.02f);
 
     start = position(cam);
-    hold({SDLK_w, SDLK_s}, 30);
+    hold({SDLK_w, SDLK_s}, 0.5);
     EXPECT_LT(distance(position(cam), start), 1e-5f) << "W and S cancel";
 
     // Ctrl held, then W: a quarter of a second passes before it flies.
@@ -491,7 +496,7 @@ TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)
     box->setBounds(GUIRect(10.0f, 10.0f, 200.0f, 30.0f));
     vesk::GUI::setFocus(box);
     start = position(cam);
-    hold({SDLK_w, SDLK_a, SDLK_q}, 20);
+    hold({SDLK_w, SDLK_a, SDLK_q}, 0.3);
     EXPECT_LT(distance(position(cam), start), 1e-5f) << "typing, not flying";
 }
 

@@ -134,9 +134,12 @@ protected:
 
     // Starts the editor with the check on and runs frames until the window
     // shows or the editor has removed it; the step runs before the first.
+    // The window is the small one: the tests find what they look at through
+    // the controls.
     Outcome check(const std::function<void()>& beforeFirstFrame = {})
     {
-        EditorHarness& harness = start();
+        const EditorHarness::Size size = EditorHarness::sSmallSize;
+        EditorHarness& harness = start({}, EditorHarness::USER_PREPARED, size);
         if (beforeFirstFrame)
             beforeFirstFrame();
         Editor& editor = harness.editor();
@@ -149,7 +152,7 @@ protected:
             if (editor.mUpdateWindow && !editor.mUpdateWindow->getHidden()) {
                 outcome.shown = true;
                 const vesk::GUIRect& bounds = editor.mUpdateWindow->getBounds();
-                outcome.centred = bounds.getCenterX() == 640.0f && bounds.getCenterY() == 400.0f &&
+                outcome.centred = bounds.getCenterX() == size[0] / 2.0f && bounds.getCenterY() == size[1] / 2.0f &&
                                   bounds.getWidth() == 400.0f && bounds.getHeight() == 400.0f;
                 break;
             }
