@@ -12,21 +12,31 @@ Buffer::~Buffer()
     mDesc = BufferDesc();
 }
 
-bool Buffer::create(const BufferDesc& desc)
+bool Buffer::create(const BufferDesc& desc, CreateFailure* failure)
+{
+    return make(desc, nullptr, failure);
+}
+
+bool Buffer::create(const BufferDesc& desc, const BufferFill& fill, CreateFailure* failure)
+{
+    return make(desc, &fill, failure);
+}
+
+bool Buffer::make(const BufferDesc& desc, const BufferFill* fill, CreateFailure* failure)
 {
     Render::detach(this);
     mDelegate.onDestroy();
     mDesc = BufferDesc();
-    if (!desc.valid(true)) {
+    CreateFailure result = CREATE_FAILURE_REFUSED;
+    if (!desc.valid(true))
         CPR_REPORT("create", "invalid buffer descriptor");
-        return false;
-    }
-    if (!mDelegate.onCreate(desc)) {
+    else if ((result = mDelegate.onCreate(desc, fill)) != CREATE_FAILURE_NONE)
         CPR_REPORT("create", "delegate creation failed");
-        return false;
-    }
-    mDesc = desc;
-    return true;
+    else
+        mDesc = desc;
+    if (failure)
+        *failure = result;
+    return result == CREATE_FAILURE_NONE;
 }
 
 bool Buffer::valid(bool report) const
