@@ -37,6 +37,7 @@
 #include "corvane/scene/mesh/MeshBuffer.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
+#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -244,23 +245,32 @@ void BM_OBJTenThousandGroups(benchmark::State& state)
 }
 BENCHMARK(BM_OBJTenThousandGroups)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The mesh objects' buffers are made for the default material, whose
+// shaders come from the data folder.
+bool haveDeviceAndData()
+{
+    return vesk::moveToDataFolder() && corvane_bench::haveDevice();
+}
+
 void BM_ImportOneLargeMesh(benchmark::State& state)
 {
-    if (!corvane_bench::haveDevice())
-        return state.SkipWithError("no render device");
+    if (!haveDeviceAndData())
+        return state.SkipWithError("no render device or data folder");
     const std::string path = writeGrid("grid2m.obj", sLargeMeshSide);
     const vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
-    for (auto _ : state)
-        if (!vesk::ModelLoader::readFile(path.c_str(), scene.get(), 0))
-            return state.SkipWithError("the import failed");
+    for (auto _ : state) {
+        const vesk::SmartReference<vesk::SceneObject> group = vesk::ModelLoader::readFile(path.c_str(), scene.get(), 0);
+        if (!group || scene->mRenderables.size() != 1)
+            return state.SkipWithError("the import made no mesh buffer");
+    }
     state.SetItemsProcessed(state.iterations() * int64_t(2) * sLargeMeshSide * sLargeMeshSide);
 }
 BENCHMARK(BM_ImportOneLargeMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OneLargeMeshBuffer(benchmark::State& state)
 {
-    if (!corvane_bench::haveDevice())
-        return state.SkipWithError("no render device");
+    if (!haveDeviceAndData())
+        return state.SkipWithError("no render device or data folder");
     vesk::FileStream stream(writeGrid("grid2m.obj", sLargeMeshSide).c_str());
     std::vector<vesk::NamedMesh> meshes;
     if (!vesk::OBJReader::read(stream, 0, meshes) || meshes.size() != 1)
