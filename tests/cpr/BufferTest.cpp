@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/BufferFill.h"
 #include "cpr/src/Render.h"
@@ -14,6 +18,7 @@
 #include "support/BufferRefusal.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
+#include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 
 using cpr::Buffer;
@@ -257,5 +262,57 @@ TEST_F(BufferGL, ABufferTheDriverRefusesIsNeverFilledAndSaysWhy)
         else
             EXPECT_EQ(buffer.getDelegate().getBuffer(), 0u);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// The bytes the process maps, as the kernel counts them against the
+// address-space limit.
+uint64_t mappedBytes()
+{
+    unsigned long long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        EXPECT_EQ(std::fscanf(statm, "%llu", &pages), 1);
+        std::fclose(statm);
+    }
+    return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// Under an address-space limit (ulimit -v) a driver may fail inside a call
+// instead of reporting: a buffer that would leave it less than the margin
+// is refused, as out of memory, before GL is asked for anything.
+TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDriver)
+{
+    constexpr uint64_t slack = uint64_t(16) << 20;
+    const std::vector<uint8_t> bytes(size_t(slack) * 2, 0x33);
+    const struct {
+        uint32_t size;
+        bool created;
+    } cases[] = {{1024, true}, {uint32_t(slack) * 2, false}};
+    rlimit before = {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Buffer buffer;
+        cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
+        ErrorRecorder recorder;
+        bool created = false;
+        size_t generated = 0;
+        {
+            corvane_test::GLCallRecorder calls;
+            rlimit limit = before;
+            limit.rlim_cur = mappedBytes() + cpr::AddressSpace::sMargin + slack;
+            ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+            created = buffer.create(bufferDesc(bytes.data(), c.size, 0, cpr::BUFFER_VERTEX), &failure);
+            ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+            generated = calls.count("glGenBuffers");
+        }
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(failure, c.created ? cpr::CREATE_FAILURE_NONE : cpr::CREATE_FAILURE_OUT_OF_MEMORY);
+        EXPECT_EQ(generated, c.created ? 1u : 0u);
+        EXPECT_EQ(recorder.messages(),
+                  c.created ? Strings{}
+                            : Strings{"out of memory, 33554432 bytes for the buffer would leave under 64 MiB of "
+                                      "address space"});
     }
 }

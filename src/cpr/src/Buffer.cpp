@@ -1,5 +1,6 @@
 #include "cpr/src/Buffer.h"
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 
@@ -28,12 +29,17 @@ bool Buffer::make(const BufferDesc& desc, const BufferFill* fill, CreateFailure*
     mDelegate.onDestroy();
     mDesc = BufferDesc();
     CreateFailure result = CREATE_FAILURE_REFUSED;
-    if (!desc.valid(true))
+    if (!desc.valid(true)) {
         CPR_REPORT("create", "invalid buffer descriptor");
-    else if ((result = mDelegate.onCreate(desc, fill)) != CREATE_FAILURE_NONE)
+    } else if (!AddressSpace::roomFor(desc.size)) {
+        CPR_REPORT_ARGS("create", "out of memory, %u bytes for the buffer would leave under %u MiB of address space",
+                        unsigned(desc.size), unsigned(AddressSpace::sMargin >> 20));
+        result = CREATE_FAILURE_OUT_OF_MEMORY;
+    } else if ((result = mDelegate.onCreate(desc, fill)) != CREATE_FAILURE_NONE) {
         CPR_REPORT("create", "delegate creation failed");
-    else
+    } else {
         mDesc = desc;
+    }
     if (failure)
         *failure = result;
     return result == CREATE_FAILURE_NONE;
