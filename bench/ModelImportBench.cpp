@@ -10,8 +10,11 @@
 // over theirs; the goals are at most 1, 0.5 and 0.2. Then the import with
 // tangent frames (methods 0 and 1), and the hostile shapes beside a regular
 // file of the same size ("ratio", goal at most 2): one polygon of a million
-// corners (whose corners must all arrive), and ten thousand groups. The
-// files are written once into the build tree beside this program.
+// corners (whose corners must all arrive), and ten thousand groups. Last,
+// one large mesh as the editor imports it, its device buffers included
+// (2,000,000 triangles on 1,002,001 vertices in one group), and the mesh
+// buffer of that mesh alone. The files are written once into the build
+// tree beside this program.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -27,14 +30,22 @@
 #include <vector>
 
 #include "BenchCompare.h"
+#include "BenchDevice.h"
+#include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/scene/import/OBJReader.h"
+#include "corvane/scene/mesh/MeshBuffer.h"
+#include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/objects/Scene.h"
+#include "toolsupport/DataFolder.h"
 
 namespace {
 
 using corvane_bench::compareSides;
 
 constexpr unsigned sGridSide = 1225;
+// 2,000,000 triangles in one mesh of 1,002,001 vertices.
+constexpr unsigned sLargeMeshSide = 1000;
 
 std::string besideProgram(const char* name)
 {
@@ -233,5 +244,43 @@ void BM_OBJTenThousandGroups(benchmark::State& state)
     compareWithGrid(state, writeGroups(10000));
 }
 BENCHMARK(BM_OBJTenThousandGroups)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The mesh objects' buffers are made for the default material, whose
+// shaders come from the data folder.
+bool haveDeviceAndData()
+{
+    return vesk::moveToDataFolder() && corvane_bench::haveDevice();
+}
+
+void BM_ImportOneLargeMesh(benchmark::State& state)
+{
+    if (!haveDeviceAndData())
+        return state.SkipWithError("no render device or data folder");
+    const std::string path = writeGrid("grid2m.obj", sLargeMeshSide);
+    const vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
+    for (auto _ : state) {
+        const vesk::SmartReference<vesk::SceneObject> group = vesk::ModelLoader::readFile(path.c_str(), scene.get(), 0);
+        if (!group || scene->mRenderables.size() != 1)
+            return state.SkipWithError("the import made no mesh buffer");
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(2) * sLargeMeshSide * sLargeMeshSide);
+}
+BENCHMARK(BM_ImportOneLargeMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OneLargeMeshBuffer(benchmark::State& state)
+{
+    if (!haveDeviceAndData())
+        return state.SkipWithError("no render device or data folder");
+    vesk::FileStream stream(writeGrid("grid2m.obj", sLargeMeshSide).c_str());
+    std::vector<vesk::NamedMesh> meshes;
+    if (!vesk::OBJReader::read(stream, 0, meshes) || meshes.size() != 1)
+        return state.SkipWithError("the grid did not read as one mesh");
+    const vesk::SmartReference<vesk::MaterialResource> material = vesk::MaterialResource::create(nullptr, nullptr);
+    for (auto _ : state)
+        if (!vesk::MeshBuffer::create(meshes[0].mesh, material))
+            return state.SkipWithError("the device refused the buffer");
+    state.SetItemsProcessed(state.iterations() * int64_t(2) * sLargeMeshSide * sLargeMeshSide);
+}
+BENCHMARK(BM_OneLargeMeshBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -2,19 +2,28 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/Buffer.h"
+#include "cpr/src/BufferFill.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/VertexLayout.h"
+#include "support/BufferRefusal.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
+#include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 
 using cpr::Buffer;
 using cpr::BufferDesc;
+using corvane_test::BufferRefusal;
 using corvane_test::ErrorRecorder;
 using Strings = std::vector<std::string>;
 
@@ -54,42 +63,16 @@ BufferDesc bufferDesc(const void* data, uint32_t size, uint8_t usage, uint8_t ty
     return desc;
 }
 
-// Makes the driver's uploads fail as they do when it has no memory left:
-// glBufferData stores nothing and the next glGetError answers
-// GL_OUT_OF_MEMORY. The driver's own glGetError answers otherwise (epoxy's
-// pointer may still be its resolver, which would write over ours).
-class OutOfMemory
+// The contents of a buffer that a fill writes: every byte the same.
+class SameBytes final : public cpr::BufferFill
 {
 public:
-    OutOfMemory() : mBufferData(epoxy_glBufferData), mGetError(epoxy_glGetError)
-    {
-        sDriverGetError = reinterpret_cast<PFNGLGETERRORPROC>(SDL_GL_GetProcAddress("glGetError"));
-        epoxy_glBufferData = &bufferData;
-        epoxy_glGetError = &getError;
-    }
-    ~OutOfMemory()
-    {
-        epoxy_glBufferData = mBufferData;
-        epoxy_glGetError = mGetError;
-        sPending = false;
-    }
-    OutOfMemory(const OutOfMemory&) = delete;
-    OutOfMemory& operator=(const OutOfMemory&) = delete;
+    SameBytes(uint8_t value, uint32_t size) : mValue(value), mSize(size) {}
+    void fill(void* contents) const override { std::memset(contents, mValue, mSize); }
 
 private:
-    static void bufferData(GLenum, GLsizeiptr, const void*, GLenum) { sPending = true; }
-    static GLenum getError()
-    {
-        if (!sPending)
-            return sDriverGetError();
-        sPending = false;
-        return GL_OUT_OF_MEMORY;
-    }
-
-    static inline bool sPending = false;
-    static inline PFNGLGETERRORPROC sDriverGetError = nullptr;
-    PFNGLBUFFERDATAPROC mBufferData;
-    PFNGLGETERRORPROC mGetError;
+    uint8_t mValue;
+    uint32_t mSize;
 };
 
 } // namespace
@@ -184,11 +167,12 @@ TEST_F(BufferGL, RunningOutOfMemoryIsReported)
     Buffer buffer;
     ErrorRecorder recorder;
     {
-        OutOfMemory noMemory;
+        BufferRefusal noMemory(BufferRefusal::STEP_ALLOCATE);
         EXPECT_FALSE(buffer.create(bufferDesc(nullptr, 1024, 0, cpr::BUFFER_INDEX)));
     }
     EXPECT_EQ(recorder.messages(),
-              (Strings{"out of memory, cannot allocate 1024 bytes for the buffer", "delegate creation failed"}));
+              (Strings{"GL error 0x0505 while allocating the buffer",
+                       "out of memory, cannot allocate 1024 bytes for the buffer", "delegate creation failed"}));
     EXPECT_FALSE(buffer.valid(false));
     EXPECT_EQ(buffer.getDelegate().getBuffer(), 0u);
     EXPECT_EQ(binding(GL_VERTEX_ARRAY_BINDING), GLint(layout.getDelegate().getName()));
@@ -214,5 +198,121 @@ TEST_F(BufferGL, CreatingABufferKeepsTheBoundLayoutAndItsIndexBuffer)
         corvane_test::makeBuffer(other, indices, sizeof(indices), type);
         EXPECT_EQ(binding(GL_VERTEX_ARRAY_BINDING), GLint(layout.getDelegate().getName()));
         EXPECT_EQ(binding(GL_ELEMENT_ARRAY_BUFFER_BINDING), GLint(index.getDelegate().getBuffer()));
+    }
+}
+
+// A driver short of memory refuses at any step, the bind included (where it
+// makes the buffer object): the buffer is then not made, the data goes
+// nowhere (not into the buffer bound before, another object's), and the
+// failure says whether memory ran out.
+TEST_F(BufferGL, ABufferTheDriverRefusesIsNeverFilledAndSaysWhy)
+{
+    constexpr uint32_t size = 16;
+    const std::vector<uint8_t> old(size, 0x11), fresh(size, 0x22);
+    const SameBytes fill(0x22, size);
+    const std::string outOfMemory = "out of memory, cannot allocate 16 bytes for the buffer";
+    const struct {
+        BufferRefusal::Step step;
+        unsigned allowed;
+        unsigned error;
+        uint8_t type;
+        bool filled;
+        cpr::CreateFailure failure;
+        Strings messages;
+    } cases[] = {
+        {BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, false, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
+         {"GL error 0x0505 while binding the buffer", outOfMemory, "delegate creation failed"}},
+        {BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
+         {"GL error 0x0505 while binding the buffer", outOfMemory, "delegate creation failed"}},
+        {BufferRefusal::STEP_ALLOCATE, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, false,
+         cpr::CREATE_FAILURE_OUT_OF_MEMORY,
+         {"GL error 0x0505 while allocating the buffer", outOfMemory, "delegate creation failed"}},
+        {BufferRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, true, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
+         {"GL error 0x0505 while mapping the buffer", outOfMemory, "delegate creation failed"}},
+        {BufferRefusal::STEP_BIND, 0, GL_INVALID_OPERATION, cpr::BUFFER_INDEX, false, cpr::CREATE_FAILURE_REFUSED,
+         {"GL error 0x0502 while binding the buffer", "delegate creation failed"}},
+        {BufferRefusal::STEP_MAP, 0, GL_INVALID_VALUE, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_REFUSED,
+         {"GL error 0x0501 while mapping the buffer", "delegate creation failed"}},
+        // The driver refuses only the buffer after this one.
+        {BufferRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_NONE, {}},
+        {BufferRefusal::STEP_MAP, 1, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, true, cpr::CREATE_FAILURE_NONE, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << ", error " << c.error << ", type " << int(c.type)
+                                        << (c.filled ? ", filled" : ", data"));
+        // The last buffer made stays bound to its target.
+        Buffer before;
+        corvane_test::makeBuffer(before, old.data(), size, c.type);
+        Buffer buffer;
+        cpr::CreateFailure failure = cpr::CREATE_FAILURE_REFUSED;
+        ErrorRecorder recorder;
+        bool created = false;
+        {
+            BufferRefusal refusal(c.step, c.allowed, c.error);
+            const BufferDesc desc = bufferDesc(c.filled ? nullptr : fresh.data(), size, 0, c.type);
+            created = c.filled ? buffer.create(desc, fill, &failure) : buffer.create(desc, &failure);
+            EXPECT_EQ(refusal.refusals(), c.allowed == 0 ? 1u : 0u);
+        }
+        EXPECT_EQ(created, c.failure == cpr::CREATE_FAILURE_NONE);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(recorder.messages(), c.messages);
+        EXPECT_EQ(corvane_test::bufferContents(before), old) << "the buffer bound before is untouched";
+        if (created)
+            EXPECT_EQ(corvane_test::bufferContents(buffer), fresh);
+        else
+            EXPECT_EQ(buffer.getDelegate().getBuffer(), 0u);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// The bytes the process maps, as the kernel counts them against the
+// address-space limit.
+uint64_t mappedBytes()
+{
+    unsigned long long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        EXPECT_EQ(std::fscanf(statm, "%llu", &pages), 1);
+        std::fclose(statm);
+    }
+    return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// Under an address-space limit (ulimit -v) a driver may fail inside a call
+// instead of reporting: a buffer that would leave it less than the margin
+// is refused, as out of memory, before GL is asked for anything.
+TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDriver)
+{
+    constexpr uint64_t slack = uint64_t(16) << 20;
+    const std::vector<uint8_t> bytes(size_t(slack) * 2, 0x33);
+    const struct {
+        uint32_t size;
+        bool created;
+    } cases[] = {{1024, true}, {uint32_t(slack) * 2, false}};
+    rlimit before = {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Buffer buffer;
+        cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
+        ErrorRecorder recorder;
+        bool created = false;
+        size_t generated = 0;
+        {
+            corvane_test::GLCallRecorder calls;
+            rlimit limit = before;
+            limit.rlim_cur = mappedBytes() + cpr::AddressSpace::sMargin + slack;
+            ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+            created = buffer.create(bufferDesc(bytes.data(), c.size, 0, cpr::BUFFER_VERTEX), &failure);
+            ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+            generated = calls.count("glGenBuffers");
+        }
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(failure, c.created ? cpr::CREATE_FAILURE_NONE : cpr::CREATE_FAILURE_OUT_OF_MEMORY);
+        EXPECT_EQ(generated, c.created ? 1u : 0u);
+        EXPECT_EQ(recorder.messages(),
+                  c.created ? Strings{}
+                            : Strings{"out of memory, 33554432 bytes for the buffer would leave under 64 MiB of "
+                                      "address space"});
     }
 }

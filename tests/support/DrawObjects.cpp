@@ -1,5 +1,6 @@
 #include "support/DrawObjects.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "cpr/src/Render.h"
@@ -52,6 +53,19 @@ void makeBuffer(cpr::Buffer& buffer, const void* data, uint32_t size, uint8_t ty
     desc.size = size;
     desc.type = type;
     ASSERT_TRUE(buffer.create(desc));
+}
+
+std::vector<uint8_t> bufferContents(const cpr::Buffer& buffer)
+{
+    std::vector<uint8_t> bytes(buffer.getDesc().size);
+    GLint bound = 0;
+    // Index buffers belong to the bound vertex array: read through the
+    // copy-read binding, which no vertex array records.
+    glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &bound);
+    glBindBuffer(GL_COPY_READ_BUFFER, buffer.getDelegate().getBuffer());
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, GLsizeiptr(bytes.size()), bytes.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, GLuint(bound));
+    return bytes;
 }
 
 CoverTriangle::CoverTriangle(const cpr::Shader& shader)

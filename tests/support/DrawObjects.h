@@ -25,6 +25,9 @@ extern const char kUniformColorPixel[];
 // Creates them, failing the test when they cannot be.
 void makeShader(cpr::Shader& shader, const char* vertex, const char* pixel);
 void makeBuffer(cpr::Buffer& buffer, const void* data, uint32_t size, uint8_t type = cpr::BUFFER_VERTEX);
+// The bytes GL holds in a buffer (of its description's size), read without
+// changing any binding a vertex array records.
+std::vector<uint8_t> bufferContents(const cpr::Buffer& buffer);
 
 // A triangle that covers the whole frame buffer, its positions in
 // attribute 0, drawn with any shader whose vertex stage reads them.

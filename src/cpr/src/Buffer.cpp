@@ -1,5 +1,6 @@
 #include "cpr/src/Buffer.h"
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 
@@ -12,21 +13,36 @@ Buffer::~Buffer()
     mDesc = BufferDesc();
 }
 
-bool Buffer::create(const BufferDesc& desc)
+bool Buffer::create(const BufferDesc& desc, CreateFailure* failure)
+{
+    return make(desc, nullptr, failure);
+}
+
+bool Buffer::create(const BufferDesc& desc, const BufferFill& fill, CreateFailure* failure)
+{
+    return make(desc, &fill, failure);
+}
+
+bool Buffer::make(const BufferDesc& desc, const BufferFill* fill, CreateFailure* failure)
 {
     Render::detach(this);
     mDelegate.onDestroy();
     mDesc = BufferDesc();
+    CreateFailure result = CREATE_FAILURE_REFUSED;
     if (!desc.valid(true)) {
         CPR_REPORT("create", "invalid buffer descriptor");
-        return false;
-    }
-    if (!mDelegate.onCreate(desc)) {
+    } else if (!AddressSpace::roomFor(desc.size)) {
+        CPR_REPORT_ARGS("create", "out of memory, %u bytes for the buffer would leave under %u MiB of address space",
+                        unsigned(desc.size), unsigned(AddressSpace::sMargin >> 20));
+        result = CREATE_FAILURE_OUT_OF_MEMORY;
+    } else if ((result = mDelegate.onCreate(desc, fill)) != CREATE_FAILURE_NONE) {
         CPR_REPORT("create", "delegate creation failed");
-        return false;
+    } else {
+        mDesc = desc;
     }
-    mDesc = desc;
-    return true;
+    if (failure)
+        *failure = result;
+    return result == CREATE_FAILURE_NONE;
 }
 
 bool Buffer::valid(bool report) const

@@ -13,6 +13,7 @@
 #include "cpr/src/Render.h"
 #include "scene/MeshFixtures.h"
 #include "scene/SceneFixtures.h"
+#include "support/BufferRefusal.h"
 #include "support/DrawObjects.h"
 #include "support/GLCallRecorder.h"
 
@@ -20,20 +21,6 @@ namespace vesk {
 namespace {
 
 using corvane_test::makeMesh;
-
-// The bytes GL holds in a buffer.
-std::vector<uint8_t> bufferBytes(const cpr::Buffer& buffer)
-{
-    std::vector<uint8_t> bytes(buffer.getDesc().size);
-    GLint bound = 0;
-    // Index buffers belong to the bound vertex array: read through the
-    // copy-read binding, which no vertex array records.
-    glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &bound);
-    glBindBuffer(GL_COPY_READ_BUFFER, buffer.getDelegate().getBuffer());
-    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, GLsizeiptr(bytes.size()), bytes.data());
-    glBindBuffer(GL_COPY_READ_BUFFER, GLuint(bound));
-    return bytes;
-}
 
 template <typename T>
 std::vector<uint8_t> bytesOf(const std::vector<T>& values)
@@ -85,7 +72,7 @@ TEST_F(MeshBufferGL, IndexWidthFollowsTheVertexCount)
         // The triangle indices, then the wireframe's.
         const std::vector<uint8_t> indices = c.indexBytes == 2 ? bytesOf(std::vector<uint16_t>{0, 1, 65534, 65534, 1})
                                                                : bytesOf(std::vector<uint32_t>{0, 1, 65534, 65534, 1});
-        EXPECT_EQ(bufferBytes(buffer->mIndexBuffer), indices) << c.vertices;
+        EXPECT_EQ(corvane_test::bufferContents(buffer->mIndexBuffer), indices) << c.vertices;
         EXPECT_EQ(buffer->mVertexCount, c.vertices);
         EXPECT_EQ(buffer->mIndexCount, 3u);
         EXPECT_EQ(buffer->mWireframeIndexCount, 2u);
@@ -111,7 +98,7 @@ TEST_F(MeshBufferGL, TheUploadIsThePackedVertices)
     cpr::VertexLayoutDesc layout;
     std::vector<uint8_t> packed;
     ASSERT_TRUE(VertexPacker::pack(*mesh, VertexPacker::deviceFrameFormat(), layout, packed));
-    EXPECT_EQ(bufferBytes(buffer->mVertexBuffer), packed);
+    EXPECT_EQ(corvane_test::bufferContents(buffer->mVertexBuffer), packed);
     EXPECT_EQ(buffer->mLayout.getDesc().strides[0], layout.strides[0]);
 }
 
@@ -128,15 +115,61 @@ TEST_F(MeshBufferGL, NoBufferWithoutEitherIndexListOrAMaterial)
         {"no triangles", makeMesh(3, {}, {}, {0, 1}), defaultMaterial()},
         {"no wireframe", makeMesh(3, {0, 1, 2}, {}), defaultMaterial()},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(MeshBuffer::create(c.mesh, c.material)) << c.name;
+    for (const auto& c : cases) {
+        cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
+        EXPECT_FALSE(MeshBuffer::create(c.mesh, c.material, &failure)) << c.name;
+        EXPECT_EQ(failure, cpr::CREATE_FAILURE_REFUSED) << c.name;
+    }
+}
+
+// Either buffer refused, at any step, gives no mesh buffer; the failure
+// says whether memory ran out, which ends an import.
+TEST_F(MeshBufferGL, ABufferTheDeviceRefusesGivesNoneAndSaysWhetherMemoryRanOut)
+{
+    using corvane_test::BufferRefusal;
+    const struct {
+        const char* name;
+        BufferRefusal::Step step;
+        unsigned allowed;
+        unsigned error;
+        uint32_t vertices;
+        cpr::CreateFailure failure;
+    } cases[] = {
+        {"16-bit indices not bound", BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, 3,
+         cpr::CREATE_FAILURE_OUT_OF_MEMORY},
+        {"32-bit indices not mapped", BufferRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, 65536,
+         cpr::CREATE_FAILURE_OUT_OF_MEMORY},
+        {"vertices not bound", BufferRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, 3, cpr::CREATE_FAILURE_OUT_OF_MEMORY},
+        {"vertices not allocated", BufferRefusal::STEP_ALLOCATE, 1, GL_OUT_OF_MEMORY, 70000,
+         cpr::CREATE_FAILURE_OUT_OF_MEMORY},
+        {"indices refused otherwise", BufferRefusal::STEP_BIND, 0, GL_INVALID_OPERATION, 3,
+         cpr::CREATE_FAILURE_REFUSED},
+        {"vertices refused otherwise", BufferRefusal::STEP_ALLOCATE, 1, GL_INVALID_VALUE, 3,
+         cpr::CREATE_FAILURE_REFUSED},
+        {"only a later buffer refused", BufferRefusal::STEP_BIND, 2, GL_OUT_OF_MEMORY, 3, cpr::CREATE_FAILURE_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SmartReference<Mesh> mesh = makeMesh(c.vertices, {0, 1, 2}, {}, {0, 1, 1, 2});
+        cpr::CreateFailure failure = cpr::CREATE_FAILURE_REFUSED;
+        SmartReference<MeshBuffer> buffer;
+        {
+            BufferRefusal refusal(c.step, c.allowed, c.error);
+            buffer = MeshBuffer::create(mesh, defaultMaterial(), &failure);
+        }
+        EXPECT_EQ(bool(buffer), c.failure == cpr::CREATE_FAILURE_NONE);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
 }
 
 TEST_F(MeshBufferGL, RefusesFourGiBOfVertexDataBeforeUploading)
 {
     // 2^27 vertices of at least 32 bytes: refused before anything is packed.
     const SmartReference<Mesh> huge = makeMesh(uint32_t(1) << 27, {0, 1, 2}, {}, {0, 1});
-    EXPECT_FALSE(MeshBuffer::create(huge, defaultMaterial()));
+    cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
+    EXPECT_FALSE(MeshBuffer::create(huge, defaultMaterial(), &failure));
+    EXPECT_EQ(failure, cpr::CREATE_FAILURE_REFUSED) << "a size the device cannot take, not memory";
 }
 
 // Where the device lacks the packed format, the tangent frame goes as

@@ -2,8 +2,11 @@
 
 #include "corvane/scene/objects/MeshSceneObject.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/gui/ListBox.h"
@@ -12,6 +15,7 @@
 #include "scene/MeshFixtures.h"
 #include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
+#include "support/BufferRefusal.h"
 #include "support/LogRecorder.h"
 
 namespace vesk {
@@ -221,6 +225,57 @@ TEST_F(MeshSceneObjectGL, RefusedMeshesLeaveTheObjectEmptyAndTheSceneReading)
     EXPECT_FALSE(static_cast<MeshSceneObject*>(mScene->findObjectByName("broken").get())->mMesh);
     EXPECT_TRUE(mScene->findObjectByName("after"));
     EXPECT_TRUE(mScene->mRenderables.empty());
+}
+
+// Wherever a buffer is made (a mesh set, a scene or undo step read, the
+// tangent space changed), one that the device refuses, for memory or not,
+// leaves the object with its mesh but without buffer, logged, and throws
+// nothing; setMesh says whether memory ran out.
+TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
+{
+    using corvane_test::BufferRefusal;
+    addMesh("square")->setMesh(squareMesh(), nullptr, 0);
+    const std::string bytes = writeScene(*mScene);
+    MeshSceneObject* object = nullptr;
+    cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
+    const auto findSquare = [&] { object = static_cast<MeshSceneObject*>(mScene->findObjectByName("square").get()); };
+    const std::function<void()> set = [&] { failure = object->setMesh(squareMesh(), nullptr, 0); };
+    const std::function<void()> read = [&] {
+        ASSERT_TRUE(readScene(*mScene, bytes));
+        findSquare();
+    };
+    const std::function<void()> tangents = [&] { MeshSceneObject::onChangeTangentSpace(nullptr, object); };
+    const struct {
+        const char* name;
+        const std::function<void()>& action;
+        unsigned error;
+        cpr::CreateFailure failure;
+    } cases[] = {
+        {"set, no memory", set, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_OUT_OF_MEMORY},
+        {"set, refused", set, GL_INVALID_OPERATION, cpr::CREATE_FAILURE_REFUSED},
+        {"read, no memory", read, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_NONE},
+        {"read, refused", read, GL_INVALID_OPERATION, cpr::CREATE_FAILURE_NONE},
+        {"tangents, no memory", tangents, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(readScene(*mScene, bytes));
+        findSquare();
+        ASSERT_TRUE(object->mRenderable.mMeshBuffer);
+        object->mRenderable.mTangentMethod = TangentGenerator::TANGENT_METHOD_MAYA;
+        failure = cpr::CREATE_FAILURE_NONE;
+        LogRecorder log;
+        {
+            BufferRefusal refusal(BufferRefusal::STEP_BIND, 0, c.error);
+            EXPECT_NO_THROW(c.action());
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_TRUE(log.contains(sNoBuffer));
+        EXPECT_TRUE(object->mMesh);
+        EXPECT_FALSE(object->mRenderable.mMeshBuffer);
+        EXPECT_FALSE(registered(object));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
 }
 
 TEST_F(MeshSceneObjectGL, TruncatedScenesWithMeshesReadCleanly)

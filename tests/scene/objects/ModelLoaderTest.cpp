@@ -2,6 +2,8 @@
 
 #include "corvane/scene/objects/ModelLoader.h"
 
+#include <epoxy/gl.h>
+
 #include <fstream>
 #include <new>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "scene/SceneFixtures.h"
 #include "support/TempFolder.h"
 #include "scene/MeshFixtures.h"
+#include "support/BufferRefusal.h"
 #include "support/LogRecorder.h"
 #include "support/TestStreams.h"
 
@@ -395,6 +398,63 @@ TEST_F(ModelLoaderGL, MemoryThatRunsOutInAnyFormatGivesNothingAndLeavesTheScene)
             EXPECT_EQ(mScene->mRenderables.size(), renderables + group->mChildren.size());
         }
         EXPECT_EQ(mScene->mRenderables.size(), renderables);
+    }
+}
+
+// A buffer the device refuses for memory ends the import as memory running
+// out anywhere in it does: nothing comes, the scene is as it was, and no
+// buffer is asked for after it. One refused for another reason leaves its
+// object without a buffer, and the import goes on.
+TEST_F(ModelLoaderGL, ABufferTheDeviceRefusesForMemoryEndsTheImport)
+{
+    using corvane_test::BufferRefusal;
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const std::string parts = writeFile("parts.obj", triangle + "g a\nf 1 2 3\ng b\nf 1 2 3\ng c\nf 1 2 3\n");
+    const struct
+    {
+        std::string path;
+        BufferRefusal::Step step;
+        // Buffers made before the refusal (each mesh makes its indices', then its vertices').
+        unsigned allowed;
+        unsigned error;
+        unsigned refusals;
+        // Children given a buffer, when the import goes on.
+        size_t drawn;
+    } cases[] = {
+        {parts, BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, 1, 0},
+        {parts, BufferRefusal::STEP_BIND, 3, GL_OUT_OF_MEMORY, 1, 0},
+        {parts, BufferRefusal::STEP_ALLOCATE, 4, GL_OUT_OF_MEMORY, 1, 0},
+        {"data/mesh/sphere.mesh", BufferRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, 1, 0},
+        {writeFile("face.dxf", sDXFTriangle), BufferRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, 1, 0},
+        {parts, BufferRefusal::STEP_BIND, 2, GL_INVALID_OPERATION, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << ", step " << c.step << " after " << c.allowed << ", error "
+                                        << c.error);
+        const size_t renderables = mScene->mRenderables.size();
+        ImportFailure failure;
+        LogRecorder log;
+        SmartReference<SceneObject> group;
+        unsigned refusals = 0;
+        {
+            BufferRefusal refusal(c.step, c.allowed, c.error);
+            group = ModelLoader::readFile(c.path.c_str(), mScene.get(), 0, &failure);
+            refusals = refusal.refusals();
+        }
+        EXPECT_EQ(refusals, c.refusals);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        if (c.error == GL_OUT_OF_MEMORY) {
+            EXPECT_FALSE(group);
+            EXPECT_EQ(failure.reason, ImportFailure::REASON_MEMORY);
+            ASSERT_FALSE(log.lines().empty());
+            EXPECT_EQ(log.lines().back(), "cannot import model " + c.path + ", out of memory");
+            EXPECT_EQ(mScene->mRenderables.size(), renderables) << "what was made went with the failure";
+            continue;
+        }
+        ASSERT_TRUE(group);
+        EXPECT_EQ(failure.reason, ImportFailure::REASON_NONE);
+        EXPECT_EQ(group->mChildren.size(), 3u);
+        EXPECT_EQ(mScene->mRenderables.size(), renderables + c.drawn);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "corvane/editor/services/SceneFile.h"
 
+#include <new>
 #include <vector>
 
 #include "corvane/platform/core/AxisBounds.h"
@@ -64,8 +65,16 @@ SmartReference<SceneObject> SceneFile::importModel(Scene& scene, const char* pat
         return SmartReference<SceneObject>();
     }
     std::vector<SmartReference<SceneObject>> meshes;
-    scene.findObjectsByType(meshes, MeshSceneObject::sType);
-    scene.addObject(group);
+    try {
+        scene.findObjectsByType(meshes, MeshSceneObject::sType);
+        scene.addObject(group);
+    } catch (const std::bad_alloc&) {
+        // As memory that runs out in the loader: the group goes, and with it
+        // whatever of it the scene took.
+        if (group->mParent)
+            group->mParent->removeChild(group.get());
+        return ModelLoader::ranOutOfMemory(path, failure);
+    }
     if (meshes.empty() && camera) {
         AxisBounds bounds;
         scene.findContentBounds(bounds);

@@ -27,9 +27,9 @@ public:
     static bool read(Scene& scene, Stream& stream);
     // The model file's objects as one group appended to the scene's root.
     // A scene that held no mesh before is framed by the camera, when there
-    // is one. Null, with a log line, when the file does not read or holds
-    // nothing to draw (no mesh has a triangle with an area); the scene is
-    // then unchanged, and failure, when given, says why.
+    // is one. Null, with a log line, when the file does not read, holds
+    // nothing to draw (no mesh has a triangle with an area) or memory runs
+    // out; the scene is then unchanged, and failure, when given, says why.
     static SmartReference<SceneObject> importModel(Scene& scene, const char* path, int tangentMethod,
                                                    CameraSceneObject* camera, ImportFailure* failure = nullptr);
 };

@@ -1,10 +1,11 @@
 #include "corvane/scene/mesh/MeshBuffer.h"
 
-#include <new>
+#include <algorithm>
 #include <vector>
 
 #include "corvane/material/core/MaterialTopology.h"
 #include "corvane/scene/mesh/VertexPacker.h"
+#include "cpr/src/BufferFill.h"
 #include "cpr/src/PrimitiveType.h"
 #include "cpr/src/Render.h"
 
@@ -16,57 +17,76 @@ namespace {
 // draw with.
 constexpr uint32_t sPatchPrimitive = 9;
 
+// The triangle indices, then the wireframe's, at the buffer's index width,
+// written straight into the buffer: a large mesh's lists are tens of
+// megabytes, and a joined copy of them would cost as much again.
 template <typename Index>
-bool uploadIndexLists(cpr::Buffer& buffer, const Mesh& mesh)
+class IndexLists final : public cpr::BufferFill
+{
+public:
+    explicit IndexLists(const Mesh& mesh) : mMesh(mesh) {}
+
+    void fill(void* contents) const override
+    {
+        // Below 65536 vertices every index that names a vertex fits in 16 bits.
+        Index* wireframe = std::copy(mMesh.mIndices.get(), mMesh.mIndices.get() + mMesh.mIndexCount,
+                                     static_cast<Index*>(contents));
+        std::copy(mMesh.mWireframeIndices.get(), mMesh.mWireframeIndices.get() + mMesh.mWireframeIndexCount,
+                  wireframe);
+    }
+
+private:
+    const Mesh& mMesh;
+};
+
+template <typename Index>
+bool uploadIndexLists(cpr::Buffer& buffer, const Mesh& mesh, cpr::CreateFailure& failure)
 {
     const uint64_t count = uint64_t(mesh.mIndexCount) + mesh.mWireframeIndexCount;
+    failure = cpr::CREATE_FAILURE_REFUSED;
     if (count * sizeof(Index) >= VertexPacker::sMaxBufferBytes)
         return false;
-    std::vector<Index> both;
-    try {
-        // Below 65536 vertices every index that names a vertex fits in 16 bits.
-        both.reserve(size_t(count));
-        both.insert(both.end(), mesh.mIndices.get(), mesh.mIndices.get() + mesh.mIndexCount);
-        both.insert(both.end(), mesh.mWireframeIndices.get(),
-                    mesh.mWireframeIndices.get() + mesh.mWireframeIndexCount);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     cpr::BufferDesc desc;
     desc.type = cpr::BUFFER_INDEX;
     desc.size = uint32_t(count * sizeof(Index));
-    desc.data = both.data();
-    return buffer.create(desc);
+    return buffer.create(desc, IndexLists<Index>(mesh), &failure);
 }
 
-bool uploadVertices(cpr::Buffer& buffer, const Mesh& mesh, cpr::VertexLayoutDesc& layout)
+bool uploadVertices(cpr::Buffer& buffer, const Mesh& mesh, cpr::VertexLayoutDesc& layout,
+                    cpr::CreateFailure& failure)
 {
     std::vector<uint8_t> bytes;
-    if (!VertexPacker::pack(mesh, VertexPacker::deviceFrameFormat(), layout, bytes))
+    if (!VertexPacker::pack(mesh, VertexPacker::deviceFrameFormat(), layout, bytes, &failure))
         return false;
     cpr::BufferDesc desc;
     desc.data = bytes.data();
     desc.size = uint32_t(bytes.size());
-    return buffer.create(desc);
+    return buffer.create(desc, &failure);
 }
 
 } // namespace
 
 SmartReference<MeshBuffer> MeshBuffer::create(const SmartReference<Mesh>& mesh,
-                                              const SmartReference<MaterialResource>& material)
+                                              const SmartReference<MaterialResource>& material,
+                                              cpr::CreateFailure* failure)
 {
+    cpr::CreateFailure unused;
+    cpr::CreateFailure& why = failure ? *failure : unused;
+    why = cpr::CREATE_FAILURE_REFUSED;
     if (!mesh || !material || mesh->mIndexCount == 0 || mesh->mWireframeIndexCount == 0)
         return {};
     const bool wide = mesh->mVertexCount >= 65536;
     SmartReference<MeshBuffer> buffer(new MeshBuffer());
     cpr::VertexLayoutDesc layout;
-    const bool indices = wide ? uploadIndexLists<uint32_t>(buffer->mIndexBuffer, *mesh)
-                              : uploadIndexLists<uint16_t>(buffer->mIndexBuffer, *mesh);
-    if (!indices || !uploadVertices(buffer->mVertexBuffer, *mesh, layout))
+    const bool indices = wide ? uploadIndexLists<uint32_t>(buffer->mIndexBuffer, *mesh, why)
+                              : uploadIndexLists<uint16_t>(buffer->mIndexBuffer, *mesh, why);
+    if (!indices || !uploadVertices(buffer->mVertexBuffer, *mesh, layout, why))
         return {};
     layout.indexFormat = wide ? cpr::INDEX_FORMAT_32 : cpr::INDEX_FORMAT_16;
+    why = cpr::CREATE_FAILURE_REFUSED;
     if (!buffer->mLayout.create(layout, material->getInputSignature(), &buffer->mIndexBuffer, &buffer->mVertexBuffer))
         return {};
+    why = cpr::CREATE_FAILURE_NONE;
     buffer->mVertexCount = mesh->mVertexCount;
     buffer->mIndexCount = mesh->mIndexCount;
     buffer->mWireframeIndexCount = mesh->mWireframeIndexCount;

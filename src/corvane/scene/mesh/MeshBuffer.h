@@ -7,6 +7,7 @@
 #include "corvane/platform/core/SmartReferenceObject.h"
 #include "corvane/scene/mesh/Mesh.h"
 #include "cpr/src/Buffer.h"
+#include "cpr/src/CreateFailure.h"
 #include "cpr/src/VertexLayout.h"
 
 namespace vesk {
@@ -24,9 +25,12 @@ class MeshBuffer : public SmartReferenceObject
 public:
     // Null for a null mesh or material, a mesh without triangle or without
     // wireframe indices, vertex or index data of 4 GiB or more (the device
-    // takes 32-bit sizes), and when the device refuses a buffer or layout.
+    // takes 32-bit sizes), and when the device refuses a buffer or layout
+    // or memory runs out, on either side; failure, when given, then says
+    // whether it was memory.
     static SmartReference<MeshBuffer> create(const SmartReference<Mesh>& mesh,
-                                             const SmartReference<MaterialResource>& material);
+                                             const SmartReference<MaterialResource>& material,
+                                             cpr::CreateFailure* failure = nullptr);
 
     // The primitive of the material's topology (patches of three for
     // TOPOLOGY_PATCHES, else triangles) and the triangle layout.

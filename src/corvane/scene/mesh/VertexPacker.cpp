@@ -164,9 +164,12 @@ bool VertexPacker::texCoordsFitUnorm(const Mesh& mesh)
 }
 
 bool VertexPacker::pack(const Mesh& mesh, FrameFormat frameFormat, cpr::VertexLayoutDesc& layout,
-                        std::vector<uint8_t>& bytes)
+                        std::vector<uint8_t>& bytes, cpr::CreateFailure* failure)
 {
     bytes.clear();
+    cpr::CreateFailure unused;
+    cpr::CreateFailure& why = failure ? *failure : unused;
+    why = cpr::CREATE_FAILURE_REFUSED;
     const Packing packing(mesh, frameFormat);
     if (!packing.describe(layout))
         return false;
@@ -177,8 +180,10 @@ bool VertexPacker::pack(const Mesh& mesh, FrameFormat frameFormat, cpr::VertexLa
     try {
         bytes.assign(size_t(size), 0);
     } catch (const std::bad_alloc&) {
+        why = cpr::CREATE_FAILURE_OUT_OF_MEMORY;
         return false;
     }
+    why = cpr::CREATE_FAILURE_NONE;
     for (uint32_t vertex = 0; vertex < mesh.mVertexCount; ++vertex)
         packing.write(vertex, bytes.data() + size_t(vertex) * stride);
     return true;

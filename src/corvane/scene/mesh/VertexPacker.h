@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvane/scene/mesh/Mesh.h"
+#include "cpr/src/CreateFailure.h"
 #include "cpr/src/VertexLayoutDesc.h"
 
 namespace vesk {
@@ -40,9 +41,10 @@ public:
 
     // The layout (one stream, designators = channel numbers, strides
     // computed; no index format) and the vertex bytes. False, leaving the
-    // bytes empty, when they would reach 4 GiB or memory runs out.
+    // bytes empty, when they would reach 4 GiB or memory runs out; failure,
+    // when given, then says which (a buffer of them could not be made).
     static bool pack(const Mesh& mesh, FrameFormat frameFormat, cpr::VertexLayoutDesc& layout,
-                     std::vector<uint8_t>& bytes);
+                     std::vector<uint8_t>& bytes, cpr::CreateFailure* failure = nullptr);
 };
 
 } // namespace vesk

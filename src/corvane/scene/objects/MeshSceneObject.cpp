@@ -33,8 +33,8 @@ MeshSceneObject::~MeshSceneObject()
     mScene->removeMeshRenderable(&mRenderable);
 }
 
-void MeshSceneObject::setMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
-                              int32_t tangentMethod)
+cpr::CreateFailure MeshSceneObject::setMesh(const SmartReference<Mesh>& mesh,
+                                            const SmartReference<MaterialResource>& material, int32_t tangentMethod)
 {
     mScene->removeMeshRenderable(&mRenderable);
     mRenderable.mMeshBuffer = nullptr;
@@ -42,18 +42,20 @@ void MeshSceneObject::setMesh(const SmartReference<Mesh>& mesh, const SmartRefer
     mRenderable.mTangentMethod = tangentMethod;
     mMesh = mesh;
     if (!mesh)
-        return;
+        return cpr::CREATE_FAILURE_NONE;
     const SmartReference<MaterialResource> used = material ? material : MaterialResource::create(nullptr, nullptr);
-    SmartReference<MeshBuffer> buffer = MeshBuffer::create(mesh, used);
+    cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
+    SmartReference<MeshBuffer> buffer = MeshBuffer::create(mesh, used, &failure);
     if (!buffer) {
         Log::error("could not create MeshBuffer!");
-        return;
+        return failure;
     }
     mRenderable.mMeshBuffer = buffer;
     MeshEditor::computeBounds(mesh, mRenderable.mLocalBounds.min, mRenderable.mLocalBounds.max);
     mRenderable.mMaterial = used;
     updateRegistration();
     transformChanged();
+    return cpr::CREATE_FAILURE_NONE;
 }
 
 void MeshSceneObject::updateRegistration()
@@ -135,6 +137,8 @@ void MeshSceneObject::onChangeTangentSpace(Control*, void* object)
         return;
     const int32_t method = self->mRenderable.mTangentMethod;
     SmartReference<Mesh> generated = TangentGenerator::create(method)->generate(self->mMesh);
+    // A buffer the device refuses, for memory or not, leaves the object
+    // without one (logged); the scene goes on as it was.
     if (generated)
         self->setMesh(generated, self->getMaterial(), method);
 }
@@ -177,6 +181,9 @@ void MeshSceneObject::read(Serializer& in)
     // A name that the material list did not bring gives the default material.
     SmartReference<MaterialResource> material =
         static_cast<MaterialResource*>(Resource::get(materialName.c_str(), MaterialResource::sType));
+    // A buffer the device refuses, for memory or not, leaves this object
+    // without one (logged) and the rest of the scene, or the undo step,
+    // still reads.
     setMesh(mesh, material, tangentMethod);
 }
 

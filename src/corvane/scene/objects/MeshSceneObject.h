@@ -5,6 +5,7 @@
 #include "corvane/scene/mesh/Mesh.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/TransformSceneObject.h"
+#include "cpr/src/CreateFailure.h"
 
 namespace vesk {
 
@@ -22,9 +23,10 @@ public:
 
     // Takes the mesh with the material (the shared default for null) and
     // builds its buffer; a null mesh leaves the object without buffer and
-    // material, and so does a buffer that cannot be made (logged).
-    void setMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
-                 int32_t tangentMethod);
+    // material, and so does a buffer that cannot be made (logged), which
+    // the result says, and whether memory ran out.
+    cpr::CreateFailure setMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
+                               int32_t tangentMethod);
     // Only the material: the buffer's layouts do not depend on it.
     void setMaterial(const SmartReference<MaterialResource>& material) { mRenderable.mMaterial = material; }
     const SmartReference<MaterialResource>& getMaterial() const { return mRenderable.mMaterial; }

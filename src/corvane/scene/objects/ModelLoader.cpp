@@ -277,9 +277,15 @@ SmartReference<SceneObject> ModelLoader::readGroup(const char* path, Scene* scen
     } catch (const std::bad_alloc&) {
         // What was made so far goes with the unwinding: the scene never sees
         // part of a model.
-        Log::error("cannot import model %s, out of memory", path ? path : "(null)");
-        fail(failure, ImportFailure::REASON_MEMORY);
+        return ranOutOfMemory(path, failure);
     }
+    return SmartReference<SceneObject>();
+}
+
+SmartReference<SceneObject> ModelLoader::ranOutOfMemory(const char* path, ImportFailure* failure)
+{
+    Log::error("cannot import model %s, out of memory", path ? path : "(null)");
+    fail(failure, ImportFailure::REASON_MEMORY);
     return SmartReference<SceneObject>();
 }
 
@@ -325,7 +331,12 @@ SmartReference<SceneObject> ModelLoader::makeGroup(const char* path, Scene* scen
         SmartReference<MeshSceneObject> object = new MeshSceneObject(scene);
         object->mName = named.name;
         object->mLocalMatrix = named.transform;
-        object->setMesh(named.mesh, SmartReference<MaterialResource>(), named.tangentMethod);
+        // A buffer the device refused for memory ends the import as memory
+        // running out anywhere in it does: the next buffer would be refused
+        // too, or worse, the driver may fail without a report.
+        if (object->setMesh(named.mesh, SmartReference<MaterialResource>(), named.tangentMethod) ==
+            cpr::CREATE_FAILURE_OUT_OF_MEMORY)
+            throw std::bad_alloc();
         group->addChild(object.get());
         object->checkChildTransforms();
     }

@@ -43,6 +43,9 @@ public:
                                                      int tangentMethod, ImportFailure* failure = nullptr);
     // The name every reader gives its group.
     static std::string groupName(const char* path);
+    // The end of an import that ran out of memory: the log line, failure
+    // (when given) set to memory, and the empty group.
+    static SmartReference<SceneObject> ranOutOfMemory(const char* path, ImportFailure* failure);
 
     // False for a null mesh, and when a block could not be committed.
     static bool writeMesh(Serializer& out, const SmartReference<Mesh>& mesh);
@@ -63,7 +66,8 @@ private:
     static SmartReference<SceneObject> readGroup(const char* path, Scene* scene, ImportFailure* failure,
                                                  ImportFailure::Reason refusal, Read read);
     // The group of the file's meshes, each a mesh object with the shared
-    // default material.
+    // default material. Throws std::bad_alloc for a buffer that the device
+    // refused for memory.
     static SmartReference<SceneObject> makeGroup(const char* path, Scene* scene, const std::vector<NamedMesh>& meshes);
 };
 

@@ -179,8 +179,11 @@ SmartReference<SceneObject> Scene::findObjectByName(const std::string& name, Sce
 
 void Scene::addObject(const SmartReference<SceneObject>& object)
 {
-    if (object && mRoot)
-        mRoot->addChild(object.get());
+    if (!object || !mRoot)
+        return;
+    if (sAllocationProbe)
+        sAllocationProbe();
+    mRoot->addChild(object.get());
 }
 
 Scene::AllocationProbe Scene::sAllocationProbe = nullptr;

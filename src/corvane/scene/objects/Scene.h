@@ -76,7 +76,8 @@ public:
     uint64_t generateID();
 
     // Test seam: called where the renderable list grows, the place a model
-    // of very many meshes first runs out of memory. A test throws
+    // of very many meshes first runs out of memory, and where the root's
+    // children grow, the last allocation of an import. A test throws
     // std::bad_alloc from it as a failed allocation there would; null for
     // none.
     using AllocationProbe = void (*)();

@@ -27,12 +27,17 @@ void GLErrorFlags::clear(const char* function)
 
 bool GLErrorFlags::check(const char* function, const char* action)
 {
+    return take(function, action) == GL_NO_ERROR;
+}
+
+unsigned GLErrorFlags::take(const char* function, const char* action)
+{
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR)
-        return true;
+        return GL_NO_ERROR;
     drain();
     CPR_REPORT_ARGS(function, "GL error 0x%04X while %s", error, action);
-    return false;
+    return error;
 }
 
 } // namespace cpr

@@ -15,6 +15,10 @@ public:
     // True when nothing was raised since clear; otherwise reports the first
     // error, as "GL error 0x0501 while <action>", and clears the rest.
     static bool check(const char* function, const char* action);
+    // The same check for a caller that acts on which error it was: the
+    // first raised since clear (reported as check reports it), or
+    // GL_NO_ERROR (0).
+    static unsigned take(const char* function, const char* action);
 };
 
 } // namespace cpr
