@@ -13,13 +13,17 @@
 // corners (whose corners must all arrive), and ten thousand groups. Last,
 // one large mesh as the editor imports it, its device buffers included
 // (2,000,000 triangles on 1,002,001 vertices in one group), and the mesh
-// buffer of that mesh alone. The files are written once into the build
-// tree beside this program.
+// buffer of that mesh alone. Last, a model of 100,000 one-triangle groups
+// (two buffers each) imported under an address-space limit that never
+// bites (16 GiB) beside without one: the counter "vsNoLimit" is the first
+// over the second, goal at most 1.03. The files are written once into the
+// build tree beside this program.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <sys/resource.h>
 #include <tiny_obj_loader.h>
 
 #include <cmath>
@@ -282,5 +286,67 @@ void BM_OneLargeMeshBuffer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(2) * sLargeMeshSide * sLargeMeshSide);
 }
 BENCHMARK(BM_OneLargeMeshBuffer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One triangle a group.
+std::string writeTriangleGroups(const char* name, unsigned groups)
+{
+    const std::string path = besideProgram(name);
+    if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0)
+        return path;
+    std::ofstream out(path, std::ios::binary);
+    for (unsigned g = 0; g < groups; ++g)
+        out << "g part" << g << "\nv " << g << " 0 0\nv " << g + 1 << " 0 0\nv " << g << " 1 0\nf -3 -2 -1\n";
+    return path;
+}
+
+// The address-space limit (ulimit -v) while it lives: RLIM_INFINITY for none.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_AS, &mPrevious);
+        rlimit limit = mPrevious;
+        limit.rlim_cur = bytes;
+        mSet = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &mPrevious); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+    bool set() const { return mSet; }
+
+private:
+    rlimit mPrevious = {};
+    bool mSet = false;
+};
+
+// The import into a scene of its own, as meshimport makes one; false when
+// it made fewer mesh objects than groups.
+bool importGroups(const std::string& path, unsigned groups, rlim_t limit)
+{
+    const AddressSpaceLimit scope(limit);
+    const vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
+    return scope.set() && vesk::ModelLoader::readFile(path.c_str(), scene.get(), 0) &&
+           scene->mRenderables.size() == groups;
+}
+
+void BM_ImportManyGroupsUnderAnAddressSpaceLimit(benchmark::State& state)
+{
+    if (!haveDeviceAndData())
+        return state.SkipWithError("no render device or data folder");
+    constexpr unsigned groups = 100000;
+    constexpr rlim_t limit = rlim_t(16) << 30;
+    const std::string path = writeTriangleGroups("triangles100k.obj", groups);
+    bool complete = true;
+    const std::vector<double> totals =
+        compareSides(state, {[&] { complete = importGroups(path, groups, limit) && complete; },
+                             [&] { complete = importGroups(path, groups, RLIM_INFINITY) && complete; }});
+    if (!complete)
+        return state.SkipWithError("an import made fewer mesh objects than the file has groups");
+    state.SetItemsProcessed(state.iterations() * int64_t(groups));
+    state.counters["vsNoLimit"] = totals[0] / totals[1];
+}
+BENCHMARK(BM_ImportManyGroupsUnderAnAddressSpaceLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

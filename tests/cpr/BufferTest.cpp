@@ -2,10 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "cpr/src/BufferFill.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/VertexLayout.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BufferRefusal.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
@@ -265,19 +263,6 @@ TEST_F(BufferGL, ABufferTheDriverRefusesIsNeverFilledAndSaysWhy)
     }
 }
 
-// The bytes the process maps, as the kernel counts them against the
-// address-space limit.
-uint64_t mappedBytes()
-{
-    unsigned long long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        EXPECT_EQ(std::fscanf(statm, "%llu", &pages), 1);
-        std::fclose(statm);
-    }
-    return pages * uint64_t(sysconf(_SC_PAGESIZE));
-}
-
 // Under an address-space limit (ulimit -v) a driver may fail inside a call
 // instead of reporting: a buffer that would leave it less than the margin
 // is refused, as out of memory, before GL is asked for anything.
@@ -289,8 +274,6 @@ TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDri
         uint32_t size;
         bool created;
     } cases[] = {{1024, true}, {uint32_t(slack) * 2, false}};
-    rlimit before = {};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         Buffer buffer;
@@ -300,11 +283,10 @@ TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDri
         size_t generated = 0;
         {
             corvane_test::GLCallRecorder calls;
-            rlimit limit = before;
-            limit.rlim_cur = mappedBytes() + cpr::AddressSpace::sMargin + slack;
-            ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
-            created = buffer.create(bufferDesc(bytes.data(), c.size, 0, cpr::BUFFER_VERTEX), &failure);
-            ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+            {
+                const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sMargin + slack);
+                created = buffer.create(bufferDesc(bytes.data(), c.size, 0, cpr::BUFFER_VERTEX), &failure);
+            }
             generated = calls.count("glGenBuffers");
         }
         EXPECT_EQ(created, c.created);
@@ -315,4 +297,67 @@ TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDri
                             : Strings{"out of memory, 33554432 bytes for the buffer would leave under 64 MiB of "
                                       "address space"});
     }
+}
+
+// Puts another address-space check in place of the process's own while it
+// lives.
+class InstalledAddressSpace
+{
+public:
+    explicit InstalledAddressSpace(const char* statm) : mSpace(statm) { cpr::AddressSpace::setInstance(&mSpace); }
+    ~InstalledAddressSpace() { cpr::AddressSpace::setInstance(nullptr); }
+    InstalledAddressSpace(const InstalledAddressSpace&) = delete;
+    InstalledAddressSpace& operator=(const InstalledAddressSpace&) = delete;
+
+    const cpr::AddressSpace& space() const { return mSpace; }
+
+private:
+    cpr::AddressSpace mSpace;
+};
+
+// A model of many small parts makes two buffers a part: what the process
+// maps is read far less often than once a buffer.
+TEST_F(BufferGL, ManySmallBuffersUnderALimitThatNeverBitesTakeFewReadings)
+{
+    const std::vector<uint8_t> bytes(4096, 0x5a);
+    const uint32_t sizes[] = {36, 144, 4096};
+    for (const uint32_t size : sizes) {
+        SCOPED_TRACE(size);
+        constexpr unsigned count = 500;
+        const InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps);
+        std::vector<Buffer> buffers(count);
+        unsigned created = 0;
+        {
+            const corvane_test::AddressSpaceLimit limit(uint64_t(1) << 30);
+            for (Buffer& buffer : buffers)
+                created += buffer.create(bufferDesc(bytes.data(), size, 0, cpr::BUFFER_VERTEX)) ? 1 : 0;
+        }
+        EXPECT_EQ(created, count);
+        EXPECT_LE(installed.space().getReadings(), count / 100);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// Without /proc nothing tells how close the limit is: buffers are made as
+// without a limit, even one that the check would refuse, and that is
+// reported once.
+TEST_F(BufferGL, UnderALimitABufferIsNotRefusedWhenWhatTheProcessMapsCannotBeRead)
+{
+    constexpr uint64_t slack = uint64_t(16) << 20;
+    const std::vector<uint8_t> bytes(size_t(slack) * 2, 0x44);
+    const uint32_t sizes[] = {uint32_t(slack) * 2, 1024, 1024};
+    const InstalledAddressSpace installed("/nonexistent/statm");
+    ErrorRecorder recorder;
+    Buffer buffers[3];
+    {
+        const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sMargin + slack);
+        for (size_t i = 0; i < 3; ++i) {
+            cpr::CreateFailure failure = cpr::CREATE_FAILURE_OUT_OF_MEMORY;
+            EXPECT_TRUE(buffers[i].create(bufferDesc(bytes.data(), sizes[i], 0, cpr::BUFFER_VERTEX), &failure)) << i;
+            EXPECT_EQ(failure, cpr::CREATE_FAILURE_NONE) << i;
+        }
+    }
+    EXPECT_EQ(recorder.messages(),
+              Strings{"/nonexistent/statm cannot be read: buffers are not held to the address-space limit"});
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

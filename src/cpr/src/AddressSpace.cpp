@@ -6,15 +6,21 @@
 
 #include <cstdlib>
 
+#include "cpr/src/ConstInit.h"
+#include "cpr/src/ErrorCallback.h"
+
 namespace cpr {
 
 namespace {
 
-// The bytes the process maps, from the first field of /proc/self/statm
-// (read without allocating: memory may be nearly gone); 0 when unreadable.
-uint64_t mappedBytes()
+CPR_CONSTINIT AddressSpace sProcessSpace;
+CPR_CONSTINIT AddressSpace* sInstance = &sProcessSpace;
+
+// The bytes the process maps, from the first field of a statm file (read
+// without allocating: memory may be nearly gone); 0 when unreadable.
+uint64_t mappedBytes(const char* path)
 {
-    const int file = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return 0;
     char text[64] = {};
@@ -25,13 +31,49 @@ uint64_t mappedBytes()
 
 } // namespace
 
+AddressSpace& AddressSpace::get()
+{
+    return *sInstance;
+}
+
+void AddressSpace::setInstance(AddressSpace* space)
+{
+    sInstance = space ? space : &sProcessSpace;
+}
+
 bool AddressSpace::roomFor(uint64_t bytes)
 {
     rlimit limit = {};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return true;
-    const uint64_t mapped = mappedBytes();
-    return mapped != 0 && mapped + bytes + sMargin <= limit.rlim_cur;
+    if (needsReading(limit.rlim_cur, bytes))
+        read(limit.rlim_cur);
+    if (mLimit == 0)
+        return true;
+    if (mMapped + mHandedOut + bytes + sMargin > mLimit)
+        return false;
+    mHandedOut += bytes;
+    return true;
+}
+
+bool AddressSpace::needsReading(uint64_t limit, uint64_t bytes) const
+{
+    if (limit != mLimit)
+        return true;
+    const uint64_t room = mMapped + sMargin < mLimit ? mLimit - mMapped - sMargin : 0;
+    return mHandedOut + bytes > room / sShare;
+}
+
+void AddressSpace::read(uint64_t limit)
+{
+    ++mReadings;
+    mHandedOut = 0;
+    mMapped = mappedBytes(mMapsPath);
+    mLimit = mMapped != 0 ? limit : 0;
+    if (mLimit == 0 && !mUnreadableReported) {
+        mUnreadableReported = true;
+        CPR_REPORT_ARGS("roomFor", "%s cannot be read: buffers are not held to the address-space limit", mMapsPath);
+    }
 }
 
 } // namespace cpr

@@ -31,7 +31,7 @@ bool Buffer::make(const BufferDesc& desc, const BufferFill* fill, CreateFailure*
     CreateFailure result = CREATE_FAILURE_REFUSED;
     if (!desc.valid(true)) {
         CPR_REPORT("create", "invalid buffer descriptor");
-    } else if (!AddressSpace::roomFor(desc.size)) {
+    } else if (!AddressSpace::get().roomFor(desc.size)) {
         CPR_REPORT_ARGS("create", "out of memory, %u bytes for the buffer would leave under %u MiB of address space",
                         unsigned(desc.size), unsigned(AddressSpace::sMargin >> 20));
         result = CREATE_FAILURE_OUT_OF_MEMORY;

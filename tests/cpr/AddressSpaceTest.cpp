@@ -1,0 +1,201 @@
+#include "cpr/src/AddressSpace.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/AddressSpaceLimit.h"
+#include "support/ErrorRecorder.h"
+#include "support/TempFolder.h"
+
+using cpr::AddressSpace;
+using corvane_test::AddressSpaceLimit;
+using corvane_test::ErrorRecorder;
+using corvane_test::TempFolder;
+
+namespace {
+
+constexpr uint64_t sMiB = uint64_t(1) << 20;
+
+// The limit of these tests stands well above what the process maps, so it
+// never bites; what the check reads is a file of statm's form that says
+// how much room is left over the margin.
+constexpr uint64_t sLimitRoom = uint64_t(1) << 30;
+
+class AddressSpaceTest : public ::testing::Test
+{
+protected:
+    // The statm file says the process maps so much that room bytes are
+    // left over the margin (less than none: the margin itself is taken).
+    void leaveRoom(int64_t room)
+    {
+        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t mapped = uint64_t(int64_t(mLimit.limit() - AddressSpace::sMargin) - room);
+        std::ofstream(mStatm, std::ios::trunc) << mapped / page << " 120 80 10 0 300 0\n";
+    }
+
+    TempFolder mFolder;
+    const std::string mStatm = mFolder.file("statm");
+    AddressSpaceLimit mLimit{sLimitRoom};
+};
+
+TEST_F(AddressSpaceTest, ABufferThatWouldLeaveLessThanTheMarginIsRefused)
+{
+    const struct
+    {
+        int64_t room;
+        uint64_t bytes;
+        bool granted;
+    } cases[] = {
+        {int64_t(100 * sMiB), 1, true},
+        {int64_t(100 * sMiB), 100 * sMiB, true},
+        {int64_t(100 * sMiB), 100 * sMiB + 1, false},
+        {int64_t(100 * sMiB), uint64_t(UINT32_MAX), false},
+        {0, 1, false},
+        {-int64_t(sMiB), 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.bytes));
+        leaveRoom(c.room);
+        AddressSpace space(mStatm.c_str());
+        EXPECT_EQ(space.roomFor(c.bytes), c.granted);
+        EXPECT_EQ(space.getReadings(), 1u);
+    }
+}
+
+// Reading what the process maps costs far more than making a small buffer:
+// many buffers well inside the room are granted on one reading.
+TEST_F(AddressSpaceTest, ManyBuffersWellInsideTheRoomTakeOneReading)
+{
+    const struct
+    {
+        uint64_t room;
+        unsigned count;
+        uint64_t bytes;
+    } cases[] = {
+        {sLimitRoom / 2, 100000, 144},
+        {256 * sMiB, 10000, 4096},
+        {64 * sMiB, 1000, 16 * 1024},
+        {800 * sMiB, 40, 4 * sMiB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        leaveRoom(int64_t(c.room));
+        AddressSpace space(mStatm.c_str());
+        unsigned granted = 0;
+        for (unsigned i = 0; i < c.count; ++i)
+            granted += space.roomFor(c.bytes) ? 1 : 0;
+        EXPECT_EQ(granted, c.count);
+        EXPECT_EQ(space.getReadings(), 1u);
+    }
+}
+
+// What else the process allocates beside its buffers goes unseen between
+// two readings, so buffers take at most a quarter of the room a reading
+// showed before the next reading; it sees what happened meanwhile.
+TEST_F(AddressSpaceTest, BuffersGrantedOnOneReadingTakeAQuarterOfItsRoomAtMost)
+{
+    const struct
+    {
+        uint64_t room;
+        uint64_t bytes;
+        unsigned granted;
+    } cases[] = {
+        {400 * sMiB, 10 * sMiB, 10},
+        {400 * sMiB, 30 * sMiB, 3},
+        {400 * sMiB, 100 * sMiB, 1},
+        {40 * sMiB, 1 * sMiB, 10},
+        {40 * sMiB, 4096, 2560},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.bytes));
+        leaveRoom(int64_t(c.room));
+        AddressSpace space(mStatm.c_str());
+        ASSERT_TRUE(space.roomFor(c.bytes));
+        // Something else takes all the room after the first reading.
+        leaveRoom(0);
+        unsigned granted = 1;
+        while (granted <= c.granted && space.roomFor(c.bytes))
+            ++granted;
+        EXPECT_EQ(granted, c.granted);
+        EXPECT_EQ(space.getReadings(), 2u);
+        // Room that comes back is seen at the next buffer.
+        leaveRoom(int64_t(c.room));
+        EXPECT_TRUE(space.roomFor(c.bytes));
+        EXPECT_EQ(space.getReadings(), 3u);
+    }
+}
+
+TEST_F(AddressSpaceTest, ANewLimitIsReadAgainst)
+{
+    leaveRoom(int64_t(400 * sMiB));
+    AddressSpace space(mStatm.c_str());
+    EXPECT_TRUE(space.roomFor(sMiB));
+    {
+        // The same mapping under a limit 400 MiB lower leaves no room.
+        rlimit lower = {};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &lower), 0);
+        lower.rlim_cur -= 400 * sMiB;
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+        EXPECT_FALSE(space.roomFor(sMiB));
+        lower.rlim_cur = mLimit.limit();
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+    }
+    EXPECT_TRUE(space.roomFor(sMiB));
+    EXPECT_EQ(space.getReadings(), 3u);
+}
+
+// Without /proc (a container that does not mount it) there is nothing to
+// hold the buffers to: the check stands aside, as without a limit, and
+// says so once.
+TEST_F(AddressSpaceTest, WhatTheProcessMapsCannotBeReadAndNoBufferIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"missing", nullptr},
+        {"empty", ""},
+        {"words", "pages\n"},
+        {"folder", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = mFolder.file(c.name);
+        if (c.content)
+            std::ofstream(path) << c.content;
+        if (std::string(c.name) == "folder")
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        AddressSpace space(path.c_str());
+        ErrorRecorder recorder;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(space.roomFor(uint64_t(UINT32_MAX)));
+        EXPECT_EQ(recorder.messages(),
+                  std::vector<std::string>{path + " cannot be read: buffers are not held to the address-space limit"});
+    }
+}
+
+TEST(AddressSpace, WithoutALimitNothingIsRead)
+{
+    rlimit before = {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY)
+        GTEST_SKIP() << "the process's hard limit keeps it under a limit";
+    rlimit none = before;
+    none.rlim_cur = RLIM_INFINITY;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &none), 0);
+    AddressSpace space("/nonexistent/statm");
+    ErrorRecorder recorder;
+    EXPECT_TRUE(space.roomFor(uint64_t(UINT32_MAX)));
+    EXPECT_EQ(space.getReadings(), 0u);
+    EXPECT_TRUE(recorder.messages().empty());
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+}
+
+} // namespace
