@@ -3,9 +3,11 @@
 // (u around, v from pole to pole) and its tangent frame (tangent along u,
 // bitangent along v), so the reader keeps the file's frame. The result is
 // checked in as data/mesh/sphere.mesh.
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,15 +89,18 @@ void writeSphere(const Sphere& s, vesk::Stream& out)
     putAll(out, s.indices);
 }
 
-// Through a temporary file, so that a failure keeps the old one whole; a
-// short write marks the stream, and the commit then refuses.
-bool save(const Sphere& s, const char* path)
+// Through a temporary file, so that a failure keeps the old one whole: 0,
+// or the error number of what failed (a short write marks the stream with
+// it).
+int save(const Sphere& s, const char* path)
 {
     vesk::FileReplacement file;
-    if (!file.open(path))
-        return false;
-    writeSphere(s, file.getStream());
-    return file.commit(true);
+    if (file.open(path)) {
+        writeSphere(s, file.getStream());
+        if (file.commit(!file.getStream().hasWriteError()))
+            return 0;
+    }
+    return file.getError() != 0 ? file.getError() : EIO;
 }
 
 } // namespace
@@ -108,8 +113,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: meshgen OUT.mesh\n");
         return 2;
     }
-    if (!save(makeSphere(), path.c_str())) {
-        std::fprintf(stderr, "meshgen: cannot write %s\n", path.c_str());
+    if (const int error = save(makeSphere(), path.c_str())) {
+        std::fprintf(stderr, "meshgen: cannot write %s: %s\n", path.c_str(), std::strerror(error));
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 // a hidden OpenGL window. Exits 1 on failure (a file that does not read,
 // memory that runs out, a model that holds nothing to draw); the reader's
 // log line is on standard output.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,13 +27,16 @@ int usage()
     return 2;
 }
 
-bool save(const vesk::Scene& scene, const std::string& path)
+// 0, or the error number of what failed.
+int save(const vesk::Scene& scene, const std::string& path)
 {
     vesk::FileReplacement file;
-    if (!file.open(path.c_str()))
-        return false;
-    vesk::Serializer out(file.getStream());
-    return file.commit(scene.write(out));
+    if (file.open(path.c_str())) {
+        vesk::Serializer out(file.getStream());
+        if (file.commit(scene.write(out)))
+            return 0;
+    }
+    return file.getError() != 0 ? file.getError() : EIO;
 }
 
 } // namespace
@@ -55,8 +59,8 @@ int main(int argc, char** argv)
     vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
     if (!vesk::SceneFile::importModel(*scene, in.c_str(), method, nullptr))
         return 1;
-    if (!save(*scene, out)) {
-        std::printf("cannot save scene file %s\n", out.c_str());
+    if (const int error = save(*scene, out)) {
+        std::printf("cannot save scene file %s: %s\n", out.c_str(), std::strerror(error));
         return 1;
     }
     return 0;

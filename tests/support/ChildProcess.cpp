@@ -105,6 +105,26 @@ std::string ChildProcess::readLine(std::chrono::milliseconds patience)
     return line;
 }
 
+std::string ChildProcess::readAll(std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::string all = mPending;
+    mPending.clear();
+    while (mOutput >= 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{mOutput, POLLIN, 0};
+        if (poll(&entry, 1, 20) < 0)
+            break;
+        if (!(entry.revents & (POLLIN | POLLHUP)))
+            continue;
+        char buffer[4096];
+        const ssize_t count = read(mOutput, buffer, sizeof(buffer));
+        if (count <= 0)
+            break;
+        all.append(buffer, static_cast<size_t>(count));
+    }
+    return all;
+}
+
 int ChildProcess::wait(std::chrono::milliseconds patience)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -124,9 +144,11 @@ int ChildProcess::run(const std::vector<std::string>& arguments)
     return ChildProcess(arguments).wait();
 }
 
-int ChildProcess::runUnderFileSizeLimit(const std::vector<std::string>& arguments, rlim_t bytes)
+int ChildProcess::runUnderFileSizeLimit(const std::vector<std::string>& arguments, rlim_t bytes, std::string& output)
 {
-    if (arguments.empty())
+    output.clear();
+    int pipeEnds[2];
+    if (arguments.empty() || pipe2(pipeEnds, O_CLOEXEC) != 0)
         return -1;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -138,16 +160,20 @@ int ChildProcess::runUnderFileSizeLimit(const std::vector<std::string>& argument
     // Only what is safe between fork and exec runs in the child.
     const pid_t pid = fork();
     if (pid == 0) {
-        const int nothing = open("/dev/null", O_RDWR);
+        const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
-        dup2(nothing, STDERR_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
         signal(SIGXFSZ, SIG_DFL);
         if (setrlimit(RLIMIT_FSIZE, &limit) == 0)
             execv(argv[0], argv.data());
         _exit(127);
     }
-    return ChildProcess(pid).wait();
+    close(pipeEnds[1]);
+    ChildProcess child(pid);
+    child.mOutput = pipeEnds[0];
+    output = child.readAll(sPatience);
+    return child.wait();
 }
 
 } // namespace corvane_test

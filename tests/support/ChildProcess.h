@@ -45,12 +45,15 @@ public:
     // Runs a program to its end with no file growing past the given bytes
     // and the signal such a write raises at its default in the child, as a
     // shell's file-size limit sets it up (the test process may ignore the
-    // signal, and a child would inherit that); its output and errors are
-    // discarded. The exit status, or -1 when a signal ended it.
-    static int runUnderFileSizeLimit(const std::vector<std::string>& arguments, rlim_t bytes);
+    // signal, and a child would inherit that); its output and errors, read
+    // through a pipe (which the limit does not bind), go to output. The
+    // exit status, or -1 when a signal ended it.
+    static int runUnderFileSizeLimit(const std::vector<std::string>& arguments, rlim_t bytes, std::string& output);
 
 private:
     explicit ChildProcess(pid_t pid) : mPid(pid) {}
+    // Standard output until the child closes it.
+    std::string readAll(std::chrono::milliseconds patience);
     void spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t& actions, char** environment);
 
     pid_t mPid = -1;

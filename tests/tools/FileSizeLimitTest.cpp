@@ -24,14 +24,18 @@ TEST(WritingTools, AWritePastTheFileSizeLimitFailsLikeAFullDiskAndKeepsTheOldFil
     struct Row {
         std::vector<std::string> command;
         const char* output;
+        // What the tool says, with "@" for the output's path.
+        const char* message;
     };
     const Row rows[] = {
-        {{sTools + "meshimport", "@crate.obj"}, "crate.cvscene"},
-        {{sTools + "imgconv", std::string(CORVANE_BINARY_DIR) + "/data/texture/alphaNoise5.dds"}, "noise.tga"},
+        {{sTools + "meshimport", "@crate.obj"}, "crate.cvscene", "cannot save scene file @: File too large"},
+        {{sTools + "imgconv", std::string(CORVANE_BINARY_DIR) + "/data/texture/alphaNoise5.dds"}, "noise.tga",
+         "cannot save @: writing out failed (File too large)"},
         // The software GL driver loses memory of its own; LeakSanitizer
         // leaves that out of the tool's report.
-        {{"/usr/bin/env", sLeakSuppressions, sTools + "render", "--size", "16x16", "@crate.obj"}, "crate.png"},
-        {{sTools + "meshgen"}, "sphere.mesh"},
+        {{"/usr/bin/env", sLeakSuppressions, sTools + "render", "--size", "16x16", "@crate.obj"}, "crate.png",
+         "cannot save @: writing out failed (File too large)"},
+        {{sTools + "meshgen"}, "sphere.mesh", "meshgen: cannot write @: File too large"},
     };
     for (const Row& row : rows) {
         TempFolder folder;
@@ -41,7 +45,11 @@ TEST(WritingTools, AWritePastTheFileSizeLimitFailsLikeAFullDiskAndKeepsTheOldFil
         for (const std::string& argument : row.command)
             command.push_back(argument[0] == '@' ? folder.file(argument.substr(1)) : argument);
         command.push_back(folder.file(row.output));
-        EXPECT_EQ(ChildProcess::runUnderFileSizeLimit(command, 16), 1) << row.output;
+        std::string output;
+        EXPECT_EQ(ChildProcess::runUnderFileSizeLimit(command, 16, output), 1) << row.output;
+        std::string message = row.message;
+        message.replace(message.find('@'), 1, folder.file(row.output));
+        EXPECT_NE(output.find(message), std::string::npos) << message << "; the tool said:\n" << output;
         EXPECT_EQ(corvane_test::readFile(folder.file(row.output)), "old") << row.output;
         std::vector<std::string> kept = {"crate.obj", row.output};
         std::sort(kept.begin(), kept.end());

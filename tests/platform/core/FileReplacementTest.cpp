@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
@@ -168,4 +171,52 @@ TEST(FileReplacement, ALinkPutInPlaceOfTheTemporaryNeitherTakesTheBytesNorReplac
     struct stat kept;
     EXPECT_TRUE(lstat(target.c_str(), &kept) == 0 && S_ISREG(kept.st_mode)) << "the target is no link";
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"other.bin", "out.bin"}));
+}
+
+// A save that the system cuts short keeps the old file and names the
+// system's reason, in its log line and to its caller (errno too), whether
+// the writer looked at its writes or not.
+TEST(FileReplacement, ASaveCutShortNamesTheSystemsReason)
+{
+    const struct
+    {
+        const char* name;
+        size_t bytes;
+        // Whether the writer hands commit what its writes showed, or true.
+        bool checked;
+        int error;
+        bool logged;
+    } cases[] = {
+        {"buffered, unchecked", 100, false, EFBIG, true},
+        {"one large write, unchecked", size_t(1) << 20, false, EFBIG, true},
+        {"one large write, checked", size_t(1) << 20, true, EFBIG, false},
+        {"up to the limit", 16, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string target = folder.file("out.bin");
+        std::ofstream(target) << "old";
+        corvane_test::LogRecorder log;
+        const std::vector<char> bytes(c.bytes, 'x');
+        bool saved = false;
+        int error = -1;
+        FileReplacement file;
+        {
+            const corvane_test::FileSizeLimit limit(16);
+            ASSERT_TRUE(file.open(target.c_str()));
+            file.getStream().write(bytes.data(), int64_t(bytes.size()));
+            saved = file.commit(!c.checked || !file.getStream().hasWriteError());
+            error = errno;
+        }
+        EXPECT_EQ(saved, c.error == 0);
+        EXPECT_EQ(file.getError(), c.error);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(corvane_test::readFile(target), "old");
+        }
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.bin"});
+        const std::string line = "cannot save " + target + ": writing out failed (" + std::strerror(c.error) + ")";
+        EXPECT_EQ(log.contains(line), c.logged) << line;
+    }
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/core/FileStream.h"
 #include "support/Fifo.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
@@ -146,4 +149,44 @@ TEST(FileStream, AShortWriteIsReportedAtClose)
     EXPECT_FALSE(large.hasWriteError());
     EXPECT_EQ(large.write("ok", 2), 2);
     EXPECT_TRUE(large.close());
+}
+
+// Whoever closes a stream that was written short can say why: it keeps the
+// system's error number of the first write that failed, whether the write
+// itself or the flush of the buffer it went into met the failure.
+TEST(FileStream, AShortWriteKeepsTheSystemsReason)
+{
+    const struct
+    {
+        const char* name;
+        // Null: a new file under the size limit.
+        const char* path;
+        rlim_t limit;
+        size_t bytes;
+        int error;
+    } cases[] = {
+        {"a full disk, buffered", "/dev/full", 0, 4, ENOSPC},
+        {"a full disk, one large write", "/dev/full", 0, size_t(1) << 20, ENOSPC},
+        {"the size limit, buffered", nullptr, 16, 100, EFBIG},
+        {"the size limit, one large write", nullptr, 16, size_t(1) << 20, EFBIG},
+        {"a larger size limit", nullptr, 4096, 5000, EFBIG},
+        {"up to the size limit", nullptr, 16, 16, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        corvane_test::TempFolder folder;
+        const std::string path = c.path ? c.path : folder.file("out.bin");
+        const std::vector<char> bytes(c.bytes, 'x');
+        std::unique_ptr<corvane_test::FileSizeLimit> limit;
+        if (c.limit)
+            limit = std::make_unique<corvane_test::FileSizeLimit>(c.limit);
+        FileStream out(path.c_str(), FileStream::OPEN_MODE_WRITE);
+        ASSERT_TRUE(out.valid());
+        out.write(bytes.data(), int64_t(bytes.size()));
+        EXPECT_EQ(out.flushBuffer(), c.error == 0);
+        EXPECT_EQ(out.close(), c.error == 0);
+        limit.reset();
+        EXPECT_EQ(out.getWriteError(), c.error);
+        EXPECT_EQ(out.hasWriteError(), c.error != 0);
+    }
 }

@@ -135,16 +135,19 @@ FileReplacement::~FileReplacement()
 bool FileReplacement::open(const char* path)
 {
     discard();
+    mError = EINVAL;
     if (!path)
         return false;
     mTarget = resolveTarget(path);
     const int fd = createTemporaryBeside(mTarget, mTemporary);
     if (fd < 0) {
+        mError = errno;
         mTemporary.clear();
         return false;
     }
     struct stat created;
     if (::fstat(fd, &created) != 0) {
+        mError = errno;
         ::close(fd);
         discard();
         return false;
@@ -154,9 +157,11 @@ bool FileReplacement::open(const char* path)
     if (sCreateWatch)
         sCreateWatch(mTemporary, sCreateUser);
     if (!mStream.openDescriptor(fd, mTemporary.c_str())) {
+        mError = errno;
         discard();
         return false;
     }
+    mError = 0;
     return true;
 }
 
@@ -170,13 +175,24 @@ bool FileReplacement::commit(bool written)
     // an incomplete file as well: the old one stays.
     const bool onDisk = written && take(STEP_FLUSH) && take(STEP_SYNC_FILE);
     const bool closed = mStream.close();
+    if (!written || (onDisk && !closed))
+        mError = mStream.getWriteError();
     if (!onDisk || !closed || !take(STEP_RENAME)) {
         discard();
-        return false;
+        return failed();
     }
     mTemporary.clear();
     removeAbandonedTemporaries(mTarget);
-    return take(STEP_SYNC_FOLDER);
+    return take(STEP_SYNC_FOLDER) || failed();
+}
+
+bool FileReplacement::failed() const
+{
+    // Callers that report errno after a save then name its reason, not
+    // what the clean-up left there.
+    if (mError != 0)
+        errno = mError;
+    return false;
 }
 
 bool FileReplacement::take(Step step)
@@ -186,7 +202,9 @@ bool FileReplacement::take(Step step)
     bool (FileReplacement::*const action)() = sActions[step];
     if ((!sStepCheck || sStepCheck(step, sStepUser)) && (this->*action)())
         return true;
-    Log::error("cannot save %s: %s failed (%s)", mTarget.c_str(), sStepNames[step], std::strerror(errno));
+    // A write that failed before the step is why it fails.
+    mError = mStream.hasWriteError() ? mStream.getWriteError() : errno;
+    Log::error("cannot save %s: %s failed (%s)", mTarget.c_str(), sStepNames[step], std::strerror(mError));
     return false;
 }
 

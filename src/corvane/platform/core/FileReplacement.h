@@ -44,6 +44,11 @@ public:
     // on the disk (the new file then stands, but may not survive a power
     // cut). A step the system refuses is logged with the target's path.
     bool commit(bool written);
+    // Why the last open or commit failed: the system's error number (the
+    // stream's, when a write to it failed first), 0 when it did not fail or
+    // when the writer gave up (written false) without a failed write. A
+    // commit that fails for a reason leaves it in errno as well.
+    int getError() const { return mError; }
 
     // Replaces the check of every step (tests); null lets every step run.
     static void setStepCheck(StepCheck check, void* user);
@@ -52,6 +57,7 @@ public:
 
 private:
     bool take(Step step);
+    bool failed() const;
     bool flushFile();
     bool syncFile();
     bool renameOverTarget();
@@ -71,6 +77,7 @@ private:
     // is renamed.
     uint64_t mDevice = 0;
     uint64_t mInode = 0;
+    int mError = 0;
 };
 
 } // namespace vesk

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "corvane/platform/core/Log.h"
 
 namespace vesk {
@@ -22,7 +24,7 @@ FileStream::~FileStream()
 bool FileStream::open(const char* path, OpenMode mode)
 {
     close();
-    mWriteError = false;
+    mWriteError = 0;
     if (!path || !path[0] || (mode != OPEN_MODE_READ && mode != OPEN_MODE_WRITE))
         return false;
     mFile = openFile(path, mode);
@@ -40,7 +42,7 @@ bool FileStream::open(const char* path, OpenMode mode)
 bool FileStream::openDescriptor(int fd, const char* path)
 {
     close();
-    mWriteError = false;
+    mWriteError = 0;
     mFile = fd >= 0 && path ? ::fdopen(fd, "wb") : nullptr;
     if (!mFile) {
         if (fd >= 0)
@@ -82,8 +84,9 @@ bool FileStream::measureLength()
 
 bool FileStream::close()
 {
+    errno = 0;
     if (mFile && std::fclose(mFile) != 0 && mMode == OPEN_MODE_WRITE)
-        mWriteError = true;
+        noteWriteError(errno);
     mFile = nullptr;
     mMode = OPEN_MODE_CLOSED;
     mLength = 0;
@@ -92,16 +95,30 @@ bool FileStream::close()
 
 bool FileStream::flushBuffer()
 {
-    if (mMode != OPEN_MODE_WRITE || std::fflush(mFile) != 0)
-        mWriteError = true;
-    return !mWriteError;
+    errno = 0;
+    if (mMode != OPEN_MODE_WRITE)
+        noteWriteError(EBADF);
+    else if (std::fflush(mFile) != 0)
+        noteWriteError(errno);
+    return !hasWriteError();
 }
 
 bool FileStream::syncToDisk()
 {
-    if (mMode != OPEN_MODE_WRITE || ::fsync(::fileno(mFile)) != 0)
-        mWriteError = true;
-    return !mWriteError;
+    errno = 0;
+    if (mMode != OPEN_MODE_WRITE)
+        noteWriteError(EBADF);
+    else if (::fsync(::fileno(mFile)) != 0)
+        noteWriteError(errno);
+    return !hasWriteError();
+}
+
+void FileStream::noteWriteError(int error)
+{
+    // The first failure is the reason the file is incomplete; what fails
+    // after it follows from it.
+    if (mWriteError == 0)
+        mWriteError = error != 0 ? error : EIO;
 }
 
 int64_t FileStream::read(void* dst, int64_t n)
@@ -123,9 +140,10 @@ int64_t FileStream::write(const void* src, int64_t n)
     }
     if (n <= 0)
         return 0;
+    errno = 0;
     const int64_t written = static_cast<int64_t>(std::fwrite(src, 1, static_cast<size_t>(n), mFile));
     if (written != n)
-        mWriteError = true;
+        noteWriteError(errno);
     return written;
 }
 

@@ -8,8 +8,8 @@
 namespace vesk {
 
 // A stdio file opened for reading or for writing. A write that comes up
-// short marks the stream, so whoever closes it can tell a truncated file
-// from a saved one.
+// short marks the stream with the system's reason, so whoever closes it can
+// tell a truncated file from a saved one, and say why.
 class FileStream : public Stream
 {
 public:
@@ -30,7 +30,10 @@ public:
     // False when a write since opening came up short or the file could not
     // be closed cleanly: the file on disk is then incomplete.
     bool close();
-    bool hasWriteError() const { return mWriteError; }
+    bool hasWriteError() const { return mWriteError != 0; }
+    // The error number of the first write, flush, sync or close since
+    // opening that failed (EIO when the system gave none); 0 when none did.
+    int getWriteError() const { return mWriteError; }
     // Hands the bytes still buffered to the system; false, and the stream
     // marked as written short, when it takes them not all.
     bool flushBuffer();
@@ -54,12 +57,13 @@ public:
 private:
     static FILE* openFile(const char* path, OpenMode mode);
     bool measureLength();
+    void noteWriteError(int error);
 
     FILE* mFile = nullptr;
     std::string mPath;
     int64_t mLength = 0;
     OpenMode mMode = OPEN_MODE_CLOSED;
-    bool mWriteError = false;
+    int mWriteError = 0;
 };
 
 } // namespace vesk
