@@ -78,9 +78,9 @@ TEST_F(AddressSpaceTest, ManyBuffersWellInsideTheRoomTakeOneReading)
         unsigned count;
         uint64_t bytes;
     } cases[] = {
-        {sLimitRoom / 2, 100000, 144},
-        {256 * sMiB, 10000, 4096},
-        {64 * sMiB, 1000, 16 * 1024},
+        {960 * sMiB, 3000, 144},
+        {256 * sMiB, 900, 4096},
+        {64 * sMiB, 200, 16 * 1024},
         {800 * sMiB, 40, 4 * sMiB},
     };
     for (const auto& c : cases) {
@@ -97,7 +97,8 @@ TEST_F(AddressSpaceTest, ManyBuffersWellInsideTheRoomTakeOneReading)
 
 // What else the process allocates beside its buffers goes unseen between
 // two readings, so buffers take at most a quarter of the room a reading
-// showed before the next reading; it sees what happened meanwhile.
+// showed before the next reading, each counted with 64 KiB for the objects
+// made with it; the next reading sees what happened meanwhile.
 TEST_F(AddressSpaceTest, BuffersGrantedOnOneReadingTakeAQuarterOfItsRoomAtMost)
 {
     const struct
@@ -106,11 +107,12 @@ TEST_F(AddressSpaceTest, BuffersGrantedOnOneReadingTakeAQuarterOfItsRoomAtMost)
         uint64_t bytes;
         unsigned granted;
     } cases[] = {
-        {400 * sMiB, 10 * sMiB, 10},
+        {400 * sMiB, 10 * sMiB, 9},
         {400 * sMiB, 30 * sMiB, 3},
         {400 * sMiB, 100 * sMiB, 1},
-        {40 * sMiB, 1 * sMiB, 10},
-        {40 * sMiB, 4096, 2560},
+        {40 * sMiB, 1 * sMiB, 9},
+        {40 * sMiB, 4096, 150},
+        {40 * sMiB, 1, 159},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.bytes));

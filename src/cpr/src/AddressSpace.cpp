@@ -52,7 +52,7 @@ bool AddressSpace::roomFor(uint64_t bytes)
         return true;
     if (mMapped + mHandedOut + bytes + sMargin > mLimit)
         return false;
-    mHandedOut += bytes;
+    mHandedOut += bytes + sPerBuffer;
     return true;
 }
 
@@ -61,7 +61,7 @@ bool AddressSpace::needsReading(uint64_t limit, uint64_t bytes) const
     if (limit != mLimit)
         return true;
     const uint64_t room = mMapped + sMargin < mLimit ? mLimit - mMapped - sMargin : 0;
-    return mHandedOut + bytes > room / sShare;
+    return mHandedOut + bytes + sPerBuffer > room / sShare;
 }
 
 void AddressSpace::read(uint64_t limit)

@@ -25,6 +25,11 @@ public:
     // allocates beside its buffers meanwhile (a mesh's own copy of what
     // it uploads, a reader's lists), which grows with them.
     static constexpr uint64_t sShare = 4;
+    // What a buffer counts for beside its bytes: the objects made with it
+    // (a mesh object, a vertex array, the driver's own records) outweigh
+    // a small buffer; a part of one triangle grows the process by about
+    // 6 KiB for its two buffers.
+    static constexpr uint64_t sPerBuffer = uint64_t(64) << 10;
     static constexpr const char* sProcessMaps = "/proc/self/statm";
 
     explicit constexpr AddressSpace(const char* mapsPath = sProcessMaps) : mMapsPath(mapsPath) {}
@@ -52,7 +57,7 @@ private:
     // The limit in force at the last good reading; 0 while there is none.
     uint64_t mLimit = 0;
     uint64_t mMapped = 0;
-    // Granted since the last reading.
+    // Granted since the last reading, each buffer with sPerBuffer.
     uint64_t mHandedOut = 0;
     uint64_t mReadings = 0;
     bool mUnreadableReported = false;
