@@ -181,14 +181,6 @@ SmartReference<vesk::Scene> readScene(const std::string& path)
     return scene;
 }
 
-// A model imported into a new scene as the editor imports one, its meshes
-// framed by the main camera; null when the file cannot be read or holds
-// nothing to draw.
-SmartReference<vesk::Scene> importModel(const std::string& path)
-{
-    SmartReference<vesk::Scene> scene = new vesk::Scene();
-    return vesk::SceneFile::importModel(*scene, path.c_str(), 0, scene->mMainCamera) ? scene : nullptr;
-}
 
 // The camera named, else the document's viewport camera, else the main
 // camera; null when the name names no camera.
@@ -204,15 +196,21 @@ vesk::CameraSceneObject* chooseCamera(const vesk::Scene& scene, const Arguments&
     return arguments.cameraGiven ? nullptr : scene.mMainCamera;
 }
 
+// The renderers of the pictures, kept from one to the next with the
+// targets they made.
+struct Renderers
+{
+    const SmartReference<vesk::SceneRender> scene = new vesk::SceneRender(false);
+    const SmartReference<vesk::PostRender> post = new vesk::PostRender();
+};
+
 // The capture the editor makes of the camera's view, with the size and
 // sampling given in place of the document's.
 SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneObject& camera,
-                                    const Arguments& arguments)
+                                    const Arguments& arguments, Renderers& renderers)
 {
-    const SmartReference<vesk::SceneRender> sceneRender = new vesk::SceneRender(false);
-    const SmartReference<vesk::PostRender> postRender = new vesk::PostRender();
     vesk::EditorCapture::Params params =
-        vesk::EditorCapture::describe(scene, camera, arguments.format, *sceneRender, *postRender);
+        vesk::EditorCapture::describe(scene, camera, arguments.format, *renderers.scene, *renderers.post);
     if (arguments.width > 0) {
         params.mOptions.mView.mWidth = arguments.width;
         params.mOptions.mView.mHeight = arguments.height;
@@ -221,6 +219,21 @@ SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneO
         params.mSampling = int(arguments.samples);
     params.mGuides = arguments.guides;
     return vesk::EditorCapture::render(params, arguments.transparent);
+}
+
+// A model imported into a new scene as the editor imports one, its meshes
+// framed by the main camera; null when the file cannot be read or holds
+// nothing to draw. The new scene's picture is drawn once first, at one
+// sample: the driver builds the picture's programs and targets while there
+// is memory for them (its shader compiler ends the process when memory
+// runs out), and the import's headroom check then counts them.
+SmartReference<vesk::Scene> importModel(const std::string& path, const Arguments& arguments, Renderers& renderers)
+{
+    SmartReference<vesk::Scene> scene = new vesk::Scene();
+    Arguments once = arguments;
+    once.samples = 1;
+    capture(*scene, *scene->mMainCamera, once, renderers);
+    return vesk::SceneFile::importModel(*scene, path.c_str(), 0, scene->mMainCamera) ? scene : nullptr;
 }
 
 } // namespace
@@ -236,8 +249,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const vesk::ShaderFailures shaderFailures;
+    Renderers renderers;
     const bool isScene = vesk::FileType::fileIsOfType(arguments.in.c_str(), vesk::FileType::TYPE_CVSCENE);
-    const SmartReference<vesk::Scene> scene = isScene ? readScene(arguments.in) : importModel(arguments.in);
+    const SmartReference<vesk::Scene> scene =
+        isScene ? readScene(arguments.in) : importModel(arguments.in, arguments, renderers);
     if (!scene)
         return 1;
     const vesk::CameraSceneObject* camera = chooseCamera(*scene, arguments);
@@ -245,7 +260,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render: no camera named \"%s\"\n", arguments.camera.c_str());
         return 2;
     }
-    const SmartReference<vesk::Image> picture = capture(*scene, *camera, arguments);
+    const SmartReference<vesk::Image> picture = capture(*scene, *camera, arguments, renderers);
     if (shaderFailures.report("render"))
         return 1;
     if (!picture) {
