@@ -2,6 +2,8 @@
 
 #include <SDL_keyboard.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "corvane/gui/GUI.h"
@@ -164,6 +166,41 @@ TEST_F(TextBoxTest, AnOutsideChangeReplacesTheTextEvenWhileEditing)
     EXPECT_STREQ(mBox->getText(), "40");
     vesk::GUI::setFocus(mOther);
     EXPECT_EQ(count, 40);
+}
+
+// A value given to a box as it takes the focus shows selected whole,
+// whether or not its owner showed it first, so that typing replaces it.
+TEST_F(TextBoxTest, AValueGivenAsTheBoxTakesTheFocusIsSelectedWhole)
+{
+    std::string name = "Main Camera";
+    float gloss = 0.5f;
+    unsigned width = 1080;
+    const struct {
+        const char* what;
+        std::function<void()> bind;
+        std::function<void()> change;
+        const char* shown;
+    } values[] = {
+        {"a name", [&] { boxFor(name); }, [&] { name = "Sky Light"; }, "Sky Light"},
+        {"a float", [&] { boxFor(gloss); }, [&] { gloss = 250.25f; }, "250.2"},
+        {"an unsigned", [&] { boxFor(width); }, [&] { width = 999999; }, "999999"},
+    };
+    for (const bool shownByOwner : {false, true}) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(value.what) + (shownByOwner ? ", shown by its owner" : ""));
+            value.bind();
+            mDriver.frame();
+            value.change();
+            if (shownByOwner)
+                mBox->valueToText();
+            vesk::GUI::setFocus(SmartReference<Control>(mBox));
+            mDriver.frame();
+            expectEdit(value.shown, 0, std::strlen(value.shown), "selected whole");
+            type("7");
+            expectEdit("7", 1, 1, "typing replaces it");
+            vesk::GUI::setFocus(mOther);
+        }
+    }
 }
 
 TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)

@@ -221,10 +221,16 @@ void TextBox::checkShortcutSelf(const Input& input)
 void TextBox::setFocused(bool focused)
 {
     ValueTracker::setFocused(focused);
-    if (focused)
-        selectAll();
-    else
+    if (!focused) {
         textToValue();
+        return;
+    }
+    // A value given as the box takes the focus counts as seen here: found
+    // by the next frame's change check, it would put the caret at the end
+    // and undo the selection, so that typing would add to the old text.
+    if (mConverter->detectChange())
+        valueToText();
+    selectAll();
 }
 
 void TextBox::setMouseOver(bool mouseOver)

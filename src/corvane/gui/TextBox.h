@@ -35,7 +35,8 @@ public:
     bool focusedInputKey(Input::Key key, const Input& input) override;
     void focusedInputText(const char* text) override;
     void checkShortcutSelf(const Input& input) override;
-    // Gaining the focus selects all; losing it commits.
+    // Gaining the focus shows the bound value as it is now and selects it
+    // all; losing it commits.
     void setFocused(bool focused) override;
     // The I-beam cursor while the pointer is over the box.
     void setMouseOver(bool mouseOver) override;

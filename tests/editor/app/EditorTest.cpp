@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <utility>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +39,13 @@
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/Drawer.h"
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/TabSelector.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/platform/services/WindowSystem.h"
@@ -817,23 +822,134 @@ TEST_F(EditorCaptureTest, ImageToClipboardPutsThePictureThereIn8BitsWhateverTheC
     }
 }
 
-TEST_F(EditorCaptureTest, SizesPastTheImageLimitAreRefused)
+// The three ways a capture size is asked for: F11, the capture window's
+// "OK" and the turntable (F5). Each refuses a size no capture can have with
+// a box naming the size and the rule, before anything is made.
+class CaptureSizeTest : public EditorCaptureTest
+{
+protected:
+    enum Way { WAY_F11, WAY_WINDOW, WAY_TURNTABLE };
+
+    // The size typed into the capture window's boxes and "OK" clicked.
+    void typeIntoWindow(const char* width, const char* height)
+    {
+        Editor& editor = mHarness->editor();
+        vesk::DocumentSceneObject& document = *editor.mScene->mDocument;
+        document.mCaptureWidth = 1920;
+        document.mCaptureHeight = 1080;
+        editor.mCaptureWindow->show();
+        mHarness->frame();
+        for (const auto& [shown, typed] : {std::pair{"1920", width}, std::pair{"1080", height}}) {
+            vesk::Control* box = corvane_test::findByLabel<vesk::TextBox>(*editor.mCaptureWindow, shown);
+            ASSERT_NE(box, nullptr) << shown;
+            vesk::GUI::setFocus(vesk::SmartReference<vesk::Control>(box));
+            mHarness->driver().typeText(typed);
+        }
+        mHarness->driver().stroke(0, {mHarness->pointOf("OK")});
+        mHarness->frame();
+    }
+
+    void tap(SDL_Keycode key)
+    {
+        mHarness->driver().tap(key);
+        mHarness->frame();
+    }
+
+    // The names in the output folder.
+    std::vector<std::string> made() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(mHarness->outputFolder()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(CaptureSizeTest, ASizeNoCaptureCanHaveIsRefusedWithABoxBeforeAnythingIsMade)
 {
     EditorHarness& harness = start();
     Editor& editor = harness.editor();
     vesk::DocumentSceneObject& document = *editor.mScene->mDocument;
-    document.mCaptureWidth = 40000;
-    EXPECT_FALSE(editor.captureImage(true, false, false, false));
-    EXPECT_TRUE(harness.log().contains("capture size 40000 x 1080 refused"));
-    document.mCaptureWidth = 30000;
-    document.mCaptureHeight = 30000;
-    EXPECT_FALSE(editor.captureImage(true, false, false, false));
-    EXPECT_TRUE(harness.log().contains("capture size 30000 x 30000 refused"));
-    EXPECT_EQ(sCaptures.calls, 0) << "refused before anything is allocated";
-    document.mCaptureWidth = 640;
-    document.mCaptureHeight = 480;
-    EXPECT_TRUE(editor.captureImage(false, false, false, false));
-    EXPECT_EQ(sCaptures.width, 640u);
+    document.mTurntableFrameRate = 3;
+    harness.window().mProgressWindows = [](const char*) { return nullptr; };
+    const struct {
+        const char* what;
+        const char* typedWidth;
+        const char* typedHeight;
+        uint32_t width, height;
+        bool allowed;
+    } sizes[] = {
+        {"a width past the side", "999999", "1080", 999999, 1080, false},
+        {"a height past the side", "1920", "32769", 1920, 32769, false},
+        {"sides within, past the bytes", "32768", "16385", 32768, 16385, false},
+        {"sides within, bytes past 4 GiB", "23171", "23171", 23171, 23171, false},
+        {"just inside", "32768", "16384", 32768, 16384, true},
+        {"no width", "0", "1080", 0, 1080, false},
+        {"no height", "1920", "0", 1920, 0, false},
+        {"the largest width", "4294967295", "1080", 4294967295u, 1080, false},
+    };
+    const Way ways[] = {WAY_F11, WAY_WINDOW, WAY_TURNTABLE};
+    const char* const wayNames[] = {"F11", "the capture window", "the turntable"};
+    for (const Way way : ways) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(wayNames[way]) + ", " + size.what);
+            for (const std::string& name : made())
+                std::filesystem::remove_all(harness.outputFolder() + "/" + name);
+            editor.mCaptureWindow->setHidden(true);
+            vesk::GUI::setFocus(vesk::SmartReference<vesk::Control>());
+            sCaptures = CaptureRecord();
+            const size_t shown = harness.boxes().size();
+            if (!size.allowed)
+                harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+            if (way == WAY_WINDOW) {
+                typeIntoWindow(size.typedWidth, size.typedHeight);
+            } else {
+                document.mCaptureWidth = size.width;
+                document.mCaptureHeight = size.height;
+                tap(way == WAY_F11 ? SDLK_F11 : SDLK_F5);
+            }
+            EXPECT_EQ(document.mCaptureWidth, size.width);
+            EXPECT_EQ(document.mCaptureHeight, size.height);
+            if (size.allowed) {
+                EXPECT_EQ(harness.boxes().size(), shown);
+                EXPECT_EQ(editor.mCaptureWindow->getHidden(), true);
+                EXPECT_EQ(made().size(), way == WAY_WINDOW ? 0u : 1u);
+                continue;
+            }
+            ASSERT_EQ(harness.boxes().size(), shown + 1);
+            const std::string asked = std::to_string(size.width) + " x " + std::to_string(size.height);
+            EXPECT_EQ(harness.boxes().back(),
+                      corvane_test::recordedBox("Capture Size Refused",
+                                                "A capture of " + asked +
+                                                    " pixels cannot be made. Each side must be from 1 to 32768 "
+                                                    "pixels, and the capture at most 4 GiB at 8 bytes per pixel."));
+            EXPECT_TRUE(harness.log().contains("capture size " + asked + " refused"));
+            EXPECT_EQ(sCaptures.calls, 0) << "nothing is rendered";
+            EXPECT_TRUE(made().empty()) << "no file or folder is made";
+            EXPECT_EQ(editor.mCaptureWindow->getHidden(), way != WAY_WINDOW) << "the window stays for a change";
+        }
+    }
+}
+
+// The rule in the box is the limit's own: a lower limit names its bytes.
+TEST_F(CaptureSizeTest, TheBoxNamesTheLimitInForce)
+{
+    EditorHarness& harness = start();
+    vesk::DocumentSceneObject& document = *harness.editor().mScene->mDocument;
+    const uint64_t kept = vesk::ImageLimits::getMaxBytes();
+    vesk::ImageLimits::setMaxBytes(uint64_t(64) << 20);
+    document.mCaptureWidth = 4096;
+    document.mCaptureHeight = 2049;
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    tap(SDLK_F11);
+    document.mCaptureHeight = 2048;
+    tap(SDLK_F11);
+    vesk::ImageLimits::setMaxBytes(kept);
+    ASSERT_EQ(harness.boxes().size(), 1u);
+    EXPECT_NE(corvane_test::withoutLineFeeds(harness.boxes()[0]).find("at most 64 MiB at 8 bytes per pixel."),
+              std::string::npos)
+        << harness.boxes()[0];
+    EXPECT_EQ(sCaptures.calls, 1) << "4096 x 2048 fills the limit exactly";
 }
 
 TEST_F(EditorCaptureTest, FormatsDecideTransparencyDepthAndExtension)

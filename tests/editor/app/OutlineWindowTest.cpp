@@ -5,6 +5,7 @@
 #include <SDL_keycode.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "corvane/editor/app/Editor.h"
@@ -289,6 +290,40 @@ TEST_F(OutlineWindowTest, RenamingOpensAfterTheDelayAndKeepsANameThatIsNotEmpty)
     harness.frames(10);
     EXPECT_TRUE(box.getHidden());
     EXPECT_EQ(outline().getSelection().size(), 1u);
+}
+
+// However long the frames around the second click (below, at and above
+// the rename delay), the box opens with the whole name selected, so typing
+// replaces it.
+TEST_F(OutlineWindowTest, TheRenameBoxOpensWithTheWholeNameSelectedWhateverTheFrameStep)
+{
+    EditorHarness& harness = begin();
+    corvane_test::GUIFrameDriver& driver = harness.driver();
+    SceneObject* camera = scene().mMainCamera;
+    const double delay = Outline::sRenameDelay;
+    const double steps[] = {1.0 / 60.0, 0.05, delay - 0.001, delay, delay + 0.001, 0.25, 1.0};
+    for (const double step : steps) {
+        SCOPED_TRACE("frames of " + std::to_string(step) + " s");
+        camera->mName = "Main Camera";
+        outline().select(nullptr, false, false);
+        harness.frame();
+        const std::array<int, 2> name = harness.rowPoint("Main Camera");
+        click(name);
+        harness.frames(10);
+        driver.setFrameSeconds(step);
+        click(name);
+        vesk::TextBox& box = *outline().getRenameBox();
+        for (int frame = 0; frame < 20 && box.getHidden(); ++frame)
+            harness.frame();
+        driver.setFrameSeconds(corvane_test::GUIFrameDriver::sFrameSeconds);
+        ASSERT_FALSE(box.getHidden());
+        EXPECT_STREQ(box.getText(), "Main Camera");
+        EXPECT_EQ(box.getCaret(), 0u);
+        EXPECT_EQ(box.getAnchor(), std::strlen("Main Camera"));
+        driver.typeTextAndReturn("realz");
+        harness.frame();
+        EXPECT_EQ(camera->mName, "realz");
+    }
 }
 
 TEST_F(OutlineWindowTest, AClickOnABoxLowInTheScrolledPanelTakesTheKeysThatFollowIt)

@@ -5,6 +5,7 @@
 
 #include "corvane/editor/app/Editor.h"
 #include "corvane/editor/app/Viewport.h"
+#include "corvane/editor/services/CaptureSizeBox.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/PropertyRows.h"
@@ -140,7 +141,11 @@ void CaptureWindow::onCancel(Control*, void* userData)
 
 void CaptureWindow::onOkay(Control*, void* userData)
 {
-    static_cast<CaptureWindow*>(userData)->setHidden(true);
+    // A size no capture can have is not taken: the window stays, so that
+    // it can be changed or the edits cancelled.
+    CaptureWindow* window = static_cast<CaptureWindow*>(userData);
+    if (CaptureSizeBox::allows(*window->mEditor->mScene->mDocument))
+        window->setHidden(true);
 }
 
 } // namespace vesk

@@ -10,6 +10,7 @@
 #include "corvane/editor/app/AnimationWindow.h"
 #include "corvane/editor/services/BusyCursor.h"
 #include "corvane/editor/app/CaptureWindow.h"
+#include "corvane/editor/services/CaptureSizeBox.h"
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/services/OpenFailureBox.h"
 #include "corvane/editor/services/SceneFile.h"
@@ -488,7 +489,7 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
 {
     const DocumentSceneObject* document = mScene->mDocument;
     CameraSceneObject* camera = mViewport->getCurrentCamera();
-    if (!document || !camera)
+    if (!document || !camera || !CaptureSizeBox::allows(*document))
         return SmartReference<Image>();
     const int format = document->mCaptureFormat;
     const EditorCapture::Params params = EditorCapture::describe(*mScene, *camera, format, *mSceneRender, *mPostRender);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvane/editor/services/BusyCursor.h"
+#include "corvane/editor/services/CaptureSizeBox.h"
 #include "corvane/editor/services/EditorTurntable.h"
 #include "corvane/editor/app/CaptureWindow.h"
 #include "corvane/editor/app/Corvane.h"
@@ -461,7 +462,9 @@ void MainMenu::onCaptureScreenShotClipboard(Control*, void* userData)
 void MainMenu::onCaptureTurntable(Control*, void* userData)
 {
     Editor& editor = *menuOf(userData).mEditor;
-    if (!editor.mScene->mDocument || !editor.mScene->mSky || !editor.hasCaptureFolder())
+    // A size no frame can have is refused before the folder is made.
+    if (!editor.mScene->mDocument || !editor.mScene->mSky || !CaptureSizeBox::allows(*editor.mScene->mDocument) ||
+        !editor.hasCaptureFolder())
         return;
     const BusyCursor busy;
     EditorTurntable::run(*editor.mScene, editor.mPreferences.outputDirectory, editor.mTurntableID, editor.mWindow,

@@ -3,13 +3,36 @@
 #include <climits>
 
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "cpr/src/PixelFormat.h"
 
 namespace vesk {
+
+namespace {
+
+// The capture sums its samples in an image of the full size in this format.
+constexpr cpr::PixelFormat sWorkFormat = cpr::PIXEL_FORMAT_RGBA16;
+
+// A byte count in the largest unit that holds it whole.
+std::string byteText(uint64_t bytes)
+{
+    static const struct {
+        unsigned shift;
+        const char* unit;
+    } sUnits[] = {{30, "GiB"}, {20, "MiB"}, {10, "KiB"}, {0, "bytes"}};
+    // The last unit holds every count.
+    size_t i = 0;
+    while (bytes % (uint64_t(1) << sUnits[i].shift) != 0)
+        ++i;
+    return StringFormat::text("%llu %s", static_cast<unsigned long long>(bytes >> sUnits[i].shift), sUnits[i].unit);
+}
+
+} // namespace
 
 EditorCapture::Renderer EditorCapture::sRenderer = nullptr;
 
@@ -33,15 +56,25 @@ EditorCapture::Params EditorCapture::describe(Scene& scene, const CameraSceneObj
     return params;
 }
 
+bool EditorCapture::checkSize(uint32_t width, uint32_t height)
+{
+    if (width > 0 && height > 0 && ImageLimits::allows(ImageDesc(width, height, sWorkFormat)))
+        return true;
+    Log::error("capture size %u x %u refused", width, height);
+    return false;
+}
+
+std::string EditorCapture::sizeRule()
+{
+    return StringFormat::text("Each side must be from 1 to %u pixels, and the capture at most %s at %u bytes per pixel.",
+                              ImageLimits::sMaxSide, byteText(ImageLimits::getMaxBytes()).c_str(),
+                              unsigned(cpr::PixelFormatSizes[sWorkFormat] / 8));
+}
+
 SmartReference<Image> EditorCapture::render(const Params& params, bool transparency)
 {
-    const uint32_t width = params.mOptions.mView.mWidth;
-    const uint32_t height = params.mOptions.mView.mHeight;
-    // The capture sums its samples in a 16-bit image of the full size.
-    if (!ImageLimits::allows(ImageDesc(width, height, cpr::PIXEL_FORMAT_RGBA16))) {
-        Log::error("capture size %u x %u refused", width, height);
+    if (!checkSize(params.mOptions.mView.mWidth, params.mOptions.mView.mHeight))
         return nullptr;
-    }
     // Every sample renders its own bloom image.
     const SmartReference<Image> image = sRenderer      ? sRenderer(params, transparency)
                                         : transparency ? ImageCapture::captureImageWithTransparency(params)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/render/ImageCapture.h"
@@ -24,9 +27,16 @@ public:
     // 8 or 16 bits as the capture format asks; the renderers are lent.
     static Params describe(Scene& scene, const CameraSceneObject& camera, int format, SceneRender& sceneRender,
                            PostRender& postRender);
+    // Whether a capture of the size can be made: each side from 1 to the
+    // image limit's side, and its working image (the full size, summed in
+    // 16 bits a channel) within the image limit's bytes. A size refused
+    // here is logged.
+    static bool checkSize(uint32_t width, uint32_t height);
+    // The rule checkSize applies, in the user's words: a sentence.
+    static std::string sizeRule();
     // The captured image (with an alpha channel beside straight colour when
-    // transparency is set); null, with the log line, for a
-    // size past the image limit, and null when the capture failed.
+    // transparency is set); null, with the log line, for a size that
+    // checkSize refuses, and null when the capture failed.
     static SmartReference<Image> render(const Params& params, bool transparency);
     // For tests: null puts the product's back.
     static void setRenderer(Renderer renderer);
