@@ -66,9 +66,10 @@ bool EditorCapture::checkSize(uint32_t width, uint32_t height)
 
 std::string EditorCapture::sizeRule()
 {
-    return StringFormat::text("Each side must be from 1 to %u pixels, and the capture at most %s at %u bytes per pixel.",
-                              ImageLimits::sMaxSide, byteText(ImageLimits::getMaxBytes()).c_str(),
-                              unsigned(cpr::PixelFormatSizes[sWorkFormat] / 8));
+    return StringFormat::text(
+        "Each side must be from 1 to %u pixels, and the capture at most %s at %u bytes per pixel.",
+        ImageLimits::sMaxSide, byteText(ImageLimits::getMaxBytes()).c_str(),
+        unsigned(cpr::PixelFormatSizes[sWorkFormat] / 8));
 }
 
 SmartReference<Image> EditorCapture::render(const Params& params, bool transparency)
