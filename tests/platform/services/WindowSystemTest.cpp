@@ -177,7 +177,8 @@ TEST_F(WindowSystemTest, StackCountsWhenTheWindowSystemMakesNoCursors)
 TEST_F(WindowSystemTest, DialogTypesShowTheirButtonsInOrder)
 {
     const struct { WindowSystem::DialogType type; std::vector<ShownButton> buttons; } cases[] = {
-        {WindowSystem::DIALOG_OK, {{"Ok", 1, RETURN_KEY}}},
+        // Escape answers a box with one button as Return does.
+        {WindowSystem::DIALOG_OK, {{"Ok", 1, RETURN_KEY | ESCAPE_KEY}}},
         {WindowSystem::DIALOG_OK_CANCEL, {{"Ok", 1, RETURN_KEY}, {"Cancel", -1, ESCAPE_KEY}}},
         {WindowSystem::DIALOG_YES_NO, {{"Yes", 1, RETURN_KEY}, {"No", 0, 0}}},
         {WindowSystem::DIALOG_YES_NO_CANCEL, {{"Yes", 1, RETURN_KEY}, {"No", 0, 0}, {"Cancel", -1, ESCAPE_KEY}}},
@@ -359,6 +360,43 @@ TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
         WindowSystem::dialogBox(WindowSystem::DIALOG_OK, row.message.c_str(), title.c_str());
         EXPECT_EQ(sBox.message, row.shown);
         EXPECT_EQ(sBox.title, title);
+    }
+}
+
+TEST_F(WindowSystemTest, TextThatIsNotUtf8ReachesEitherBoxMended)
+{
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    const struct { std::string message; std::string title; std::string shown; std::string shownTitle; } cases[] = {
+        // Well-formed text beyond ASCII stays as it is.
+        {"Read \"/home/u/caf\xC3\xA9/sc\xC3\xA8ne \xE2\x82\xAC.obj\": no model.", "Model Not Imported",
+         "Read \"/home/u/caf\xC3\xA9/sc\xC3\xA8ne \xE2\x82\xAC.obj\": no model.", "Model Not Imported"},
+        // A name in Latin-1, as a file system may hold it.
+        {"Read \"/home/u/caf\xE9.obj\": no model.", "Model Not Imported",
+         "Read \"/home/u/caf" + R + ".obj\": no model.", "Model Not Imported"},
+        // A name cut inside a character, in the title too.
+        {"/srv/a\xE2\x82", "Mod\xE8le \xF0\x9F\x98", "/srv/a" + R, "Mod" + R + "le " + R},
+        // Overlong forms and surrogates.
+        {"\xC0\xAF\xED\xA0\x80", "t", repeat(R, 5), "t"},
+        // Replaced before lines are broken: each replacement is a character.
+        {std::string(90, '\xE9'), "t", repeat(R, 84) + "\n" + repeat(R, 6), "t"},
+        {std::string(90, '\x80'), "t", repeat(R, 84) + "\n" + repeat(R, 6), "t"},
+    };
+    for (const auto& c : cases) {
+        sBox.status = 0;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), c.title.c_str());
+        EXPECT_EQ(sBox.message, c.shown) << testing::PrintToString(c.message);
+        EXPECT_EQ(sBox.title, c.shownTitle) << testing::PrintToString(c.title);
+
+        FakePrograms programs;
+        programs.addRecorder("zenity", 1);
+        sBox.status = -1;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), c.title.c_str());
+        const Strings arguments = programs.arguments("zenity");
+        EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--title=" + c.shownTitle), arguments.end())
+            << testing::PrintToString(arguments);
+        EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--text=" + c.shownTitle + "\n\n" + c.shown),
+                  arguments.end())
+            << testing::PrintToString(arguments);
     }
 }
 

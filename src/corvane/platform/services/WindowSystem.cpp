@@ -10,6 +10,7 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/TextWrap.h"
+#include "corvane/platform/core/Utf8.h"
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/ZenityMessageBox.h"
 #include "corvane/platform/image/PNGCodec.h"
@@ -45,7 +46,9 @@ SDL_Cursor* systemCursor(WindowSystem::MouseCursor cursor)
 }
 
 // Button ids are the results, so a box closed without a button (-1) reads
-// as Cancel. Return takes the first button, Escape the Cancel button.
+// as Cancel. Return takes the first button, Escape the Cancel button, and
+// both take the button of a box that has only one: that box has no other
+// way to be answered from the keyboard.
 constexpr Uint32 RETURN_KEY = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
 constexpr Uint32 ESCAPE_KEY = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
 
@@ -55,7 +58,7 @@ struct ButtonSet {
 };
 
 const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
-    {1, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"}}},
+    {1, {{RETURN_KEY | ESCAPE_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"}}},
     {2, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"},
          {ESCAPE_KEY, WindowSystem::DIALOG_RESULT_CANCEL, "Cancel"}}},
     {2, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Yes"},
@@ -153,12 +156,15 @@ void WindowSystem::setMousePosition(int x, int y)
 int WindowSystem::dialogBox(DialogType type, const char* message, const char* title)
 {
     const ButtonSet& set = sButtonSets[type < DIALOG_TYPE_COUNT ? type : DIALOG_OK];
-    const std::string text = TextWrap::wrap(message ? message : "", DIALOG_LINE_LIMIT);
+    // Paths come as the file system holds them, in any bytes; the boxes
+    // take UTF-8 only (zenity shows nothing for anything else).
+    const std::string shownTitle = Utf8::valid(title ? title : "");
+    const std::string text = TextWrap::wrap(Utf8::valid(message ? message : ""), DIALOG_LINE_LIMIT);
     SDL_MessageBoxData box = {};
     box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     // The window whose context is current is the program's own: the box sits over it.
     box.window = SDL_GL_GetCurrentWindow();
-    box.title = title ? title : "";
+    box.title = shownTitle.c_str();
     box.message = text.c_str();
     box.numbuttons = set.count;
     box.buttons = set.buttons;

@@ -2,6 +2,7 @@
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/SystemWindow.h"
 
 namespace vesk {
 
@@ -41,6 +42,9 @@ std::vector<std::string> ZenityMessageBox::arguments(const SDL_MessageBoxData& d
                                           "--text=" + text};
     for (int i = 0; i < data.numbuttons; ++i)
         arguments.push_back(std::string("--extra-button=") + data.buttons[i].text);
+    // Tied to the program's window, the box stays above it.
+    if (const uint64_t window = SystemWindow::x11Window(data.window))
+        arguments.push_back("--attach=" + std::to_string(window));
     return arguments;
 }
 
