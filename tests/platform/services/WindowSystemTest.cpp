@@ -498,7 +498,7 @@ TEST_F(WindowSystemTest, ClipboardPictureNeedsADisplayAndXclip)
         {nullptr, true, 0, "no X display: the picture cannot go on the clipboard"},
         {"", true, 0, "no X display: the picture cannot go on the clipboard"},
         {":77", false, 0, "could not start xclip: No such file or directory"},
-        {":77", true, 1, "xclip did not take the picture (status 1)"},
+        {":77", true, 1, "xclip did not take the picture (ended with status 1)"},
     };
     for (const auto& c : cases) {
         FakePrograms programs;

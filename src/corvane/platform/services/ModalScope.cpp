@@ -23,13 +23,15 @@ void ModalScope::idle()
     dropInputEvents();
 }
 
-bool ModalScope::runProgram(const std::vector<std::string>& arguments, int& status, std::string& output)
+bool ModalScope::runProgram(const ChildProcessDesc& desc, ChildProcessEnd& end, std::string& output)
 {
     ModalScope modal;
     ChildProcess program;
-    if (!program.start(arguments, -1, true))
+    ChildProcessDesc capturing = desc;
+    capturing.captureOutput = true;
+    if (!program.start(capturing))
         return false;
-    status = program.wait(&ModalScope::idle);
+    end = program.wait(&ModalScope::idle);
     output = program.output();
     return true;
 }

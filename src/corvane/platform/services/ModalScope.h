@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/services/ChildProcessDesc.h"
+#include "corvane/platform/services/ChildProcessEnd.h"
 #include "corvane/platform/services/GLContextSaver.h"
 
 namespace vesk {
@@ -31,10 +33,10 @@ public:
     static void idle();
 
     // Runs a helper program that the user answers (a panel, a box) within a
-    // scope of its own, idling while it runs: false, with a log line, when it
-    // cannot be started; otherwise its exit status (-1 when it did not exit
-    // normally) and what it printed.
-    static bool runProgram(const std::vector<std::string>& arguments, int& status, std::string& output);
+    // scope of its own, idling while it runs, its standard output collected:
+    // false, with a log line, when it cannot be started; otherwise how it
+    // ended and what it printed.
+    static bool runProgram(const ChildProcessDesc& desc, ChildProcessEnd& end, std::string& output);
 
     // The input record whose keys and buttons a modal scope releases (the
     // shell's); null for none.

@@ -103,15 +103,18 @@ bool writePicture(const Image& image, int file)
 // selection, so it gets nothing of ours but the picture.
 bool offerPicture(int file)
 {
+    ChildProcessDesc desc;
+    desc.arguments = {"xclip", "-selection", "clipboard", "-t", "image/png", "-i"};
+    desc.input = file;
     ChildProcess xclip;
-    if (!xclip.start({"xclip", "-selection", "clipboard", "-t", "image/png", "-i"}, file, false))
+    if (!xclip.start(desc))
         return false;
     // No modal handling: the user may still hold Ctrl of Ctrl+C, and xclip
     // returns as soon as it has read the picture.
-    const int status = xclip.wait(nullptr);
-    if (status != 0)
-        Log::error("xclip did not take the picture (status %d)", status);
-    return status == 0;
+    const ChildProcessEnd end = xclip.wait(nullptr);
+    if (!end.exitedWith(0))
+        Log::error("xclip did not take the picture (%s)", end.describe().c_str());
+    return end.exitedWith(0);
 }
 
 } // namespace

@@ -20,13 +20,16 @@ constexpr int CLOSED = -1;
 
 int ZenityMessageBox::show(const SDL_MessageBoxData* data, int* buttonId)
 {
-    int status = 0;
+    ChildProcessDesc desc;
+    desc.arguments = arguments(*data);
+    ChildProcessEnd end;
     std::string output;
-    if (!ModalScope::runProgram(arguments(*data), status, output))
+    if (!ModalScope::runProgram(desc, end, output))
         return -1;
-    if (status != EXTRA_BUTTON_STATUS)
-        Log::error("the message box '%s' ended with status %d", data->title, status);
-    *buttonId = status == EXTRA_BUTTON_STATUS ? chosenButton(*data, output) : CLOSED;
+    const bool buttonChosen = end.exitedWith(EXTRA_BUTTON_STATUS);
+    if (!buttonChosen)
+        Log::error("the message box '%s' %s", data->title, end.describe().c_str());
+    *buttonId = buttonChosen ? chosenButton(*data, output) : CLOSED;
     return 0;
 }
 
