@@ -61,12 +61,12 @@ bool FilePanel::run(std::vector<std::string>& chosen) const
     ChildProcessDesc desc;
     desc.arguments = mArguments;
     ChildProcessEnd end;
-    std::string output;
-    if (!ModalScope::runProgram(desc, end, output))
+    std::string output, said;
+    if (!ModalScope::runProgram(desc, end, output, said))
         return false;
     if (!end.exitedWith(PANEL_CONFIRMED)) {
         if (!end.exitedWith(PANEL_CANCELLED))
-            Log::error("the file panel %s", end.describe().c_str());
+            Log::error("the file panel %s%s%s", end.describe().c_str(), said.empty() ? "" : ": ", said.c_str());
         return false;
     }
     // One path a line; only absolute paths are files the user chose.

@@ -179,9 +179,10 @@ int WindowSystem::dialogBox(DialogType type, const char* message, const char* ti
             return result;
     }
     const std::string reason = SDL_GetError();
-    if (ZenityMessageBox::show(&box, &result) == 0)
+    std::string failure;
+    if (ZenityMessageBox::show(box, result, failure))
         return result;
-    Log::error("could not show the message box '%s': %s; zenity could not be run either", box.title, reason.c_str());
+    Log::error("could not show the message box '%s': %s; zenity %s", box.title, reason.c_str(), failure.c_str());
     return DIALOG_RESULT_CANCEL;
 }
 
