@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "corvane/platform/core/Utf8.h"
+#include "support/ScopedEnvironment.h"
 
+using corvane_test::ScopedEnvironment;
 using vesk::Utf8;
 
 namespace {
@@ -67,4 +70,40 @@ TEST(Utf8, ContinuationBytesAreTheOnesAfterTheFirst)
     EXPECT_TRUE(Utf8::continues('\xBF'));
     EXPECT_FALSE(Utf8::continues('\xC3'));
     EXPECT_FALSE(Utf8::continues('\xF4'));
+}
+
+TEST(Utf8, AsciiIsEveryByteBelow128)
+{
+    EXPECT_TRUE(Utf8::isAscii(""));
+    EXPECT_TRUE(Utf8::isAscii("/srv/a b.obj\t\x7F"));
+    EXPECT_FALSE(Utf8::isAscii("caf\xC3\xA9"));
+    EXPECT_FALSE(Utf8::isAscii("\x80"));
+}
+
+TEST(Utf8, TheEnvironmentsLocaleReadsUtf8WhenItNamesOneThatExists)
+{
+    // LC_ALL, LC_CTYPE and LANG (null: unset).
+    const struct { const char* all; const char* ctype; const char* lang; bool utf8; } cases[] = {
+        {"C.UTF-8", nullptr, nullptr, true},
+        {"C.utf8", "C", "C", true},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {"", nullptr, "C.UTF-8", true},  // an empty variable counts as unset
+        {"C", nullptr, "C.UTF-8", false},
+        {"POSIX", nullptr, nullptr, false},
+        {nullptr, "C", "C.UTF-8", false},
+        {nullptr, nullptr, nullptr, false},
+        {"xx_YY.UTF-8", nullptr, nullptr, false},  // not installed
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment environment;
+        const std::pair<const char*, const char*> variables[] = {{"LC_ALL", c.all}, {"LC_CTYPE", c.ctype}, {"LANG", c.lang}};
+        for (const auto& [name, value] : variables) {
+            if (value)
+                environment.set(name, value);
+            else
+                environment.unset(name);
+        }
+        EXPECT_EQ(Utf8::environmentLocaleIsUtf8(), c.utf8)
+            << testing::PrintToString(c.all) << " " << testing::PrintToString(c.ctype) << " " << testing::PrintToString(c.lang);
+    }
 }

@@ -11,12 +11,16 @@
 #include "corvane/platform/services/WindowSystem.h"
 #include "support/FakePrograms.h"
 #include "support/GLTestEnvironment.h"
+#include "support/LogRecorder.h"
+#include "support/ScopedEnvironment.h"
 
 // Last: Xlib defines plain names as macros.
 #include <X11/Xlib.h>
 
 using corvane_test::FakePrograms;
 using corvane_test::GLTestEnvironment;
+using corvane_test::LogRecorder;
+using corvane_test::ScopedEnvironment;
 using vesk::WindowSystem;
 
 namespace {
@@ -61,4 +65,22 @@ TEST(WindowSystemUnderXvfb, ABoxShownByZenityIsTiedToTheProgramsWindow)
         EXPECT_EQ(serverTitle(window), "Program Window") << arguments.back();
     }
     WindowSystem::setMessageBoxHandler(nullptr);
+}
+
+TEST(WindowSystemUnderXvfb, TextTheLocaleCannotReadGoesToZenity)
+{
+    // SDL's X11 box draws in the program's locale and would stop the path
+    // at its first character beyond ASCII.
+    ASSERT_TRUE(GLTestEnvironment::acquire()) << GLTestEnvironment::failure();
+    ScopedEnvironment environment;
+    environment.set("LC_ALL", "C");
+    FakePrograms programs;
+    programs.addRecorder("zenity", 255, "", "This option is not available.\n");
+    LogRecorder log;
+    EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_OK, "Read \"/home/Jos\xC3\xA9/a.obj\": no model.",
+                                      "Model Not Imported"),
+              -1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"could not show the message box 'Model Not Imported': the locale "
+                                                    "does not read the box's UTF-8; zenity ended with status 255: "
+                                                    "This option is not available."});
 }

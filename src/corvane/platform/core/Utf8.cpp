@@ -1,6 +1,9 @@
 #include "corvane/platform/core/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
 
 namespace vesk {
 
@@ -40,6 +43,24 @@ std::string Utf8::valid(const std::string& text)
         at += length > 0 ? length : broken;
     }
     return out;
+}
+
+bool Utf8::isAscii(const char* text)
+{
+    for (; *text; ++text) {
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool Utf8::environmentLocaleIsUtf8()
+{
+    const locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    const bool utf8 = named && std::strcmp(nl_langinfo_l(CODESET, named), "UTF-8") == 0;
+    if (named)
+        freelocale(named);
+    return utf8;
 }
 
 size_t Utf8::characterLength(const std::string& text, size_t at, size_t& broken)

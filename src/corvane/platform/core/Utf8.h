@@ -5,7 +5,8 @@
 namespace vesk {
 
 // The shape of UTF-8 text, for code that counts its characters or hands it
-// to a program that refuses anything else.
+// to a program that refuses anything else, and whether the locale such a
+// program runs in reads it.
 class Utf8
 {
 public:
@@ -17,6 +18,12 @@ public:
 
     // Whether the byte is one of those after the first of a character.
     static bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+    static bool isAscii(const char* text);
+
+    // Whether the locale that the environment names for characters (LC_ALL,
+    // else LC_CTYPE, else LANG), which a program we start takes, exists and
+    // reads UTF-8. The process's own locale stays "C" whatever it says.
+    static bool environmentLocaleIsUtf8();
 
 private:
     // The bytes of the well-formed character at the offset; 0 when none

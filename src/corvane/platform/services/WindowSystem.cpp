@@ -70,11 +70,15 @@ const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
 
 // SDL's box over the program's window. Given no window, SDL would try a box
 // of its own through zenity that holds the program without letting its
-// window answer: such a box goes the way of every box SDL cannot show.
+// window answer: such a box goes the way of every box SDL cannot show. So
+// does a text beyond ASCII where the locale does not read UTF-8: SDL's X11
+// box draws in that locale and stops at the first character it cannot read.
 int showOverWindow(const SDL_MessageBoxData* data, int* buttonId)
 {
     if (!data->window)
         return SDL_SetError("no window to show the box over");
+    if (!(Utf8::isAscii(data->title) && Utf8::isAscii(data->message)) && !Utf8::environmentLocaleIsUtf8())
+        return SDL_SetError("the locale does not read the box's UTF-8");
     return SDL_ShowMessageBox(data, buttonId);
 }
 

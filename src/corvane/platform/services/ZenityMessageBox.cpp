@@ -1,9 +1,6 @@
 #include "corvane/platform/services/ZenityMessageBox.h"
 
-#include <cstring>
-#include <langinfo.h>
-#include <locale.h>
-
+#include "corvane/platform/core/Utf8.h"
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/SystemWindow.h"
 
@@ -69,11 +66,7 @@ std::vector<std::string> ZenityMessageBox::environment()
     // any it cannot convert (status 255), while ours are UTF-8. The locale
     // the program's environment names is kept when it is a UTF-8 one that
     // exists: the box then speaks the user's language.
-    const locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    const bool utf8 = named && std::strcmp(nl_langinfo_l(CODESET, named), "UTF-8") == 0;
-    if (named)
-        freelocale(named);
-    return utf8 ? std::vector<std::string>() : std::vector<std::string>{UTF8_LOCALE};
+    return Utf8::environmentLocaleIsUtf8() ? std::vector<std::string>() : std::vector<std::string>{UTF8_LOCALE};
 }
 
 int ZenityMessageBox::chosenButton(const SDL_MessageBoxData& data, const std::string& output)
