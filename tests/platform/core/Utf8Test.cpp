@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "corvane/platform/core/Utf8.h"
 #include "support/ScopedEnvironment.h"
@@ -96,13 +95,9 @@ TEST(Utf8, TheEnvironmentsLocaleReadsUtf8WhenItNamesOneThatExists)
     };
     for (const auto& c : cases) {
         ScopedEnvironment environment;
-        const std::pair<const char*, const char*> variables[] = {{"LC_ALL", c.all}, {"LC_CTYPE", c.ctype}, {"LANG", c.lang}};
-        for (const auto& [name, value] : variables) {
-            if (value)
-                environment.set(name, value);
-            else
-                environment.unset(name);
-        }
+        environment.assign("LC_ALL", c.all);
+        environment.assign("LC_CTYPE", c.ctype);
+        environment.assign("LANG", c.lang);
         EXPECT_EQ(Utf8::environmentLocaleIsUtf8(), c.utf8)
             << testing::PrintToString(c.all) << " " << testing::PrintToString(c.ctype) << " " << testing::PrintToString(c.lang);
     }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "corvane/platform/image/Image.h"
@@ -445,13 +444,9 @@ TEST_F(WindowSystemTest, ZenityReadsTheBoxInAUtf8LocaleWhateverTheProgramsIs)
                                "[ \"$(/usr/bin/locale charmap)\" = UTF-8 ] || { echo 'This option is not available.' >&2; exit 255; }\n"
                                "echo Ok\nexit 1");
         ScopedEnvironment environment;
-        const std::pair<const char*, const char*> variables[] = {{"LC_ALL", c.all}, {"LC_CTYPE", c.ctype}, {"LANG", c.lang}};
-        for (const auto& [name, value] : variables) {
-            if (value)
-                environment.set(name, value);
-            else
-                environment.unset(name);
-        }
+        environment.assign("LC_ALL", c.all);
+        environment.assign("LC_CTYPE", c.ctype);
+        environment.assign("LANG", c.lang);
         LogRecorder log;
         EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_OK, ("Read \"" + path + "\": no model.").c_str(),
                                           "Mod\xC3\xA8le Not Imported"),
