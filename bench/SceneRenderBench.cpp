@@ -529,13 +529,15 @@ double runF3d(const LargeSetup& s, const std::string& moves, const std::string& 
                            "--camera-view-up", triple(up), "--camera-view-angle", angle.str(),
                            "--interaction-test-play", moves, "--output", picture});
     const std::vector<std::string> arguments = corvane_bench::underXvfb(threads, f3d);
+    vesk::ChildProcessDesc desc;
+    desc.arguments = arguments;
     vesk::ChildProcess child;
     const auto start = std::chrono::steady_clock::now();
-    if (!child.start(arguments, -1, false))
+    if (!child.start(desc))
         return -1.0;
-    const int status = child.wait(nullptr);
+    const bool exited = child.wait(nullptr).exitedWith(0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0 || !std::filesystem::exists(picture))
+    if (!exited || !std::filesystem::exists(picture))
         return -1.0;
     return seconds;
 }

@@ -250,11 +250,13 @@ double runF3d(const Inputs& in)
     const std::vector<std::string> f3d = corvane_bench::f3dOpening(in.model, in.panorama);
     command.insert(command.end(), f3d.begin(), f3d.end());
     command.insert(command.end(), {"--output", picture});
+    vesk::ChildProcessDesc desc;
+    desc.arguments = corvane_bench::underXvfb(sThreads, command);
     vesk::ChildProcess child;
-    if (!child.start(corvane_bench::underXvfb(sThreads, command), -1, false))
+    if (!child.start(desc))
         return -1.0;
     double seconds = -1.0;
-    if (child.wait(nullptr) != 0 || !std::filesystem::exists(picture) || !(std::ifstream(timing) >> seconds))
+    if (!child.wait(nullptr).exitedWith(0) || !std::filesystem::exists(picture) || !(std::ifstream(timing) >> seconds))
         return -1.0;
     return seconds;
 }

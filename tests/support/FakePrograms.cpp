@@ -38,10 +38,13 @@ void FakePrograms::add(const std::string& name, const std::string& body)
     chmod(path.c_str(), 0755);
 }
 
-void FakePrograms::addRecorder(const std::string& name, int exitStatus, const std::string& answer)
+void FakePrograms::addRecorder(const std::string& name, int exitStatus, const std::string& answer,
+                               const std::string& said)
 {
     writeWholeFile(mFolder.file(name + ".answer"), answer);
-    addRecording(name, "/bin/cat '" + mFolder.file(name + ".answer") + "'\nstatus=" + std::to_string(exitStatus));
+    writeWholeFile(mFolder.file(name + ".said"), said);
+    addRecording(name, "/bin/cat '" + mFolder.file(name + ".answer") + "'\n/bin/cat '" + mFolder.file(name + ".said") +
+                           "' >&2\nstatus=" + std::to_string(exitStatus));
 }
 
 void FakePrograms::addQueuedRecorder(const std::string& name, const std::vector<std::string>& answers)

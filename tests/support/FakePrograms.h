@@ -23,8 +23,10 @@ public:
 
     // A program running the given shell text.
     void add(const std::string& name, const std::string& body);
-    // A recorder giving the same answer on every run.
-    void addRecorder(const std::string& name, int exitStatus, const std::string& answer = "");
+    // A recorder giving the same answer on every run, and saying the same
+    // on its standard error.
+    void addRecorder(const std::string& name, int exitStatus, const std::string& answer = "",
+                     const std::string& said = "");
     // A recorder giving the answers one a run, in order; once they are all
     // given, it answers nothing and exits with status 1 (a cancelled panel).
     void addQueuedRecorder(const std::string& name, const std::vector<std::string>& answers);

@@ -26,6 +26,14 @@ void ScopedEnvironment::unset(const std::string& name)
     unsetenv(name.c_str());
 }
 
+void ScopedEnvironment::assign(const std::string& name, const char* value)
+{
+    if (value)
+        set(name, value);
+    else
+        unset(name);
+}
+
 void ScopedEnvironment::remember(const std::string& name)
 {
     const char* value = std::getenv(name.c_str());

@@ -18,6 +18,8 @@ public:
 
     void set(const std::string& name, const std::string& value);
     void unset(const std::string& name);
+    // Sets the variable, or clears it for null.
+    void assign(const std::string& name, const char* value);
 
 private:
     void remember(const std::string& name);

@@ -1,23 +1,64 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "corvane/platform/services/ChildProcess.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 using corvane_test::FakePrograms;
 using corvane_test::LogRecorder;
 using vesk::ChildProcess;
+using vesk::ChildProcessDesc;
+using vesk::ChildProcessEnd;
 
 namespace {
 
 int sIdleCalls = 0;
 void countIdle() { ++sIdleCalls; }
+
+ChildProcessDesc describe(const std::vector<std::string>& arguments, int input = -1, bool captureOutput = true)
+{
+    ChildProcessDesc desc;
+    desc.arguments = arguments;
+    desc.input = input;
+    desc.captureOutput = captureOutput;
+    return desc;
+}
+
+// Everything the child writes on standard output, read as it streams.
+std::string readAll(ChildProcess& child)
+{
+    std::string all;
+    char chunk[100];
+    for (int64_t got; (got = child.read(chunk, sizeof(chunk), nullptr)) > 0;)
+        all.append(chunk, size_t(got));
+    return all;
+}
+
+// What a child prints when it runs to a clean end.
+std::string outputOfCleanRun(const ChildProcessDesc& desc)
+{
+    ChildProcess child;
+    EXPECT_TRUE(child.start(desc));
+    EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
+    return child.output();
+}
+
+bool processGone(pid_t pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 } // namespace
 
@@ -27,8 +68,8 @@ TEST(ChildProcess, PassesArgumentsAsTheyStandAndCollectsOutputAndStatus)
     programs.addRecorder("helper", 3, "first line\nsecond line\n");
     const std::vector<std::string> arguments = {"helper", "--title=a b", "$(touch x)", "; rm -rf /", "", "line\nbreak"};
     ChildProcess child;
-    ASSERT_TRUE(child.start(arguments, -1, true));
-    EXPECT_EQ(child.wait(nullptr), 3);
+    ASSERT_TRUE(child.start(describe(arguments)));
+    EXPECT_TRUE(child.wait(nullptr).exitedWith(3));
     EXPECT_EQ(child.output(), "first line\nsecond line\n");
     EXPECT_EQ(programs.arguments("helper"), std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     EXPECT_EQ(programs.input("helper"), "");
@@ -44,8 +85,8 @@ TEST(ChildProcess, FeedsTheGivenInput)
     ASSERT_EQ(write(input, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     lseek(input, 0, SEEK_SET);
     ChildProcess child;
-    ASSERT_TRUE(child.start({"reader"}, input, false));
-    EXPECT_EQ(child.wait(nullptr), 0);
+    ASSERT_TRUE(child.start(describe({"reader"}, input, false)));
+    EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
     close(input);
     EXPECT_EQ(programs.input("reader"), bytes);
 }
@@ -61,8 +102,8 @@ TEST(ChildProcess, ChildSeesOnlyItsStandardStreams)
                           "[ " + fd + "2 -ef /dev/null ] && echo stderr-null\n"
                           "exit 0");
     ChildProcess child;
-    ASSERT_TRUE(child.start({"probe"}, -1, true));
-    EXPECT_EQ(child.wait(nullptr), 0);
+    ASSERT_TRUE(child.start(describe({"probe"})));
+    EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
     close(inherited);
     EXPECT_EQ(child.output(), "stdin-null\nstderr-null\n");
 }
@@ -73,18 +114,221 @@ TEST(ChildProcess, KeepsCallingIdleWhileTheChildRuns)
     programs.add("slow", "/bin/sleep 0.2; exit 1");
     sIdleCalls = 0;
     ChildProcess child;
-    ASSERT_TRUE(child.start({"slow"}, -1, false));
-    EXPECT_EQ(child.wait(&countIdle), 1);
+    ASSERT_TRUE(child.start(describe({"slow"}, -1, false)));
+    EXPECT_TRUE(child.wait(&countIdle).exitedWith(1));
     EXPECT_GT(sIdleCalls, 0);
 }
 
-TEST(ChildProcess, AbnormalEndGivesMinusOne)
+TEST(ChildProcess, AnEndBySignalKeepsTheSignal)
+{
+    const struct {
+        const char* name;
+        int signal;
+        const char* described;
+    } cases[] = {
+        {"ABRT", SIGABRT, "ended by SIGABRT"},
+        {"SEGV", SIGSEGV, "ended by SIGSEGV"},
+        {"KILL", SIGKILL, "ended by SIGKILL"},
+        {"TERM", SIGTERM, "ended by SIGTERM"},
+        {"BUS", SIGBUS, "ended by SIGBUS"},
+    };
+    FakePrograms programs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        programs.add("crash", std::string("echo partial; kill -") + c.name + " $$");
+        ChildProcess child;
+        ASSERT_TRUE(child.start(describe({"crash"})));
+        const ChildProcessEnd end = child.wait(nullptr);
+        EXPECT_EQ(end.kind, ChildProcessEnd::END_SIGNALLED);
+        EXPECT_EQ(end.code, c.signal);
+        EXPECT_FALSE(end.exitedWith(0));
+        EXPECT_EQ(end.describe(), c.described);
+        EXPECT_EQ(child.output(), "partial\n");
+    }
+}
+
+TEST(ChildProcess, TheTimeLimitKillsAChildThatDoesNotEnd)
 {
     FakePrograms programs;
-    programs.add("crash", "kill -9 $$");
+    programs.add("hang", "echo started; exec /bin/sleep 1000");
+    for (const bool streaming : {false, true}) {
+        SCOPED_TRACE(streaming);
+        ChildProcessDesc desc = describe({"hang"});
+        desc.timeLimitMilliseconds = 50;
+        ChildProcess child;
+        ASSERT_TRUE(child.start(desc));
+        if (streaming) {
+            EXPECT_EQ(readAll(child), "started\n");
+        }
+        const ChildProcessEnd end = child.wait(nullptr);
+        EXPECT_EQ(end.kind, ChildProcessEnd::END_TIMED_OUT);
+        EXPECT_EQ(end.describe(), "was killed at its time limit");
+    }
+}
+
+TEST(ChildProcess, AChildThatEndsInTimeIsNotKilled)
+{
+    FakePrograms programs;
+    programs.add("quick", "echo done; exit 4");
+    ChildProcessDesc desc = describe({"quick"});
+    desc.timeLimitMilliseconds = 600000;
     ChildProcess child;
-    ASSERT_TRUE(child.start({"crash"}, -1, true));
-    EXPECT_EQ(child.wait(nullptr), -1);
+    ASSERT_TRUE(child.start(desc));
+    EXPECT_TRUE(child.wait(nullptr).exitedWith(4));
+    EXPECT_EQ(child.output(), "done\n");
+}
+
+TEST(ChildProcess, GoingAwayKillsAndReapsAChildStillRunning)
+{
+    FakePrograms programs;
+    corvane_test::TempFolder folder;
+    const std::string pidFile = folder.file("pid");
+    programs.add("hang", "echo $$ > '" + pidFile + ".part'; /bin/mv '" + pidFile + ".part' '" + pidFile +
+                             "'; echo ready; exec /bin/sleep 1000");
+    pid_t pid = 0;
+    {
+        ChildProcess child;
+        ASSERT_TRUE(child.start(describe({"hang"})));
+        char line[6];
+        ASSERT_EQ(child.read(line, sizeof(line), nullptr), 6);
+        pid = pid_t(std::stol(corvane_test::readFile(pidFile)));
+        EXPECT_FALSE(processGone(pid));
+    }
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST(ChildProcess, TheAddressSpaceLimitAppliesInTheChild)
+{
+    FakePrograms programs;
+    // The shell reports its own soft limit in KiB.
+    programs.add("limits", "ulimit -v");
+    const struct {
+        uint64_t bytes;
+        const char* reported;
+    } cases[] = {
+        {uint64_t(256) << 20, "262144\n"},
+        {uint64_t(1) << 30, "1048576\n"},
+        {uint64_t(3) << 30, "3145728\n"},
+    };
+    for (const auto& c : cases) {
+        ChildProcessDesc desc = describe({"limits"});
+        desc.addressSpaceLimit = c.bytes;
+        EXPECT_EQ(outputOfCleanRun(desc), c.reported) << c.bytes;
+    }
+}
+
+TEST(ChildProcess, AChildOverItsAddressSpaceLimitCannotAllocate)
+{
+    FakePrograms programs;
+    // dd asks for one block of the given size before it reads anything.
+    programs.add("allocate", "/bin/dd if=/dev/zero of=/dev/null bs=$1 count=1 2>/dev/null && echo allocated");
+    const struct {
+        const char* blockSize;
+        bool allocated;
+    } cases[] = {{"1M", true}, {"512M", false}};
+    for (const auto& c : cases) {
+        ChildProcessDesc desc = describe({"allocate", c.blockSize});
+        desc.addressSpaceLimit = uint64_t(128) << 20;
+        ChildProcess child;
+        ASSERT_TRUE(child.start(desc));
+        EXPECT_EQ(child.wait(nullptr).exitedWith(0), c.allocated) << c.blockSize;
+        EXPECT_EQ(child.output(), c.allocated ? "allocated\n" : "") << c.blockSize;
+    }
+}
+
+TEST(ChildProcess, CapturesStandardErrorApartFromOutput)
+{
+    FakePrograms programs;
+    programs.add("talk", "echo out; echo 'the reason' >&2; echo more");
+    ChildProcessDesc desc = describe({"talk"});
+    desc.captureError = true;
+    ChildProcess child;
+    ASSERT_TRUE(child.start(desc));
+    EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
+    EXPECT_EQ(child.output(), "out\nmore\n");
+    EXPECT_EQ(child.errorOutput(), "the reason\n");
+}
+
+TEST(ChildProcess, KeepsStandardErrorUpToItsLimitWithoutBlockingTheChild)
+{
+    FakePrograms programs;
+    const struct {
+        size_t written;
+        size_t kept;
+    } cases[] = {{1000, 1000}, {ChildProcess::sErrorOutputLimit, ChildProcess::sErrorOutputLimit},
+                 {4 * ChildProcess::sErrorOutputLimit + 7, ChildProcess::sErrorOutputLimit}};
+    for (const auto& c : cases) {
+        programs.add("chatty", "/usr/bin/head -c " + std::to_string(c.written) + " /dev/zero >&2; echo end");
+        ChildProcessDesc desc = describe({"chatty"});
+        desc.captureError = true;
+        ChildProcess child;
+        ASSERT_TRUE(child.start(desc));
+        EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
+        EXPECT_EQ(child.errorOutput().size(), c.kept) << c.written;
+        EXPECT_EQ(child.output(), "end\n");
+    }
+}
+
+TEST(ChildProcess, ReadsTheOutputAsItComes)
+{
+    FakePrograms programs;
+    corvane_test::TempFolder folder;
+    const std::string flag = folder.file("go");
+    // The second line waits for the test to have read the first.
+    programs.add("stream", "echo first\nwhile [ ! -e '" + flag + "' ]; do /bin/sleep 0.01; done\necho second");
+    ChildProcess child;
+    ASSERT_TRUE(child.start(describe({"stream"})));
+    char chunk[64];
+    ASSERT_EQ(child.read(chunk, sizeof(chunk), nullptr), 6);
+    EXPECT_EQ(std::string(chunk, 6), "first\n");
+    corvane_test::writeWholeFile(flag, "");
+    EXPECT_EQ(readAll(child), "second\n");
+    while (child.running())
+        poll(nullptr, 0, 1);
+    EXPECT_FALSE(child.running());
+    EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
+    EXPECT_EQ(child.output(), "");
+}
+
+TEST(ChildProcess, SetsTheGivenVariablesOnTopOfOurs)
+{
+    FakePrograms programs;
+    programs.add("show", "echo \"$LC_ALL|$KEPT|$REPLACED\"");
+    corvane_test::ScopedEnvironment environment;
+    environment.set("KEPT", "ours");
+    environment.set("REPLACED", "ours");
+    environment.unset("LC_ALL");
+    const struct {
+        std::vector<std::string> settings;
+        const char* shown;
+    } cases[] = {
+        {{}, "|ours|ours\n"},
+        {{"LC_ALL=C.UTF-8"}, "C.UTF-8|ours|ours\n"},
+        {{"LC_ALL=C.UTF-8", "REPLACED=theirs"}, "C.UTF-8|ours|theirs\n"},
+        {{"REPLACED="}, "|ours|\n"},
+    };
+    for (const auto& c : cases) {
+        ChildProcessDesc desc = describe({"show"});
+        desc.environment = c.settings;
+        EXPECT_EQ(outputOfCleanRun(desc), c.shown);
+    }
+}
+
+TEST(ChildProcess, AProgramGivenByPathIsNotLookedUp)
+{
+    FakePrograms programs;
+    corvane_test::TempFolder elsewhere;
+    const std::string program = elsewhere.file("tool");
+    corvane_test::writeWholeFile(program, "#!/bin/sh\necho by path\n");
+    chmod(program.c_str(), 0755);
+    LogRecorder log;
+    ChildProcess byPath;
+    ASSERT_TRUE(byPath.start(describe({program})));
+    EXPECT_TRUE(byPath.wait(nullptr).exitedWith(0));
+    EXPECT_EQ(byPath.output(), "by path\n");
+    ChildProcess byName;
+    EXPECT_FALSE(byName.start(describe({"tool"})));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"could not start tool: No such file or directory"});
 }
 
 TEST(ChildProcess, MissingProgramIsLoggedAndNotStarted)
@@ -92,8 +336,8 @@ TEST(ChildProcess, MissingProgramIsLoggedAndNotStarted)
     FakePrograms programs;
     LogRecorder log;
     ChildProcess child;
-    EXPECT_FALSE(child.start({"absent-helper", "x"}, -1, true));
-    EXPECT_EQ(child.wait(nullptr), -1);
+    EXPECT_FALSE(child.start(describe({"absent-helper", "x"})));
+    EXPECT_EQ(child.wait(nullptr).kind, ChildProcessEnd::END_NOT_STARTED);
     EXPECT_FALSE(ChildProcess::launchDetached({"absent-helper"}));
     EXPECT_EQ(log.lines(), std::vector<std::string>(2, "could not start absent-helper: No such file or directory"));
 }

@@ -74,6 +74,25 @@ TEST(FilePanel, AnswersOfZenity)
     }
 }
 
+TEST(FilePanel, WhatZenitySaysIsLoggedWithAFailureOnly)
+{
+    const std::string warning = "\n(zenity:77): dconf-WARNING **: 18:17:21.073: failed to commit changes to dconf\n";
+    const struct { int status; const char* output; bool confirmed; std::string logged; } cases[] = {
+        {255, "", false, "the file panel ended with status 255: (zenity:77): dconf-WARNING **: 18:17:21.073: "
+                         "failed to commit changes to dconf"},
+        {1, "", false, ""},
+        {0, "/a/one.png\n", true, ""},
+    };
+    for (const auto& c : cases) {
+        FakePrograms programs;
+        programs.addRecorder("zenity", c.status, c.output, warning);
+        LogRecorder log;
+        std::vector<std::string> chosen;
+        EXPECT_EQ(FilePanel("t").run(chosen), c.confirmed) << c.status;
+        EXPECT_EQ(log.lines(), c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
+    }
+}
+
 TEST(FilePanel, MissingZenityIsLoggedAndCancels)
 {
     FakePrograms noPrograms;

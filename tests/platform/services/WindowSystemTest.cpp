@@ -62,6 +62,8 @@ int recordBox(const SDL_MessageBoxData* data, int* buttonId)
         sBox.buttons.push_back({data->buttons[i].text, data->buttons[i].buttonid, data->buttons[i].flags});
     if (sBox.status == 0)
         *buttonId = sBox.pressIndex < 0 ? -1 : data->buttons[sBox.pressIndex].buttonid;
+    else
+        SDL_SetError("no fonts for the box");
     return sBox.status;
 }
 
@@ -177,7 +179,8 @@ TEST_F(WindowSystemTest, StackCountsWhenTheWindowSystemMakesNoCursors)
 TEST_F(WindowSystemTest, DialogTypesShowTheirButtonsInOrder)
 {
     const struct { WindowSystem::DialogType type; std::vector<ShownButton> buttons; } cases[] = {
-        {WindowSystem::DIALOG_OK, {{"Ok", 1, RETURN_KEY}}},
+        // Escape answers a box with one button as Return does.
+        {WindowSystem::DIALOG_OK, {{"Ok", 1, RETURN_KEY | ESCAPE_KEY}}},
         {WindowSystem::DIALOG_OK_CANCEL, {{"Ok", 1, RETURN_KEY}, {"Cancel", -1, ESCAPE_KEY}}},
         {WindowSystem::DIALOG_YES_NO, {{"Yes", 1, RETURN_KEY}, {"No", 0, 0}}},
         {WindowSystem::DIALOG_YES_NO_CANCEL, {{"Yes", 1, RETURN_KEY}, {"No", 0, 0}, {"Cancel", -1, ESCAPE_KEY}}},
@@ -253,48 +256,65 @@ TEST_F(WindowSystemTest, DialogTheWindowSystemCannotShowIsShownByZenity)
 
 TEST_F(WindowSystemTest, EachAnswerOfZenityGivesItsResult)
 {
+    const std::string failed = "could not show the message box 'Quit': no fonts for the box; zenity ";
+    const std::string noDisplay = "\n(zenity:4242): Gtk-WARNING **: 18:02:11.513: cannot open display: :99\n";
+    const std::string notAvailable = "This option is not available. Please see --help for all possible usages.\n";
     const struct {
         WindowSystem::DialogType type;
         int status;
         const char* output;
+        std::string error;  // what zenity says on its standard error
         int result;
-        const char* logged;
+        std::string logged;
     } cases[] = {
-        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "Yes\n", 1, nullptr},
-        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "No\n", 0, nullptr},
-        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "Cancel\n", -1, nullptr},
-        // Closed, or Escape: no button's label.
-        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "", -1, nullptr},
-        {WindowSystem::DIALOG_YES_NO, 1, "Yes\n", 1, nullptr},
-        {WindowSystem::DIALOG_YES_NO, 1, "No", 0, nullptr},
-        {WindowSystem::DIALOG_YES_NO, 1, "", -1, nullptr},
-        {WindowSystem::DIALOG_YES_NO, 1, "no\n", -1, nullptr},
-        {WindowSystem::DIALOG_YES_NO, 1, "Cancel\n", -1, nullptr},
-        {WindowSystem::DIALOG_YES_NO, 1, "No\nYes\n", -1, nullptr},
-        {WindowSystem::DIALOG_YES_NO, 0, "", -1, "the message box 'Quit' ended with status 0"},
-        {WindowSystem::DIALOG_YES_NO, 0, "No\n", -1, "the message box 'Quit' ended with status 0"},
-        {WindowSystem::DIALOG_YES_NO, 5, "No\n", -1, "the message box 'Quit' ended with status 5"},
-        {WindowSystem::DIALOG_YES_NO, 255, "", -1, "the message box 'Quit' ended with status 255"},
-        {WindowSystem::DIALOG_OK, 1, "Ok\n", 1, nullptr},
-        {WindowSystem::DIALOG_OK, 1, "", -1, nullptr},
-        {WindowSystem::DIALOG_OK, 1, "Yes\n", -1, nullptr},
-        {WindowSystem::DIALOG_OK_CANCEL, 1, "Ok\n", 1, nullptr},
-        {WindowSystem::DIALOG_OK_CANCEL, 1, "Cancel\n", -1, nullptr},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "Yes\n", "", 1, ""},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "No\n", "", 0, ""},
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "Cancel\n", "", -1, ""},
+        // Closed, or Escape: no button's label, and nothing said.
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "", "", -1, ""},
+        {WindowSystem::DIALOG_YES_NO, 1, "Yes\n", "", 1, ""},
+        {WindowSystem::DIALOG_YES_NO, 1, "No", "", 0, ""},
+        {WindowSystem::DIALOG_YES_NO, 1, "", "", -1, ""},
+        {WindowSystem::DIALOG_YES_NO, 1, "no\n", "", -1, ""},
+        {WindowSystem::DIALOG_YES_NO, 1, "Cancel\n", "", -1, ""},
+        {WindowSystem::DIALOG_YES_NO, 1, "No\nYes\n", "", -1, ""},
+        // A button was chosen: what else zenity said does not matter.
+        {WindowSystem::DIALOG_YES_NO, 1, "No\n", "Gtk-Message: 18:02:11.513: a warning\n", 0, ""},
+        {WindowSystem::DIALOG_YES_NO, 1, "Yes\n", noDisplay, 1, ""},
+        // No display: it ends as closing does, but says why.
+        {WindowSystem::DIALOG_YES_NO, 1, "", noDisplay, -1,
+         failed + "ended with status 1: (zenity:4242): Gtk-WARNING **: 18:02:11.513: cannot open display: :99"},
+        {WindowSystem::DIALOG_OK, 1, "", "  \r\n first line \n\n\t second\tline\t\n", -1,
+         failed + "ended with status 1: first line; second\tline"},
+        // A text it refuses.
+        {WindowSystem::DIALOG_YES_NO, 255, "", notAvailable, -1,
+         failed + "ended with status 255: This option is not available. Please see --help for all possible usages."},
+        {WindowSystem::DIALOG_YES_NO, 255, "", "", -1, failed + "ended with status 255"},
+        {WindowSystem::DIALOG_YES_NO, 0, "", "", -1, failed + "ended with status 0"},
+        {WindowSystem::DIALOG_YES_NO, 0, "No\n", "", -1, failed + "ended with status 0"},
+        {WindowSystem::DIALOG_YES_NO, 5, "No\n", "", -1, failed + "ended with status 5"},
+        {WindowSystem::DIALOG_OK, 1, "Ok\n", "", 1, ""},
+        {WindowSystem::DIALOG_OK, 1, "", "", -1, ""},
+        {WindowSystem::DIALOG_OK, 1, "Yes\n", "", -1, ""},
+        {WindowSystem::DIALOG_OK_CANCEL, 1, "Ok\n", "", 1, ""},
+        {WindowSystem::DIALOG_OK_CANCEL, 1, "Cancel\n", "", -1, ""},
     };
     sBox.status = -1;
     for (const auto& c : cases) {
         FakePrograms programs;
-        programs.addRecorder("zenity", c.status, c.output);
+        programs.addRecorder("zenity", c.status, c.output, c.error);
         LogRecorder log;
         EXPECT_EQ(WindowSystem::dialogBox(c.type, "Discard the changes?", "Quit"), c.result)
-            << c.type << " " << c.status << " " << c.output;
-        EXPECT_EQ(log.lines(), c.logged ? Strings{c.logged} : Strings{})
-            << c.type << " " << c.status << " " << c.output;
+            << c.type << " " << c.status << " " << c.output << " " << c.error;
+        EXPECT_EQ(log.lines(), c.logged.empty() ? Strings{} : Strings{c.logged})
+            << c.type << " " << c.status << " " << c.output << " " << c.error;
     }
     // Ended by a signal.
     FakePrograms programs;
     programs.add("zenity", "echo Yes\nkill -KILL $$");
+    LogRecorder log;
     EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO, "Discard the changes?", "Quit"), -1);
+    EXPECT_EQ(log.lines(), Strings{failed + "ended by SIGKILL"});
 }
 
 TEST_F(WindowSystemTest, DialogThatCannotBeShownAnswersCancel)
@@ -359,6 +379,82 @@ TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
         WindowSystem::dialogBox(WindowSystem::DIALOG_OK, row.message.c_str(), title.c_str());
         EXPECT_EQ(sBox.message, row.shown);
         EXPECT_EQ(sBox.title, title);
+    }
+}
+
+TEST_F(WindowSystemTest, TextThatIsNotUtf8ReachesEitherBoxMended)
+{
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    const struct { std::string message; std::string title; std::string shown; std::string shownTitle; } cases[] = {
+        // Well-formed text beyond ASCII stays as it is.
+        {"Read \"/home/u/caf\xC3\xA9/sc\xC3\xA8ne \xE2\x82\xAC.obj\": no model.", "Model Not Imported",
+         "Read \"/home/u/caf\xC3\xA9/sc\xC3\xA8ne \xE2\x82\xAC.obj\": no model.", "Model Not Imported"},
+        // A name in Latin-1, as a file system may hold it.
+        {"Read \"/home/u/caf\xE9.obj\": no model.", "Model Not Imported",
+         "Read \"/home/u/caf" + R + ".obj\": no model.", "Model Not Imported"},
+        // A name cut inside a character, in the title too.
+        {"/srv/a\xE2\x82", "Mod\xE8le \xF0\x9F\x98", "/srv/a" + R, "Mod" + R + "le " + R},
+        // Overlong forms and surrogates.
+        {"\xC0\xAF\xED\xA0\x80", "t", repeat(R, 5), "t"},
+        // Replaced before lines are broken: each replacement is a character.
+        {std::string(90, '\xE9'), "t", repeat(R, 84) + "\n" + repeat(R, 6), "t"},
+        {std::string(90, '\x80'), "t", repeat(R, 84) + "\n" + repeat(R, 6), "t"},
+    };
+    for (const auto& c : cases) {
+        sBox.status = 0;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), c.title.c_str());
+        EXPECT_EQ(sBox.message, c.shown) << testing::PrintToString(c.message);
+        EXPECT_EQ(sBox.title, c.shownTitle) << testing::PrintToString(c.title);
+
+        FakePrograms programs;
+        programs.addRecorder("zenity", 1);
+        sBox.status = -1;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), c.title.c_str());
+        const Strings arguments = programs.arguments("zenity");
+        EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--title=" + c.shownTitle), arguments.end())
+            << testing::PrintToString(arguments);
+        EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--text=" + c.shownTitle + "\n\n" + c.shown),
+                  arguments.end())
+            << testing::PrintToString(arguments);
+    }
+}
+
+TEST_F(WindowSystemTest, ZenityReadsTheBoxInAUtf8LocaleWhateverTheProgramsIs)
+{
+    // Each row: the program's LC_ALL, LC_CTYPE and LANG (null: unset), and
+    // the LC_ALL zenity gets (null: unset).
+    const struct { const char* all; const char* ctype; const char* lang; const char* zenityAll; } cases[] = {
+        {"C", nullptr, "C.UTF-8", "C.UTF-8"},
+        {"POSIX", nullptr, nullptr, "C.UTF-8"},
+        {nullptr, "C", "C.UTF-8", "C.UTF-8"},
+        {nullptr, nullptr, nullptr, "C.UTF-8"},
+        // A UTF-8 locale that is not installed gives C.
+        {"xx_YY.UTF-8", nullptr, nullptr, "C.UTF-8"},
+        {nullptr, nullptr, "xx_YY.UTF-8", "C.UTF-8"},
+        // A UTF-8 locale that exists is kept.
+        {nullptr, nullptr, "C.UTF-8", nullptr},
+        {"C.utf8", nullptr, nullptr, "C.utf8"},
+    };
+    const std::string path = "/home/Jos\xC3\xA9/mod\xC3\xA8le \xE2\x82\xAC.obj";
+    sBox.status = -1;
+    for (const auto& c : cases) {
+        FakePrograms programs;
+        // As zenity does: text its locale's character set cannot hold is refused.
+        programs.add("zenity", "printf '%s' \"${LC_ALL-unset}\" > '" + programs.folder() + "/all'\n"
+                               "[ \"$(/usr/bin/locale charmap)\" = UTF-8 ] || { echo 'This option is not available.' >&2; exit 255; }\n"
+                               "echo Ok\nexit 1");
+        ScopedEnvironment environment;
+        environment.assign("LC_ALL", c.all);
+        environment.assign("LC_CTYPE", c.ctype);
+        environment.assign("LANG", c.lang);
+        LogRecorder log;
+        EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_OK, ("Read \"" + path + "\": no model.").c_str(),
+                                          "Mod\xC3\xA8le Not Imported"),
+                  1)
+            << testing::PrintToString(c.all) << " " << testing::PrintToString(c.ctype) << " " << testing::PrintToString(c.lang);
+        EXPECT_EQ(log.lines(), Strings{}) << testing::PrintToString(c.all);
+        EXPECT_EQ(corvane_test::readWholeFile(programs.folder() + "/all"), c.zenityAll ? c.zenityAll : "unset")
+            << testing::PrintToString(c.all) << " " << testing::PrintToString(c.ctype) << " " << testing::PrintToString(c.lang);
     }
 }
 
@@ -460,7 +556,7 @@ TEST_F(WindowSystemTest, ClipboardPictureNeedsADisplayAndXclip)
         {nullptr, true, 0, "no X display: the picture cannot go on the clipboard"},
         {"", true, 0, "no X display: the picture cannot go on the clipboard"},
         {":77", false, 0, "could not start xclip: No such file or directory"},
-        {":77", true, 1, "xclip did not take the picture (status 1)"},
+        {":77", true, 1, "xclip did not take the picture (ended with status 1)"},
     };
     for (const auto& c : cases) {
         FakePrograms programs;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "corvane/platform/core/Utf8.h"
+
 namespace vesk {
 
 std::string TextWrap::wrap(const std::string& text, uint32_t limit)
@@ -41,9 +43,7 @@ size_t TextWrap::pastCharacters(const std::string& text, size_t start, size_t li
 {
     uint32_t seen = 0;
     for (size_t at = start; at < lineEnd; ++at) {
-        // The bytes after the first of a UTF-8 sequence belong to its character.
-        const bool continues = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-        if (!continues && seen++ == count)
+        if (!Utf8::continues(text[at]) && seen++ == count)
             return at;
     }
     return lineEnd;

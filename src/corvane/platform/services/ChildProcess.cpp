@@ -1,14 +1,20 @@
 #include "corvane/platform/services/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "corvane/platform/core/Log.h"
+
+extern char** environ;
 
 namespace vesk {
 
@@ -26,106 +32,333 @@ pid_t waitForPid(pid_t pid, int* status, int options)
     return result;
 }
 
+bool isProgram(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The program to run: the name as it stands when it holds a '/', else the
+// first program of that name in a folder of PATH (the system's default
+// folders when PATH is unset; an empty entry is the working folder). Empty
+// when there is none.
+std::string findProgram(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    if (name.empty())
+        return "";
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/bin:/usr/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = end == start ? "." : folders.substr(start, end - start);
+        const std::string candidate = folder + "/" + name;
+        if (isProgram(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string nameOf(const std::string& variable)
+{
+    return variable.substr(0, variable.find('='));
+}
+
+// Ours, with the settings in place of the variables they name.
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings)
+{
+    std::vector<std::string> names;
+    for (const std::string& setting : settings)
+        names.push_back(nameOf(setting));
+    std::vector<std::string> list;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::find(names.begin(), names.end(), nameOf(*entry)) == names.end())
+            list.push_back(*entry);
+    list.insert(list.end(), settings.begin(), settings.end());
+    return list;
+}
+
+std::vector<char*> pointersTo(const std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : strings)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Everything the child needs, made before the fork.
+struct Launch
+{
+    std::string program;
+    std::vector<char*> argv;
+    std::vector<std::string> environment;
+    std::vector<char*> environmentPointers;
+    // Ours unless the caller set variables.
+    char* const* envp = environ;
+    bool limitAddressSpace = false;
+    rlimit addressSpace = {};
+    int input = -1;
+    int output = -1;
+    int error = -1;
+};
+
+// Writes errno to the pipe the parent reads after a fork.
+void reportFailure(int errorReport)
+{
+    const int failure = errno;
+    ssize_t ignored = write(errorReport, &failure, sizeof(failure));
+    (void)ignored;
+}
+
+[[noreturn]] void execChild(const Launch& launch, int errorReport)
+{
+    // Only system calls from here on: the parent may run threads.
+    const int null = open("/dev/null", O_RDWR);
+    dup2(launch.input >= 0 ? launch.input : null, STDIN_FILENO);
+    dup2(launch.output >= 0 ? launch.output : null, STDOUT_FILENO);
+    dup2(launch.error >= 0 ? launch.error : null, STDERR_FILENO);
+    dup2(errorReport, 3);
+    fcntl(3, F_SETFD, FD_CLOEXEC);
+    closefrom(4);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!launch.limitAddressSpace || setrlimit(RLIMIT_AS, &launch.addressSpace) == 0)
+        execve(launch.program.c_str(), launch.argv.data(), launch.envp);
+    reportFailure(3);
+    _exit(127);
+}
+
+bool makePipe(int (&ends)[2], const std::string& program)
+{
+    if (pipe2(ends, O_CLOEXEC) == 0)
+        return true;
+    Log::error("could not start %s: %s", program.c_str(), std::strerror(errno));
+    return false;
+}
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
 } // namespace
 
 ChildProcess::~ChildProcess()
 {
-    closeOutput();
-    if (mPid > 0)
+    closePipes();
+    if (mPid > 0 && !mReaped) {
+        ::kill(mPid, SIGKILL);
         waitForPid(mPid, nullptr, 0);
+    }
 }
 
-bool ChildProcess::start(const std::vector<std::string>& arguments, int input, bool captureOutput)
+bool ChildProcess::start(const ChildProcessDesc& desc)
 {
-    int pipeEnds[2] = {-1, -1};
-    if (captureOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        Log::error("could not start %s: %s", arguments.front().c_str(), std::strerror(errno));
+    int output[2] = {-1, -1};
+    int error[2] = {-1, -1};
+    const std::string& program = desc.arguments.empty() ? std::string() : desc.arguments.front();
+    if ((desc.captureOutput && !makePipe(output, program)) || (desc.captureError && !makePipe(error, program))) {
+        for (int fd : {output[0], output[1], error[0], error[1]})
+            closeDescriptor(fd);
         return false;
     }
-    mPid = spawn(arguments, input, pipeEnds[1], false);
-    if (pipeEnds[1] >= 0)
-        close(pipeEnds[1]);
-    mOutputPipe = pipeEnds[0];
+    mPid = spawn(desc, output[1], error[1], false);
+    closeDescriptor(output[1]);
+    closeDescriptor(error[1]);
+    mOutputPipe = output[0];
+    mErrorPipe = error[0];
+    mHasDeadline = desc.timeLimitMilliseconds > 0;
+    mDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(desc.timeLimitMilliseconds);
     if (mPid > 0)
         return true;
-    closeOutput();
+    closePipes();
     return false;
 }
 
-int ChildProcess::wait(Idle idle)
+int64_t ChildProcess::read(void* buffer, int64_t size, Idle idle)
+{
+    mStreaming = true;
+    while (mOutputPipe >= 0 && size > 0) {
+        int64_t got = 0;
+        pollPipes(sliceMilliseconds(), static_cast<char*>(buffer), size, &got);
+        if (got > 0)
+            return got;
+        checkTimeLimit();
+        if (mOutputPipe >= 0 && idle)
+            idle();
+    }
+    return 0;
+}
+
+ChildProcessEnd ChildProcess::wait(Idle idle)
 {
     if (mPid <= 0)
-        return -1;
-    int status = 0;
+        return ChildProcessEnd();
     for (;;) {
-        readOutput(WAIT_SLICE_MILLISECONDS);
-        const pid_t ended = waitForPid(mPid, &status, WNOHANG);
-        if (ended != 0) {
-            // A grandchild may still hold the pipe open: take what is there now.
-            readOutput(0);
-            closeOutput();
+        pollPipes(sliceMilliseconds(), nullptr, 0, nullptr);
+        if (reaped(WNOHANG)) {
+            // A grandchild may still hold a pipe open: take what is there now.
+            while (pollPipes(0, nullptr, 0, nullptr)) {
+            }
+            closePipes();
             mPid = -1;
-            return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return mEnd;
         }
+        checkTimeLimit();
         if (idle)
             idle();
     }
 }
 
+bool ChildProcess::running()
+{
+    return mPid > 0 && !reaped(WNOHANG);
+}
+
+void ChildProcess::kill()
+{
+    if (mPid > 0 && !mReaped)
+        ::kill(mPid, SIGKILL);
+}
+
+bool ChildProcess::reaped(int options)
+{
+    if (mReaped)
+        return true;
+    int status = 0;
+    const pid_t ended = waitForPid(mPid, &status, options);
+    if (ended == 0)
+        return false;
+    mReaped = true;
+    if (ended < 0)
+        mEnd = ChildProcessEnd();
+    else if (mTimedOut)
+        mEnd = ChildProcessEnd{ChildProcessEnd::END_TIMED_OUT, SIGKILL};
+    else
+        mEnd = WIFEXITED(status) ? ChildProcessEnd{ChildProcessEnd::END_EXITED, WEXITSTATUS(status)}
+                                 : ChildProcessEnd{ChildProcessEnd::END_SIGNALLED, WTERMSIG(status)};
+    return true;
+}
+
 bool ChildProcess::launchDetached(const std::vector<std::string>& arguments)
 {
-    return spawn(arguments, -1, -1, true) > 0;
+    ChildProcessDesc desc;
+    desc.arguments = arguments;
+    return spawn(desc, -1, -1, true) > 0;
 }
 
-void ChildProcess::readOutput(int timeoutMilliseconds)
+bool ChildProcess::pollPipes(int timeoutMilliseconds, char* buffer, int64_t size, int64_t* got)
 {
-    if (mOutputPipe < 0) {
+    pollfd ready[2];
+    nfds_t count = 0;
+    for (int fd : {mOutputPipe, mErrorPipe})
+        if (fd >= 0)
+            ready[count++] = pollfd{fd, POLLIN, 0};
+    if (count == 0) {
         poll(nullptr, 0, timeoutMilliseconds);
-        return;
+        return false;
     }
-    pollfd ready = {mOutputPipe, POLLIN, 0};
-    while (mOutputPipe >= 0 && poll(&ready, 1, timeoutMilliseconds) > 0) {
+    if (poll(ready, count, timeoutMilliseconds) <= 0)
+        return false;
+    bool moved = false;
+    for (nfds_t i = 0; i < count; ++i) {
+        if (ready[i].revents == 0)
+            continue;
+        const bool isOutput = ready[i].fd == mOutputPipe;
         char chunk[4096];
-        const ssize_t got = read(mOutputPipe, chunk, sizeof(chunk));
-        if (got > 0)
-            mOutput.append(chunk, static_cast<size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            closeOutput();
-        timeoutMilliseconds = 0;
+        const bool intoBuffer = isOutput && buffer;
+        const ssize_t read = ::read(ready[i].fd, intoBuffer ? buffer : chunk,
+                                    intoBuffer ? size_t(size) : sizeof(chunk));
+        if (read < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        moved = true;
+        if (read <= 0)
+            closeDescriptor(isOutput ? mOutputPipe : mErrorPipe);
+        else if (intoBuffer)
+            *got = read;
+        else if (!isOutput)
+            takeError(chunk, size_t(read));
+        else if (!mStreaming)
+            mOutput.append(chunk, size_t(read));
     }
+    return moved;
 }
 
-void ChildProcess::closeOutput()
+void ChildProcess::takeError(const char* bytes, size_t size)
 {
-    if (mOutputPipe >= 0)
-        close(mOutputPipe);
-    mOutputPipe = -1;
+    mErrorOutput.append(bytes, std::min(size, sErrorOutputLimit - mErrorOutput.size()));
 }
 
-pid_t ChildProcess::spawn(const std::vector<std::string>& arguments, int input, int output, bool detached)
+void ChildProcess::checkTimeLimit()
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    if (!mHasDeadline || mTimedOut || mPid <= 0 || mReaped || std::chrono::steady_clock::now() < mDeadline)
+        return;
+    ::kill(mPid, SIGKILL);
+    mTimedOut = true;
+    // Whatever else still holds the pipes, nothing more is read from them.
+    closePipes();
+}
+
+int ChildProcess::sliceMilliseconds() const
+{
+    if (!mHasDeadline)
+        return WAIT_SLICE_MILLISECONDS;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(mDeadline - std::chrono::steady_clock::now());
+    return int(std::clamp<int64_t>(left.count(), 0, WAIT_SLICE_MILLISECONDS));
+}
+
+void ChildProcess::closePipes()
+{
+    closeDescriptor(mOutputPipe);
+    closeDescriptor(mErrorPipe);
+}
+
+pid_t ChildProcess::spawn(const ChildProcessDesc& desc, int output, int error, bool detached)
+{
+    const std::string name = desc.arguments.empty() ? std::string() : desc.arguments.front();
+    Launch launch;
+    launch.program = findProgram(name);
+    if (launch.program.empty()) {
+        Log::error("could not start %s: %s", name.c_str(), std::strerror(ENOENT));
+        return -1;
+    }
+    launch.argv = pointersTo(desc.arguments);
+    if (!desc.environment.empty()) {
+        launch.environment = environmentWith(desc.environment);
+        launch.environmentPointers = pointersTo(launch.environment);
+        launch.envp = launch.environmentPointers.data();
+    }
+    launch.input = desc.input;
+    launch.output = output;
+    launch.error = error;
+    if (desc.addressSpaceLimit != 0 && getrlimit(RLIMIT_AS, &launch.addressSpace) == 0) {
+        launch.limitAddressSpace = true;
+        launch.addressSpace.rlim_cur = std::min<rlim_t>(launch.addressSpace.rlim_cur, desc.addressSpaceLimit);
+    }
 
     // The child reports a failed exec through this pipe; a successful exec
     // closes it, so the parent reads nothing.
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        Log::error("could not start %s: %s", argv[0], std::strerror(errno));
+    if (!makePipe(report, name))
         return -1;
-    }
     const pid_t pid = fork();
     if (pid == 0) {
         close(report[0]);
         if (!detached)
-            execChild(argv.data(), input, output, report[1]);
+            execChild(launch, report[1]);
         // Detached: a new session, and a grandchild that init adopts once we leave.
         setsid();
         const pid_t grandchild = fork();
         if (grandchild == 0)
-            execChild(argv.data(), input, output, report[1]);
+            execChild(launch, report[1]);
         if (grandchild < 0)
             reportFailure(report[1]);
         _exit(0);
@@ -135,7 +368,7 @@ pid_t ChildProcess::spawn(const std::vector<std::string>& arguments, int input, 
     if (pid > 0) {
         ssize_t got;
         do
-            got = read(report[0], &childErrno, sizeof(childErrno));
+            got = ::read(report[0], &childErrno, sizeof(childErrno));
         while (got < 0 && errno == EINTR);
         if (got != static_cast<ssize_t>(sizeof(childErrno)))
             childErrno = 0;
@@ -144,35 +377,10 @@ pid_t ChildProcess::spawn(const std::vector<std::string>& arguments, int input, 
     }
     close(report[0]);
     if (childErrno != 0) {
-        Log::error("could not start %s: %s", argv[0], std::strerror(childErrno));
+        Log::error("could not start %s: %s", name.c_str(), std::strerror(childErrno));
         return -1;
     }
     return pid;
-}
-
-void ChildProcess::execChild(char* const* argv, int input, int output, int errorReport)
-{
-    // Only async-signal-safe calls from here on: the parent may run threads.
-    const int null = open("/dev/null", O_RDWR);
-    dup2(input >= 0 ? input : null, STDIN_FILENO);
-    dup2(output >= 0 ? output : null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    dup2(errorReport, 3);
-    fcntl(3, F_SETFD, FD_CLOEXEC);
-    closefrom(4);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execvp(argv[0], argv);
-    reportFailure(3);
-    _exit(127);
-}
-
-void ChildProcess::reportFailure(int errorReport)
-{
-    const int failure = errno;
-    ssize_t ignored = write(errorReport, &failure, sizeof(failure));
-    (void)ignored;
 }
 
 } // namespace vesk

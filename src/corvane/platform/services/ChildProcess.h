@@ -1,54 +1,93 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
+#include "corvane/platform/services/ChildProcessDesc.h"
+#include "corvane/platform/services/ChildProcessEnd.h"
+
 namespace vesk {
 
 // A helper program run with an argument vector, never through a shell, so no
-// text we pass can change what runs. The program is looked up on PATH. Its
-// standard streams are what the caller gives or /dev/null, and it inherits no
-// other descriptor of ours.
+// text we pass can change what runs. A bare program name is resolved on PATH
+// and the child's environment is built before the fork: between fork and
+// exec the child only makes system calls, as the parent may run threads. Its
+// standard streams are what the caller gives, pipes back to us or /dev/null,
+// and it inherits no other descriptor of ours.
 class ChildProcess
 {
 public:
     using Idle = void (*)();
 
+    // The most of the child's standard error that is kept; the rest is read
+    // and dropped, so a chatty child neither blocks nor fills our memory.
+    static constexpr size_t sErrorOutputLimit = 64 * 1024;
+
     ChildProcess() = default;
-    // Reaps a child that was started and not waited for.
+    // A child still running is killed, then reaped: this never waits on a
+    // child that does not end by itself.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts arguments[0] with the arguments; input is the descriptor the
-    // child reads (-1: /dev/null), and its standard output is collected when
-    // captureOutput is set. False, with a log line, when it cannot be started.
-    bool start(const std::vector<std::string>& arguments, int input, bool captureOutput);
+    // False, with a log line, when the program cannot be found or started.
+    bool start(const ChildProcessDesc& desc);
+
+    // Reads the child's standard output as it comes: waits, calling idle
+    // (when given) between short waits, until bytes arrive, the output ends
+    // or the time limit kills the child. The bytes read (at most size), 0 at
+    // the end. Output the caller has not read by the time it waits is then
+    // dropped, not collected.
+    int64_t read(void* buffer, int64_t size, Idle idle);
 
     // Waits until the child ends, calling idle (when given) between short
-    // waits and collecting its output. The exit status; -1 when it did not
-    // exit normally.
-    int wait(Idle idle);
+    // waits, collecting its output and error output, and killing it at its
+    // time limit.
+    ChildProcessEnd wait(Idle idle);
 
+    // Whether the child has not ended yet (one that has is reaped, and wait
+    // reports how it ended).
+    bool running();
+    // Kills a child still running; wait then reports the signal.
+    void kill();
+
+    // Standard output not read with read; standard error up to its limit.
     const std::string& output() const { return mOutput; }
+    const std::string& errorOutput() const { return mErrorOutput; }
 
     // Starts a program in a session of its own that we do not wait for (the
     // system reaps it); true when it was started.
     static bool launchDetached(const std::vector<std::string>& arguments);
 
 private:
-    void readOutput(int timeoutMilliseconds);
-    void closeOutput();
+    // One wait of at most timeout for either pipe: standard error is kept,
+    // standard output goes to buffer when one is given (got: the bytes),
+    // else to the output. True when a pipe gave bytes or ended.
+    bool pollPipes(int timeoutMilliseconds, char* buffer, int64_t size, int64_t* got);
+    void takeError(const char* bytes, size_t size);
+    // Kills the child once its time limit has passed.
+    void checkTimeLimit();
+    // How long the next wait may last: a slice, less when the limit is nearer.
+    int sliceMilliseconds() const;
+    void closePipes();
+    // Whether the child has ended (reaped now or before, its end kept).
+    bool reaped(int options);
 
-    static pid_t spawn(const std::vector<std::string>& arguments, int input, int output, bool detached);
-    [[noreturn]] static void execChild(char* const* argv, int input, int output, int errorReport);
-    // Writes errno to the pipe the parent reads after a fork.
-    static void reportFailure(int errorReport);
-
+    static pid_t spawn(const ChildProcessDesc& desc, int output, int error, bool detached);
     pid_t mPid = -1;
     int mOutputPipe = -1;
+    int mErrorPipe = -1;
+    bool mStreaming = false;
+    bool mTimedOut = false;
+    bool mReaped = false;
+    ChildProcessEnd mEnd;
+    bool mHasDeadline = false;
+    std::chrono::steady_clock::time_point mDeadline;
     std::string mOutput;
+    std::string mErrorOutput;
 };
 
 } // namespace vesk

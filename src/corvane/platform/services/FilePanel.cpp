@@ -58,13 +58,15 @@ void FilePanel::setStartFolder(const std::string& folder)
 
 bool FilePanel::run(std::vector<std::string>& chosen) const
 {
-    int status = PANEL_CANCELLED;
-    std::string output;
-    if (!ModalScope::runProgram(mArguments, status, output))
+    ChildProcessDesc desc;
+    desc.arguments = mArguments;
+    ChildProcessEnd end;
+    std::string output, said;
+    if (!ModalScope::runProgram(desc, end, output, said))
         return false;
-    if (status != PANEL_CONFIRMED) {
-        if (status != PANEL_CANCELLED)
-            Log::error("the file panel ended with status %d", status);
+    if (!end.exitedWith(PANEL_CONFIRMED)) {
+        if (!end.exitedWith(PANEL_CANCELLED))
+            Log::error("the file panel %s%s%s", end.describe().c_str(), said.empty() ? "" : ": ", said.c_str());
         return false;
     }
     // One path a line; only absolute paths are files the user chose.

@@ -23,20 +23,43 @@ void ModalScope::idle()
     dropInputEvents();
 }
 
-bool ModalScope::runProgram(const std::vector<std::string>& arguments, int& status, std::string& output)
+bool ModalScope::runProgram(const ChildProcessDesc& desc, ChildProcessEnd& end, std::string& output,
+                            std::string& said)
 {
     ModalScope modal;
     ChildProcess program;
-    if (!program.start(arguments, -1, true))
+    ChildProcessDesc capturing = desc;
+    capturing.captureOutput = true;
+    capturing.captureError = true;
+    if (!program.start(capturing))
         return false;
-    status = program.wait(&ModalScope::idle);
+    end = program.wait(&ModalScope::idle);
     output = program.output();
+    said = oneLine(program.errorOutput());
     return true;
 }
 
 void ModalScope::setInput(Input* input)
 {
     sInput = input;
+}
+
+std::string ModalScope::oneLine(const std::string& text)
+{
+    constexpr const char* BLANKS = " \t\r";
+    std::string joined;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const size_t first = text.find_first_not_of(BLANKS, start);
+        if (first < end) {
+            const size_t last = text.find_last_not_of(BLANKS, end - 1);
+            joined += (joined.empty() ? "" : "; ") + text.substr(first, last + 1 - first);
+        }
+        start = end + 1;
+    }
+    return joined;
 }
 
 void ModalScope::dropInputEvents()

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/services/ChildProcessDesc.h"
+#include "corvane/platform/services/ChildProcessEnd.h"
 #include "corvane/platform/services/GLContextSaver.h"
 
 namespace vesk {
@@ -31,10 +33,13 @@ public:
     static void idle();
 
     // Runs a helper program that the user answers (a panel, a box) within a
-    // scope of its own, idling while it runs: false, with a log line, when it
-    // cannot be started; otherwise its exit status (-1 when it did not exit
-    // normally) and what it printed.
-    static bool runProgram(const std::vector<std::string>& arguments, int& status, std::string& output);
+    // scope of its own, idling while it runs, its standard output and error
+    // collected: false, with a log line, when it cannot be started;
+    // otherwise how it ended, what it printed, and what it said on its
+    // standard error, for a log line: its lines joined by "; ", with the
+    // blank ones and the blanks around each left out.
+    static bool runProgram(const ChildProcessDesc& desc, ChildProcessEnd& end, std::string& output,
+                           std::string& said);
 
     // The input record whose keys and buttons a modal scope releases (the
     // shell's); null for none.
@@ -47,6 +52,7 @@ public:
 
 private:
     static void dropInputEvents();
+    static std::string oneLine(const std::string& text);
 
     static Input* sInput;
     static uint32_t sEnded;

@@ -10,6 +10,7 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/TextWrap.h"
+#include "corvane/platform/core/Utf8.h"
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/ZenityMessageBox.h"
 #include "corvane/platform/image/PNGCodec.h"
@@ -45,7 +46,9 @@ SDL_Cursor* systemCursor(WindowSystem::MouseCursor cursor)
 }
 
 // Button ids are the results, so a box closed without a button (-1) reads
-// as Cancel. Return takes the first button, Escape the Cancel button.
+// as Cancel. Return takes the first button, Escape the Cancel button, and
+// both take the button of a box that has only one: that box has no other
+// way to be answered from the keyboard.
 constexpr Uint32 RETURN_KEY = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
 constexpr Uint32 ESCAPE_KEY = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
 
@@ -55,7 +58,7 @@ struct ButtonSet {
 };
 
 const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
-    {1, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"}}},
+    {1, {{RETURN_KEY | ESCAPE_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"}}},
     {2, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Ok"},
          {ESCAPE_KEY, WindowSystem::DIALOG_RESULT_CANCEL, "Cancel"}}},
     {2, {{RETURN_KEY, WindowSystem::DIALOG_RESULT_AFFIRMATIVE, "Yes"},
@@ -67,11 +70,15 @@ const ButtonSet sButtonSets[WindowSystem::DIALOG_TYPE_COUNT] = {
 
 // SDL's box over the program's window. Given no window, SDL would try a box
 // of its own through zenity that holds the program without letting its
-// window answer: such a box goes the way of every box SDL cannot show.
+// window answer: such a box goes the way of every box SDL cannot show. So
+// does a text beyond ASCII where the locale does not read UTF-8: SDL's X11
+// box draws in that locale and stops at the first character it cannot read.
 int showOverWindow(const SDL_MessageBoxData* data, int* buttonId)
 {
     if (!data->window)
         return SDL_SetError("no window to show the box over");
+    if (!(Utf8::isAscii(data->title) && Utf8::isAscii(data->message)) && !Utf8::environmentLocaleIsUtf8())
+        return SDL_SetError("the locale does not read the box's UTF-8");
     return SDL_ShowMessageBox(data, buttonId);
 }
 
@@ -100,15 +107,18 @@ bool writePicture(const Image& image, int file)
 // selection, so it gets nothing of ours but the picture.
 bool offerPicture(int file)
 {
+    ChildProcessDesc desc;
+    desc.arguments = {"xclip", "-selection", "clipboard", "-t", "image/png", "-i"};
+    desc.input = file;
     ChildProcess xclip;
-    if (!xclip.start({"xclip", "-selection", "clipboard", "-t", "image/png", "-i"}, file, false))
+    if (!xclip.start(desc))
         return false;
     // No modal handling: the user may still hold Ctrl of Ctrl+C, and xclip
     // returns as soon as it has read the picture.
-    const int status = xclip.wait(nullptr);
-    if (status != 0)
-        Log::error("xclip did not take the picture (status %d)", status);
-    return status == 0;
+    const ChildProcessEnd end = xclip.wait(nullptr);
+    if (!end.exitedWith(0))
+        Log::error("xclip did not take the picture (%s)", end.describe().c_str());
+    return end.exitedWith(0);
 }
 
 } // namespace
@@ -153,12 +163,15 @@ void WindowSystem::setMousePosition(int x, int y)
 int WindowSystem::dialogBox(DialogType type, const char* message, const char* title)
 {
     const ButtonSet& set = sButtonSets[type < DIALOG_TYPE_COUNT ? type : DIALOG_OK];
-    const std::string text = TextWrap::wrap(message ? message : "", DIALOG_LINE_LIMIT);
+    // Paths come as the file system holds them, in any bytes; the boxes
+    // take UTF-8 only (zenity shows nothing for anything else).
+    const std::string shownTitle = Utf8::valid(title ? title : "");
+    const std::string text = TextWrap::wrap(Utf8::valid(message ? message : ""), DIALOG_LINE_LIMIT);
     SDL_MessageBoxData box = {};
     box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     // The window whose context is current is the program's own: the box sits over it.
     box.window = SDL_GL_GetCurrentWindow();
-    box.title = title ? title : "";
+    box.title = shownTitle.c_str();
     box.message = text.c_str();
     box.numbuttons = set.count;
     box.buttons = set.buttons;
@@ -170,9 +183,10 @@ int WindowSystem::dialogBox(DialogType type, const char* message, const char* ti
             return result;
     }
     const std::string reason = SDL_GetError();
-    if (ZenityMessageBox::show(&box, &result) == 0)
+    std::string failure;
+    if (ZenityMessageBox::show(box, result, failure))
         return result;
-    Log::error("could not show the message box '%s': %s; zenity could not be run either", box.title, reason.c_str());
+    Log::error("could not show the message box '%s': %s; zenity %s", box.title, reason.c_str(), failure.c_str());
     return DIALOG_RESULT_CANCEL;
 }
 

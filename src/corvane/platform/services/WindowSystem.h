@@ -67,9 +67,12 @@ public:
     // A modal box with the title as its main text and the message below it,
     // and the type's buttons in order. Ok and Yes give 1, No 0; Cancel,
     // closing the box and a box that cannot be shown give -1, never 0, so an
-    // unanswered question never discards work. Lines of the message longer
-    // than the limit are broken (TextWrap); the title is not. A box that the
-    // window system cannot show is shown by zenity.
+    // unanswered question never discards work. Return takes the first
+    // button, Escape Cancel, or Ok where it is the only button. Both texts
+    // are shown as UTF-8, with the broken parts replaced (Utf8), and lines
+    // of the message longer than the limit are broken (TextWrap); the title
+    // is not. A box that the window system cannot show is shown by zenity,
+    // over the program's window.
     static int dialogBox(DialogType type, const char* message, const char* title);
     // Replaces how the window system shows boxes (tests); null restores
     // SDL's boxes, which are shown only over the program's window.

@@ -1,7 +1,8 @@
 #include "corvane/platform/services/ZenityMessageBox.h"
 
-#include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/Utf8.h"
 #include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/SystemWindow.h"
 
 namespace vesk {
 
@@ -14,19 +15,31 @@ namespace {
 constexpr int EXTRA_BUTTON_STATUS = 1;
 // SDL's id for a box closed without a button.
 constexpr int CLOSED = -1;
+// A locale in every glibc since 2.35, whatever else is installed.
+constexpr const char* UTF8_LOCALE = "LC_ALL=C.UTF-8";
 
 } // namespace
 
-int ZenityMessageBox::show(const SDL_MessageBoxData* data, int* buttonId)
+bool ZenityMessageBox::show(const SDL_MessageBoxData& data, int& buttonId, std::string& failure)
 {
-    int status = 0;
-    std::string output;
-    if (!ModalScope::runProgram(arguments(*data), status, output))
-        return -1;
-    if (status != EXTRA_BUTTON_STATUS)
-        Log::error("the message box '%s' ended with status %d", data->title, status);
-    *buttonId = status == EXTRA_BUTTON_STATUS ? chosenButton(*data, output) : CLOSED;
-    return 0;
+    ChildProcessDesc desc;
+    desc.arguments = arguments(data);
+    desc.environment = environment();
+    ChildProcessEnd end;
+    std::string output, said;
+    if (!ModalScope::runProgram(desc, end, output, said)) {
+        failure = "could not be run either";
+        return false;
+    }
+    // A zenity that cannot open its display ends as a closed box does, with
+    // nothing printed, but says why on its standard error; a closed box says
+    // nothing there.
+    if (!end.exitedWith(EXTRA_BUTTON_STATUS) || (output.empty() && !said.empty())) {
+        failure = end.describe() + (said.empty() ? "" : ": " + said);
+        return false;
+    }
+    buttonId = chosenButton(data, output);
+    return true;
 }
 
 std::vector<std::string> ZenityMessageBox::arguments(const SDL_MessageBoxData& data)
@@ -41,7 +54,19 @@ std::vector<std::string> ZenityMessageBox::arguments(const SDL_MessageBoxData& d
                                           "--text=" + text};
     for (int i = 0; i < data.numbuttons; ++i)
         arguments.push_back(std::string("--extra-button=") + data.buttons[i].text);
+    // Tied to the program's window, the box stays above it.
+    if (const uint64_t window = SystemWindow::x11Window(data.window))
+        arguments.push_back("--attach=" + std::to_string(window));
     return arguments;
+}
+
+std::vector<std::string> ZenityMessageBox::environment()
+{
+    // zenity takes its arguments in its locale's character set and refuses
+    // any it cannot convert (status 255), while ours are UTF-8. The locale
+    // the program's environment names is kept when it is a UTF-8 one that
+    // exists: the box then speaks the user's language.
+    return Utf8::environmentLocaleIsUtf8() ? std::vector<std::string>() : std::vector<std::string>{UTF8_LOCALE};
 }
 
 int ZenityMessageBox::chosenButton(const SDL_MessageBoxData& data, const std::string& output)

@@ -18,14 +18,12 @@
 #include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/core/StringParse.h"
 #include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/SystemWindow.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/WorkingFolder.h"
 #include "corvane/platform/shell/ShellDevice.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
-
-// Last: the X11 headers it brings define plain names as macros.
-#include <SDL_syswm.h>
 
 namespace vesk {
 
@@ -63,7 +61,7 @@ int WindowShell::run(int argc, char** argv)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (!openWindow())
         return failGraphics();
-    mSystemWindow = systemWindow(mWindow);
+    mSystemWindow = SystemWindow::x11Window(mWindow);
     mGraphicsWindow = std::make_unique<GraphicsWindowSDL>(mWindow);
     // Modal boxes and panels release what was held when they went up.
     ModalScope::setInput(&mInput);
@@ -242,15 +240,6 @@ EventTranslator::Frame WindowShell::translationFrame() const
     SDL_GetWindowPosition(mWindow, &frame.x, &frame.y);
     SDL_GetWindowSize(mWindow, nullptr, &frame.height);
     return frame;
-}
-
-uint64_t WindowShell::systemWindow(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return 0;
-    return info.info.x11.window;
 }
 
 double WindowShell::now()

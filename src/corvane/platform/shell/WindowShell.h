@@ -74,8 +74,6 @@ private:
     void readInput(const std::function<void(GraphicsWindow&, const Input&)>& reader);
     void drawStep();
     EventTranslator::Frame translationFrame() const;
-    // The window's X window; 0 under another window system.
-    static uint64_t systemWindow(SDL_Window* window);
     static double now();
 
     ShellHooks mHooks;
