@@ -8,21 +8,26 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/core/AxisBounds.h"
 #include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/image/ImageLoader.h"
+#include "corvane/material/core/MaterialResource.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "support/ChildProcess.h"
 #include "support/FakePrograms.h"
+#include "support/FieldBoundCases.h"
 #include "support/GLTest.h"
 #include "support/ImageFiles.h"
 #include "support/Picture.h"
@@ -123,6 +128,17 @@ protected:
         EXPECT_TRUE(image) << path;
         return image ? Picture::of(*image) : Picture();
     }
+
+    // A scene for drawForBlocks: what takes the sphere's place, and the lights.
+    struct BlockScene
+    {
+        std::function<void(Scene&)> arrange;
+        float brightness = 2.0f;
+        std::array<float, 3> colour = {1.0f, 1.0f, 1.0f};
+        float skyBrightness = 1.0f;
+    };
+
+    std::vector<Picture> drawForBlocks(const std::vector<BlockScene>& scenes);
 
     corvane_test::TempFolder mFolder;
 };
@@ -415,45 +431,39 @@ bool findBlackBlock(const Picture& shown, int& blockX, int& blockY)
     return false;
 }
 
-TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
+// The transparent pictures of scenes drawn where a value past its bound
+// would show as black blocks: with every pass that spreads a pixel over a
+// block. Each scene is the sphere, or what its arrangement puts in its
+// place, and then three shadowed lights beside the camera (their highlights
+// in the middle of a model), occlusion, and depth of field focused at the
+// origin.
+std::vector<Picture> render::drawForBlocks(const std::vector<BlockScene>& scenes)
 {
-    // Values far past what the sliders reach, on a scene that runs every
-    // pass that spreads a pixel over a block: three shadowed lights beside
-    // the camera (their highlights in the middle of the sphere), occlusion, and
-    // depth of field focused on the sphere.
-    const struct
-    {
-        const char* name;
-        float brightness;
-        std::array<float, 3> colour;
-        float skyBrightness;
-    } cases[] = {
-        {"brightness 1e38", 1e38f, {1.0f, 1.0f, 1.0f}, 1.0f},
-        {"colour (1, 1e38, 1)", 2.0f, {1.0f, 1e38f, 1.0f}, 1.0f},
-        {"colour (1e38, 1e38, 1e38)", 2.0f, {1e38f, 1e38f, 1e38f}, 1.0f},
-        {"sky brightness 1e38", 2.0f, {1.0f, 1.0f, 1.0f}, 1e38f},
-    };
     // The scenes' sky is the cached default one, which every later scene of
     // this process shares: it is put back once each scene is written.
     const SmartReference<SkyBoxResource> sharedSky = SkyBoxResource::create(SkyBoxSceneObject::sDefaultSkyPath);
-    ASSERT_TRUE(sharedSky);
+    EXPECT_TRUE(sharedSky);
+    if (!sharedSky)
+        return {};
     const float sharedBrightness = sharedSky->mBrightness;
     std::vector<std::vector<std::string>> runs;
-    for (const auto& c : cases) {
-        const std::string name = "blinding" + std::to_string(&c - cases);
+    for (const BlockScene& blockScene : scenes) {
+        const std::string name = "blocks" + std::to_string(runs.size());
         const std::string scene = writeScene(name + ".cvscene", true, [&](Scene& lit) {
+            if (blockScene.arrange)
+                blockScene.arrange(lit);
             const matrix camera = lit.mMainCamera->getWorldTransform();
-            for (int i = 0; i < 3; ++i) {
+            for (int n = 0; n < 3; ++n) {
                 LightSceneObject* light = new LightSceneObject(&lit);
                 lit.mRoot->addChild(light);
-                light->mLight->mBrightness = c.brightness;
-                std::copy(c.colour.begin(), c.colour.end(), light->mLight->mColor);
+                light->mLight->mBrightness = blockScene.brightness;
+                std::copy(blockScene.colour.begin(), blockScene.colour.end(), light->mLight->mColor);
                 light->mLight->mCastShadows = true;
                 matrix at = camera;
-                at[12] += 0.3f * float(i - 1);
+                at[12] += 0.3f * float(n - 1);
                 light->setWorldTransform(at);
             }
-            lit.mSky->mSkyBox->mBrightness = c.skyBrightness;
+            lit.mSky->mSkyBox->mBrightness = blockScene.skyBrightness;
             lit.mDocument->mRenderOptions.mOcclusion = true;
             DepthOfField& dof = lit.mMainCamera->mDOF;
             dof.mEnabled = true;
@@ -463,9 +473,33 @@ TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
         runs.push_back({scene, mFolder.file(name + ".png"), "--samples", "1", "--transparent"});
     }
     runTogether(runs, 0);
+    std::vector<Picture> pictures;
+    for (const std::vector<std::string>& run : runs)
+        pictures.push_back(picture(run[1]));
+    return pictures;
+}
+
+TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
+{
+    // Values far past what the sliders reach.
+    const struct
+    {
+        const char* name;
+        BlockScene scene;
+    } cases[] = {
+        {"brightness 1e38", {nullptr, 1e38f, {1.0f, 1.0f, 1.0f}, 1.0f}},
+        {"colour (1, 1e38, 1)", {nullptr, 2.0f, {1.0f, 1e38f, 1.0f}, 1.0f}},
+        {"colour (1e38, 1e38, 1e38)", {nullptr, 2.0f, {1e38f, 1e38f, 1e38f}, 1.0f}},
+        {"sky brightness 1e38", {nullptr, 2.0f, {1.0f, 1.0f, 1.0f}, 1e38f}},
+    };
+    std::vector<BlockScene> scenes;
+    for (const auto& c : cases)
+        scenes.push_back(c.scene);
+    const std::vector<Picture> pictures = drawForBlocks(scenes);
+    ASSERT_EQ(pictures.size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture shown = picture(runs[&c - cases][1]);
+        const Picture& shown = pictures[size_t(&c - cases)];
         ASSERT_EQ(shown.width, 96);
         // The middle of the sphere is lit, and nowhere on it is a block black.
         float darkest = 1.0f;
@@ -476,6 +510,139 @@ TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
         int x = 0, y = 0;
         EXPECT_FALSE(findBlackBlock(shown, x, y)) << "a black block at " << x << ", " << y;
     }
+}
+
+// Spheres in rows of sGridColumns, the first at the top left, in a plane
+// that faces the camera, and the camera as close as shows them all: each
+// fills the middle of a square of sGridCell pixels.
+constexpr int sGridColumns = 10;
+constexpr int sGridCell = 32;
+
+// A sphere of radius 1 with normals and texture coordinates, as a Wavefront
+// file: 24 slices and 12 stacks are smooth at the 21 pixels it covers in
+// the grid, and a grid of them reads and writes at once.
+std::string sphereModel()
+{
+    constexpr int slices = 24, stacks = 12;
+    std::ostringstream text;
+    for (int stack = 0; stack <= stacks; ++stack)
+        for (int slice = 0; slice <= slices; ++slice) {
+            const float theta = MathUtil::sPi * float(stack) / float(stacks);
+            const float phi = 2.0f * MathUtil::sPi * float(slice) / float(slices);
+            const float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+            text << "v " << x << " " << y << " " << z << "\nvn " << x << " " << y << " " << z << "\nvt "
+                 << float(slice) / float(slices) << " " << 1.0f - float(stack) / float(stacks) << "\n";
+        }
+    const auto corner = [](int index) {
+        const std::string i = std::to_string(index);
+        return i + "/" + i + "/" + i;
+    };
+    for (int stack = 0; stack < stacks; ++stack)
+        for (int slice = 0; slice < slices; ++slice) {
+            // Counter-clockwise seen from outside: along the slices, then down.
+            const int a = stack * (slices + 1) + slice + 1, b = a + 1, c = a + slices + 1, d = c + 1;
+            text << "f " << corner(a) << " " << corner(b) << " " << corner(c) << "\n";
+            text << "f " << corner(b) << " " << corner(d) << " " << corner(c) << "\n";
+        }
+    return text.str();
+}
+
+// The square of the grid's model i.
+Picture gridCell(const Picture& grid, size_t i)
+{
+    Picture cell;
+    cell.width = cell.height = sGridCell;
+    const int left = int(i) % sGridColumns * sGridCell;
+    const int bottom = grid.height - (int(i) / sGridColumns + 1) * sGridCell;
+    for (int y = bottom; y < bottom + sGridCell; ++y)
+        cell.rgba.insert(cell.rgba.end(), grid.at(left, y), grid.at(left + sGridCell, y));
+    return cell;
+}
+
+// The model of each material text, in the order given, in place of the
+// scene's sphere; the capture is sized to the grid.
+std::function<void(Scene&)> modelGrid(const std::string& model, const std::vector<std::string>& texts,
+                                      const std::string& prefix)
+{
+    return [model, texts, prefix](Scene& scene) {
+        scene.forObjects<MeshSceneObject>([](MeshSceneObject* mesh) { mesh->setHidden(true, true); });
+        const int rows = (int(texts.size()) + sGridColumns - 1) / sGridColumns;
+        const matrix camera = scene.mMainCamera->getWorldTransform();
+        float spacing = 0.0f;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const SmartReference<SceneObject> group = ModelLoader::readFile(model.c_str(), &scene, 0);
+            ASSERT_TRUE(group);
+            scene.addObject(group);
+            const SmartReference<MaterialResource> material =
+                MaterialResource::create((prefix + std::to_string(i)).c_str(), texts[i].c_str());
+            AxisBounds bounds = AxisBounds::empty();
+            scene.forObjects<MeshSceneObject>(
+                [&](MeshSceneObject* mesh) {
+                    mesh->setMaterial(material);
+                    bounds.enlarge(*mesh->getBounds());
+                },
+                group.get());
+            // A model's width of space between neighbours.
+            if (spacing == 0.0f)
+                spacing = 2.0f * (bounds.max[0] - bounds.min[0]);
+            const float column = float(int(i) % sGridColumns) - 0.5f * float(sGridColumns - 1);
+            const float row = 0.5f * float(rows - 1) - float(int(i) / sGridColumns);
+            matrix at;
+            const vect place = camera.getColumn(0) * (column * spacing) + camera.getColumn(1) * (row * spacing);
+            at[12] = place.x;
+            at[13] = place.y;
+            at[14] = place.z;
+            group->setWorldTransform(at);
+        }
+        // The grid's height fills the view's 45 degrees.
+        matrix framed = camera;
+        framed.setColumn(3, camera.getColumn(2) * (0.5f * float(rows) * spacing / std::tan(MathUtil::sPi / 8.0f)));
+        framed[15] = 1.0f;
+        scene.mMainCamera->setWorldTransform(framed);
+        scene.mDocument->mWatermark.mEnabled = false;
+        scene.mDocument->mCaptureWidth = sGridColumns * sGridCell;
+        scene.mDocument->mCaptureHeight = rows * sGridCell;
+    };
+}
+
+TEST_F(render, AMaterialFieldPastItsBoundLeavesNoBlackBlocksOnTheSphere)
+{
+    // Every colour, strength and blend factor of every class, each on a
+    // sphere of its own. A negative colour or strength darkens the surface
+    // by rights, as its bound does: such values must draw as their bounds.
+    const std::vector<corvane_test::FieldBoundCase> cases = corvane_test::fieldBoundCases();
+    std::vector<std::string> positive, positiveNames, negative, negativeNames, negativeBounds;
+    for (const corvane_test::FieldBoundCase& c : cases) {
+        const bool below = c.name.find("= -") != std::string::npos;
+        (below ? negative : positive).push_back(c.text);
+        (below ? negativeNames : positiveNames).push_back(c.name);
+        if (below)
+            negativeBounds.push_back(c.boundText);
+    }
+    ASSERT_FALSE(positive.empty());
+    ASSERT_FALSE(negative.empty());
+    const std::string sphere = mFolder.file("sphere.obj");
+    corvane_test::writeWholeFile(sphere, sphereModel());
+    const std::vector<Picture> pictures = drawForBlocks({{modelGrid(sphere, positive, "past")},
+                                                         {modelGrid(sphere, negative, "below")},
+                                                         {modelGrid(sphere, negativeBounds, "bound")}});
+    ASSERT_EQ(pictures.size(), 3u);
+    for (const Picture& shown : pictures)
+        ASSERT_EQ(shown.width, sGridColumns * sGridCell);
+    for (size_t i = 0; i < positive.size(); ++i) {
+        SCOPED_TRACE(positiveNames[i]);
+        const Picture shown = gridCell(pictures[0], i);
+        EXPECT_GT(shown.at(sGridCell / 2, sGridCell / 2)[3], 0.0f) << "the sphere is drawn";
+        int x = 0, y = 0;
+        EXPECT_FALSE(findBlackBlock(shown, x, y)) << "a black block at " << x << ", " << y << " of its square";
+    }
+    // Blocks that straddle two squares.
+    int x = 0, y = 0;
+    EXPECT_FALSE(findBlackBlock(pictures[0], x, y)) << "a black block at " << x << ", " << y;
+    for (size_t i = 0; i < negative.size(); ++i)
+        EXPECT_EQ(gridCell(pictures[1], i).differing(gridCell(pictures[2], i), 2 * sLevel), 0)
+            << negativeNames[i] << " draws as its bound";
+    EXPECT_GT(pictures[1].covered(0.5f), 0);
 }
 
 // The largest step in brightness between neighbours along the middle row.

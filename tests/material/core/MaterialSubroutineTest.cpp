@@ -1,17 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "corvane/material/fields/MatFieldBool.h"
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/material/core/MaterialSubroutine.h"
 #include "corvane/material/core/SubroutineRegistry.h"
+#include "corvane/material/frame/BrightnessBound.h"
+#include "cpr/src/Render.h"
+#include "material/MaterialGL.h"
+#include "support/FieldBoundCases.h"
+#include "support/UniformReadBack.h"
 
 using vesk::MaterialResource;
 using vesk::MaterialSubroutine;
 using vesk::MaterialSubroutineSlot;
 using vesk::SmartReference;
+using Floats = std::vector<float>;
 
 namespace {
 
@@ -243,4 +254,105 @@ TEST(MaterialSubroutine, CopyFieldsPairsByNameAndKind)
     to.copyFields(from);
     EXPECT_EQ(to.mGloss, 0.75f);
     EXPECT_EQ(to.mColor, 0.5f);
+}
+
+TEST(MaterialSubroutine, AColourTimesAStrengthStaysWithinTheBrightnessBound)
+{
+    // Two strengths at the bound multiply to no more than the largest
+    // finite 16-bit float.
+    const float bound = vesk::BrightnessBound::sMaximum;
+    EXPECT_LE(bound * bound, 65504.0f);
+    const struct {
+        Floats color;
+        float strength;
+        Floats scaled;
+    } cases[] = {{{1.0f, 0.5f, 0.0f}, 2.0f, {2.0f, 1.0f, 0.0f}},
+                 {{1.0f, 0.5f, 0.0f}, 1e38f, {bound, bound / 2, 0.0f}},
+                 {{1.0f, 0.5f, 0.0f}, 3e38f, {bound, bound / 2, 0.0f}},
+                 {{1.0f, 0.5f, 0.0f}, -1e38f, {-bound, -bound / 2, 0.0f}},
+                 {{1.0f, 1e38f, 1.0f}, 2.0f, {2.0f, bound, 2.0f}},
+                 {{1e38f, 1e38f, 1e38f}, 2.0f, {bound, bound, bound}},
+                 {{1e38f, -3e38f, 0.5f}, 1e38f, {bound, -bound, bound / 2}},
+                 {{3e38f, 1.0f, 1e-3f}, -4.0f, {-bound, -4.0f, -4e-3f}}};
+    for (const auto& c : cases) {
+        float out[3];
+        MaterialSubroutine::boundColor(c.color.data(), c.strength, out);
+        EXPECT_EQ(Floats(out, out + 3), c.scaled) << c.color[0] << ", " << c.color[1] << " x " << c.strength;
+    }
+}
+
+TEST(MaterialSubroutine, AStrengthAndABlendFactorStayWithinTheirBounds)
+{
+    const float bound = vesk::BrightnessBound::sMaximum;
+    const struct {
+        float value, strength, factor;
+    } cases[] = {{0.5f, 0.5f, 0.5f},     {2.0f, 2.0f, 1.0f},      {-0.25f, -0.25f, 0.0f},
+                 {3e38f, bound, 1.0f},   {-3e38f, -bound, 0.0f},  {1e-3f, 1e-3f, 1e-3f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MaterialSubroutine::boundStrength(c.value), c.strength) << c.value;
+        EXPECT_EQ(MaterialSubroutine::boundFactor(c.value), c.factor) << c.value;
+    }
+}
+
+namespace {
+
+class MaterialSubroutineGL : public corvane_test::MaterialGL
+{
+protected:
+    // Every float uniform of every pass shader, and the blend colour, as
+    // binding the material for the pass leaves them.
+    static std::map<std::string, Floats> whatReachesTheShaders(const std::string& text)
+    {
+        MaterialResource material;
+        EXPECT_TRUE(material.fromString(text.c_str()));
+        std::map<std::string, Floats> reached;
+        for (int pass : passesWithShaders(material)) {
+            const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            cpr::Render::setBlendColor(clear);
+            if (!material.bind(vesk::MaterialPass(pass), vesk::SceneRenderState{}))
+                continue;
+            for (const auto& uniform : corvane_test::readFloatUniforms(shaderOf(material, vesk::MaterialPass(pass))))
+                reached[std::to_string(pass) + " " + uniform.first] = uniform.second;
+            Floats blendColor(4);
+            glGetFloatv(GL_BLEND_COLOR, blendColor.data());
+            reached[std::to_string(pass) + " blend colour"] = blendColor;
+            material.unbind(vesk::MaterialPass(pass));
+        }
+        return reached;
+    }
+};
+
+} // namespace
+
+TEST_F(MaterialSubroutineGL, EveryColourStrengthAndFactorFieldReachesItsShadersWithinItsBound)
+{
+    const float bound = vesk::BrightnessBound::sMaximum;
+    const std::vector<corvane_test::FieldBoundCase> cases = corvane_test::fieldBoundCases();
+    ASSERT_FALSE(cases.empty());
+    for (const corvane_test::FieldBoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::map<std::string, Floats> past = whatReachesTheShaders(c.text);
+        if (c.role == vesk::MatField::ROLE_FACTOR) {
+            // A factor past its range blends as the end of the range does.
+            EXPECT_EQ(past, whatReachesTheShaders(c.boundText));
+            continue;
+        }
+        // A colour or a strength changes only values within the bound, and
+        // changes some: the field reaches a shader.
+        const std::map<std::string, Floats> plain = whatReachesTheShaders(c.plainText);
+        ASSERT_EQ(past.size(), plain.size());
+        int changed = 0;
+        for (const auto& uniform : past) {
+            const Floats& before = plain.at(uniform.first);
+            for (size_t i = 0; i < uniform.second.size(); ++i) {
+                const float value = uniform.second[i];
+                if (value == before[i])
+                    continue;
+                ++changed;
+                EXPECT_TRUE(std::isfinite(value) && std::fabs(value) <= bound)
+                    << uniform.first << "[" << i << "] = " << value;
+            }
+        }
+        EXPECT_GT(changed, 0);
+    }
 }

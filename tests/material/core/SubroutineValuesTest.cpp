@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "corvane/material/core/SubroutineValues.h"
-#include "corvane/material/frame/BrightnessBound.h"
 
 using vesk::SubroutineValues;
 using Floats = std::vector<float>;
@@ -29,30 +28,5 @@ TEST(SubroutineValues, OneHotClampsTheChannel)
         float out[4];
         SubroutineValues::oneHot(c.channel, out);
         EXPECT_EQ(Floats(out, out + 4), c.swizzle) << c.channel;
-    }
-}
-
-TEST(SubroutineValues, AColourTimesAStrengthStaysWithinTheBrightnessBound)
-{
-    // Two strengths at the bound multiply to no more than the largest
-    // finite 16-bit float.
-    const float bound = vesk::BrightnessBound::sMaximum;
-    EXPECT_LE(bound * bound, 65504.0f);
-    const struct {
-        Floats color;
-        float strength;
-        Floats scaled;
-    } cases[] = {{{1.0f, 0.5f, 0.0f}, 2.0f, {2.0f, 1.0f, 0.0f}},
-                 {{1.0f, 0.5f, 0.0f}, 1e38f, {bound, bound / 2, 0.0f}},
-                 {{1.0f, 0.5f, 0.0f}, 3e38f, {bound, bound / 2, 0.0f}},
-                 {{1.0f, 0.5f, 0.0f}, -1e38f, {-bound, -bound / 2, 0.0f}},
-                 {{1.0f, 1e38f, 1.0f}, 2.0f, {2.0f, bound, 2.0f}},
-                 {{1e38f, 1e38f, 1e38f}, 2.0f, {bound, bound, bound}},
-                 {{1e38f, -3e38f, 0.5f}, 1e38f, {bound, -bound, bound / 2}},
-                 {{3e38f, 1.0f, 1e-3f}, -4.0f, {-bound, -4.0f, -4e-3f}}};
-    for (const auto& c : cases) {
-        float out[3];
-        SubroutineValues::scaled(c.color.data(), c.strength, out);
-        EXPECT_EQ(Floats(out, out + 3), c.scaled) << c.color[0] << ", " << c.color[1] << " x " << c.strength;
     }
 }

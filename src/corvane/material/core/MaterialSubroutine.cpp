@@ -1,8 +1,11 @@
 #include "corvane/material/core/MaterialSubroutine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "corvane/material/core/SubroutineRegistry.h"
+#include "corvane/material/frame/BrightnessBound.h"
+#include "cpr/src/Render.h"
 
 namespace vesk {
 
@@ -12,6 +15,11 @@ bool validInit(const MaterialSubroutine::Init& init)
 {
     return init.material && init.slot >= 0 && init.slot < SLOT_COUNT;
 }
+
+// The device's setter for a uniform of 1 to 4 floats, by count - 1.
+void (*const sFloatSetters[4])(int16_t handle, const float* values) = {
+    [](int16_t handle, const float* values) { cpr::Render::setParam1f(handle, values[0]); },
+    cpr::Render::setParam2f, cpr::Render::setParam3f, cpr::Render::setParam4f};
 
 } // namespace
 
@@ -127,6 +135,49 @@ void MaterialSubroutine::truncateFields(size_t count)
 void MaterialSubroutine::addSnippet(ShaderResourceDesc& desc, const char* name)
 {
     desc.subroutines.emplace_back(name);
+}
+
+void MaterialSubroutine::boundColor(const float color[3], float strength, float out[3])
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = BrightnessBound::scale(color[c], strength);
+}
+
+float MaterialSubroutine::boundStrength(float strength)
+{
+    return BrightnessBound::clamp(strength);
+}
+
+float MaterialSubroutine::boundFactor(float factor)
+{
+    return std::clamp(factor, sFactorMinimum, sFactorMaximum);
+}
+
+float MaterialSubroutine::blend(float from, float to, float factor)
+{
+    const float f = boundFactor(factor);
+    return from * (1.0f - f) + to * f;
+}
+
+void MaterialSubroutine::sendColor(int16_t handle, const float color[3], float strength)
+{
+    float bounded[3];
+    boundColor(color, strength, bounded);
+    cpr::Render::setParam3f(handle, bounded);
+}
+
+void MaterialSubroutine::sendFactors(int16_t handle, const float* factors, int count)
+{
+    float bounded[4];
+    for (int i = 0; i < count; ++i)
+        bounded[i] = boundFactor(factors[i]);
+    sFloatSetters[count - 1](handle, bounded);
+}
+
+void MaterialSubroutine::sendBlends(int16_t handle, float from, float to, const float factors[3])
+{
+    const float blended[3] = {blend(from, to, factors[0]), blend(from, to, factors[1]), blend(from, to, factors[2])};
+    cpr::Render::setParam3f(handle, blended);
 }
 
 } // namespace vesk

@@ -76,9 +76,36 @@ public:
     // Every field takes the value of the other's fields of its kind and name.
     void copyFields(const MaterialSubroutine& other);
 
+    // The range every blend factor weighs within: past it a blend no longer
+    // lies between its two values but runs away from them without limit.
+    static constexpr float sFactorMinimum = 0.0f;
+    static constexpr float sFactorMaximum = 1.0f;
+
+    // What the fields' values reach the shaders as, by their role
+    // (MatField::Role). A colour times its strength, each channel within
+    // the brightness bound, the strength bounded first so that the
+    // channels keep their ratios.
+    static void boundColor(const float color[3], float strength, float out[3]);
+    // A strength alone, within the brightness bound.
+    static float boundStrength(float strength);
+    // A blend factor within its range.
+    static float boundFactor(float factor);
+
 protected:
     // Appends one snippet without defines of its own.
     static void addSnippet(ShaderResourceDesc& desc, const char* name);
+    // The one way the colours, strengths and blend factors of the fields
+    // reach the shaders, each within the bound of its role above: no value
+    // a material text or a panel gives can then overflow a lighting target
+    // or turn a blend into an extrapolation.
+    // A colour times a strength (which may be a product of strengths).
+    static void sendColor(int16_t handle, const float color[3], float strength = 1.0f);
+    // count (1 to 4) blend factors.
+    static void sendFactors(int16_t handle, const float* factors, int count);
+    // Per channel: from moved towards to as far as the channel's factor says.
+    static void sendBlends(int16_t handle, float from, float to, const float factors[3]);
+    // from moved towards to as far as the factor says.
+    static float blend(float from, float to, float factor);
     // Keeps the first count fields.
     void truncateFields(size_t count);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "corvane/material/frame/BrightnessBound.h"
 
 namespace vesk {
 
@@ -24,12 +23,6 @@ void SubroutineValues::scaleBias(float value, bool invert, float out[2])
     const float v = std::min(std::max(value, 0.0f), 1.0f);
     out[0] = invert ? -v : v;
     out[1] = invert ? 1.0f : 0.0f;
-}
-
-void SubroutineValues::scaled(const float color[3], float strength, float out[3])
-{
-    for (int c = 0; c < 3; ++c)
-        out[c] = BrightnessBound::scale(color[c], strength);
 }
 
 void SubroutineValues::signedTriple(float v, const bool flips[3], float out[3])

@@ -21,8 +21,6 @@ public:
     // A map value's scale and bias: (v, 0), or (-v, 1) to invert the map;
     // v clamped to 0..1.
     static void scaleBias(float value, bool invert, float out[2]);
-    // A colour times a strength, each channel within the brightness bound.
-    static void scaled(const float color[3], float strength, float out[3]);
     // (v, v, v) with the components whose flip is set negated.
     static void signedTriple(float v, const bool flips[3], float out[3]);
 };

@@ -4,7 +4,7 @@
 
 namespace vesk {
 
-MatField::MatField(const char* name) : mName(name ? name : "")
+MatField::MatField(const char* name, Role role) : mName(name ? name : ""), mRole(role)
 {
 }
 

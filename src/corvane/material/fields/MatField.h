@@ -17,7 +17,20 @@ class AutoWindow;
 class MatField : public SmartReferenceObject
 {
 public:
-    explicit MatField(const char* name);
+    // What a number or a colour is to the shaders, which decides the bound
+    // it reaches them within (MaterialSubroutine's send calls).
+    enum Role : uint8_t {
+        // A quantity sent as it is: an index, an exponent, a size, a switch.
+        ROLE_VALUE,
+        // A colour, sent times its strength.
+        ROLE_COLOR,
+        // What a colour is scaled by.
+        ROLE_STRENGTH,
+        // A weight that blends between two values.
+        ROLE_FACTOR,
+    };
+
+    explicit MatField(const char* name, Role role = ROLE_VALUE);
 
     // The kind's four-character code.
     virtual uint32_t getType() const = 0;
@@ -40,6 +53,8 @@ public:
     // Reading may set fields of other subroutines, through the handlers of
     // texture fields it fills, after the text has stated their values.
     virtual bool setsOtherFields() const { return false; }
+
+    Role getRole() const { return mRole; }
 
     // The name up to its first ';': the suffix tells apart fields that show
     // the same label.
@@ -74,6 +89,9 @@ protected:
         out = value;
         return true;
     }
+
+private:
+    Role mRole;
 };
 
 } // namespace vesk

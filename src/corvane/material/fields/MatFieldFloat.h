@@ -15,8 +15,9 @@ class MatFieldFloat : public MatField
 public:
     static constexpr uint32_t sType = fourCC("DFLT");
 
-    MatFieldFloat(const char* name, float& value, float minimum, float maximum, float logScale)
-        : MatField(name), mValue(value), mMinimum(minimum), mMaximum(maximum), mLogScale(logScale)
+    MatFieldFloat(const char* name, float& value, float minimum, float maximum, float logScale,
+                  Role role = ROLE_VALUE)
+        : MatField(name, role), mValue(value), mMinimum(minimum), mMaximum(maximum), mLogScale(logScale)
     {
     }
 

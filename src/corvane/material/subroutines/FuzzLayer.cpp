@@ -5,7 +5,6 @@
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/core/MaterialSubroutine.h"
 #include "corvane/material/core/MaterialTextures.h"
-#include "corvane/material/core/SubroutineValues.h"
 
 namespace vesk {
 
@@ -14,16 +13,11 @@ void FuzzLayer::addFields(MaterialSubroutine& subroutine, MatFieldTexture::Handl
     MatFieldTexture* map = new MatFieldTexture("Fuzz Map", mMap, MaterialTextures::colorMap(), MaterialTextures::sMapFlags);
     map->setHandler(onNewMap, userData);
     subroutine.addField(map, true, false);
-    subroutine.addField(new MatFieldFloat("Fuzz", mFuzz, 0.0f, 1.0f, 1.0f), false, false);
+    subroutine.addField(new MatFieldFloat("Fuzz", mFuzz, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false, false);
     subroutine.addField(new MatFieldColor("Fuzz Color", mColor), true, true);
     subroutine.addField(new MatFieldFloat("Fuzz Scatter", mScatter, 0.0f, 1.0f, 1.0f), true, false);
     subroutine.addField(new MatFieldFloat("Fuzz Occlusion", mOcclusion, 0.0f, 1.0f, 1.0f), true, false);
     subroutine.addField(new MatFieldBool("Mask Fuzz with Gloss", mMaskWithGloss), true, false);
-}
-
-void FuzzLayer::getColor(float out[3]) const
-{
-    SubroutineValues::scaled(mColor, mFuzz, out);
 }
 
 } // namespace vesk

@@ -14,10 +14,9 @@ struct FuzzLayer
     // Adds the fields; a new map sets Fuzz to 1 through the handler, which
     // receives userData.
     void addFields(MaterialSubroutine& subroutine, MatFieldTexture::Handler onNewMap, void* userData);
-    // Fuzz Color x Fuzz.
-    void getColor(float out[3]) const;
 
     SmartReference<TextureResource> mMap;
+    // The strength of the colour.
     float mFuzz = 1.0f;
     float mColor[3] = {1.0f, 1.0f, 1.0f};
     float mScatter = 0.5f;

@@ -30,7 +30,7 @@ void SRAlbedoMap::link(MaterialPass pass, cpr::Shader* shader)
 void SRAlbedoMap::bind(MaterialPass pass, const SceneRenderState&) const
 {
     cpr::Render::setParamTex(mAlbedoMapHandle[pass], MaterialTextures::choose(mAlbedoMap, mWhite));
-    cpr::Render::setParam3f(mAlbedoMapColor[pass], mColor);
+    sendColor(mAlbedoMapColor[pass], mColor);
 }
 
 } // namespace vesk

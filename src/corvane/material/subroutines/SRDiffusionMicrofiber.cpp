@@ -36,9 +36,7 @@ void SRDiffusionMicrofiber::bind(MaterialPass pass, const SceneRenderState& stat
     if (pass != PASS_IMAGE_LIGHT && pass != PASS_DIRECT_LIGHT)
         return;
     cpr::Render::setParamTex(mMap[pass], MaterialTextures::choose(mFuzz.mMap, mWhite));
-    float color[3];
-    mFuzz.getColor(color);
-    cpr::Render::setParam3f(mColor[pass], color);
+    sendColor(mColor[pass], mFuzz.mColor, mFuzz.mFuzz);
     cpr::Render::setParam1f(mOcclusion[pass], mFuzz.mOcclusion);
     cpr::Render::setParam1f(mMaskWithGloss[pass], mFuzz.mMaskWithGloss ? 1.0f : 0.0f);
     // A single light scatters half as far as the whole sky.

@@ -39,9 +39,11 @@ SRDiffusionSkin::SRDiffusionSkin(const Init& init) : MaterialSubroutine(init)
     MatFieldTexture* translucency = new MatFieldTexture("Translucency Map", mTranslucencyMap, map, flags);
     translucency->setHandler(onNewTransMap, this);
     addField(translucency, true, false);
-    addField(new MatFieldFloat("Translucency", mTranslucency, 0.0f, 1.0f, 1.0f), false, false);
+    addField(new MatFieldFloat("Translucency", mTranslucency, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false,
+             false);
     addField(new MatFieldColor("Translucency Color", mTranslucencyColor), true, true);
-    addField(new MatFieldFloat("Sky Translucency", mSkyTranslucency, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Sky Translucency", mSkyTranslucency, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), true,
+             false);
     addField(new MatFieldFloat("Translucency Scatter", mTranslucencyScatter, 0.0f, 1.0f, 1.0f), true, false);
     // Skin shows no fuzz until asked.
     mFuzz.mFuzz = 0.0f;
@@ -94,10 +96,8 @@ void SRDiffusionSkin::bind(MaterialPass pass, const SceneRenderState& state) con
     cpr::Render::setParamTex(mTranslucencyMapHandle[pass], MaterialTextures::choose(mTranslucencyMap, mWhite));
     cpr::Render::setParamTex(mFresnelMap[pass], MaterialTextures::choose(mFuzz.mMap, mWhite));
     cpr::Render::setParam1f(mNormalSmooth[pass], mNormalSmoothing);
-    cpr::Render::setParam3f(mSubdermisColorHandle[pass], mSubdermisColor);
-    float fuzzColor[3];
-    mFuzz.getColor(fuzzColor);
-    cpr::Render::setParam3f(mFresnelColor[pass], fuzzColor);
+    sendColor(mSubdermisColorHandle[pass], mSubdermisColor);
+    sendColor(mFresnelColor[pass], mFuzz.mColor, mFuzz.mFuzz);
     cpr::Render::setParam1f(mMaskWithGloss[pass], mFuzz.mMaskWithGloss ? 1.0f : 0.0f);
     bindNoise(pass, state);
     float kernel[sKernelTaps * 4];
@@ -130,9 +130,7 @@ void SRDiffusionSkin::bindScatter(MaterialPass pass) const
     cpr::Render::setParam1f(mTranslucencyScatterHandle[pass], mTranslucencyScatter * reach);
     cpr::Render::setParam1f(mFresnelScatter[pass], mFuzz.mScatter * reach);
     cpr::Render::setParam1f(mFresnelOcc[pass], mFuzz.mOcclusion);
-    float translucency[3];
-    SubroutineValues::scaled(mTranslucencyColor, mTranslucency * (direct ? 1.0f : mSkyTranslucency), translucency);
-    cpr::Render::setParam3f(mTranslucencyColorHandle[pass], translucency);
+    sendColor(mTranslucencyColorHandle[pass], mTranslucencyColor, mTranslucency * (direct ? 1.0f : mSkyTranslucency));
 }
 
 void SRDiffusionSkin::makeKernel(float blur, float taps[sKernelTaps * 4])

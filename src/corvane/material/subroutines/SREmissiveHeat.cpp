@@ -5,7 +5,6 @@
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/fields/MatFieldTexture.h"
 #include "corvane/material/core/MaterialTextures.h"
-#include "corvane/material/frame/BrightnessBound.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -33,7 +32,7 @@ SREmissiveHeat::SREmissiveHeat(const Init& init) : MaterialSubroutine(init)
     mWhite = MaterialTextures::loadData(MaterialTextures::sWhite, cpr::TextureDesc());
     addField(new MatFieldTexture("Heat Map", mHeatMap, MaterialTextures::dataMap(), MaterialTextures::sMapFlags), true,
              false);
-    addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 10.0f, 3.0f), true, false);
+    addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 10.0f, 3.0f, MatField::ROLE_STRENGTH), true, false);
     addField(new MatFieldFloat("Temperature (K)", mTemperature, 0.0f, 10000.0f, 2.0f), true, false);
     addField(new MatFieldFloat("Minimum Temperature (K)", mMinimumTemperature, 0.0f, 10000.0f, 2.0f), true, false);
     mDesiredPasses = 1 << PASS_IMAGE_LIGHT;
@@ -61,7 +60,7 @@ void SREmissiveHeat::bind(MaterialPass pass, const SceneRenderState&) const
     cpr::Render::setParamTex(mSpectrumHandle, mSpectrum ? &mSpectrum->getTexture() : nullptr);
     cpr::Render::setParamTex(mHeatMapHandle, MaterialTextures::choose(mHeatMap, mWhite));
     const float range[3] = {std::min(mMinimumTemperature, mTemperature), mTemperature,
-                             BrightnessBound::clamp(mIntensity * sIntensityScale)};
+                             boundStrength(mIntensity * sIntensityScale)};
     cpr::Render::setParam3f(mRange, range);
 }
 

@@ -4,7 +4,6 @@
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/fields/MatFieldTexture.h"
 #include "corvane/material/core/MaterialTextures.h"
-#include "corvane/material/core/SubroutineValues.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -16,7 +15,7 @@ SREmissiveMap::SREmissiveMap(const Init& init) : MaterialSubroutine(init)
     addField(new MatFieldTexture("Emissive Map", mEmissiveMap, MaterialTextures::colorMap(), MaterialTextures::sMapFlags),
              false, false);
     addField(new MatFieldColor("Color", mColor), true, false);
-    addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 10.0f, 3.0f), true, false);
+    addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 10.0f, 3.0f, MatField::ROLE_STRENGTH), true, false);
     addField(new MatFieldColor("Glow", mGlow), true, false);
     mDesiredPasses = 1 << PASS_IMAGE_LIGHT;
 }
@@ -41,11 +40,8 @@ void SREmissiveMap::bind(MaterialPass pass, const SceneRenderState&) const
     if (pass != PASS_IMAGE_LIGHT)
         return;
     cpr::Render::setParamTex(mMap, MaterialTextures::choose(mEmissiveMap, mBlack));
-    float color[3], emission[3];
-    SubroutineValues::scaled(mColor, mIntensity, color);
-    SubroutineValues::scaled(mGlow, mIntensity, emission);
-    cpr::Render::setParam3f(mEmissiveColor, color);
-    cpr::Render::setParam3f(mEmission, emission);
+    sendColor(mEmissiveColor, mColor, mIntensity);
+    sendColor(mEmission, mGlow, mIntensity);
 }
 
 } // namespace vesk

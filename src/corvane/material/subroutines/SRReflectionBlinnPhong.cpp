@@ -95,12 +95,9 @@ void SRReflectionBlinnPhong::bind(MaterialPass pass, const SceneRenderState& sta
             cpr::Render::setParam4f(mScreenNoiseScaleBias, scaleBias);
         }
     }
-    float intensity[3], fresnel[3];
-    mSecondary.getIntensity(intensity);
-    mSecondary.getFresnel(fresnel);
     cpr::Render::setParam1f(mSecondaryGlossHandle[pass], mSecondaryGloss);
-    cpr::Render::setParam3f(mSecondaryIntensity[pass], intensity);
-    cpr::Render::setParam3f(mSecondaryFresnel[pass], fresnel);
+    sendColor(mSecondaryIntensity[pass], mSecondary.mIntensityColor, mSecondary.mIntensity);
+    sendColor(mSecondaryFresnel[pass], mSecondary.mFresnelColor, mSecondary.mFresnel);
 }
 
 void SRReflectionBlinnPhong::buildRandomValueTable()

@@ -43,11 +43,8 @@ void SRReflectionMirror::bind(MaterialPass pass, const SceneRenderState& state) 
     const cpr::Texture* cube =
         state.mSkyLight ? MaterialTextures::choose(state.mSkyLight->mReflectionTextureMirror, nullptr) : nullptr;
     mInputs.bind(pass, state, cube, mHorizonOcclusion);
-    float intensity[3], fresnel[3];
-    mSecondary.getIntensity(intensity);
-    mSecondary.getFresnel(fresnel);
-    cpr::Render::setParam3f(mSecondaryIntensity[pass], intensity);
-    cpr::Render::setParam3f(mSecondaryFresnel[pass], fresnel);
+    sendColor(mSecondaryIntensity[pass], mSecondary.mIntensityColor, mSecondary.mIntensity);
+    sendColor(mSecondaryFresnel[pass], mSecondary.mFresnelColor, mSecondary.mFresnel);
 }
 
 } // namespace vesk

@@ -5,7 +5,6 @@
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/fields/MatFieldTexture.h"
 #include "corvane/material/core/MaterialTextures.h"
-#include "corvane/material/core/SubroutineValues.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -20,9 +19,11 @@ SRReflectivityDota::SRReflectivityDota(const Init& init) : MaterialSubroutine(in
     for (int channel = 0; channel < 4; ++channel)
         addField(new MatFieldBool(switches[channel], mMask2Enable[channel]), channel == 3, false);
     addField(new MatFieldFloat("Specular Exponent", mSpecularExponent, 1.0f, 512.0f, 3.0f), true, false);
-    addField(new MatFieldFloat("Specular Scale", mSpecularScale, 0.0f, 1.0f, 1.0f), false, false);
+    addField(new MatFieldFloat("Specular Scale", mSpecularScale, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false,
+             false);
     addField(new MatFieldColor("Specular Tint", mSpecularTint), true, true);
-    addField(new MatFieldFloat("Rim Light Scale", mRimLightScale, 0.0f, 1.0f, 1.0f), false, false);
+    addField(new MatFieldFloat("Rim Light Scale", mRimLightScale, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false,
+             false);
     addField(new MatFieldColor("Rim Light Tint", mRimLightTint), true, true);
 }
 
@@ -44,13 +45,9 @@ void SRReflectivityDota::bind(MaterialPass pass, const SceneRenderState&) const
 {
     cpr::Render::setParamTex(mMask2Handle[pass], MaterialTextures::choose(mMask2, mWhite));
     cpr::Render::setParam1f(mExponent[pass], mSpecularExponent);
-    float specular[3], rim[3] = {0.0f, 0.0f, 0.0f};
-    SubroutineValues::scaled(mSpecularTint, mSpecularScale, specular);
+    sendColor(mSpecularScaleHandle[pass], mSpecularTint, mSpecularScale);
     // The rim light is part of the sky's light, not of each light's.
-    if (pass == PASS_IMAGE_LIGHT)
-        SubroutineValues::scaled(mRimLightTint, mRimLightScale, rim);
-    cpr::Render::setParam3f(mSpecularScaleHandle[pass], specular);
-    cpr::Render::setParam3f(mRimLightScaleHandle[pass], rim);
+    sendColor(mRimLightScaleHandle[pass], mRimLightTint, pass == PASS_IMAGE_LIGHT ? mRimLightScale : 0.0f);
     float enable[4];
     for (int channel = 0; channel < 4; ++channel)
         enable[channel] = mMask2Enable[channel] ? 1.0f : 0.0f;

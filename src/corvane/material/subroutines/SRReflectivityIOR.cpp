@@ -16,7 +16,7 @@ SRReflectivityIOR::SRReflectivityIOR(const Init& init) : MaterialSubroutine(init
     addField(new MatFieldTexture("Index Map", mIndexMap, MaterialTextures::dataMap(), MaterialTextures::sMapFlags),
              true, false);
     addField(new MatFieldFloat("Index", mIndex, 1.0f, 8.0f, 2.0f), false, false);
-    addField(new MatFieldColor("Index Hue", mIndexHue), true, true);
+    addField(new MatFieldColor("Index Hue", mIndexHue, MatField::ROLE_FACTOR), true, true);
 }
 
 void SRReflectivityIOR::build(MaterialPass, ShaderResourceDesc& desc)
@@ -36,10 +36,7 @@ void SRReflectivityIOR::bind(MaterialPass pass, const SceneRenderState& state) c
     cpr::Render::setParamTex(mIndexMapHandle[pass], MaterialTextures::choose(mIndexMap, mWhite));
     // A white hue gives the index in every channel, a black channel 1 (no
     // reflection against air).
-    float index[3];
-    for (int c = 0; c < 3; ++c)
-        index[c] = mIndexHue[c] * mIndex + (1.0f - mIndexHue[c]);
-    cpr::Render::setParam3f(mSurfaceIndex[pass], index);
+    sendBlends(mSurfaceIndex[pass], 1.0f, mIndex, mIndexHue);
     cpr::Render::setParam1f(mMediumIndex[pass], state.mRefractiveIndex);
 }
 

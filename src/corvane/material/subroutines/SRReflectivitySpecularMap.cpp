@@ -7,7 +7,6 @@
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/fields/MatFieldTexture.h"
 #include "corvane/material/core/MaterialTextures.h"
-#include "corvane/material/core/SubroutineValues.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -20,9 +19,9 @@ SRReflectivitySpecularMap::SRReflectivitySpecularMap(const Init& init) : Materia
         new MatFieldTexture("Specular Map", mSpecularMap, MaterialTextures::colorMap(), MaterialTextures::sMapFlags);
     map->setHandler(onNewSpecMap, this);
     addField(map, true, false);
-    addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 1.0f, 2.0f), false, false);
+    addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 1.0f, 2.0f, MatField::ROLE_STRENGTH), false, false);
     addField(new MatFieldColor("Color", mColor), true, true);
-    addField(new MatFieldFloat("Fresnel", mFresnel, 0.0f, 1.0f, 1.5f), false, false);
+    addField(new MatFieldFloat("Fresnel", mFresnel, 0.0f, 1.0f, 1.5f, MatField::ROLE_STRENGTH), false, false);
     addField(new MatFieldColor("Fresnel Color", mFresnelColor), true, true);
     addField(new MatFieldBool("Conserve Energy", mConserveEnergy), true, false);
 }
@@ -43,11 +42,8 @@ void SRReflectivitySpecularMap::link(MaterialPass pass, cpr::Shader* shader)
 void SRReflectivitySpecularMap::bind(MaterialPass pass, const SceneRenderState&) const
 {
     cpr::Render::setParamTex(mSpecularMapHandle[pass], MaterialTextures::choose(mSpecularMap, mWhite));
-    float color[3], fresnel[3];
-    SubroutineValues::scaled(mColor, mIntensity, color);
-    SubroutineValues::scaled(mFresnelColor, mFresnel, fresnel);
-    cpr::Render::setParam3f(mSpecularColor[pass], color);
-    cpr::Render::setParam3f(mSpecularFresnel[pass], fresnel);
+    sendColor(mSpecularColor[pass], mColor, mIntensity);
+    sendColor(mSpecularFresnel[pass], mFresnelColor, mFresnel);
     cpr::Render::setParam1f(mSpecularConserve[pass], mConserveEnergy ? 1.0f : 0.0f);
 }
 

@@ -19,8 +19,8 @@ SRTransparencyAdd::SRTransparencyAdd(const Init& init) : MaterialSubroutine(init
     cpr::DepthStencilStateDesc depth;
     depth.depthWrite = false;
     mDepthStencilState.create(depth);
-    addField(new MatFieldFloat("Alpha", mAlpha, 0.0f, 1.0f, 1.0f), true, false);
-    addField(new MatFieldColor("Tint", mTint), false, false);
+    addField(new MatFieldFloat("Alpha", mAlpha, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
+    addField(new MatFieldColor("Tint", mTint, MatField::ROLE_FACTOR), false, false);
     addField(new MatFieldBool("Include Diffuse", mIncludeDiffuse), true, false);
     mIgnoredPasses = 1 << PASS_DEPTH_NORMAL | 1 << PASS_SHADOW_MAP;
 }
@@ -39,15 +39,16 @@ void SRTransparencyAdd::link(MaterialPass pass, cpr::Shader* shader)
 
 void SRTransparencyAdd::bind(MaterialPass pass, const SceneRenderState&) const
 {
-    const float a = mAlpha;
     if (pass == PASS_IMAGE_LIGHT) {
         cpr::Render::pushBlendState(&mBlendState);
-        const float color[4] = {mTint[0] * a + 1.0f - a, mTint[1] * a + 1.0f - a, mTint[2] * a + 1.0f - a, 1.0f};
+        // What is behind shows through white, tinted as far as Alpha says.
+        const float color[4] = {blend(1.0f, boundFactor(mTint[0]), mAlpha), blend(1.0f, boundFactor(mTint[1]), mAlpha),
+                                blend(1.0f, boundFactor(mTint[2]), mAlpha), 1.0f};
         cpr::Render::setBlendColor(color);
         cpr::Render::pushDepthStencilState(&mDepthStencilState);
     }
-    const float blendAlpha[2] = {mIncludeDiffuse ? a : 0.0f, a};
-    cpr::Render::setParam2f(mBlendAlpha[pass], blendAlpha);
+    const float blendAlpha[2] = {mIncludeDiffuse ? mAlpha : 0.0f, mAlpha};
+    sendFactors(mBlendAlpha[pass], blendAlpha, 2);
 }
 
 void SRTransparencyAdd::unbind(MaterialPass pass) const

@@ -5,16 +5,13 @@ namespace vesk {
 class MaterialSubroutine;
 
 // The second, clear-coat-like reflection layer of a reflection class in the
-// secondary slot: its strength and fresnel, each with a colour. The values
+// secondary slot: its strength and fresnel, each the strength of a colour. The values
 // exist in every slot (their defaults go out where no field edits them).
 struct SecondaryLayer
 {
     // Adds the intensity and fresnel fields; the intensity slider runs to
     // intensityMaximum with its log scale.
     void addFields(MaterialSubroutine& subroutine, float intensityMaximum, float intensityLogScale);
-    // Color x strength.
-    void getIntensity(float out[3]) const;
-    void getFresnel(float out[3]) const;
 
     float mIntensity = 1.0f;
     float mIntensityColor[3] = {1.0f, 1.0f, 1.0f};
