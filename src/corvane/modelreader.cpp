@@ -6,8 +6,10 @@
 // The path names the format and no file is opened by it: the library reads
 // standard input only. The reply (ReaderReply) goes to standard output, the
 // log lines to standard error. Exit statuses: ReaderReply::Exit.
+#include <malloc.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -61,6 +63,11 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     std::set_new_handler(outOfMemory);
+    // The reader lives for one file: memory it frees is kept for its next
+    // allocations instead of going back to the system and being faulted in
+    // afresh, which on a virtual machine costs as much as the reading.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     vesk::Log::setConsoleOut(stderr);
     vesk::Log::setSink(keepLine, nullptr);
     if (argc != 3) {
