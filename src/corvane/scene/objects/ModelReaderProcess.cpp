@@ -85,6 +85,9 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     desc.captureOutput = true;
     desc.captureError = true;
     desc.timeLimitMilliseconds = sTimeLimitMilliseconds;
+    // A fresh process faults in every page it uses: in large pages, where the
+    // system gives them on request, a large file costs a fraction of the faults.
+    desc.environment = {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
 #if !defined(__SANITIZE_ADDRESS__)
     // A sanitized reader reserves terabytes of address space for its shadow
     // memory and cannot start under any limit.
