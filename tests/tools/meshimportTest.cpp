@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/CrashingModels.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -82,6 +83,19 @@ TEST_F(meshimport, AModelWithNothingToDrawExitsWithALineThatSaysSo)
         std::ofstream(model, std::ios::binary) << c.bytes;
         const std::vector<std::string> lines = run({sTools + "meshimport", model, scene}, 1);
         EXPECT_TRUE(hasLine(lines, "model " + model + " holds nothing to draw")) << c.name;
+        EXPECT_FALSE(std::ifstream(scene).good()) << c.name << ": nothing is saved";
+    }
+}
+
+// The import library runs in the model reader: a file it crashes on ends the
+// import with the reason, and the tool with status 1.
+TEST_F(meshimport, AModelTheImportLibraryCrashesOnExitsWithTheReason)
+{
+    for (const corvane_test::CrashingModel& c : corvane_test::crashingModels()) {
+        const std::string model = mFolder.file(c.name), scene = mFolder.file("crash.cvscene");
+        std::ofstream(model, std::ios::binary) << c.text;
+        const std::vector<std::string> lines = run({sTools + "meshimport", model, scene}, 1);
+        EXPECT_TRUE(hasLine(lines, "cannot import model " + model + ": " + c.reason)) << c.name;
         EXPECT_FALSE(std::ifstream(scene).good()) << c.name << ": nothing is saved";
     }
 }

@@ -26,6 +26,7 @@
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "support/ChildProcess.h"
+#include "support/CrashingModels.h"
 #include "support/FakePrograms.h"
 #include "support/FieldBoundCases.h"
 #include "support/GLTest.h"
@@ -384,6 +385,20 @@ TEST_F(render, AModelWithNothingToDrawExitsWithALineThatSaysSo)
         const std::vector<std::string> lines = run({model, out}, 1);
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [](const std::string& line) { return line.find("nothing to draw") != std::string::npos; }))
+            << c.name;
+        EXPECT_NE(access(out.c_str(), F_OK), 0) << c.name << ": nothing is written";
+    }
+}
+
+// The import library runs in the model reader: a file it crashes on ends the
+// import with the reason, and the tool with status 1.
+TEST_F(render, AModelTheImportLibraryCrashesOnExitsWithTheReason)
+{
+    for (const corvane_test::CrashingModel& c : corvane_test::crashingModels()) {
+        const std::string model = mFolder.file(c.name), out = mFolder.file("crash.png");
+        corvane_test::writeWholeFile(model, c.text);
+        const std::vector<std::string> lines = run({model, out}, 1);
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), "cannot import model " + model + ": " + c.reason) != lines.end())
             << c.name;
         EXPECT_NE(access(out.c_str(), F_OK), 0) << c.name << ": nothing is written";
     }

@@ -48,6 +48,7 @@
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "support/CrashingModels.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/render/Oculus.h"
 #include "corvane/render/OculusDevice.h"
@@ -566,6 +567,11 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
     const std::string flat = mFolder.file("flat.obj"), junk = mFolder.file("junk.dae");
     writeWholeFile(flat, "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n");
     writeWholeFile(junk, "no model at all");
+    // Files on which the import library ends the process that reads them.
+    const std::vector<corvane_test::CrashingModel> crashing = corvane_test::crashingModels();
+    const std::string aborts = mFolder.file(crashing.front().name), faults = mFolder.file(crashing.back().name);
+    writeWholeFile(aborts, crashing.front().text);
+    writeWholeFile(faults, crashing.back().text);
     const struct {
         Entry entry;
         std::string path;
@@ -576,6 +582,8 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
         {ENTRY_DROP, junk, "COLLADA Model", "the file is not a model of its type that can be read"},
         {ENTRY_CALL, mFolder.file("gone.obj"), "Wavefront Object", "No such file or directory"},
         {ENTRY_CALL_OUT_OF_MEMORY, writeModel("big.obj", 0.0f), "Wavefront Object", "there is not enough memory"},
+        {ENTRY_CALL, aborts, "COLLADA Model", "the reader stopped: SIGABRT"},
+        {ENTRY_DROP, faults, "COLLADA Model", "the reader stopped: SIGSEGV"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);

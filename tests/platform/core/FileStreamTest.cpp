@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -189,4 +192,40 @@ TEST(FileStream, AShortWriteKeepsTheSystemsReason)
         EXPECT_EQ(out.getWriteError(), c.error);
         EXPECT_EQ(out.hasWriteError(), c.error != 0);
     }
+}
+
+TEST(FileStream, ReadsThroughADescriptorOfARegularFileOnly)
+{
+    corvane_test::TempFolder folder;
+    const std::string path = folder.file("model.bin");
+    writeFile(path, "0123456789");
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    // Wherever the descriptor stands, the stream reads from the start.
+    ASSERT_EQ(lseek(file, 4, SEEK_SET), 4);
+    FileStream stream;
+    ASSERT_TRUE(stream.openDescriptor(file, "model.bin", FileStream::OPEN_MODE_READ));
+    EXPECT_EQ(stream.descriptor(), file);
+    EXPECT_EQ(stream.length(), 10);
+    char bytes[10];
+    EXPECT_EQ(stream.read(bytes, 10), 10);
+    EXPECT_EQ(std::string(bytes, 10), "0123456789");
+    stream.close();
+    EXPECT_EQ(stream.descriptor(), -1);
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const struct {
+        const char* what;
+        int fd;
+    } refused[] = {{"a pipe", ends[0]}, {"a folder", open(folder.path().c_str(), O_RDONLY)}, {"none", -1}};
+    for (const auto& c : refused) {
+        FileStream other;
+        EXPECT_FALSE(other.openDescriptor(c.fd, "x", FileStream::OPEN_MODE_READ)) << c.what;
+        EXPECT_FALSE(other.valid()) << c.what;
+        if (c.fd >= 0) {
+            EXPECT_EQ(fcntl(c.fd, F_GETFD), -1) << c.what << " is closed with the refusal";
+        }
+    }
+    close(ends[1]);
 }

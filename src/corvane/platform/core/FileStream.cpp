@@ -27,7 +27,25 @@ bool FileStream::open(const char* path, OpenMode mode)
     mWriteError = 0;
     if (!path || !path[0] || (mode != OPEN_MODE_READ && mode != OPEN_MODE_WRITE))
         return false;
-    mFile = openFile(path, mode);
+    return take(openFile(path, mode), path, mode);
+}
+
+bool FileStream::openDescriptor(int fd, const char* path, OpenMode mode)
+{
+    close();
+    mWriteError = 0;
+    struct stat info;
+    const bool accepted = fd >= 0 && path && (mode == OPEN_MODE_WRITE ||
+                                              (mode == OPEN_MODE_READ && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)));
+    FILE* file = accepted ? ::fdopen(fd, mode == OPEN_MODE_READ ? "rb" : "wb") : nullptr;
+    if (!file && fd >= 0)
+        ::close(fd);
+    return take(file, path, mode);
+}
+
+bool FileStream::take(FILE* file, const char* path, OpenMode mode)
+{
+    mFile = file;
     if (!mFile)
         return false;
     mMode = mode;
@@ -36,21 +54,6 @@ bool FileStream::open(const char* path, OpenMode mode)
         close();
         return false;
     }
-    return true;
-}
-
-bool FileStream::openDescriptor(int fd, const char* path)
-{
-    close();
-    mWriteError = 0;
-    mFile = fd >= 0 && path ? ::fdopen(fd, "wb") : nullptr;
-    if (!mFile) {
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    mMode = OPEN_MODE_WRITE;
-    mPath = path;
     return true;
 }
 

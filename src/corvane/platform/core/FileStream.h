@@ -24,9 +24,13 @@ public:
     // Closes any open file first. Reading accepts regular files only; no
     // path makes it wait (a FIFO is refused at once).
     bool open(const char* path, OpenMode mode);
-    // Writes through a descriptor already open for writing, which closes
-    // with the stream (at once when it cannot be taken); path names it.
-    bool openDescriptor(int fd, const char* path);
+    // Writes through a descriptor already open for writing, or reads
+    // through one open for reading (a regular file only, from its start);
+    // the descriptor closes with the stream (at once when it cannot be
+    // taken); path names it.
+    bool openDescriptor(int fd, const char* path, OpenMode mode = OPEN_MODE_WRITE);
+    // The descriptor of the open file, -1 while closed.
+    int descriptor() const { return mFile ? ::fileno(mFile) : -1; }
     // False when a write since opening came up short or the file could not
     // be closed cleanly: the file on disk is then incomplete.
     bool close();
@@ -56,6 +60,8 @@ public:
 
 private:
     static FILE* openFile(const char* path, OpenMode mode);
+    // Makes an opened file the stream's; false (closed) for none.
+    bool take(FILE* file, const char* path, OpenMode mode);
     bool measureLength();
     void noteWriteError(int error);
 

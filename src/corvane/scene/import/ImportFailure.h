@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vesk {
 
 // Why a model file brought nothing into a scene: the step that refused it
 // and, for a file that could not be opened, the system's errno read right
-// after the open.
+// after the open; for the model reader program, the signal that stopped it,
+// the time limit it passed (milliseconds) or the status it exited with.
 struct ImportFailure
 {
     enum Reason : uint32_t {
@@ -16,11 +18,20 @@ struct ImportFailure
         REASON_READ,
         REASON_MEMORY,
         REASON_NOTHING_TO_DRAW,
+        REASON_READER_STOPPED,
+        REASON_READER_MEMORY,
+        REASON_READER_TIME,
+        REASON_READER_REPLY,
+        REASON_READER_FAILED,
         REASON_COUNT
     };
 
     Reason reason = REASON_NONE;
     int error = 0;
+
+    // The words after the file in the box and the log line: "the reader
+    // stopped: SIGABRT", "No such file or directory".
+    std::string describe() const;
 };
 
 } // namespace vesk

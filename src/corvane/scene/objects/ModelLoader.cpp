@@ -12,11 +12,12 @@
 #include "corvane/platform/core/ReadRawBlock.h"
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/platform/core/WriteRawBlock.h"
-#include "corvane/scene/import/FBXReader.h"
+#include "corvane/scene/import/ColladaIndexCheck.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/import/MeshFileReader.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/ModelReaderProcess.h"
 #include "corvane/scene/import/OBJReader.h"
 
 namespace vesk {
@@ -309,10 +310,18 @@ SmartReference<SceneObject> ModelLoader::readStreamOBJ(Stream& stream, const cha
 SmartReference<SceneObject> ModelLoader::readStreamFBX(Stream& stream, const char* path, Scene* scene,
                                                        int tangentMethod, ImportFailure* failure)
 {
-    return readGroup(path, scene, failure, ImportFailure::REASON_READ,
-                     [&stream, path, tangentMethod](std::vector<NamedMesh>& meshes) {
-                         return FBXReader::read(stream, path, tangentMethod, meshes);
-                     });
+    // The index check stays here for its quick and exact reason; the library
+    // itself runs in the reader program.
+    ImportFailure readerFailure{ImportFailure::REASON_READ, 0};
+    SmartReference<SceneObject> group =
+        readGroup(path, scene, failure, ImportFailure::REASON_READ, [&](std::vector<NamedMesh>& meshes) {
+            if (FileType::fileIsOfType(path, FileType::TYPE_DAE) && !ColladaIndexCheck::check(stream))
+                return false;
+            return ModelReaderProcess::read(stream, path, tangentMethod, meshes, readerFailure);
+        });
+    if (!group && failure && failure->reason == ImportFailure::REASON_READ)
+        *failure = readerFailure;
+    return group;
 }
 
 std::string ModelLoader::groupName(const char* path)

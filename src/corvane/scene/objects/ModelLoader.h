@@ -38,7 +38,9 @@ public:
     // Wavefront OBJ; a file without faces gives a group without children.
     static SmartReference<SceneObject> readStreamOBJ(Stream& stream, const char* path, Scene* scene,
                                                      int tangentMethod, ImportFailure* failure = nullptr);
-    // FBX, COLLADA, DXF and 3D Studio through the import library.
+    // FBX, COLLADA, DXF and 3D Studio through the import library, which
+    // runs in the model reader program (ModelReaderProcess): failure then
+    // says why the reader failed.
     static SmartReference<SceneObject> readStreamFBX(Stream& stream, const char* path, Scene* scene,
                                                      int tangentMethod, ImportFailure* failure = nullptr);
     // The name every reader gives its group.

@@ -1,0 +1,96 @@
+// The model reader: reads one model file of the import library's formats
+// (FBX, COLLADA, DXF, 3D Studio) and replies with its meshes, so that the
+// library runs in a process of its own and whatever it does with a file
+// cannot end the program (ModelReaderProcess starts it):
+//   modelreader PATH TANGENT_METHOD < the open model file > the reply
+// The path names the format and no file is opened by it: the library reads
+// standard input only. The reply (ReaderReply) goes to standard output, the
+// log lines to standard error. Exit statuses: ReaderReply::Exit.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/scene/import/FBXReader.h"
+#include "corvane/scene/objects/ReaderReply.h"
+
+namespace {
+
+using vesk::ReaderReply;
+
+std::string sLastError;
+
+void keepLine(const char* line, void*)
+{
+    sLastError = line;
+}
+
+// Memory that runs out anywhere, in our code or in the library's, ends the
+// reader with its own status, whatever was being made.
+void outOfMemory()
+{
+    static const char line[] = "the model reader ran out of memory\n";
+    ssize_t ignored = write(STDERR_FILENO, line, sizeof(line) - 1);
+    (void)ignored;
+    _exit(ReaderReply::EXIT_OUT_OF_MEMORY);
+}
+
+} // namespace
+
+// The library leaks what it built when it gives up on some broken files:
+// leaks whose stack passes through it are its own, and must not turn a
+// refusal into a failed reader.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libassimp.so\n";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A wild access in the library must reach the program as the signal it is,
+// as it does in a build without the sanitizer.
+extern "C" const char* __asan_default_options()
+{
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0";
+}
+#endif
+
+int main(int argc, char** argv)
+{
+    std::set_new_handler(outOfMemory);
+    // The reader lives for one file: memory it frees is kept for its next
+    // allocations instead of going back to the system and being faulted in
+    // afresh, which on a virtual machine costs as much as the reading.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    vesk::Log::setConsoleOut(stderr);
+    vesk::Log::setSink(keepLine, nullptr);
+    if (argc != 3) {
+        vesk::Log::error("usage: modelreader PATH TANGENT_METHOD < model > reply");
+        return ReaderReply::EXIT_USAGE;
+    }
+    const char* path = argv[1];
+    const int tangentMethod = std::atoi(argv[2]);
+    vesk::FileStream model;
+    if (!model.openDescriptor(dup(STDIN_FILENO), path, vesk::FileStream::OPEN_MODE_READ)) {
+        vesk::Log::error("the model reader reads a file on its standard input");
+        return ReaderReply::EXIT_USAGE;
+    }
+    std::vector<vesk::NamedMesh> meshes;
+    const bool read = vesk::FBXReader::read(model, path, tangentMethod, meshes);
+    vesk::FileStream reply;
+    bool sent = reply.openDescriptor(dup(STDOUT_FILENO), "the reply");
+    for (vesk::NamedMesh& mesh : meshes) {
+        sent = sent && ReaderReply::writeMesh(reply, mesh);
+        mesh.mesh = vesk::SmartReference<vesk::Mesh>();
+    }
+    sent = sent && ReaderReply::writeEnd(reply, uint32_t(meshes.size()), read ? "" : sLastError) && reply.close();
+    if (!sent)
+        return ReaderReply::EXIT_NOT_SENT;
+    return read ? ReaderReply::EXIT_READ : ReaderReply::EXIT_REFUSED;
+}

@@ -1,0 +1,127 @@
+#include "corvane/scene/objects/ModelReaderProcess.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <sstream>
+
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/services/ChildOutputStream.h"
+#include "corvane/platform/services/ChildProcess.h"
+#include "corvane/platform/services/FileSystem.h"
+#include "corvane/scene/objects/ReaderReply.h"
+
+namespace vesk {
+
+std::string ModelReaderProcess::sProgram;
+int64_t ModelReaderProcess::sTimeLimitMilliseconds = sDefaultTimeLimitMilliseconds;
+uint64_t ModelReaderProcess::sAddressSpaceLimit = sDefaultAddressSpaceLimit;
+
+namespace {
+
+bool isProgram(const std::string& path)
+{
+    return access(path.c_str(), X_OK) == 0;
+}
+
+// The reader's own log lines, one by one, as ours.
+void relayLog(const std::string& lines)
+{
+    std::istringstream text(lines);
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty())
+            Log::error("%s", line.c_str());
+}
+
+// How the import ended, from how the reader ended, whether its reply was
+// read whole and whether we killed it for a reply that went wrong (its
+// SIGKILL is then ours); REASON_NONE when it succeeded.
+ImportFailure judge(const ChildProcessEnd& end, bool replied, bool killed, int64_t timeLimit)
+{
+    using Kind = ChildProcessEnd::Kind;
+    if (end.kind == Kind::END_TIMED_OUT)
+        return {ImportFailure::REASON_READER_TIME, int(timeLimit)};
+    if (end.kind == Kind::END_SIGNALLED)
+        return killed && end.code == SIGKILL ? ImportFailure{ImportFailure::REASON_READER_REPLY, 0}
+                                                     : ImportFailure{ImportFailure::REASON_READER_STOPPED, end.code};
+    if (end.kind != Kind::END_EXITED)
+        return {ImportFailure::REASON_READER_FAILED, -1};
+    if (end.code == ReaderReply::EXIT_OUT_OF_MEMORY)
+        return {ImportFailure::REASON_READER_MEMORY, 0};
+    if (end.code != ReaderReply::EXIT_READ && end.code != ReaderReply::EXIT_REFUSED)
+        return {ImportFailure::REASON_READER_FAILED, end.code};
+    if (!replied)
+        return {ImportFailure::REASON_READER_REPLY, 0};
+    return {end.code == ReaderReply::EXIT_READ ? ImportFailure::REASON_NONE : ImportFailure::REASON_READ, 0};
+}
+
+} // namespace
+
+std::string ModelReaderProcess::program()
+{
+    if (!sProgram.empty())
+        return sProgram;
+    char executable[4096];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+    if (length <= 0)
+        return "";
+    executable[length] = '\0';
+    const std::string folder = FileSystem::getDirectoryOf(executable);
+    for (const std::string& candidate : {folder + sProgramName, folder + "../" + sProgramName})
+        if (isProgram(candidate))
+            return candidate;
+    return "";
+}
+
+bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out,
+                              ImportFailure& failure)
+{
+    out.clear();
+    const FileStream* file = dynamic_cast<const FileStream*>(&stream);
+    ChildProcessDesc desc;
+    desc.arguments = {program(), path, std::to_string(tangentMethod)};
+    desc.input = file ? file->descriptor() : -1;
+    desc.captureOutput = true;
+    desc.captureError = true;
+    desc.timeLimitMilliseconds = sTimeLimitMilliseconds;
+    // A fresh process faults in every page it uses: in large pages, where the
+    // system gives them on request, a large file costs a fraction of the faults.
+    desc.environment = {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitized reader reserves terabytes of address space for its shadow
+    // memory and cannot start under any limit.
+    desc.addressSpaceLimit = sAddressSpaceLimit;
+#endif
+    ChildProcess child;
+    if (desc.input < 0 || desc.arguments.front().empty() || !child.start(desc)) {
+        failure = {ImportFailure::REASON_READER_FAILED, -1};
+        Log::error("cannot import model %s: %s", path, failure.describe().c_str());
+        return false;
+    }
+    const int64_t position = stream.getPosition();
+    ChildOutputStream reply(child, nullptr);
+    std::string libraryError;
+    const bool replied = ReaderReply::read(reply, tangentMethod, out, libraryError);
+    // A reader whose reply went wrong may still be writing.
+    const bool killed = !replied && child.running();
+    if (killed)
+        child.kill();
+    const ChildProcessEnd end = child.wait(nullptr);
+    // The reader read the file through the same open file, from its own place.
+    stream.setPosition(position);
+    // A reply read whole carries the library's words; else the reader's own
+    // last words say what went wrong.
+    if (!replied)
+        relayLog(child.errorOutput());
+    else if (!libraryError.empty())
+        Log::error("%s", libraryError.c_str());
+    failure = judge(end, replied, killed, sTimeLimitMilliseconds);
+    if (failure.reason == ImportFailure::REASON_NONE)
+        return true;
+    out.clear();
+    Log::error("cannot import model %s: %s", path, failure.describe().c_str());
+    return false;
+}
+
+} // namespace vesk

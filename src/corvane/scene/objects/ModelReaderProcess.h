@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/core/Stream.h"
+#include "corvane/scene/import/ImportFailure.h"
+#include "corvane/scene/mesh/NamedMesh.h"
+
+namespace vesk {
+
+// The import library's formats read by a program of our own, the model
+// reader, so that nothing the library does with a file (an assertion that
+// aborts, a wild read) can end this program. The reader is started with an
+// argument vector, never forked without exec (this program runs threads and
+// a GL context); it reads the open model file as its standard input, runs
+// under its own address-space and time limits, and replies with the meshes
+// (ReaderReply), which are read and checked as they come. The reader's own
+// log lines (standard error) become ours.
+class ModelReaderProcess
+{
+public:
+    static constexpr const char* sProgramName = "modelreader";
+    static constexpr int64_t sDefaultTimeLimitMilliseconds = 120000;
+    static constexpr uint64_t sDefaultAddressSpaceLimit = uint64_t(32) << 30;
+
+    // The meshes of the file the stream reads (a file stream; the path names
+    // the format and the group). False, with failure set and a log line, when
+    // the reader cannot be started, stops by a signal, runs out of memory or
+    // time, refuses the file, fails otherwise, or sends a reply that cannot
+    // be read; out is then empty. The stream is left where it was.
+    static bool read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out,
+                     ImportFailure& failure);
+
+    // The reader program: the one set, else sProgramName beside the running
+    // program, else in the folder above it (a tool or test program in a
+    // folder of the build); empty when there is none.
+    static std::string program();
+    // Tests stand a program of their own in (empty: back to the search) and
+    // shorten the time limit.
+    static void setProgram(const std::string& path) { sProgram = path; }
+    static void setTimeLimit(int64_t milliseconds) { sTimeLimitMilliseconds = milliseconds; }
+    static int64_t getTimeLimit() { return sTimeLimitMilliseconds; }
+    static void setAddressSpaceLimit(uint64_t bytes) { sAddressSpaceLimit = bytes; }
+
+private:
+    static std::string sProgram;
+    static int64_t sTimeLimitMilliseconds;
+    static uint64_t sAddressSpaceLimit;
+};
+
+} // namespace vesk
