@@ -87,7 +87,6 @@ bool FileStream::measureLength()
 
 bool FileStream::close()
 {
-    errno = 0;
     if (mFile && std::fclose(mFile) != 0 && mMode == OPEN_MODE_WRITE)
         noteWriteError(errno);
     mFile = nullptr;
@@ -98,7 +97,6 @@ bool FileStream::close()
 
 bool FileStream::flushBuffer()
 {
-    errno = 0;
     if (mMode != OPEN_MODE_WRITE)
         noteWriteError(EBADF);
     else if (std::fflush(mFile) != 0)
@@ -108,7 +106,6 @@ bool FileStream::flushBuffer()
 
 bool FileStream::syncToDisk()
 {
-    errno = 0;
     if (mMode != OPEN_MODE_WRITE)
         noteWriteError(EBADF);
     else if (::fsync(::fileno(mFile)) != 0)
@@ -143,7 +140,6 @@ int64_t FileStream::write(const void* src, int64_t n)
     }
     if (n <= 0)
         return 0;
-    errno = 0;
     const int64_t written = static_cast<int64_t>(std::fwrite(src, 1, static_cast<size_t>(n), mFile));
     if (written != n)
         noteWriteError(errno);
