@@ -11,8 +11,14 @@
 // are read (the buffer records, and the driver's buffers and vertex
 // arrays, nearly all of it); the rest of ImportGroups is the mesh objects.
 // The files are written once into the build tree beside this program.
+// RenderModelBesideItsScene runs the tools as a user would: render of the
+// large sheet model straight, and of the scene meshimport saves from it,
+// each a process whose peak resident size is what /usr/bin/time reports;
+// "ratio" is the first over the second.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +30,7 @@
 
 #include "BenchCompare.h"
 #include "BenchDevice.h"
+#include "BenchLargeModel.h"
 #include "BenchScratch.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/material/core/MaterialResource.h"
@@ -151,5 +158,50 @@ BENCHMARK(BM_ReadGroupsMeshesOnly)->Arg(10000)->Arg(100000)->Iterations(1)->Unit
 
 void BM_GroupBuffersOnly(benchmark::State& state) { measure(state, buffersOnly, true); }
 BENCHMARK(BM_GroupBuffersOnly)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peak resident size of a tool run to its end, in MiB; negative when it
+// fails.
+double toolPeakMiB(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : command)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage = {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_RenderModelBesideItsScene(benchmark::State& state)
+{
+    const std::string model = corvane_bench::writeLargeModel();
+    const std::string tools = besideProgram("../tools/");
+    const std::string scene = corvane_bench::scratch().file("sheet.cvscene");
+    const std::string picture = corvane_bench::scratch().file("sheet.png");
+    double straight = -1.0, saved = -1.0;
+    for (auto _ : state) {
+        if (toolPeakMiB({tools + "meshimport", model, scene}) < 0.0)
+            return state.SkipWithError("meshimport failed");
+        straight = toolPeakMiB({tools + "render", model, picture});
+        saved = toolPeakMiB({tools + "render", scene, picture});
+    }
+    if (straight < 0.0 || saved < 0.0)
+        return state.SkipWithError("render failed");
+    state.counters["model_MiB"] = straight;
+    state.counters["scene_MiB"] = saved;
+    state.counters["ratio"] = straight / saved;
+}
+BENCHMARK(BM_RenderModelBesideItsScene)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

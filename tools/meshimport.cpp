@@ -1,5 +1,7 @@
 // Imports a model of any type the editor imports ("mesh", OBJ, FBX,
-// COLLADA, DXF, 3DS) into a new scene and saves it:
+// COLLADA, DXF, 3DS) into a new scene and saves it, its main camera framing
+// the model as the editor frames a model imported into an empty scene, so
+// that the scene shows what render shows of the model file:
 // meshimport IN OUT.cvscene [--tangents N] (tangent method 0 to 3, default
 // 0). Mesh objects need the render device for their buffers, so it runs on
 // a hidden OpenGL window. Exits 1 on failure (a file that does not read,
@@ -18,6 +20,7 @@
 #include "corvane/scene/objects/Scene.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ToolDevice.h"
+#include "toolsupport/ToolScene.h"
 
 namespace {
 
@@ -56,8 +59,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "meshimport: no data folder or render device\n");
         return 1;
     }
-    vesk::SmartReference<vesk::Scene> scene = new vesk::Scene();
-    if (!vesk::SceneFile::importModel(*scene, in.c_str(), method, nullptr))
+    vesk::SmartReference<vesk::Scene> scene = vesk::newToolScene();
+    if (!scene || !vesk::SceneFile::importModel(*scene, in.c_str(), method, scene->mMainCamera))
         return 1;
     if (const int error = save(*scene, out)) {
         std::printf("cannot save scene file %s: %s\n", out.c_str(), std::strerror(error));

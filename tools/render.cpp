@@ -18,7 +18,8 @@
 // so that one file can go to both viewers. Exits 1, with the reader's log
 // line on standard output, when the file cannot be read or nothing can be
 // drawn, and without writing, naming the shader, when a shader it asked for
-// did not build; 2 for bad arguments.
+// did not build; 2 for bad arguments. Memory that runs out as the file is
+// read is such a failure, its line saying "out of memory".
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -42,6 +43,7 @@
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ShaderFailures.h"
 #include "toolsupport/ToolDevice.h"
+#include "toolsupport/ToolScene.h"
 
 namespace {
 
@@ -174,8 +176,8 @@ SmartReference<vesk::Scene> readScene(const std::string& path)
     if (!vesk::SceneFile::open(stream, path.c_str()))
         return nullptr;
     vesk::SceneFile::useFolderOf(path.c_str());
-    SmartReference<vesk::Scene> scene = new vesk::Scene();
-    if (!vesk::SceneFile::read(*scene, stream))
+    SmartReference<vesk::Scene> scene = vesk::newToolScene();
+    if (!scene || !vesk::SceneFile::read(*scene, stream))
         return nullptr;
     scene->mPath = path;
     return scene;
@@ -229,7 +231,9 @@ SmartReference<vesk::Image> capture(vesk::Scene& scene, const vesk::CameraSceneO
 // runs out), and the import's headroom check then counts them.
 SmartReference<vesk::Scene> importModel(const std::string& path, const Arguments& arguments, Renderers& renderers)
 {
-    SmartReference<vesk::Scene> scene = new vesk::Scene();
+    SmartReference<vesk::Scene> scene = vesk::newToolScene();
+    if (!scene)
+        return nullptr;
     Arguments once = arguments;
     once.samples = 1;
     capture(*scene, *scene->mMainCamera, once, renderers);

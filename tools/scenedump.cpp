@@ -4,7 +4,8 @@
 // material, for a camera its field of view, for a light its type), the materials, and the document's settings as "label value" lines.
 // Reading a scene builds its materials on a hidden OpenGL window from
 // "data": the working folder's when it holds one, else the build folder's.
-// Exits 1, printing what the reader logged, when the file cannot be read.
+// Exits 1, printing what the reader logged, when the file cannot be read,
+// memory that runs out as it is read among the reasons ("out of memory").
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "corvane/platform/core/Serializer.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ToolDevice.h"
+#include "toolsupport/ToolScene.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/LightSceneObject.h"
@@ -185,10 +187,12 @@ int main(int argc, char** argv)
     std::vector<std::string> lines;
     {
         LogCapture capture;
-        scene = new vesk::Scene();
-        capture.mLines.clear();
-        vesk::Serializer in(file);
-        read = scene->read(in);
+        scene = vesk::newToolScene();
+        if (scene) {
+            capture.mLines.clear();
+            vesk::Serializer in(file);
+            read = scene->read(in);
+        }
         lines = capture.mLines;
     }
     if (!read) {

@@ -49,10 +49,10 @@ std::string writeScene(const vesk::Scene& scene)
     return contents(stream);
 }
 
-bool readScene(vesk::Scene& scene, const std::string& bytes)
+bool readScene(vesk::Scene& scene, const std::string& bytes, vesk::RefusedBuffers::Rule rule, bool* memoryRanOut)
 {
     ReadBack back(bytes);
-    return scene.read(back.serializer);
+    return scene.read(back.serializer, rule, memoryRanOut);
 }
 
 std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets)

@@ -46,8 +46,10 @@ public:
 
 // The bytes a scene writes; the write must succeed.
 std::string writeScene(const vesk::Scene& scene);
-// Reads the bytes (exactly those: the sanitizers see any read past them).
-bool readScene(vesk::Scene& scene, const std::string& bytes);
+// Reads the bytes (exactly those: the sanitizers see any read past them),
+// under the rule for buffers refused for memory.
+bool readScene(vesk::Scene& scene, const std::string& bytes,
+               vesk::RefusedBuffers::Rule rule = vesk::RefusedBuffers::RULE_FAIL, bool* memoryRanOut = nullptr);
 // The labels of the blocks one after another, and where each starts.
 std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets = nullptr);
 

@@ -57,8 +57,8 @@ GLenum GLAPIENTRY getError()
 
 } // namespace
 
-BufferRefusal::BufferRefusal(Step step, unsigned allowed, unsigned error)
-    : mStep(step), mAllowed(allowed), mError(error)
+BufferRefusal::BufferRefusal(Step step, unsigned allowed, unsigned error, unsigned limit)
+    : mStep(step), mAllowed(allowed), mError(error), mLimit(limit)
 {
     if (sActive) {
         ADD_FAILURE() << "only one BufferRefusal at a time";
@@ -92,7 +92,7 @@ BufferRefusal::~BufferRefusal()
 
 bool BufferRefusal::refuse(Step step)
 {
-    if (step != mStep)
+    if (step != mStep || mRefusals == mLimit)
         return false;
     if (mAllowed > 0) {
         --mAllowed;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <climits>
+
 namespace corvane_test {
 
 // Makes the GL driver refuse buffers while it exists, as a driver short of
 // memory does: from the call after the first `allowed` ones of the chosen
 // step, the call does nothing and the next glGetError answers the error
-// (GL_OUT_OF_MEMORY, or another for a refusal of another kind). A bind
+// (GL_OUT_OF_MEMORY, or another for a refusal of another kind), up to
+// `limit` refusals, after which the calls go through again. A bind
 // counts only for a name that names no buffer yet, where drivers make the
 // buffer object; binds of buffers that exist go through.
 //
@@ -16,7 +19,8 @@ public:
     enum Step { STEP_BIND, STEP_ALLOCATE, STEP_MAP };
     static constexpr unsigned sOutOfMemory = 0x0505;
 
-    explicit BufferRefusal(Step step, unsigned allowed = 0, unsigned error = sOutOfMemory);
+    explicit BufferRefusal(Step step, unsigned allowed = 0, unsigned error = sOutOfMemory,
+                           unsigned limit = UINT_MAX);
     ~BufferRefusal();
     BufferRefusal(const BufferRefusal&) = delete;
     BufferRefusal& operator=(const BufferRefusal&) = delete;
@@ -33,6 +37,7 @@ private:
     Step mStep;
     unsigned mAllowed;
     unsigned mError;
+    unsigned mLimit;
     unsigned mPending = 0;
     unsigned mRefusals = 0;
 };

@@ -368,6 +368,33 @@ TEST_F(render, AModelFarFromTheOriginFillsThePictureAsAtTheOrigin)
     }
 }
 
+// The scene meshimport writes of a model shows the model as render of the
+// model file shows it: its camera frames the model, wherever it lies.
+TEST_F(render, TheSceneMeshimportWritesShowsWhatTheModelFileShows)
+{
+    for (float offset : {0.0f, 25.0f}) {
+        SCOPED_TRACE(offset);
+        const std::string model = mFolder.file("box.obj"), scene = mFolder.file("box.cvscene");
+        corvane_test::writeWholeFile(model, boxModel(offset));
+        ChildProcess import({std::string(CORVANE_TOOLS_DIR) + "/meshimport", model, scene});
+        while (!import.readLine().empty()) {
+        }
+        ASSERT_EQ(import.wait(), 0);
+        const std::string outs[2] = {mFolder.file("model.png"), mFolder.file("scene.png")};
+        runTogether({{model, outs[0], "--size", "96x64", "--samples", "1", "--transparent"},
+                     {scene, outs[1], "--size", "96x64", "--samples", "1", "--transparent"}},
+                    0);
+        int covered[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const Picture shown = picture(outs[i]);
+            ASSERT_EQ(shown.width, 96);
+            covered[i] = shown.covered(128 * sLevel);
+        }
+        EXPECT_GT(covered[0], 96 * 64 / 10);
+        EXPECT_NEAR(covered[1], covered[0], covered[0] / 20);
+    }
+}
+
 TEST_F(render, AModelWithNothingToDrawExitsWithALineThatSaysSo)
 {
     const struct

@@ -59,6 +59,7 @@
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Mat.h"
 #include "editor/history/HistoryFixtures.h"
+#include "support/BufferRefusal.h"
 #include "support/ControlSearch.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakeHeadset.h"
@@ -338,6 +339,75 @@ TEST_F(EditorTest, WithoutRoomToKeepTheOpenSceneAFileIsNotReadAndNothingChanges)
     EXPECT_EQ(editor.mChangeCount, count);
     editor.historyRevert(-1);
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Saved Camera") << "the history is kept";
+}
+
+// Renderables that may still join a scene's list before the next fails as an
+// allocation there would; only that one fails.
+int sRegistrationsLeft = 0;
+
+void failOnce()
+{
+    if (sRegistrationsLeft-- == 0)
+        throw std::bad_alloc();
+}
+
+// A scene file that memory cannot hold, whether an allocation fails as it
+// is read or the device refuses a buffer for memory, is refused with a box
+// that says so; the open scene stays with its meshes drawn, its path,
+// title, count and history.
+TEST_F(EditorTest, ASceneThatMemoryCannotHoldLeavesTheOpenScene)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string large = mFolder.file("large.cvscene");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(editor.importModel(writeModel("part" + std::to_string(i) + ".obj", float(i)).c_str()));
+    ASSERT_TRUE(editor.writeScene(large.c_str()));
+    editor.newScene();
+    harness.frame();
+    ASSERT_TRUE(editor.importModel(writeModel("kept.obj", 5.0f).c_str()));
+    endGesture();
+    edit("Unsaved Camera");
+    endGesture();
+    const int count = editor.mChangeCount;
+    const std::string title = harness.window().title();
+    enum Failure { FAILURE_ALLOCATION, FAILURE_DEVICE };
+    for (Failure failure : {FAILURE_ALLOCATION, FAILURE_DEVICE}) {
+        SCOPED_TRACE(failure);
+        harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        bool loaded = true;
+        if (failure == FAILURE_ALLOCATION) {
+            sRegistrationsLeft = 1;
+            vesk::Scene::setAllocationProbe(failOnce);
+            EXPECT_NO_THROW(loaded = editor.loadScene(large.c_str()));
+            vesk::Scene::setAllocationProbe(nullptr);
+        } else {
+            // The second mesh's index buffer is refused; the scene read back
+            // gets its buffers, as memory is there again once the file's
+            // objects went.
+            const corvane_test::BufferRefusal refusal(corvane_test::BufferRefusal::STEP_BIND, 2,
+                                                      corvane_test::BufferRefusal::sOutOfMemory, 1);
+            EXPECT_NO_THROW(loaded = editor.loadScene(large.c_str()));
+            EXPECT_EQ(refusal.refusals(), 1u);
+        }
+        EXPECT_FALSE(loaded);
+        ASSERT_FALSE(harness.boxes().empty());
+        EXPECT_EQ(harness.boxes().back(),
+                  corvane_test::recordedBox("Scene Read Error", "This scene file could not be read: there is not "
+                                                                "enough memory. The open scene stays as it was."));
+        EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
+        EXPECT_TRUE(editor.mScene->findObjectByName("kept"));
+        EXPECT_FALSE(editor.mScene->findObjectByName("part0"));
+        EXPECT_EQ(editor.mScene->mRenderables.size(), 1u) << "the open scene's mesh is drawn";
+        EXPECT_EQ(editor.mScene->mPath, "");
+        EXPECT_EQ(harness.window().title(), title);
+        EXPECT_EQ(editor.mChangeCount, count);
+        harness.frame();
+        EXPECT_EQ(editor.mChangeCount, count);
+    }
+    editor.historyRevert(-1);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera") << "the history is kept";
+    EXPECT_TRUE(editor.mScene->findObjectByName("kept"));
 }
 
 TEST_F(EditorTest, TheCountFollowsEditsSavesUndoAndRedo)

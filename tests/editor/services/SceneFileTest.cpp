@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/Serializer.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/GLTest.h"
@@ -64,6 +66,57 @@ TEST_F(SceneFileTest, MemoryThatRunsOutAsTheModelJoinsTheSceneLeavesTheSceneUnch
         EXPECT_EQ(scene->mMainCamera->mLocalMatrix[12], framed[0]) << "the camera stays where it was";
         EXPECT_EQ(scene->mMainCamera->mLocalMatrix[13], framed[1]);
         EXPECT_EQ(scene->mMainCamera->mLocalMatrix[14], framed[2]);
+    }
+}
+
+// Memory that runs out anywhere as a scene file is read (here where a mesh
+// object's renderable joins the list) fails the read, under either rule for
+// refused buffers, and leaves nothing of the file behind; the log says so,
+// naming the file.
+TEST_F(SceneFileTest, MemoryThatRunsOutAsASceneIsReadFailsTheRead)
+{
+    constexpr int sParts = 6;
+    const corvane_test::TempFolder folder;
+    const std::string model = folder.file("parts.obj"), path = folder.file("parts.cvscene");
+    {
+        std::ofstream obj(model);
+        obj << "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+        for (int i = 0; i < sParts; ++i)
+            obj << "g part" << i << "\nf 1 2 3\n";
+    }
+    {
+        const SmartReference<Scene> scene = new Scene();
+        ASSERT_TRUE(SceneFile::importModel(*scene, model.c_str(), 0, nullptr));
+        FileStream file(path.c_str(), FileStream::OPEN_MODE_WRITE);
+        Serializer out(file);
+        ASSERT_TRUE(scene->write(out));
+    }
+    const struct
+    {
+        int growths;
+        RefusedBuffers::Rule rule;
+        bool read;
+    } cases[] = {
+        {0, RefusedBuffers::RULE_FAIL, false},        {3, RefusedBuffers::RULE_FAIL, false},
+        {sParts - 1, RefusedBuffers::RULE_FAIL, false}, {3, RefusedBuffers::RULE_KEEP_MESHES, false},
+        {sParts, RefusedBuffers::RULE_FAIL, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.growths << " growths, rule " << int(c.rule));
+        const SmartReference<Scene> scene = new Scene();
+        FileStream stream;
+        ASSERT_TRUE(SceneFile::open(stream, path.c_str()));
+        corvane_test::LogRecorder log;
+        bool read = false, memoryRanOut = true;
+        sGrowthsLeft = c.growths;
+        Scene::setAllocationProbe(failWhenNoneLeft);
+        EXPECT_NO_THROW(read = SceneFile::read(*scene, stream, c.rule, &memoryRanOut));
+        Scene::setAllocationProbe(nullptr);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(memoryRanOut, !c.read);
+        EXPECT_EQ(log.contains(path + ": cannot read scene file, out of memory"), !c.read);
+        EXPECT_EQ(bool(scene->mRoot), c.read);
+        EXPECT_EQ(scene->mRenderables.size(), c.read ? size_t(sParts) : 0u);
     }
 }
 

@@ -227,10 +227,10 @@ TEST_F(MeshSceneObjectGL, RefusedMeshesLeaveTheObjectEmptyAndTheSceneReading)
     EXPECT_TRUE(mScene->mRenderables.empty());
 }
 
-// Wherever a buffer is made (a mesh set, a scene or undo step read, the
-// tangent space changed), one that the device refuses, for memory or not,
-// leaves the object with its mesh but without buffer, logged, and throws
-// nothing; setMesh says whether memory ran out.
+// Wherever a buffer is made (a mesh set, an undo step read, the tangent
+// space changed), one that the device refuses, for memory or not, leaves
+// the object with its mesh but without buffer, logged, and throws nothing;
+// setMesh says whether memory ran out.
 TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
 {
     using corvane_test::BufferRefusal;
@@ -241,7 +241,7 @@ TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
     const auto findSquare = [&] { object = static_cast<MeshSceneObject*>(mScene->findObjectByName("square").get()); };
     const std::function<void()> set = [&] { failure = object->setMesh(squareMesh(), nullptr, 0); };
     const std::function<void()> read = [&] {
-        ASSERT_TRUE(readScene(*mScene, bytes));
+        ASSERT_TRUE(readScene(*mScene, bytes, RefusedBuffers::RULE_KEEP_MESHES));
         findSquare();
     };
     const std::function<void()> tangents = [&] { MeshSceneObject::onChangeTangentSpace(nullptr, object); };
@@ -250,12 +250,15 @@ TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
         const std::function<void()>& action;
         unsigned error;
         cpr::CreateFailure failure;
+        const char* line;
     } cases[] = {
-        {"set, no memory", set, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_OUT_OF_MEMORY},
-        {"set, refused", set, GL_INVALID_OPERATION, cpr::CREATE_FAILURE_REFUSED},
-        {"read, no memory", read, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_NONE},
-        {"read, refused", read, GL_INVALID_OPERATION, cpr::CREATE_FAILURE_NONE},
-        {"tangents, no memory", tangents, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_NONE},
+        {"set, no memory", set, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_OUT_OF_MEMORY, sNoBuffer},
+        {"set, refused", set, GL_INVALID_OPERATION, cpr::CREATE_FAILURE_REFUSED, sNoBuffer},
+        {"read, no memory", read, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_NONE,
+         "could not create MeshBuffer for 1 mesh object, out of memory"},
+        {"read, refused", read, GL_INVALID_OPERATION, cpr::CREATE_FAILURE_NONE,
+         "could not create MeshBuffer for 1 mesh object"},
+        {"tangents, no memory", tangents, GL_OUT_OF_MEMORY, cpr::CREATE_FAILURE_NONE, sNoBuffer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,10 +273,80 @@ TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
             EXPECT_NO_THROW(c.action());
         }
         EXPECT_EQ(failure, c.failure);
-        EXPECT_TRUE(log.contains(sNoBuffer));
+        EXPECT_TRUE(log.contains(c.line));
         EXPECT_TRUE(object->mMesh);
         EXPECT_FALSE(object->mRenderable.mMeshBuffer);
         EXPECT_FALSE(registered(object));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// A scene file stops at the first buffer the device refuses for memory and
+// does not read; an undo state reads on, its later objects keeping their
+// meshes without asking the device again. A refusal of another kind is
+// passed over under either rule. However many, the read logs them in one
+// line with their count.
+TEST_F(MeshSceneObjectGL, BuffersRefusedAsAFileOrUndoStateIsReadAreLoggedOnceAndMemoryStopsAFile)
+{
+    using corvane_test::BufferRefusal;
+    constexpr unsigned sMeshes = 6;
+    const SmartReference<MaterialResource> red = MaterialResource::create("Red", nullptr);
+    for (unsigned i = 0; i < sMeshes; ++i)
+        addMesh(("square" + std::to_string(i)).c_str())->setMesh(squareMesh(), red, 0);
+    const std::string bytes = writeScene(*mScene);
+    const RefusedBuffers::Rule fail = RefusedBuffers::RULE_FAIL, keep = RefusedBuffers::RULE_KEEP_MESHES;
+    const struct {
+        RefusedBuffers::Rule rule;
+        unsigned buffered; // meshes whose buffers the device makes before it refuses
+        unsigned error;
+        bool read;
+        unsigned asked; // refusals the device was asked for
+        const char* line;
+    } rows[] = {
+        {fail, 0, GL_OUT_OF_MEMORY, false, 1, "could not create MeshBuffer for 1 mesh object, out of memory"},
+        {fail, 4, GL_OUT_OF_MEMORY, false, 1, "could not create MeshBuffer for 1 mesh object, out of memory"},
+        {keep, 0, GL_OUT_OF_MEMORY, true, 1, "could not create MeshBuffer for 6 mesh objects, out of memory"},
+        {keep, 4, GL_OUT_OF_MEMORY, true, 1, "could not create MeshBuffer for 2 mesh objects, out of memory"},
+        {fail, 1, GL_INVALID_OPERATION, true, 5, "could not create MeshBuffer for 5 mesh objects"},
+        {keep, 5, GL_INVALID_OPERATION, true, 1, "could not create MeshBuffer for 1 mesh object"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "rule " << int(row.rule) << ", buffered " << row.buffered << ", error "
+                                        << row.error);
+        LogRecorder log;
+        bool read = false, memoryRanOut = false;
+        unsigned asked = 0;
+        {
+            // Each mesh buffer binds a new index buffer, then a new vertex buffer.
+            BufferRefusal refusal(BufferRefusal::STEP_BIND, 2 * row.buffered, row.error);
+            EXPECT_NO_THROW(read = readScene(*mScene, bytes, row.rule, &memoryRanOut));
+            asked = refusal.refusals();
+        }
+        EXPECT_EQ(read, row.read);
+        EXPECT_EQ(memoryRanOut, !row.read);
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                                [](const std::string& line) { return line.find("MeshBuffer") != std::string::npos; }),
+                  1);
+        EXPECT_TRUE(log.contains(row.line));
+        if (!read) {
+            EXPECT_TRUE(log.contains("cannot read scene file, out of memory"));
+            EXPECT_FALSE(mScene->mRoot);
+            EXPECT_TRUE(mScene->mRenderables.empty());
+            continue;
+        }
+        unsigned meshes = 0, buffers = 0, red = 0;
+        mScene->forObjects<MeshSceneObject>([&](MeshSceneObject* object) {
+            meshes += object->mMesh ? 1 : 0;
+            buffers += registered(object) ? 1 : 0;
+            const char* key = Resource::findKey(object->getMaterial().get());
+            red += key && std::string(key) == "Red" ? 1 : 0;
+        });
+        EXPECT_EQ(meshes, sMeshes) << "every mesh is kept";
+        if (row.error == GL_OUT_OF_MEMORY) {
+            EXPECT_EQ(red, sMeshes) << "every material is kept, and written with the scene";
+        }
+        EXPECT_EQ(buffers, row.buffered);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }

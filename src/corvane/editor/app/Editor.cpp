@@ -71,6 +71,12 @@ constexpr int sWindowedHeight = 800;
 // memory: a small start, large steps for meshes.
 constexpr int64_t sDuplicateCapacity = 65536;
 constexpr int64_t sDuplicateGrowth = 8388608;
+// The "Scene Read Error" box's text: for a file that does not read, and for
+// one that memory ran out for.
+constexpr const char* sUnreadableScene =
+    "This scene file could not be read. Check to make sure this is a valid Veskarin Corvane scene file.";
+constexpr const char* sSceneTooLarge =
+    "This scene file could not be read: there is not enough memory. The open scene stays as it was.";
 
 void setNoUIDFlags(const Scene& scene, bool set)
 {
@@ -295,16 +301,15 @@ bool Editor::loadScene(const char* path)
     releaseBoundWidgets();
     mScene->clear();
     Resource::cleanCache(0, 1);
-    if (readScene(stream)) {
+    bool memoryRanOut = false;
+    if (readScene(stream, RefusedBuffers::RULE_FAIL, &memoryRanOut)) {
         mHistory->clear();
         mScene->mPath = file;
         notifySceneChanged();
         mChangeCount = 0;
         return true;
     }
-    WindowSystem::dialogBox(WindowSystem::DIALOG_OK,
-                            "This scene file could not be read. Check to make sure this is a valid Veskarin "
-                            "Corvane scene file.",
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, memoryRanOut ? sSceneTooLarge : sUnreadableScene,
                             "Scene Read Error");
     FileSystem::setProjectDirectory(folder.c_str());
     restoreScene(kept, openPath);
@@ -323,7 +328,7 @@ void Editor::restoreScene(const MemoryWriteStream& kept, const std::string& path
 {
     mScene->clear();
     MemoryReadStream bytes(kept.getData(), kept.length());
-    if (!readScene(bytes)) {
+    if (!readScene(bytes, RefusedBuffers::RULE_KEEP_MESHES)) {
         Log::error("cannot read the open scene back; a new scene replaces it");
         newScene();
         return;
@@ -332,9 +337,9 @@ void Editor::restoreScene(const MemoryWriteStream& kept, const std::string& path
     notifySceneChanged();
 }
 
-bool Editor::readScene(Stream& stream)
+bool Editor::readScene(Stream& stream, RefusedBuffers::Rule rule, bool* memoryRanOut)
 {
-    return SceneFile::read(*mScene, stream);
+    return SceneFile::read(*mScene, stream, rule, memoryRanOut);
 }
 
 bool Editor::writeScene(const char* path)
@@ -437,14 +442,16 @@ void Editor::historyRevert(int steps)
     mOutlineWindow->sceneRevert();
     mMaterialWindow->sceneRevert();
     const std::string path = mScene->mPath;
-    bool read = readScene(*stream);
+    // A state whose buffers memory cannot hold keeps its meshes unbuffered,
+    // rather than costing the scene on screen.
+    bool read = readScene(*stream, RefusedBuffers::RULE_KEEP_MESHES);
     mHistory->finishRevert(stream);
     if (!read) {
         // A state that does not read leaves no scene: go back to the state
         // that was shown, and to a new scene when that fails too.
         Log::error("cannot read the undo state; the scene stays as it was");
         stream = mHistory->revert(-steps);
-        read = stream && readScene(*stream);
+        read = stream && readScene(*stream, RefusedBuffers::RULE_KEEP_MESHES);
         mHistory->finishRevert(stream);
         if (!read) {
             Log::error("cannot read the scene back from the undo history; a new scene replaces it");

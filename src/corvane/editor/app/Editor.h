@@ -7,6 +7,7 @@
 #include "corvane/gui/Control.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/image/Image.h"
+#include "corvane/scene/objects/RefusedBuffers.h"
 
 namespace vesk {
 
@@ -148,9 +149,10 @@ private:
     // Before the scene's objects are replaced: no widget may stay bound to
     // a member of an object that goes.
     void releaseBoundWidgets();
-    // Reads a scene file's bytes over the current scene; false leaves the
-    // scene cleared.
-    bool readScene(Stream& stream);
+    // Reads a scene file's bytes over the current scene, under the rule for
+    // buffers refused for memory; false leaves the scene cleared, and
+    // memoryRanOut (when given) says whether memory ran out.
+    bool readScene(Stream& stream, RefusedBuffers::Rule rule, bool* memoryRanOut = nullptr);
     // The open scene's bytes, before another file is read over it.
     bool keepScene(MemoryWriteStream& kept);
     // After a file that did not read: the scene kept before reading it comes

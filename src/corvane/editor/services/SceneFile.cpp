@@ -45,10 +45,10 @@ void SceneFile::useFolderOf(const char* path)
     FileSystem::setProjectDirectory(FileSystem::getDirectoryOf(path).c_str());
 }
 
-bool SceneFile::read(Scene& scene, Stream& stream)
+bool SceneFile::read(Scene& scene, Stream& stream, RefusedBuffers::Rule rule, bool* memoryRanOut)
 {
     Serializer in(stream);
-    return scene.read(in);
+    return scene.read(in, rule, memoryRanOut);
 }
 
 SmartReference<SceneObject> SceneFile::importModel(Scene& scene, const char* path, int tangentMethod,

@@ -2,6 +2,7 @@
 
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/scene/import/ImportFailure.h"
+#include "corvane/scene/objects/RefusedBuffers.h"
 
 namespace vesk {
 
@@ -23,8 +24,11 @@ public:
     // Texture and mesh paths in a scene file are relative to its folder:
     // that folder becomes the project folder before a read or a write.
     static void useFolderOf(const char* path);
-    // Reads a scene's bytes over the scene; false leaves it cleared.
-    static bool read(Scene& scene, Stream& stream);
+    // Reads a scene's bytes over the scene; false leaves it cleared, and
+    // memoryRanOut (when given) says whether memory ran out, under the rule
+    // for mesh buffers refused for memory (Scene::read).
+    static bool read(Scene& scene, Stream& stream, RefusedBuffers::Rule rule = RefusedBuffers::RULE_FAIL,
+                     bool* memoryRanOut = nullptr);
     // The model file's objects as one group appended to the scene's root.
     // A scene that held no mesh before is framed by the camera, when there
     // is one. Null, with a log line, when the file does not read, holds

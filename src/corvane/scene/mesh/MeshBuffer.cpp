@@ -73,7 +73,11 @@ SmartReference<MeshBuffer> MeshBuffer::create(const SmartReference<Mesh>& mesh,
     cpr::CreateFailure unused;
     cpr::CreateFailure& why = failure ? *failure : unused;
     why = cpr::CREATE_FAILURE_REFUSED;
-    if (!mesh || !material || mesh->mIndexCount == 0 || mesh->mWireframeIndexCount == 0)
+    // A material none of whose programs was built (memory may have run out
+    // as they were) has no signature to check a layout against: no buffer
+    // is made for it, nor a device report, for each of a file's meshes.
+    if (!mesh || !material || !material->getInputSignature() || mesh->mIndexCount == 0 ||
+        mesh->mWireframeIndexCount == 0)
         return {};
     const bool wide = mesh->mVertexCount >= 65536;
     SmartReference<MeshBuffer> buffer(new MeshBuffer());

@@ -36,6 +36,16 @@ MeshSceneObject::~MeshSceneObject()
 cpr::CreateFailure MeshSceneObject::setMesh(const SmartReference<Mesh>& mesh,
                                             const SmartReference<MaterialResource>& material, int32_t tangentMethod)
 {
+    const cpr::CreateFailure failure = placeMesh(mesh, material, tangentMethod, true);
+    if (failure != cpr::CREATE_FAILURE_NONE)
+        Log::error("could not create MeshBuffer!");
+    return failure;
+}
+
+cpr::CreateFailure MeshSceneObject::placeMesh(const SmartReference<Mesh>& mesh,
+                                              const SmartReference<MaterialResource>& material,
+                                              int32_t tangentMethod, bool askForBuffer)
+{
     mScene->removeMeshRenderable(&mRenderable);
     mRenderable.mMeshBuffer = nullptr;
     mRenderable.mMaterial = nullptr;
@@ -44,10 +54,13 @@ cpr::CreateFailure MeshSceneObject::setMesh(const SmartReference<Mesh>& mesh,
     if (!mesh)
         return cpr::CREATE_FAILURE_NONE;
     const SmartReference<MaterialResource> used = material ? material : MaterialResource::create(nullptr, nullptr);
-    cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
-    SmartReference<MeshBuffer> buffer = MeshBuffer::create(mesh, used, &failure);
+    cpr::CreateFailure failure = cpr::CREATE_FAILURE_OUT_OF_MEMORY;
+    SmartReference<MeshBuffer> buffer = askForBuffer ? MeshBuffer::create(mesh, used, &failure) : nullptr;
     if (!buffer) {
-        Log::error("could not create MeshBuffer!");
+        // Short of memory the object still keeps its material, which the
+        // scene writes with it: the next save or undo step would lose it.
+        if (failure == cpr::CREATE_FAILURE_OUT_OF_MEMORY)
+            mRenderable.mMaterial = used;
         return failure;
     }
     mRenderable.mMeshBuffer = buffer;
@@ -181,10 +194,11 @@ void MeshSceneObject::read(Serializer& in)
     // A name that the material list did not bring gives the default material.
     SmartReference<MaterialResource> material =
         static_cast<MaterialResource*>(Resource::get(materialName.c_str(), MaterialResource::sType));
-    // A buffer the device refuses, for memory or not, leaves this object
-    // without one (logged) and the rest of the scene, or the undo step,
-    // still reads.
-    setMesh(mesh, material, tangentMethod);
+    // A buffer the device refuses leaves this object without one; the read
+    // logs them all at its end and knows, by its rule, whether it goes on
+    // once memory ran out.
+    RefusedBuffers& refused = mScene->getRefusedBuffers();
+    refused.note(placeMesh(mesh, material, tangentMethod, refused.mayAsk()));
 }
 
 } // namespace vesk

@@ -24,7 +24,8 @@ public:
     // Takes the mesh with the material (the shared default for null) and
     // builds its buffer; a null mesh leaves the object without buffer and
     // material, and so does a buffer that cannot be made (logged), which
-    // the result says, and whether memory ran out.
+    // the result says, and whether memory ran out; short of memory, the
+    // object keeps the material, so that the scene is still written whole.
     cpr::CreateFailure setMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
                                int32_t tangentMethod);
     // Only the material: the buffer's layouts do not depend on it.
@@ -52,6 +53,10 @@ public:
     MeshRenderable mRenderable;
 
 private:
+    // setMesh's steps without its log line. Not asked for a buffer, the
+    // object keeps the mesh alone, as after a refusal for memory.
+    cpr::CreateFailure placeMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
+                                 int32_t tangentMethod, bool askForBuffer);
     // Registers the renderable when it can be drawn and the object is shown.
     void updateRegistration();
     void placeInfoDrawer(AutoWindow& panel) const;

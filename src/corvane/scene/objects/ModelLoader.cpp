@@ -71,6 +71,17 @@ bool refuse(const char* what, const char* why)
     return false;
 }
 
+// The list's room; a list that memory cannot hold throws std::bad_alloc,
+// as the mesh's own allocation does: a mesh dropped for it would be lost
+// from the scene, while a failed read loses nothing.
+void* allocateList(const ListSource& source)
+{
+    void* list = source.allocate();
+    if (!list)
+        throw std::bad_alloc();
+    return list;
+}
+
 // Fills the list from the block's "data" field when it has one, else from
 // the raw block that follows; the list is allocated only once its bytes are
 // known to be there. A raw block longer than the list is passed over whole.
@@ -80,9 +91,7 @@ bool readList(Serializer& in, ReadBlock& block, const ListSource& source)
     if (fieldSize >= 0) {
         if (uint64_t(fieldSize) != source.bytes)
             return refuse(source.what, "data field has the wrong size");
-        void* list = source.allocate();
-        return list ? block.read(sDataField, static_cast<char*>(list), uint32_t(source.bytes))
-                    : refuse(source.what, "cannot be allocated");
+        return block.read(sDataField, static_cast<char*>(allocateList(source)), uint32_t(source.bytes));
     }
     ReadRawBlock raw(source.rawLabel, in);
     if (!raw.found)
@@ -92,12 +101,10 @@ bool readList(Serializer& in, ReadBlock& block, const ListSource& source)
     bool read = false;
     if (raw.dataSize < source.bytes) {
         refuse(source.what, "data is short");
-    } else if (void* list = source.allocate()) {
-        read = stream.read(list, int64_t(source.bytes)) == int64_t(source.bytes);
+    } else {
+        read = stream.read(allocateList(source), int64_t(source.bytes)) == int64_t(source.bytes);
         if (!read)
             refuse(source.what, "data is short");
-    } else {
-        refuse(source.what, "cannot be allocated");
     }
     // The next search must start at a block header, not inside this data.
     return stream.setPosition(end) && read;

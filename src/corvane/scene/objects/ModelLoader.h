@@ -57,7 +57,9 @@ public:
     // declared channel or index list whose data is missing or short, vertices
     // without positions, or an index not below the vertex count: nothing is allocated for a list
     // before its data is found and holds the declared size, and no mesh
-    // leaves here that could make a reader leave its channels.
+    // leaves here that could make a reader leave its channels. Memory that
+    // runs out for the mesh or a list throws std::bad_alloc, for the reader
+    // of the whole file to catch.
     static SmartReference<Mesh> readMesh(Serializer& in);
 
 private:

@@ -361,30 +361,30 @@ bool Scene::writeRecord(Serializer& out, const SceneObject* object, unsigned dep
     return written;
 }
 
-bool Scene::read(Serializer& in)
+bool Scene::read(Serializer& in, RefusedBuffers::Rule rule, bool* memoryRanOut)
 {
+    if (memoryRanOut)
+        *memoryRanOut = false;
     clear();
-    ReadBlock header(sHeaderBlock, in);
-    if (!header.found()) {
-        Log::error("cannot find scene file header (invalid file?)");
-        return false;
-    }
-    int32_t version = 0;
-    header.read(sVersionField, &version, 1);
-    if (!readMaterials(in)) {
-        clear();
-        return false;
-    }
+    mRefusedBuffers = RefusedBuffers(rule);
     SmartReference<SceneObject> root;
-    const ReadResult result =
-        ReadBlock(sObjectListBlock, in).found() ? readRecord(in, nullptr, 0, root) : READ_MISSING;
-    if (result == READ_TOO_DEEP || result == READ_TRUNCATED) {
-        clear();
-        return false;
+    ReadResult result = READ_OUT_OF_MEMORY;
+    try {
+        result = readFile(in, root);
+    } catch (const std::bad_alloc&) {
+        // Whatever was made of the tree is in root: it goes after the
+        // records, below.
     }
-    if (!root) {
-        Log::error("could not read any objects out of scene file (invalid file?)");
+    const char* path = in.getStream().getPath();
+    mRefusedBuffers.log(path);
+    if (result != READ_OBJECT) {
         clear();
+        root = nullptr;
+        if (result == READ_OUT_OF_MEMORY) {
+            Log::error("%s%scannot read scene file, out of memory", path ? path : "", path ? ": " : "");
+            if (memoryRanOut)
+                *memoryRanOut = true;
+        }
         return false;
     }
     setRoot(root);
@@ -396,6 +396,30 @@ bool Scene::read(Serializer& in)
         return false;
     }
     return true;
+}
+
+Scene::ReadResult Scene::readFile(Serializer& in, SmartReference<SceneObject>& root)
+{
+    ReadBlock header(sHeaderBlock, in);
+    if (!header.found()) {
+        Log::error("cannot find scene file header (invalid file?)");
+        return READ_MISSING;
+    }
+    int32_t version = 0;
+    header.read(sVersionField, &version, 1);
+    if (!readMaterials(in))
+        return READ_TRUNCATED;
+    const ReadResult result =
+        ReadBlock(sObjectListBlock, in).found() ? readRecord(in, nullptr, 0, root) : READ_MISSING;
+    if (result == READ_OBJECT || endsTheRead(result))
+        return result;
+    Log::error("could not read any objects out of scene file (invalid file?)");
+    return READ_MISSING;
+}
+
+bool Scene::endsTheRead(ReadResult result)
+{
+    return result == READ_TOO_DEEP || result == READ_TRUNCATED || result == READ_OUT_OF_MEMORY;
 }
 
 Scene::ReadResult Scene::truncated(const Serializer& in)
@@ -432,9 +456,11 @@ bool Scene::readMaterials(Serializer& in)
 
 SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReference<SceneObject>& parent)
 {
+    mRefusedBuffers = RefusedBuffers(RefusedBuffers::RULE_KEEP_MESHES);
     SmartReference<SceneObject> object;
-    readRecord(in, parent.get(), depthOf(parent.get()), object);
-    return object;
+    const ReadResult result = readRecord(in, parent.get(), depthOf(parent.get()), object);
+    mRefusedBuffers.log(in.getStream().getPath());
+    return result == READ_OBJECT ? object : nullptr;
 }
 
 Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigned depth,
@@ -460,9 +486,16 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
         const ReadResult children = readChildren(in, parent, depth + 1);
         return children == READ_OBJECT ? READ_SKIPPED : children;
     }
+    out = object;
     if (parent)
         parent->addChild(object.get());
     object->read(in);
+    if (mRefusedBuffers.stopsTheRead()) {
+        // The whole read fails: the records go first, so that the tree
+        // then goes at once.
+        forgetRecords();
+        return READ_OUT_OF_MEMORY;
+    }
     mLastID = std::max(mLastID, object->mUID);
     object->setHidden((object->mFlags & SceneObject::FLAG_HIDDEN) != 0, false);
     const ReadResult children = readChildren(in, object.get(), depth + 1);
@@ -472,7 +505,6 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
             parent->removeChild(object.get());
         return children;
     }
-    out = object;
     return READ_OBJECT;
 }
 
@@ -491,7 +523,7 @@ Scene::ReadResult Scene::readChildren(Serializer& in, SceneObject* parent, unsig
         const ReadResult result = readRecord(in, parent, depth, child);
         if (result == READ_MISSING)
             return truncated(in);
-        if (result == READ_TOO_DEEP || result == READ_TRUNCATED)
+        if (endsTheRead(result))
             return result;
     }
     return READ_OBJECT;

@@ -9,6 +9,7 @@
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/View.h"
+#include "corvane/scene/objects/RefusedBuffers.h"
 #include "corvane/scene/objects/SceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
 #include "corvane/scene/objects/TransformHandle.h"
@@ -99,11 +100,18 @@ public:
     bool write(Serializer& out) const;
     bool writeObject(Serializer& out, const SmartReference<SceneObject>& object) const;
     // False, with a log line and the scene left cleared, for a file that
-    // holds no usable tree or ends early.
-    bool read(Serializer& in);
+    // holds no usable tree or ends early, and when memory runs out, which
+    // memoryRanOut (when given) then says: an allocation that fails, or a
+    // mesh buffer the device refuses for memory under RULE_FAIL. Buffers
+    // refused are logged once, with their count.
+    bool read(Serializer& in, RefusedBuffers::Rule rule = RefusedBuffers::RULE_FAIL, bool* memoryRanOut = nullptr);
     // One object record and its subtree, attached to the parent when one is
-    // given; null when the record is missing, names no kind or is cut short.
+    // given; null when the record is missing, names no kind or is cut short,
+    // or memory runs out. Its mesh objects keep their meshes whatever
+    // buffers the device refuses.
     SmartReference<SceneObject> readObject(Serializer& in, const SmartReference<SceneObject>& parent);
+    // The buffers refused in the read under way, which its mesh objects tell.
+    RefusedBuffers& getRefusedBuffers() { return mRefusedBuffers; }
 
     SmartReference<SceneObject> mRoot;
     DocumentSceneObject* mDocument = nullptr;
@@ -125,6 +133,7 @@ private:
     // What the lists hold, so that adding many objects does not search them.
     std::unordered_set<const MeshRenderable*> mRenderableSet;
     std::unordered_set<const Light*> mLightSet;
+    RefusedBuffers mRefusedBuffers;
     static AllocationProbe sAllocationProbe;
 
     enum ReadResult
@@ -137,6 +146,7 @@ private:
         READ_TOO_DEEP,
         // The file ends inside a record or before the records it counts.
         READ_TRUNCATED,
+        READ_OUT_OF_MEMORY,
     };
 
     // Empties the render records and the selection highlight.
@@ -151,7 +161,16 @@ private:
     bool readMaterials(Serializer& in);
     // Logs the refusal, naming the file when the stream is one.
     static ReadResult truncated(const Serializer& in);
+    // Whether no later record can be read after this result.
+    static bool endsTheRead(ReadResult result);
     bool writeRecord(Serializer& out, const SceneObject* object, unsigned depth) const;
+    // Header, materials and tree into root, which holds whatever was made
+    // of the tree even when the read fails.
+    ReadResult readFile(Serializer& in, SmartReference<SceneObject>& root);
+    // The record, whose object out holds from the moment it is made,
+    // whatever the result, so that a read that fails lets the tree go only
+    // once the records are forgotten: one by one, each would be searched
+    // for in the lists.
     ReadResult readRecord(Serializer& in, SceneObject* parent, unsigned depth, SmartReference<SceneObject>& out);
     ReadResult readChildren(Serializer& in, SceneObject* parent, unsigned depth);
 };
