@@ -517,7 +517,8 @@ std::array<int, 2> cameraNameInHalfWindow()
 
 // Names sent in one burst into the outline's rename box all reach it, in
 // their order, whatever frames they fall into: each typed with its Return,
-// then saved and read back. Within a burst, SDL's X11 layer reports a key
+// then saved and read back; keys that type nothing (End, BackSpace) come
+// again within a burst too. Within a burst, SDL's X11 layer reports a key
 // that comes again as an auto-repeat. A window of half the size keeps the
 // frames short.
 TEST_F(ScenarioUnderXvfb, KeysSentAtOnceReachABoxWhole)
@@ -538,20 +539,30 @@ TEST_F(ScenarioUnderXvfb, KeysSentAtOnceReachABoxWhole)
     while (longName.size() < 420)
         longName += "camera 1010-2020 abcab ";
     longName.resize(420);
+    // Each row's text is typed over the selected name, then its keys are
+    // tapped in one burst, then Return.
     const struct {
         const char* what;
         std::string typed;
+        std::vector<std::string> tapped;
+        std::string name;
     } cases[] = {
-        {"keys again after other keys", "1010-2020-abab-abcab-abcdab"},
-        {"keys after themselves", "aab-1122-xyy00"},
-        {"letters and digits mixed", "a1b2a1-c3a1b2-3c"},
-        {"a long name", longName},
+        {"keys again after other keys", "1010-2020-abab-abcab-abcdab", {}, "1010-2020-abab-abcab-abcdab"},
+        {"keys after themselves", "aab-1122-xyy00", {}, "aab-1122-xyy00"},
+        {"letters and digits mixed", "a1b2a1-c3a1b2-3c", {}, "a1b2a1-c3a1b2-3c"},
+        {"a long name", longName, {}, longName},
+        {"keys that type nothing, each again: the end taken back and typed over",
+         "cam-1234",
+         {"End", "BackSpace", "BackSpace", "BackSpace", "3", "0", "0", "1"},
+         "cam-13001"},
     };
     for (const auto& entry : cases) {
         ASSERT_TRUE(mWindow.buttonDown(1) && takenIn() && mWindow.buttonUp(1) &&
                     mWindow.waitForFrames(sFramesToOpenRename, sEffectPatience));
-        ASSERT_TRUE(mWindow.typeAtOnce(entry.typed) && mWindow.tapAtOnce({"Return"}) && takenIn());
-        EXPECT_EQ(savedCameraName(scene), entry.typed) << entry.what;
+        std::vector<std::string> tapped = entry.tapped;
+        tapped.push_back("Return");
+        ASSERT_TRUE(mWindow.typeAtOnce(entry.typed) && mWindow.tapAtOnce(tapped) && takenIn());
+        EXPECT_EQ(savedCameraName(scene), entry.name) << entry.what;
     }
     ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
 }

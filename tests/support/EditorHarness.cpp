@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "corvane/editor/app/Editor.h"
-#include "corvane/editor/widgets/MaterialPalette.h"
-#include "corvane/editor/app/MaterialWindow.h"
 #include "corvane/editor/widgets/Outline.h"
 #include "corvane/editor/app/OutlineWindow.h"
 #include "corvane/gui/Control.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
-#include "corvane/render/PostRender.h"
-#include "corvane/render/SceneRender.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/GLTestEnvironment.h"
 
@@ -105,19 +101,6 @@ EditorHarness::EditorHarness(const std::vector<std::string>& arguments, UserSetu
 
 EditorHarness::~EditorHarness()
 {
-    // The application never frees its renderers; llvmpipe loses track of
-    // memory when the viewport's render targets are deleted while the
-    // context lives, and LeakSanitizer would report it. They stay until the
-    // process ends (one editor per test process under ctest).
-    static std::vector<vesk::SmartReference<vesk::SmartReferenceObject>> renderers;
-    renderers.push_back(editor().mSceneRender.get());
-    renderers.push_back(editor().mPostRender.get());
-    // The material palette's renderers and swatch render targets likewise.
-    const vesk::MaterialPalette& palette = *editor().mMaterialWindow->getPalette();
-    renderers.push_back(palette.getPreviewRender().get());
-    renderers.push_back(palette.getPostRender().get());
-    for (const vesk::SmartReference<vesk::MaterialPalette::MaterialRef>& entry : palette.getEntries())
-        renderers.push_back(entry.get());
     vesk::ProcessExit::setHandler(nullptr);
     vesk::WindowSystem::setMessageBoxHandler(nullptr);
     EXPECT_TRUE(boxState().answers.empty()) << "answers left for boxes that were never shown";

@@ -4,6 +4,7 @@
 
 #include "corvane/platform/shell/ShellDevice.h"
 #include "cpr/src/Render.h"
+#include "cpr/src/TextureUnits.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "support/ErrorRecorder.h"
 
@@ -73,6 +74,11 @@ void GLTestEnvironment::startCase()
     cpr::Render::setFrameBuffer(nullptr);
     cpr::Render::setViewRect(current.view);
     cpr::Render::setScissorRect(current.scissor);
+    cpr::Render::setShader(nullptr);
+    cpr::Render::setVertexLayout(nullptr);
+    for (uint32_t unit = 0; unit < cpr::TextureUnits::sCount; ++unit)
+        cpr::Render::bindTexture(unit, nullptr, -1);
+    cpr::Render::setBlendState(nullptr);
 }
 
 const std::string& GLTestEnvironment::failure()

@@ -24,9 +24,10 @@ public:
 
     // Makes the context and device on the first call; true when they exist.
     static bool acquire();
-    // Points the device at the display and its rectangles as created, so a
-    // test case draws where it would in a process of its own: the cases of
-    // a suite share their process.
+    // Points the device at the display and its rectangles as created, with
+    // no shader, vertex layout or texture bound and the default blend state
+    // on top, so a test case draws as it would in a process of its own: the
+    // cases of a suite share their process.
     static void startCase();
     // Why acquire failed.
     static const std::string& failure();

@@ -1,21 +1,23 @@
 // Test entry point: every test process runs as on a headless machine
-// (cmake/CorvaneTestEnvironment.cmake says what that is), each test case
-// with a fresh per-user folder of its own, in the build folder, which holds
-// "data" as the application's folder does: a program started by hand from
-// any folder finds its shaders, skins and skies.
+// (cmake/CorvaneTestEnvironment.cmake says what that is), in the build
+// folder, which holds "data" as the application's folder does: a program
+// started by hand from any folder finds its shaders, skins and skies. Each
+// test case starts as CaseStart says, with a fresh per-user folder of its
+// own, and is watched (CaseWatch): a case that hangs is stopped, and one
+// that ends the process is named.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <sstream>
 #include <string>
-#include <utility>
 
+#include "support/CaseStart.h"
+#include "support/CaseWatch.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -33,30 +35,6 @@ void setHeadlessEnvironment()
     for (std::string name; unset >> name;)
         unsetenv(name.c_str());
 }
-
-// Each test case gets a per-user folder of its own, as a process of its own
-// would give it: the cases of a suite share their process (one ctest entry).
-class FreshUserFolder : public testing::EmptyTestEventListener
-{
-public:
-    explicit FreshUserFolder(std::string processFolder) : mProcessFolder(std::move(processFolder)) {}
-
-    void OnTestStart(const testing::TestInfo&) override
-    {
-        mFolder = std::make_unique<corvane_test::TempFolder>();
-        setenv("XDG_DATA_HOME", mFolder->path().c_str(), 1);
-    }
-
-    void OnTestEnd(const testing::TestInfo&) override
-    {
-        setenv("XDG_DATA_HOME", mProcessFolder.c_str(), 1);
-        mFolder.reset();
-    }
-
-private:
-    std::string mProcessFolder;
-    std::unique_ptr<corvane_test::TempFolder> mFolder;
-};
 
 } // namespace
 
@@ -83,8 +61,13 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
 
     testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolder(dataHome.path()));
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new corvane_test::CaseStart());
+    corvane_test::CaseWatch* watch = new corvane_test::CaseWatch();
+    listeners.Append(watch);
     const int status = RUN_ALL_TESTS();
+    // Its thread stops before the leak check.
+    delete listeners.Release(watch);
 #if defined(__SANITIZE_ADDRESS__)
     // Check for leaks now, while the driver's worker threads sit idle: at exit
     // they are being torn down as LeakSanitizer stops the world, which now and

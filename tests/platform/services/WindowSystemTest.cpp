@@ -9,6 +9,7 @@
 
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/services/GLContextSaver.h"
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "support/FakePrograms.h"
@@ -340,6 +341,10 @@ TEST_F(WindowSystemTest, DialogWithoutAWindowIsNotGivenToTheWindowSystem)
     environment.unset("WAYLAND_DISPLAY");
     environment.unset("XDG_SESSION_TYPE");
     WindowSystem::setMessageBoxHandler(nullptr);
+    // No window holds the GL context, whatever a GL case before this one in
+    // the process made current; the context is current again after.
+    const vesk::GLContextSaver context;
+    SDL_GL_MakeCurrent(nullptr, nullptr);
     ASSERT_EQ(SDL_GL_GetCurrentWindow(), nullptr);
     EXPECT_EQ(WindowSystem::dialogBox(WindowSystem::DIALOG_YES_NO, "Discard?", "Quit"), 0);
     const std::vector<Strings> runs = programs.runs("zenity");

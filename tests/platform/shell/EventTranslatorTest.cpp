@@ -77,8 +77,38 @@ std::vector<XKey> burst(const std::string& keys, uint32_t time)
     return events;
 }
 
+// Keys that type no character, each written in the rows as a sign of its own.
+struct KeyWithoutText {
+    char sign;
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+};
+const KeyWithoutText sKeysWithoutText[] = {
+    {'<', SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE},
+    {'>', SDLK_END, SDL_SCANCODE_END},
+    {'^', SDLK_HOME, SDL_SCANCODE_HOME},
+    {'\n', SDLK_RETURN, SDL_SCANCODE_RETURN},
+};
+
+const KeyWithoutText* withoutText(char key)
+{
+    for (const KeyWithoutText& entry : sKeysWithoutText) {
+        if (entry.sign == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+SDL_Keycode symOf(char key)
+{
+    const KeyWithoutText* named = withoutText(key);
+    return named ? named->sym : static_cast<unsigned char>(key);
+}
+
 SDL_Scancode scancodeOf(char key)
 {
+    if (const KeyWithoutText* named = withoutText(key))
+        return named->scancode;
     if (key >= 'a' && key <= 'z')
         return SDL_Scancode(SDL_SCANCODE_A + (key - 'a'));
     return key == '0' ? SDL_SCANCODE_0 : SDL_Scancode(SDL_SCANCODE_1 + (key - '1'));
@@ -86,7 +116,8 @@ SDL_Scancode scancodeOf(char key)
 
 // The events SDL 2.26's X11 layer queues for X key events that all wait at
 // once. Each X event's report comes first. A press makes a key-down, marked
-// a repeat while SDL holds the key down, then its text. A release makes a
+// a repeat while SDL holds the key down, then its text (none for a key that
+// types no character: SDL drops control characters). A release makes a
 // key-up, unless a press of the same key stamped at most a millisecond later
 // waits: SDL then drops the release as an auto-repeat's (X11_KeyRepeat).
 class SDLKeyEvents
@@ -99,14 +130,16 @@ public:
             const XKey& key = keys[i];
             report(key);
             const uint32_t windowId = key.window == MAIN_X_WINDOW ? MAIN_WINDOW : OTHER_WINDOW;
-            const SDL_Keycode sym = static_cast<unsigned char>(key.key);
+            const SDL_Keycode sym = symOf(key.key);
             if (key.type == KeyPress) {
                 const bool repeat = !down.insert(key.key).second;
                 mEvents.push_back(keyEvent(SDL_KEYDOWN, sym, scancodeOf(key.key), KMOD_NONE, repeat));
                 mEvents.back().key.windowID = windowId;
-                const char text[] = {key.key, 0};
-                mEvents.push_back(textEvent(text));
-                mEvents.back().text.windowID = windowId;
+                if (!withoutText(key.key)) {
+                    const char text[] = {key.key, 0};
+                    mEvents.push_back(textEvent(text));
+                    mEvents.back().text.windowID = windowId;
+                }
             } else if (!pressFollows(keys, i)) {
                 down.erase(key.key);
                 mEvents.push_back(keyEvent(SDL_KEYUP, sym, scancodeOf(key.key), KMOD_NONE));
@@ -250,7 +283,8 @@ TEST(EventTranslator, AHeldKeyPressesOnceAndItsRepeatsMakeNoEdge)
 
 // Keys that come again within a burst (a tool that types, a macro keyboard)
 // or are held, fed as SDL 2.26's X11 layer hands them on: the text typed and
-// the presses that the readers see.
+// the presses that the readers see. In the rows '<' is BackSpace, '>' End,
+// '^' Home and '\n' Return: keys that type nothing.
 TEST(EventTranslator, AKeyPressedAgainInABurstIsANewPressAndAHeldKeyIsOne)
 {
     const struct {
@@ -280,6 +314,14 @@ TEST(EventTranslator, AKeyPressedAgainInABurstIsANewPressAndAHeldKeyIsOne)
         {"a release that went to another window (the progress window)",
          {{KeyPress, '1', 5000}, {KeyRelease, '1', 5000, OTHER_X_WINDOW}, {KeyPress, '1', 5000}},
          "1", 1},
+        {"keys that type nothing, each again: End, then BackSpace three times", burst("><<<", 5000), "", 4},
+        {"a box's end taken back and typed over, then Return", burst("><<<3001\n", 5000), "3001", 9},
+        {"BackSpace again between characters", burst("ab<<c<", 5000), "abc", 6},
+        {"Home and End, each again after the other", burst("^>^>", 5000), "", 4},
+        {"BackSpace held on a server that pairs a release with each repeat",
+         {{KeyPress, '<', 1000}, {KeyRelease, '<', 1660}, {KeyPress, '<', 1660}, {KeyRelease, '<', 1700},
+          {KeyPress, '<', 1700}, {KeyRelease, '<', 1740}},
+         "", 1},
     };
     for (const auto& entry : cases) {
         std::string typed;

@@ -1,18 +1,27 @@
-// The cases of a suite run in one process. What a case leaves behind in the
-// per-user folder or in the render device's targets must not reach the next
-// case: it starts as it would in a process of its own. The cases below run
-// in the order written, as ctest runs them, and the second reads what the
-// first left.
+// The cases of a suite run in one process. What a case leaves behind must
+// not reach the next: each starts as it would in a process of its own
+// (CaseStart). The case below plays two cases' starts within itself: the
+// first leaves the process's state changed, the second must find it put
+// back.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "corvane/gui/TextRunWatch.h"
+#include "corvane/platform/core/Log.h"
+#include "corvane/platform/image/ImageLimits.h"
+#include "corvane/scene/mesh/MeshLimits.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
+#include "cpr/src/Texture.h"
+#include "support/CaseStart.h"
 #include "support/DeviceObjects.h"
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
@@ -21,59 +30,84 @@ namespace {
 
 using corvane_test::GLTestEnvironment;
 
-struct Leftovers
-{
-    std::string userFolder;
-    std::string userFile;
-    cpr::RenderBuffer color;
-    cpr::FrameBuffer target;
-};
+const cpr::Rect sOdd = {3, 5, 7, 9};
+constexpr uint32_t sLeftUnit = 3;
 
-// Kept past the first case on purpose: its frame buffer stays alive and bound.
-Leftovers& leftovers()
+std::string workingFolder()
 {
-    static Leftovers* sLeftovers = new Leftovers();
-    return *sLeftovers;
+    return std::filesystem::current_path().string();
 }
 
-const cpr::Rect sOdd = {3, 5, 7, 9};
+int sLogged = 0;
+
+void countLine(const char*, void*)
+{
+    ++sLogged;
+}
+
+void watchText(const char*, const vesk::GUIRect&, const vesk::GUIRect&, void*) {}
 
 class CasesSharingAProcess : public corvane_test::GLTest
 {
 };
 
-TEST_F(CasesSharingAProcess, TheFirstLeavesAFileATargetAndRectanglesBehind)
+TEST_F(CasesSharingAProcess, WhatACaseLeavesBehindIsPutBackBeforeTheNext)
 {
-    Leftovers& left = leftovers();
-    left.userFolder = std::getenv("XDG_DATA_HOME");
-    left.userFile = left.userFolder + "/left-behind.txt";
-    std::ofstream(left.userFile) << "from the first case";
-    ASSERT_TRUE(std::filesystem::exists(left.userFile));
+    const std::string folder = workingFolder();
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    cpr::RenderBuffer color;
+    cpr::FrameBuffer target;
+    cpr::Texture texture;
+    corvane_test::makeRenderBuffer(color, 16, 16);
+    ASSERT_TRUE(target.create(corvane_test::frameBufferDesc({{0, &color}})));
+    corvane_test::makeTexture(texture, corvane_test::textureDesc(4, 4));
 
-    corvane_test::makeRenderBuffer(left.color, 16, 16);
-    ASSERT_TRUE(left.target.create(corvane_test::frameBufferDesc({{0, &left.color}})));
-    cpr::Render::setFrameBuffer(&left.target);
+    corvane_test::CaseStart start;
+    start.begin();
+    const std::string firstUserFolder = std::getenv("XDG_DATA_HOME");
+    const std::string leftFile = firstUserFolder + "/left-behind.txt";
+    std::ofstream(leftFile) << "from the first case";
+    setenv("CORVANE_LEFT_BEHIND", "1", 1);
+    unsetenv("HOME");
+    ASSERT_EQ(chdir("/"), 0);
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    vesk::Log::setSink(countLine, nullptr);
+    vesk::TextRunWatch::setObserver(watchText, nullptr);
+    vesk::ImageLimits::setMaxBytes(16);
+    vesk::MeshLimits::setMaxBytes(16);
+    cpr::Render::setFrameBuffer(&target);
     cpr::Render::setViewRect(sOdd);
     cpr::Render::setScissorRect(sOdd);
-    ASSERT_EQ(cpr::Render::getFrameBuffer(), &left.target);
-}
+    cpr::Render::bindTexture(sLeftUnit, &texture, -1);
+    start.end();
 
-TEST_F(CasesSharingAProcess, TheNextStartsWithAFreshUserFolderAndTheDisplay)
-{
-    const Leftovers& left = leftovers();
-    ASSERT_FALSE(left.userFolder.empty()) << "runs after the first case, in its process";
-    const std::string folder = std::getenv("XDG_DATA_HOME");
-    EXPECT_NE(folder, left.userFolder);
-    EXPECT_FALSE(std::filesystem::exists(left.userFile)) << "the first case's folder went with it";
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
-
+    start.begin();
+    const std::string userFolder = std::getenv("XDG_DATA_HOME");
+    EXPECT_NE(userFolder, firstUserFolder);
+    EXPECT_FALSE(std::filesystem::exists(leftFile)) << "the first case's folder went with it";
+    EXPECT_TRUE(std::filesystem::is_directory(userFolder));
+    EXPECT_TRUE(std::filesystem::is_empty(userFolder));
+    EXPECT_EQ(std::getenv("CORVANE_LEFT_BEHIND"), nullptr);
+    EXPECT_EQ(std::getenv("HOME") ? std::getenv("HOME") : "", home);
+    EXPECT_EQ(workingFolder(), folder);
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 0);
+    sLogged = 0;
+    vesk::Log::info("a line nobody of the first case hears");
+    EXPECT_EQ(sLogged, 0);
+    EXPECT_FALSE(vesk::TextRunWatch::watching());
+    EXPECT_EQ(vesk::ImageLimits::getMaxBytes(), vesk::ImageLimits::sDefaultMaxBytes);
+    EXPECT_EQ(vesk::MeshLimits::getMaxBytes(), vesk::MeshLimits::sDefaultMaxBytes);
     EXPECT_EQ(cpr::Render::getFrameBuffer(), nullptr);
     const cpr::Rect display = cpr::Render::getFrameBufferRect();
     EXPECT_EQ(display.width, GLTestEnvironment::sWidth);
     EXPECT_EQ(display.height, GLTestEnvironment::sHeight);
     EXPECT_NE(cpr::Render::getViewRect(), sOdd);
     EXPECT_NE(cpr::Render::getScissorRect(), sOdd);
+    EXPECT_EQ(cpr::Render::getBoundTexture(sLeftUnit), nullptr);
+    start.end();
 }
 
 } // namespace
