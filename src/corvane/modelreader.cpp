@@ -84,8 +84,11 @@ int main(int argc, char** argv)
     std::set_new_handler(outOfMemory);
     // The reader lives for one file: memory it frees is kept for its next
     // allocations instead of going back to the system and being faulted in
-    // afresh, which on a virtual machine costs as much as the reading.
-    mallopt(M_MMAP_MAX, 0);
+    // afresh, which on a virtual machine costs as much as the reading. Only
+    // blocks of 32 MiB and more go back when freed: kept, the library's
+    // largest parse buffers would stay resident beside the meshes built
+    // after them, and the reader's peak would stand far above the library's.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     vesk::Log::setConsoleOut(stderr);
     vesk::Log::setSink(keepLine, nullptr);
