@@ -99,9 +99,10 @@ bool awaitEnd(int handle)
     ChildProcess child;
     std::string line;
     char chunk[32];
-    if (child.start(describe({"lasting"})))
-        for (int64_t got; line.find('\n') == std::string::npos && (got = child.read(chunk, sizeof(chunk), nullptr)) > 0;)
-            line.append(chunk, size_t(got));
+    const bool started = child.start(describe({"lasting"}));
+    for (int64_t got; started && line.find('\n') == std::string::npos &&
+                      (got = child.read(chunk, sizeof(chunk), nullptr)) > 0;)
+        line.append(chunk, size_t(got));
     ssize_t ignored = write(report, line.data(), line.size());
     (void)ignored;
     close(report);

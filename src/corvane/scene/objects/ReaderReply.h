@@ -15,8 +15,9 @@ namespace vesk {
 // (ReaderReplyRecord: its kind, a block label, and the count of bytes that
 // follow) and then that many bytes of blocks: a mesh record holds a "Node"
 // block (the object's name, transform and tangent method) and the mesh in
-// the mesh blocks of a scene file (MeshBlocks); the end record an "End"
-// block with the count of mesh records and the library's error text. The reply is read front to back as it comes, and every count
+// the mesh blocks of a scene file (MeshBlocks); the end
+// record an "End" block with the count of mesh records and the library's
+// error text. The reply is read front to back as it comes, and every count
 // and size in it is checked against what its record has left before
 // anything is allocated.
 class ReaderReply
