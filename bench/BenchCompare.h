@@ -111,15 +111,22 @@ inline bool keepFreedMemory()
     return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, INT32_MAX) == 1;
 }
 
-// A value in kB from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
-inline double statusMiB(const char* key)
+// A value in kB from a file of a process's status lines ("VmRSS:",
+// "VmHWM:"), in MiB; 0 when the file has none.
+inline double statusFileMiB(const std::string& path, const char* key)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status(path);
     std::string line;
     while (std::getline(status, line))
         if (line.rfind(key, 0) == 0)
             return std::stod(line.substr(std::string(key).size())) / 1024.0;
     return 0.0;
+}
+
+// The same from /proc/self/status.
+inline double statusMiB(const char* key)
+{
+    return statusFileMiB("/proc/self/status", key);
 }
 
 // The most resident memory the call added above what was resident before

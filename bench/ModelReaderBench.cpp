@@ -5,15 +5,20 @@
 // once by the reader program with its reply read here (the COLLADA index
 // check, then ModelReaderProcess, as ModelLoader imports), both timed in
 // the same run (see BenchCompare.h). "ratio" is the reader's time over the
-// in-process time (goal at most 1.15). The peaks are the resident memory
-// each side adds to this process, in MiB ("memory_ratio", the reader side's
-// over the in-process side's, goal at most 1.10), and the reader program's
-// own peak resident size. The file is written once into the build tree
-// beside this program.
+// in-process time (goal at most 1.15).
+//
+// Memory, in MiB: "in_process_peak_MiB" is the resident memory the
+// in-process read adds to this process; through the reader,
+// "program_peak_MiB" is what reading the reply adds here and
+// "reader_peak_MiB" the reader's own high-water mark (which it reports
+// itself: a parent cannot read it once the reader has ended, and the
+// children's usage of a process counts what a started child shared with its
+// parent). "both_peak_MiB" is their sum, the memory the import takes at
+// once, and "memory_ratio" that sum over the in-process peak (goal at most
+// 1.10). The file is written once into the build tree beside this program.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +34,8 @@
 namespace {
 
 constexpr unsigned sSide = 1000;
+// The file the reader leaves its peak in.
+constexpr const char* sPeakVariable = "CORVANE_READER_PEAK_FILE";
 
 std::string writeGrid()
 {
@@ -106,14 +113,19 @@ void BM_ColladaImport2M(benchmark::State& state)
     if (totals.empty())
         return;
     state.counters["ratio"] = totals[0] / totals[1];
-    const double readerPeak = corvane_bench::addedPeakMiB([&] { throughReader(path); });
+    const std::string peakFile = corvane_bench::scratch().file("reader-peak");
+    setenv(sPeakVariable, peakFile.c_str(), 1);
+    const double programPeak = corvane_bench::addedPeakMiB([&] { throughReader(path); });
+    unsetenv(sPeakVariable);
+    const double readerPeak = corvane_bench::statusFileMiB(peakFile, "VmHWM:");
     const double inProcessPeak = corvane_bench::addedPeakMiB([&] { inProcess(path); });
-    state.counters["program_peak_MiB"] = readerPeak;
+    state.counters["program_peak_MiB"] = programPeak;
+    state.counters["reader_peak_MiB"] = readerPeak;
+    state.counters["both_peak_MiB"] = programPeak + readerPeak;
     state.counters["in_process_peak_MiB"] = inProcessPeak;
-    state.counters["memory_ratio"] = readerPeak / inProcessPeak;
-    rusage children = {};
-    getrusage(RUSAGE_CHILDREN, &children);
-    state.counters["reader_peak_MiB"] = children.ru_maxrss / 1024.0;
+    state.counters["memory_ratio"] = (programPeak + readerPeak) / inProcessPeak;
+    if (readerPeak <= 0.0)
+        state.SkipWithError("the reader left no peak");
 }
 BENCHMARK(BM_ColladaImport2M)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/scene/import/FBXReader.h"
 #include "corvane/scene/objects/ReaderReply.h"
+#include "corvane/scene/objects/ReaderReplyWriter.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ bool readModel(vesk::Stream& stream, int tangentMethod, std::vector<vesk::NamedM
     const bool read = vesk::FBXReader::read(stream, sPath, tangentMethod, meshes);
     vesk::MemoryWriteStream reply(1 << 16, 1 << 20);
     for (const vesk::NamedMesh& mesh : meshes)
-        if (!vesk::ReaderReply::writeMesh(reply, mesh))
+        if (!vesk::ReaderReplyWriter::writeMesh(reply, mesh))
             std::abort();
-    if (!vesk::ReaderReply::writeEnd(reply, uint32_t(meshes.size()), read ? "" : "refused"))
+    if (!vesk::ReaderReplyWriter::writeEnd(reply, uint32_t(meshes.size()), read ? "" : "refused"))
         std::abort();
     std::vector<vesk::NamedMesh> cut;
     if (!readReply(reply, reply.length(), tangentMethod, out) || out.size() != meshes.size() ||

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/import/FBXReader.h"
 #include "corvane/scene/objects/ReaderReply.h"
+#include "corvane/scene/objects/ReaderReplyWriter.h"
 
 namespace {
 
 using vesk::ReaderReply;
+using vesk::ReaderReplyWriter;
 
 std::string sLastError;
 
@@ -39,6 +42,22 @@ void outOfMemory()
     ssize_t ignored = write(STDERR_FILENO, line, sizeof(line) - 1);
     (void)ignored;
     _exit(ReaderReply::EXIT_OUT_OF_MEMORY);
+}
+
+// A benchmark that weighs both processes of an import names a file here:
+// the reader leaves in it its own peak resident size ("VmHWM: ... kB"), the
+// kernel's high-water mark of this process alone, which no parent can read
+// once the reader has ended.
+void leavePeak()
+{
+    const char* path = std::getenv("CORVANE_READER_PEAK_FILE");
+    if (!path || !*path)
+        return;
+    std::ifstream status("/proc/self/status");
+    std::ofstream out(path, std::ios::trunc);
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            out << line << '\n';
 }
 
 } // namespace
@@ -65,8 +84,11 @@ int main(int argc, char** argv)
     std::set_new_handler(outOfMemory);
     // The reader lives for one file: memory it frees is kept for its next
     // allocations instead of going back to the system and being faulted in
-    // afresh, which on a virtual machine costs as much as the reading.
-    mallopt(M_MMAP_MAX, 0);
+    // afresh, which on a virtual machine costs as much as the reading. Only
+    // blocks of 32 MiB and more go back when freed: kept, the library's
+    // largest parse buffers would stay resident beside the meshes built
+    // after them, and the reader's peak would stand far above the library's.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     vesk::Log::setConsoleOut(stderr);
     vesk::Log::setSink(keepLine, nullptr);
@@ -86,10 +108,12 @@ int main(int argc, char** argv)
     vesk::FileStream reply;
     bool sent = reply.openDescriptor(dup(STDOUT_FILENO), "the reply");
     for (vesk::NamedMesh& mesh : meshes) {
-        sent = sent && ReaderReply::writeMesh(reply, mesh);
+        sent = sent && ReaderReplyWriter::writeMesh(reply, mesh);
         mesh.mesh = vesk::SmartReference<vesk::Mesh>();
     }
-    sent = sent && ReaderReply::writeEnd(reply, uint32_t(meshes.size()), read ? "" : sLastError) && reply.close();
+    sent = sent && ReaderReplyWriter::writeEnd(reply, uint32_t(meshes.size()), read ? "" : sLastError) &&
+           reply.close();
+    leavePeak();
     if (!sent)
         return ReaderReply::EXIT_NOT_SENT;
     return read ? ReaderReply::EXIT_READ : ReaderReply::EXIT_REFUSED;

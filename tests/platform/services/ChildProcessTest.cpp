@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +60,55 @@ std::string outputOfCleanRun(const ChildProcessDesc& desc)
 bool processGone(pid_t pid)
 {
     return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Everything until the writer closes the pipe.
+std::string readToEnd(int fd)
+{
+    std::string all;
+    char chunk[64];
+    for (ssize_t got; (got = read(fd, chunk, sizeof(chunk))) != 0;)
+        if (got > 0)
+            all.append(chunk, size_t(got));
+        else if (errno != EINTR)
+            break;
+    return all;
+}
+
+// Whether the process ends, awaited through a handle that becomes readable
+// at its end (it need not be our child). The bound only keeps a process
+// that never ends from holding the test forever.
+bool awaitEnd(int handle)
+{
+    pollfd ready{handle, POLLIN, 0};
+    int got;
+    do
+        got = poll(&ready, 1, 120000);
+    while (got < 0 && errno == EINTR);
+    return got == 1;
+}
+
+// A program of ours in a process of its own: starts the lasting child,
+// reports the child's process id on report, then waits until order is
+// closed and ends without running any destructor (the child is not killed
+// on the way out).
+[[noreturn]] void runProgramStartingAChild(int report, int order, int signal)
+{
+    if (signal != 0)
+        ::signal(signal, SIG_DFL);
+    ChildProcess child;
+    std::string line;
+    char chunk[32];
+    const bool started = child.start(describe({"lasting"}));
+    for (int64_t got; started && line.find('\n') == std::string::npos &&
+                      (got = child.read(chunk, sizeof(chunk), nullptr)) > 0;)
+        line.append(chunk, size_t(got));
+    ssize_t ignored = write(report, line.data(), line.size());
+    (void)ignored;
+    close(report);
+    char go;
+    ignored = read(order, &go, 1);
+    _exit(0);
 }
 
 } // namespace
@@ -353,4 +404,54 @@ TEST(ChildProcess, DetachedLaunchRunsWithoutBeingWaitedFor)
     ASSERT_TRUE(ChildProcess::launchDetached({"opener", "-x", "/a b"}));
     ASSERT_TRUE(programs.waitForRun("opener"));
     EXPECT_EQ(programs.arguments("opener"), (std::vector<std::string>{"-x", "/a b"}));
+}
+
+TEST(ChildProcess, AChildEndsWithTheProgramThatStartedItHoweverTheProgramEnds)
+{
+    FakePrograms programs;
+    programs.add("lasting", "echo $$; exec /bin/sleep 1000");
+    // How the program ends: by a signal it cannot catch, by signals it does
+    // not catch, or on its own without killing the child.
+    const struct {
+        const char* how;
+        int signal;
+    } cases[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"exit", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        int report[2], order[2];
+        ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(order, O_CLOEXEC), 0);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            close(report[0]);
+            close(order[1]);
+            runProgramStartingAChild(report[1], order[0], c.signal);
+        }
+        close(report[1]);
+        close(order[0]);
+        const std::string said = readToEnd(report[0]);
+        close(report[0]);
+        ASSERT_FALSE(said.empty());
+        const pid_t lasting = pid_t(std::stol(said));
+        const int handle = int(syscall(SYS_pidfd_open, lasting, 0));
+        ASSERT_GE(handle, 0);
+        int status = 0;
+        if (c.signal != 0)
+            kill(program, c.signal);
+        else
+            close(order[1]);
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        if (c.signal != 0) {
+            close(order[1]);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const bool ended = awaitEnd(handle);
+        EXPECT_TRUE(ended);
+        if (!ended)
+            kill(lasting, SIGKILL);
+        close(handle);
+    }
 }

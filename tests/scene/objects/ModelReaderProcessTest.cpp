@@ -11,6 +11,7 @@
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/scene/import/FBXReader.h"
 #include "corvane/scene/objects/ReaderReply.h"
+#include "corvane/scene/objects/ReaderReplyWriter.h"
 #include "scene/MeshFixtures.h"
 #include "support/CrashingModels.h"
 #include "support/FakePrograms.h"
@@ -129,13 +130,13 @@ TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
     named.name = "part";
     named.mesh = corvane_test::makeMesh(3, {0, 1, 2}, {{Mesh::ATTRIB_POSITION, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}});
     MemoryWriteStream reply(256, 256);
-    ASSERT_TRUE(ReaderReply::writeMesh(reply, named));
-    ASSERT_TRUE(ReaderReply::writeEnd(reply, 1, ""));
+    ASSERT_TRUE(ReaderReplyWriter::writeMesh(reply, named));
+    ASSERT_TRUE(ReaderReplyWriter::writeEnd(reply, 1, ""));
     MemoryWriteStream miscounted(256, 256);
-    ASSERT_TRUE(ReaderReply::writeMesh(miscounted, named));
-    ASSERT_TRUE(ReaderReply::writeEnd(miscounted, 2, ""));
+    ASSERT_TRUE(ReaderReplyWriter::writeMesh(miscounted, named));
+    ASSERT_TRUE(ReaderReplyWriter::writeEnd(miscounted, 2, ""));
     MemoryWriteStream refusal(256, 256);
-    ASSERT_TRUE(ReaderReply::writeEnd(refusal, 0, "cannot import fbx scene (the library's words)"));
+    ASSERT_TRUE(ReaderReplyWriter::writeEnd(refusal, 0, "cannot import fbx scene (the library's words)"));
     const auto text = [](const MemoryWriteStream& s) {
         return std::string(reinterpret_cast<const char*>(s.getData()), size_t(s.length()));
     };

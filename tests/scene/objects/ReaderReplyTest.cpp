@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "corvane/scene/objects/ReaderReply.h"
+#include "corvane/scene/objects/ReaderReplyWriter.h"
 
 #include <cstring>
 #include <string>
@@ -39,8 +40,8 @@ std::string replyOf(const std::vector<NamedMesh>& meshes, const std::string& err
 {
     MemoryWriteStream out(256, 256);
     for (const NamedMesh& mesh : meshes)
-        EXPECT_TRUE(ReaderReply::writeMesh(out, mesh));
-    EXPECT_TRUE(ReaderReply::writeEnd(out, uint32_t(int(meshes.size()) + countChange), error));
+        EXPECT_TRUE(ReaderReplyWriter::writeMesh(out, mesh));
+    EXPECT_TRUE(ReaderReplyWriter::writeEnd(out, uint32_t(int(meshes.size()) + countChange), error));
     return std::string(reinterpret_cast<const char*>(out.getData()), size_t(out.length()));
 }
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,7 +95,7 @@ std::vector<char*> pointersTo(const std::vector<std::string>& strings)
     return pointers;
 }
 
-// Everything the child needs, made before the fork.
+// Everything the child needs, made before it is started.
 struct Launch
 {
     std::string program;
@@ -105,33 +109,101 @@ struct Launch
     int input = -1;
     int output = -1;
     int error = -1;
+    // Set for a child that must not outlive us: our process id, taken before
+    // the start, which the child compares with its parent's.
+    pid_t parent = 0;
+    bool detached = false;
+    // The errno of a start that failed, written by the start step.
+    int failure = 0;
 };
 
-// Writes errno to the pipe the parent reads after a fork.
-void reportFailure(int errorReport)
+// The start step's stack: it calls only system calls, so a small one does
+// (with room for the sanitizers' interceptors).
+constexpr size_t START_STACK_BYTES = 256 * 1024;
+
+// The start steps run in our own memory, on a stack of their own, while the
+// thread that starts them waits: the kernel holds it until the step executes
+// the program or ends. So no copy of our address space is made, however
+// large it is, and the steps write nothing of ours but the launch's failure.
+// Between the start and exec only system calls are made: the other threads
+// run on. The address sanitizer does not know the steps' stack and must not
+// instrument them.
+[[noreturn]] __attribute__((no_sanitize("address"))) void failStart(Launch& launch)
 {
-    const int failure = errno;
-    ssize_t ignored = write(errorReport, &failure, sizeof(failure));
-    (void)ignored;
+    launch.failure = errno;
+    _exit(127);
 }
 
-[[noreturn]] void execChild(const Launch& launch, int errorReport)
+__attribute__((no_sanitize("address"))) int execStep(void* argument)
 {
-    // Only system calls from here on: the parent may run threads.
+    Launch& launch = *static_cast<Launch*>(argument);
+    // The child dies with us, however we end; a parent already gone before
+    // the death signal was set would never send it.
+    if (launch.parent != 0 && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != launch.parent)) {
+        errno = ESRCH;
+        failStart(launch);
+    }
     const int null = open("/dev/null", O_RDWR);
     dup2(launch.input >= 0 ? launch.input : null, STDIN_FILENO);
     dup2(launch.output >= 0 ? launch.output : null, STDOUT_FILENO);
     dup2(launch.error >= 0 ? launch.error : null, STDERR_FILENO);
-    dup2(errorReport, 3);
-    fcntl(3, F_SETFD, FD_CLOEXEC);
-    closefrom(4);
+    closefrom(3);
+    if (launch.limitAddressSpace && setrlimit(RLIMIT_AS, &launch.addressSpace) != 0)
+        failStart(launch);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (!launch.limitAddressSpace || setrlimit(RLIMIT_AS, &launch.addressSpace) == 0)
-        execve(launch.program.c_str(), launch.argv.data(), launch.envp);
-    reportFailure(3);
-    _exit(127);
+    execve(launch.program.c_str(), launch.argv.data(), launch.envp);
+    failStart(launch);
+}
+
+// Starts the step on a stack of its own, sharing our memory; the child's id,
+// or -1 with errno set.
+pid_t startStep(int (*step)(void*), Launch& launch)
+{
+    void* stack = mmap(nullptr, START_STACK_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                       -1, 0);
+    if (stack == MAP_FAILED)
+        return -1;
+    const pid_t pid = clone(step, static_cast<char*>(stack) + START_STACK_BYTES, CLONE_VM | CLONE_VFORK | SIGCHLD,
+                            &launch);
+    const int cloneError = errno;
+    munmap(stack, START_STACK_BYTES);
+    errno = cloneError;
+    return pid;
+}
+
+// A detached start: a new session, and a grandchild that init adopts once
+// this step has ended.
+__attribute__((no_sanitize("address"))) int detachStep(void* argument)
+{
+    Launch& launch = *static_cast<Launch*>(argument);
+    setsid();
+    if (startStep(execStep, launch) < 0)
+        launch.failure = errno;
+    _exit(0);
+}
+
+// Every signal we catch goes back to its default in the child before it is
+// unblocked: a handler of ours must never run in the start step, which
+// shares our memory. Signals we ignore stay ignored, as across exec.
+__attribute__((no_sanitize("address"))) void defaultCaughtSignals()
+{
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action;
+        if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN ||
+            action.sa_handler == SIG_DFL)
+            continue;
+        action = {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+__attribute__((no_sanitize("address"))) int startChild(void* argument)
+{
+    defaultCaughtSignals();
+    return static_cast<Launch*>(argument)->detached ? detachStep(argument) : execStep(argument);
 }
 
 bool makePipe(int (&ends)[2], const std::string& program)
@@ -344,38 +416,19 @@ pid_t ChildProcess::spawn(const ChildProcessDesc& desc, int output, int error, b
         launch.addressSpace.rlim_cur = std::min<rlim_t>(launch.addressSpace.rlim_cur, desc.addressSpaceLimit);
     }
 
-    // The child reports a failed exec through this pipe; a successful exec
-    // closes it, so the parent reads nothing.
-    int report[2];
-    if (!makePipe(report, name))
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(report[0]);
-        if (!detached)
-            execChild(launch, report[1]);
-        // Detached: a new session, and a grandchild that init adopts once we leave.
-        setsid();
-        const pid_t grandchild = fork();
-        if (grandchild == 0)
-            execChild(launch, report[1]);
-        if (grandchild < 0)
-            reportFailure(report[1]);
-        _exit(0);
-    }
-    close(report[1]);
-    int childErrno = pid < 0 ? errno : 0;
-    if (pid > 0) {
-        ssize_t got;
-        do
-            got = ::read(report[0], &childErrno, sizeof(childErrno));
-        while (got < 0 && errno == EINTR);
-        if (got != static_cast<ssize_t>(sizeof(childErrno)))
-            childErrno = 0;
-        if (detached || childErrno != 0)
-            waitForPid(pid, nullptr, 0);
-    }
-    close(report[0]);
+    launch.detached = detached;
+    if (!detached)
+        launch.parent = getpid();
+    // No signal may reach the start step before it has put our handlers aside.
+    sigset_t all, ours;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &ours);
+    const pid_t pid = startStep(startChild, launch);
+    const int childErrno = pid < 0 ? errno : launch.failure;
+    pthread_sigmask(SIG_SETMASK, &ours, nullptr);
+    // A detached start's first step has ended; so has a child that failed.
+    if (pid > 0 && (detached || childErrno != 0))
+        waitForPid(pid, nullptr, 0);
     if (childErrno != 0) {
         Log::error("could not start %s: %s", name.c_str(), std::strerror(childErrno));
         return -1;

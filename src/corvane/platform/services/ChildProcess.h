@@ -13,10 +13,13 @@ namespace vesk {
 
 // A helper program run with an argument vector, never through a shell, so no
 // text we pass can change what runs. A bare program name is resolved on PATH
-// and the child's environment is built before the fork: between fork and
-// exec the child only makes system calls, as the parent may run threads. Its
-// standard streams are what the caller gives, pipes back to us or /dev/null,
-// and it inherits no other descriptor of ours.
+// and the child's environment is built before the start. The child is started
+// without a copy of our address space (it shares our memory until it executes
+// the program), so its start costs the same however much memory we hold;
+// until exec it only makes system calls. Its standard streams are what the
+// caller gives, pipes back to us or /dev/null, and it inherits no other
+// descriptor of ours. It dies with us, however we end (the thread that
+// started it must outlive it); a detached one does not.
 class ChildProcess
 {
 public:

@@ -10,11 +10,10 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/core/ReadRawBlock.h"
-#include "corvane/platform/core/WriteBlock.h"
-#include "corvane/platform/core/WriteRawBlock.h"
 #include "corvane/scene/import/ColladaIndexCheck.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/import/MeshFileReader.h"
+#include "corvane/scene/mesh/MeshBlocks.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/ModelReaderProcess.h"
@@ -26,34 +25,21 @@ namespace {
 
 using FieldLabel = Serializer::FieldLabel;
 
-constexpr FieldLabel sDescBlock = Serializer::makeLabel("Desc");
-constexpr FieldLabel sVertexCountField = Serializer::makeLabel("vcount");
-constexpr FieldLabel sIndexCountField = Serializer::makeLabel("icount");
-constexpr FieldLabel sWireframeCountField = Serializer::makeLabel("wcount");
-constexpr FieldLabel sChannelCountField = Serializer::makeLabel("acount");
-constexpr FieldLabel sAttribBlock = Serializer::makeLabel("Attrib");
-constexpr FieldLabel sChannelField = Serializer::makeLabel("id");
-constexpr FieldLabel sComponentsField = Serializer::makeLabel("comps");
-constexpr FieldLabel sAttribDataBlock = Serializer::makeLabel("AttrDat");
-constexpr FieldLabel sIndicesBlock = Serializer::makeLabel("Indices");
-constexpr FieldLabel sIndexDataBlock = Serializer::makeLabel("IndDat");
-constexpr FieldLabel sWireframeBlock = Serializer::makeLabel("Wframe");
-constexpr FieldLabel sWireframeDataBlock = Serializer::makeLabel("WFrDat");
+constexpr FieldLabel sDescBlock = MeshBlocks::sDescBlock;
+constexpr FieldLabel sVertexCountField = MeshBlocks::sVertexCountField;
+constexpr FieldLabel sIndexCountField = MeshBlocks::sIndexCountField;
+constexpr FieldLabel sWireframeCountField = MeshBlocks::sWireframeCountField;
+constexpr FieldLabel sChannelCountField = MeshBlocks::sChannelCountField;
+constexpr FieldLabel sAttribBlock = MeshBlocks::sAttribBlock;
+constexpr FieldLabel sChannelField = MeshBlocks::sChannelField;
+constexpr FieldLabel sComponentsField = MeshBlocks::sComponentsField;
+constexpr FieldLabel sAttribDataBlock = MeshBlocks::sAttribDataBlock;
+constexpr FieldLabel sIndicesBlock = MeshBlocks::sIndicesBlock;
+constexpr FieldLabel sIndexDataBlock = MeshBlocks::sIndexDataBlock;
+constexpr FieldLabel sWireframeBlock = MeshBlocks::sWireframeBlock;
+constexpr FieldLabel sWireframeDataBlock = MeshBlocks::sWireframeDataBlock;
 // Older files keep a list inside its block instead of a raw block after it.
 constexpr FieldLabel sDataField = Serializer::makeLabel("data");
-
-bool writeBareBlock(Serializer& out, FieldLabel label)
-{
-    WriteBlock block(label, out);
-    return block.commit();
-}
-
-bool writeRawBlock(Serializer& out, FieldLabel label, const void* data, uint64_t size)
-{
-    WriteRawBlock raw(label, out);
-    const bool written = size == 0 || out.getStream().write(data, int64_t(size)) == int64_t(size);
-    return raw.commit() && written;
-}
 
 // One list of a mesh: which blocks hold it, and how the mesh makes room for
 // it once its data is known to be there.
@@ -156,33 +142,7 @@ bool readIndices(Serializer& in, FieldLabel blockLabel, const ListSource& source
 
 bool ModelLoader::writeMesh(Serializer& out, const SmartReference<Mesh>& mesh)
 {
-    if (!mesh)
-        return false;
-    const uint8_t channelCount = Mesh::ATTRIB_COUNT;
-    WriteBlock desc(sDescBlock, out);
-    desc.write(sVertexCountField, &mesh->mVertexCount, 1);
-    desc.write(sIndexCountField, &mesh->mIndexCount, 1);
-    desc.write(sWireframeCountField, &mesh->mWireframeIndexCount, 1);
-    desc.write(sChannelCountField, &channelCount, 1);
-    bool written = desc.commit();
-    for (uint8_t channel = 0; channel < channelCount; ++channel) {
-        const uint8_t components = mesh->mAttribComponents[channel];
-        WriteBlock attrib(sAttribBlock, out);
-        attrib.write(sChannelField, &channel, 1);
-        attrib.write(sComponentsField, &components, 1);
-        written = attrib.commit() && written;
-        if (components != 0 && mesh->mVertexCount != 0)
-            written = writeRawBlock(out, sAttribDataBlock, mesh->mAttribs[channel].get(),
-                                    4 * uint64_t(mesh->mVertexCount) * components) &&
-                      written;
-    }
-    written = writeBareBlock(out, sIndicesBlock) && written;
-    written = writeRawBlock(out, sIndexDataBlock, mesh->mIndices.get(), 4 * uint64_t(mesh->mIndexCount)) && written;
-    written = writeBareBlock(out, sWireframeBlock) && written;
-    written = writeRawBlock(out, sWireframeDataBlock, mesh->mWireframeIndices.get(),
-                            4 * uint64_t(mesh->mWireframeIndexCount)) &&
-              written;
-    return written;
+    return MeshBlocks::write(out, mesh);
 }
 
 SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)

@@ -1,13 +1,12 @@
 #include "corvane/scene/objects/ReaderReply.h"
 
 #include "corvane/platform/core/Log.h"
-#include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/ReadBlock.h"
 #include "corvane/platform/core/StreamSection.h"
-#include "corvane/platform/core/WriteBlock.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
 #include "corvane/scene/objects/ModelLoader.h"
+#include "corvane/scene/objects/ReaderReplyRecord.h"
 
 namespace vesk {
 
@@ -15,36 +14,12 @@ namespace {
 
 using FieldLabel = Serializer::FieldLabel;
 
-// The reply's record kinds (the labels of their first blocks) and fields.
-constexpr struct
-{
-    FieldLabel node = Serializer::makeLabel("Node");
-    FieldLabel end = Serializer::makeLabel("End");
-    FieldLabel name = Serializer::makeLabel("name");
-    FieldLabel transform = Serializer::makeLabel("xform");
-    FieldLabel tangent = Serializer::makeLabel("tangent");
-    FieldLabel count = Serializer::makeLabel("count");
-    FieldLabel error = Serializer::makeLabel("error");
-} sLabel;
+constexpr ReaderReplyRecord::Labels sLabel;
+using RecordHeader = ReaderReplyRecord;
 
 // Beside the mesh's own lists, what a record may hold: block headers, the
 // name and the error text.
 constexpr uint64_t sRecordOverhead = uint64_t(1) << 20;
-
-struct RecordHeader
-{
-    FieldLabel kind = 0;
-    uint64_t size = 0;
-};
-static_assert(sizeof(RecordHeader) == 16, "the header is sent as it lies in memory");
-
-// The record's blocks gathered first: its header names their size.
-bool writeRecord(Stream& out, FieldLabel kind, const MemoryWriteStream& blocks)
-{
-    const RecordHeader header{kind, uint64_t(blocks.length())};
-    return out.write(&header, sizeof(header)) == int64_t(sizeof(header)) &&
-           out.write(blocks.getData(), blocks.length()) == blocks.length();
-}
 
 bool refuse(const char* why)
 {
@@ -80,27 +55,6 @@ bool readEnd(Serializer& in, size_t meshCount, std::string& error)
 }
 
 } // namespace
-
-bool ReaderReply::writeMesh(Stream& out, const NamedMesh& mesh)
-{
-    MemoryWriteStream blocks(1 << 16, 1 << 20);
-    Serializer serializer(blocks);
-    WriteBlock node(sLabel.node, serializer);
-    node.write(sLabel.name, &mesh.name, 1);
-    node.write(sLabel.transform, &mesh.transform, 1);
-    node.write(sLabel.tangent, &mesh.tangentMethod, 1);
-    return node.commit() && ModelLoader::writeMesh(serializer, mesh.mesh) && writeRecord(out, sLabel.node, blocks);
-}
-
-bool ReaderReply::writeEnd(Stream& out, uint32_t meshCount, const std::string& error)
-{
-    MemoryWriteStream blocks(256, 256);
-    Serializer serializer(blocks);
-    WriteBlock end(sLabel.end, serializer);
-    end.write(sLabel.count, &meshCount, 1);
-    end.write(sLabel.error, &error, 1);
-    return end.commit() && writeRecord(out, sLabel.end, blocks);
-}
 
 bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error)
 {

@@ -9,12 +9,13 @@
 
 namespace vesk {
 
-// The model reader program's reply, written by the reader and read by the
-// program: one record per mesh the import library gave, then an end record.
-// A record is a 16-byte header (its kind, a block label, and the count of
-// bytes that follow) and then that many bytes of blocks: a mesh record holds
-// a "Node" block (the object's name, transform and tangent method) and the
-// mesh in the mesh blocks of a scene file (ModelLoader::writeMesh); the end
+// The model reader program's reply, written by the reader
+// (ReaderReplyWriter) and read by the program: one record per mesh the
+// import library gave, then an end record. A record is a 16-byte header
+// (ReaderReplyRecord: its kind, a block label, and the count of bytes that
+// follow) and then that many bytes of blocks: a mesh record holds a "Node"
+// block (the object's name, transform and tangent method) and the mesh in
+// the mesh blocks of a scene file (MeshBlocks); the end
 // record an "End" block with the count of mesh records and the library's
 // error text. The reply is read front to back as it comes, and every count
 // and size in it is checked against what its record has left before
@@ -31,10 +32,6 @@ public:
         EXIT_USAGE = 12,
         EXIT_NOT_SENT = 13,
     };
-
-    // False when the stream took the record not whole.
-    static bool writeMesh(Stream& out, const NamedMesh& mesh);
-    static bool writeEnd(Stream& out, uint32_t meshCount, const std::string& error);
 
     // The meshes up to the end record, and the library's error text. False,
     // with a log line, for a reply that is cut short, holds a record that is
