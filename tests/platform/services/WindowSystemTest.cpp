@@ -260,6 +260,8 @@ TEST_F(WindowSystemTest, EachAnswerOfZenityGivesItsResult)
     const std::string failed = "could not show the message box 'Quit': no fonts for the box; zenity ";
     const std::string noDisplay = "\n(zenity:4242): Gtk-WARNING **: 18:02:11.513: cannot open display: :99\n";
     const std::string notAvailable = "This option is not available. Please see --help for all possible usages.\n";
+    const std::string gtkWarning =
+        "(zenity:4242): Gtk-WARNING **: 18:02:11.513: Theme parsing error: gtk.css:68:35: 'font-feature-settings'";
     const struct {
         WindowSystem::DialogType type;
         int status;
@@ -285,8 +287,12 @@ TEST_F(WindowSystemTest, EachAnswerOfZenityGivesItsResult)
         // No display: it ends as closing does, but says why.
         {WindowSystem::DIALOG_YES_NO, 1, "", noDisplay, -1,
          failed + "ended with status 1: (zenity:4242): Gtk-WARNING **: 18:02:11.513: cannot open display: :99"},
-        {WindowSystem::DIALOG_OK, 1, "", "  \r\n first line \n\n\t second\tline\t\n", -1,
-         failed + "ended with status 1: first line; second\tline"},
+        {WindowSystem::DIALOG_OK, 1, "", "  \r\n" + gtkWarning + " \n\n\t cannot open display: \t\n", -1,
+         failed + "ended with status 1: " + gtkWarning + "; cannot open display:"},
+        // Shown and closed: whatever it warned about on its way, nothing failed.
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "", gtkWarning + "\n", -1, ""},
+        {WindowSystem::DIALOG_OK, 1, "", "  \r\n first line \n\n\t second\tline\t\n", -1, ""},
+        {WindowSystem::DIALOG_OK_CANCEL, 1, "", "Gtk-Message: 18:02:11.513: display :0 has no portal\n", -1, ""},
         // A text it refuses.
         {WindowSystem::DIALOG_YES_NO, 255, "", notAvailable, -1,
          failed + "ended with status 255: This option is not available. Please see --help for all possible usages."},
