@@ -393,6 +393,42 @@ TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
     }
 }
 
+// A box as tall as its text would stand off the screen: both boxes get the
+// same text, kept to the line count limit, and the log gets it whole.
+TEST_F(WindowSystemTest, TextTooTallForTheScreenIsShortenedForEitherBoxAndLoggedWhole)
+{
+    const std::string path = "/home/u/" + repeat("d123456789/", 400) + "sc\xC3\xA8ne.cvscene";
+    const std::string opened = "The scene could not be opened from \"" + path + "\": No such file or directory.";
+    std::string report;
+    for (int i = 1; i <= 40; ++i)
+        report += "Line " + std::to_string(i) + " of the report.\n";
+    const struct {
+        std::string message;
+        std::string shownEnd;  // how the shown text ends
+    } cases[] = {
+        {opened, ".../sc\xC3\xA8ne.cvscene\": No such file or directory."},
+        {report, "Line 24 of the report...."},
+    };
+    for (const auto& c : cases) {
+        sBox.status = 0;
+        LogRecorder log;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened");
+        const std::string shown = sBox.message;
+        EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), WindowSystem::DIALOG_LINE_COUNT_LIMIT);
+        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), c.shownEnd.size())), c.shownEnd);
+        EXPECT_EQ(log.lines(), Strings{"the message box 'Scene Not Opened' is shortened to fit the screen; its whole "
+                                       "text: " + c.message});
+
+        FakePrograms programs;
+        programs.addRecorder("zenity", 1);
+        sBox.status = -1;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened");
+        const Strings arguments = programs.arguments("zenity");
+        EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--text=Scene Not Opened\n\n" + shown), arguments.end())
+            << testing::PrintToString(arguments);
+    }
+}
+
 TEST_F(WindowSystemTest, TextThatIsNotUtf8ReachesEitherBoxMended)
 {
     const std::string R = "\xEF\xBF\xBD";  // U+FFFD
