@@ -7,7 +7,9 @@
 #include "corvane/platform/core/TextFit.h"
 #include "corvane/platform/core/TextWrap.h"
 #include "corvane/platform/core/Utf8.h"
+#include "support/MessageBoxRecorder.h"
 
+using corvane_test::withoutLineFeeds;
 using vesk::TextFit;
 
 namespace {
@@ -39,12 +41,6 @@ size_t characters(const std::string& text)
 {
     return static_cast<size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return !vesk::Utf8::continues(c); }));
-}
-
-std::string withoutLineFeeds(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    return text;
 }
 
 } // namespace
