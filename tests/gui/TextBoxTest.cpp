@@ -155,6 +155,51 @@ TEST_F(TextBoxTest, ReturnCommitsRunsBothEventsAndTheFocusLossCommitsAgain)
     EXPECT_EQ(mReturns.count, 1);
 }
 
+// Escape drops whatever was typed, from any text, and writes nothing back:
+// not even the shown number, which may be shorter than the value.
+TEST_F(TextBoxTest, EscapeShowsTheValueAgainAndEndsTheEditWritingNothing)
+{
+    std::string name = "Main Camera";
+    float gloss = 123.456f;
+    unsigned width = 40000;
+    const struct {
+        const char* what;
+        std::function<void()> bind;
+        std::function<bool()> unchanged;
+        const char* typed;
+        int backspaces;
+        const char* shown;
+    } cases[] = {
+        {"a name retyped", [&] { boxFor(name); }, [&] { return name == "Main Camera"; }, "zzz", 0, "Main Camera"},
+        {"a name emptied", [&] { boxFor(name); }, [&] { return name == "Main Camera"; }, nullptr, 1, "Main Camera"},
+        {"a name left as it was", [&] { boxFor(name); }, [&] { return name == "Main Camera"; }, nullptr, 0,
+         "Main Camera"},
+        {"a float shown short", [&] { boxFor(gloss); }, [&] { return gloss == 123.456f; }, "2.5", 0, "123.4"},
+        {"a float emptied", [&] { boxFor(gloss); }, [&] { return gloss == 123.456f; }, nullptr, 1, "123.4"},
+        {"an unsigned", [&] { boxFor(width); }, [&] { return width == 40000u; }, "32768", 0, "40000"},
+        {"an unsigned, letters", [&] { boxFor(width); }, [&] { return width == 40000u; }, "wide", 0, "40000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.bind();
+        CallbackCounter cancels;
+        cancels.listen(mBox->mCancelCallback);
+        focus();
+        if (c.typed)
+            type(c.typed);
+        for (int i = 0; i < c.backspaces; ++i)
+            key(SDLK_BACKSPACE);
+        key(SDLK_ESCAPE);
+        expectEdit(c.shown, std::strlen(c.shown), std::strlen(c.shown), "the value is shown again");
+        EXPECT_FALSE(vesk::GUI::getFocus()) << "the edit has ended";
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(mCommits.count, 0);
+        EXPECT_EQ(mReturns.count, 0);
+        EXPECT_EQ(cancels.count, 1);
+        EXPECT_EQ(cancels.sender, mBox.get());
+    }
+}
+
 TEST_F(TextBoxTest, AnOutsideChangeReplacesTheTextEvenWhileEditing)
 {
     int count = 3;

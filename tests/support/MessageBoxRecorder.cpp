@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "corvane/platform/core/TextWrap.h"
+#include "corvane/platform/core/TextFit.h"
 #include "corvane/platform/services/WindowSystem.h"
 
 namespace corvane_test {
@@ -34,7 +34,10 @@ int MessageBoxRecorder::record(const SDL_MessageBoxData* data, int* buttonId)
 
 std::string recordedBox(const std::string& title, const std::string& message)
 {
-    return title + ": " + vesk::TextWrap::wrap(message, vesk::WindowSystem::DIALOG_LINE_LIMIT);
+    bool shortened = false;
+    return title + ": " +
+           vesk::TextFit::fit(message, vesk::WindowSystem::DIALOG_LINE_LIMIT,
+                              vesk::WindowSystem::DIALOG_LINE_COUNT_LIMIT, shortened);
 }
 
 std::string withoutLineFeeds(const std::string& recorded)

@@ -22,6 +22,10 @@ constexpr float sClickSeconds = 0.33f;
 constexpr float sRepeatDelay = 0.4f;
 constexpr float sRepeatInterval = 0.07f;
 constexpr unsigned sSignificantFigures = 4;
+// The text starts this far right of the box's left edge.
+constexpr float sTextInset = 3.0f;
+// The caret keeps this much of the font size clear of the right edge.
+constexpr float sCaretRoom = 0.5f;
 
 } // namespace
 
@@ -53,6 +57,11 @@ void TextBox::getDesiredSize(float& width, float& height, bool& stretchWidth, bo
     ValueTracker::getDesiredSize(width, height, stretchWidth, stretchHeight);
     height = std::floor(1.25f * mFont.getSize());
     width = std::floor((mSmall ? 1.333f : 2.0f) * height);
+    // Room for the text after the inset and for the caret after the text:
+    // shown so, the text needs no scrolling.
+    if (!mWidestText.empty())
+        width = std::max(width, std::ceil(sTextInset + mFont.getStringWidth(mWidestText.c_str(), UINT32_MAX) +
+                                          sCaretRoom * mFont.getSize()));
     stretchWidth = mStretchable;
 }
 
@@ -90,7 +99,7 @@ void TextBox::followCaret()
 {
     const float cx = textWidth(mCaret);
     const float W = mBounds.getWidth();
-    const float margin = 0.5f * mFont.getSize();
+    const float margin = sCaretRoom * mFont.getSize();
     if (cx > W + mScroll - margin)
         mScroll = cx - W + margin;
     else if (mScroll > cx)
@@ -113,7 +122,8 @@ void TextBox::drawSelf() const
     const float fontSize = mFont.getSize();
     cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
     cpr::Mat::push();
-    cpr::Mat::translate(mBounds.getX0() + 3.0f - mScroll, std::floor(mBounds.getCenterY() - 0.5f * fontSize), 0.0f);
+    cpr::Mat::translate(mBounds.getX0() + sTextInset - mScroll, std::floor(mBounds.getCenterY() - 0.5f * fontSize),
+                        0.0f);
     if (mFocused && mCaret != mAnchor) {
         GUIRect selection(textWidth(selectionStart()), 0.0f, textWidth(selectionEnd()), fontSize);
         selection.setTexCoord(0.0f, 0.0f, 1.0f, 1.0f);
@@ -160,6 +170,11 @@ bool TextBox::focusedInputKey(Input::Key key, const Input& input)
         return false;
     // Return may end in handlers that let go of this box.
     const SmartReference<TextBox> self(this);
+    // Also from an empty text: everything typed is dropped.
+    if (key == Input::KEY_ESCAPE) {
+        cancelEdit();
+        return true;
+    }
     if (!mText.empty()) {
         for (const KeyAction& entry : sKeyActions) {
             if (entry.key == key) {
@@ -222,7 +237,8 @@ void TextBox::setFocused(bool focused)
 {
     ValueTracker::setFocused(focused);
     if (!focused) {
-        textToValue();
+        if (!mCancelling)
+            textToValue();
         return;
     }
     // A value given as the box takes the focus counts as seen here: found
@@ -248,6 +264,17 @@ void TextBox::selectAll()
     mCaret = 0;
     mAnchor = mText.size();
     mBlinkPhase = 0.0f;
+}
+
+bool TextBox::hideInto(Control& owner)
+{
+    if (mHidden)
+        return false;
+    const bool focused = hasFocus(false);
+    setHidden(true);
+    if (focused)
+        GUI::setFocus(SmartReference<Control>(&owner));
+    return true;
 }
 
 void TextBox::valueToText()
@@ -318,7 +345,7 @@ void TextBox::forwardDelete()
 
 size_t TextBox::pickCursorPosition(float x) const
 {
-    const float f = x - 3.0f + mScroll;
+    const float f = x - sTextInset + mScroll;
     float previous = 0.0f;
     for (size_t i = 0; i < mText.size(); ++i) {
         const float w = textWidth(i);
@@ -378,6 +405,18 @@ void TextBox::commitOnReturn()
     commitAtEnd();
     mReturnCallback.raise(this);
     GUI::setFocus(SmartReference<Control>());
+}
+
+// Nothing is parsed: a commit of the shown text would write a shortened
+// number back over the value.
+void TextBox::cancelEdit()
+{
+    valueToText();
+    mCancelling = true;
+    mCancelCallback.raise(this);
+    if (mFocused)
+        GUI::setFocus(SmartReference<Control>());
+    mCancelling = false;
 }
 
 float TextBox::textWidth(size_t count) const

@@ -13,10 +13,11 @@ namespace vesk {
 // A one-line field that shows its bound value as text (numbers shortened to
 // four significant figures) and writes the text back when the edit ends:
 // Return, Tab or loss of focus. A text that does not parse restores the
-// value and raises nothing. While focused it edits like a desktop field:
-// caret and Shift selection, Home and End, repeating Backspace, Del and
-// arrows, double click selects all, Ctrl+X, C and V through the clipboard.
-// The edit buffer is the control's own text.
+// value and raises nothing. Escape drops the edit: the box shows the value
+// again and lets go of the focus, writing nothing. While focused it edits
+// like a desktop field: caret and Shift selection, Home and End, repeating
+// Backspace, Del and arrows, double click selects all, Ctrl+X, C and V
+// through the clipboard. The edit buffer is the control's own text.
 class TextBox : public ValueTracker
 {
 public:
@@ -44,7 +45,13 @@ public:
 
     void setStretchable(bool stretchable) { mStretchable = stretchable; }
     void setSmall(bool small) { mSmall = small; }
+    // Asks for a width that shows this text whole, caret and all (the
+    // longest value the box is meant for), when that is wider than usual.
+    void setWidestText(const char* text) { mWidestText = text ? text : ""; }
     void selectAll();
+    // For a box shown only while it edits (a rename in place): hides it and
+    // gives the focus it held to its owner. False when it was hidden.
+    bool hideInto(Control& owner);
 
     // Shows the bound value; caret and anchor go to the end.
     void valueToText();
@@ -63,6 +70,9 @@ public:
 
     ControlCallback mCallback;
     ControlCallback mReturnCallback;
+    // Escape ended the edit; raised while the box still has the focus, so
+    // that an owner can hand it on. The bound value is untouched.
+    ControlCallback mCancelCallback;
 
 private:
     // The repeating keys, in the order their repeats run.
@@ -85,6 +95,7 @@ private:
     void caretRight();
     void commitAtEnd();
     void commitOnReturn();
+    void cancelEdit();
     void runClipboardKeys(Input::Key key, const Input& input);
     void followCaret();
     float textWidth(size_t count) const;
@@ -98,9 +109,12 @@ private:
     bool mShiftHeld = false;
     bool mStretchable = false;
     bool mSmall = false;
+    std::string mWidestText;
     // The value had no text (its converter has none); such a text is never
     // committed until the user edits it.
     bool mFormatFailed = false;
+    // The focus is going because of Escape: its loss commits nothing.
+    bool mCancelling = false;
     SmartReference<TextureResource> mFrameTexture;
     SmartReference<TextureResource> mSelectionTexture;
 };

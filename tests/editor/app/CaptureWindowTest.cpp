@@ -12,10 +12,12 @@
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "support/ControlSearch.h"
 #include "support/EditorPanelTest.h"
+#include "support/TextRunRecorder.h"
 
 using corvane_test::findControl;
 using vesk::GUIRect;
@@ -126,6 +128,44 @@ TEST_F(CaptureWindowTest, KeysQueuedBetweenTwoFramesEditTheWidthInTheirOrder)
     driver.tap(SDLK_RETURN);
     mHarness->frame();
     EXPECT_EQ(document().mCaptureWidth, 3001u);
+}
+
+// Every digit of a side shows, the box at rest and with the caret after
+// the last digit.
+TEST_F(CaptureWindowTest, TheSizeBoxesShowFiveDigitsWhole)
+{
+    vesk::CaptureWindow& window = *editor().mCaptureWindow;
+    window.show();
+    const struct {
+        uint32_t width, height;
+    } sizes[] = {{99999, 10000}, {88888, 1}, {1, 1920}, {32768, 40000}};
+    for (const auto& size : sizes) {
+        document().mCaptureWidth = size.width;
+        document().mCaptureHeight = size.height;
+        mHarness->frame();
+        for (const uint32_t side : {size.width, size.height}) {
+            const std::string digits = std::to_string(side);
+            SCOPED_TRACE(digits);
+            click(mHarness->pointOf(digits));
+            const vesk::TextBox* box = dynamic_cast<const vesk::TextBox*>(vesk::GUI::getFocus().get());
+            ASSERT_NE(box, nullptr);
+            for (const bool caretAtEnd : {false, true}) {
+                if (caretAtEnd) {
+                    mHarness->driver().tap(SDLK_END);
+                    mHarness->frame();
+                    ASSERT_EQ(box->getCaret(), digits.size());
+                }
+                const corvane_test::TextRunRecorder text;
+                mHarness->frame();
+                const corvane_test::TextRunRecorder::Run* run = text.find(digits);
+                ASSERT_NE(run, nullptr) << caretAtEnd;
+                EXPECT_EQ(run->extent.getWidth(), run->glyphs.getWidth()) << caretAtEnd;
+                EXPECT_EQ(box->getScroll(), 0.0f) << caretAtEnd;
+            }
+            mHarness->driver().tap(SDLK_ESCAPE);
+            mHarness->frame();
+        }
+    }
 }
 
 TEST_F(CaptureWindowTest, ANewSceneRebindsAndSavesItsOwnSettings)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_keyboard.h>
 #include <SDL_keycode.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "corvane/editor/app/Editor.h"
+#include "corvane/editor/app/Viewport.h"
 #include "corvane/editor/history/History.h"
 #include "corvane/editor/widgets/Outline.h"
 #include "corvane/editor/widgets/PropertiesWindow.h"
@@ -290,6 +292,56 @@ TEST_F(OutlineWindowTest, RenamingOpensAfterTheDelayAndKeepsANameThatIsNotEmpty)
     harness.frames(10);
     EXPECT_TRUE(box.getHidden());
     EXPECT_EQ(outline().getSelection().size(), 1u);
+}
+
+// Escape drops a rename, however it was typed; Return and a click on the
+// viewport keep it. The outline has the keys again after either.
+TEST_F(OutlineWindowTest, EscapeDropsARenameAndReturnOrAClickElsewhereKeepsIt)
+{
+    EditorHarness& harness = begin();
+    SceneObject* camera = scene().mMainCamera;
+    vesk::Control& viewport = *editor().mViewport;
+    float x = viewport.getBounds().getCenterX();
+    float y = viewport.getBounds().getCenterY();
+    viewport.getParent()->makeWorldSpace(x, y);
+    const std::array<int, 2> inViewport = {static_cast<int>(x), static_cast<int>(y)};
+    const struct {
+        const char* typed;
+        SDL_Keycode ending;  // 0: a click in the viewport
+        const char* kept;
+    } cases[] = {
+        {"zzz", SDLK_ESCAPE, "Main Camera"},
+        {"", SDLK_ESCAPE, "Main Camera"},
+        {"Caf\xC3\xA9 Front", SDLK_ESCAPE, "Main Camera"},
+        {"zzz", SDLK_RETURN, "zzz"},
+        {"zzz", 0, "zzz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + ", then " + (c.ending ? SDL_GetKeyName(c.ending) : "a click"));
+        camera->mName = "Main Camera";
+        outline().select(camera, false, false);
+        harness.frame();
+        click(harness.rowPoint("Main Camera"));
+        harness.frames(10);
+        vesk::TextBox& box = *outline().getRenameBox();
+        ASSERT_FALSE(box.getHidden());
+        if (*c.typed)
+            harness.driver().typeText(c.typed);
+        else
+            tap(SDLK_BACKSPACE);
+        harness.frame();
+        if (c.ending)
+            tap(c.ending);
+        else
+            click(inViewport);
+        harness.frames(2);
+        EXPECT_EQ(camera->mName, c.kept);
+        EXPECT_TRUE(box.getHidden());
+        if (c.ending == SDLK_ESCAPE)
+            EXPECT_EQ(vesk::GUI::getFocus().get(), &outline());
+        // The row shows the name the object has.
+        EXPECT_NE(harness.rowPoint(c.kept)[0], -1);
+    }
 }
 
 // However long the frames around the second click (below, at and above

@@ -260,6 +260,8 @@ TEST_F(WindowSystemTest, EachAnswerOfZenityGivesItsResult)
     const std::string failed = "could not show the message box 'Quit': no fonts for the box; zenity ";
     const std::string noDisplay = "\n(zenity:4242): Gtk-WARNING **: 18:02:11.513: cannot open display: :99\n";
     const std::string notAvailable = "This option is not available. Please see --help for all possible usages.\n";
+    const std::string gtkWarning =
+        "(zenity:4242): Gtk-WARNING **: 18:02:11.513: Theme parsing error: gtk.css:68:35: 'font-feature-settings'";
     const struct {
         WindowSystem::DialogType type;
         int status;
@@ -285,8 +287,12 @@ TEST_F(WindowSystemTest, EachAnswerOfZenityGivesItsResult)
         // No display: it ends as closing does, but says why.
         {WindowSystem::DIALOG_YES_NO, 1, "", noDisplay, -1,
          failed + "ended with status 1: (zenity:4242): Gtk-WARNING **: 18:02:11.513: cannot open display: :99"},
-        {WindowSystem::DIALOG_OK, 1, "", "  \r\n first line \n\n\t second\tline\t\n", -1,
-         failed + "ended with status 1: first line; second\tline"},
+        {WindowSystem::DIALOG_OK, 1, "", "  \r\n" + gtkWarning + " \n\n\t cannot open display: \t\n", -1,
+         failed + "ended with status 1: " + gtkWarning + "; cannot open display:"},
+        // Shown and closed: whatever it warned about on its way, nothing failed.
+        {WindowSystem::DIALOG_YES_NO_CANCEL, 1, "", gtkWarning + "\n", -1, ""},
+        {WindowSystem::DIALOG_OK, 1, "", "  \r\n first line \n\n\t second\tline\t\n", -1, ""},
+        {WindowSystem::DIALOG_OK_CANCEL, 1, "", "Gtk-Message: 18:02:11.513: display :0 has no portal\n", -1, ""},
         // A text it refuses.
         {WindowSystem::DIALOG_YES_NO, 255, "", notAvailable, -1,
          failed + "ended with status 255: This option is not available. Please see --help for all possible usages."},
@@ -384,6 +390,42 @@ TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
         WindowSystem::dialogBox(WindowSystem::DIALOG_OK, row.message.c_str(), title.c_str());
         EXPECT_EQ(sBox.message, row.shown);
         EXPECT_EQ(sBox.title, title);
+    }
+}
+
+// A box as tall as its text would stand off the screen: both boxes get the
+// same text, kept to the line count limit, and the log gets it whole.
+TEST_F(WindowSystemTest, TextTooTallForTheScreenIsShortenedForEitherBoxAndLoggedWhole)
+{
+    const std::string path = "/home/u/" + repeat("d123456789/", 400) + "sc\xC3\xA8ne.cvscene";
+    const std::string opened = "The scene could not be opened from \"" + path + "\": No such file or directory.";
+    std::string report;
+    for (int i = 1; i <= 40; ++i)
+        report += "Line " + std::to_string(i) + " of the report.\n";
+    const struct {
+        std::string message;
+        std::string shownEnd;  // how the shown text ends
+    } cases[] = {
+        {opened, ".../sc\xC3\xA8ne.cvscene\": No such file or directory."},
+        {report, "Line 24 of the report...."},
+    };
+    for (const auto& c : cases) {
+        sBox.status = 0;
+        LogRecorder log;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened");
+        const std::string shown = sBox.message;
+        EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), WindowSystem::DIALOG_LINE_COUNT_LIMIT);
+        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), c.shownEnd.size())), c.shownEnd);
+        EXPECT_EQ(log.lines(), Strings{"the message box 'Scene Not Opened' is shortened to fit the screen; its whole "
+                                       "text: " + c.message});
+
+        FakePrograms programs;
+        programs.addRecorder("zenity", 1);
+        sBox.status = -1;
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened");
+        const Strings arguments = programs.arguments("zenity");
+        EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--text=Scene Not Opened\n\n" + shown), arguments.end())
+            << testing::PrintToString(arguments);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "corvane/editor/app/Editor.h"
 #include "corvane/editor/app/Viewport.h"
 #include "corvane/editor/services/CaptureSizeBox.h"
+#include "corvane/platform/image/ImageLimits.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/PropertyRows.h"
@@ -15,9 +17,11 @@ namespace vesk {
 
 namespace {
 
-SmartReference<TextBox> numberBox(PropertyRows& rows, uint32_t& value)
+// A capture side: wide enough for every digit of the largest one.
+SmartReference<TextBox> sideBox(PropertyRows& rows, uint32_t& value)
 {
     SmartReference<TextBox> box = new TextBox(nullptr);
+    box->setWidestText(std::to_string(ImageLimits::sMaxSide).c_str());
     box->trackValue(value);
     rows.getRows().addElement(box);
     return box;
@@ -44,7 +48,7 @@ CaptureWindow::CaptureWindow(Editor* editor) : AutoWindow("Capture Settings"), m
 {
     // Wide enough for the widest row at the GUI font's widths: the two size
     // boxes with their labels and the preset list.
-    setBounds(GUIRect(0.0f, 0.0f, 230.0f, 200.0f));
+    setBounds(GUIRect(0.0f, 0.0f, 260.0f, 200.0f));
 }
 
 void CaptureWindow::show()
@@ -66,9 +70,9 @@ void CaptureWindow::sceneChanged()
     PropertyRows rows(this);
 
     rows.text("Width:");
-    numberBox(rows, document.mCaptureWidth);
+    sideBox(rows, document.mCaptureWidth);
     rows.text("Height:");
-    numberBox(rows, document.mCaptureHeight);
+    sideBox(rows, document.mCaptureHeight);
     SmartReference<ListBox> presets = rows.listBox(nullptr, {}, nullptr, onResolutionPreset);
     for (const Resolution& size : sResolutions) {
         char text[32] = "";

@@ -113,6 +113,7 @@ MaterialPalette::MaterialPalette(PropertiesWindow* properties) : mPropertiesWind
     const SmartReference<TextBox> renameBox = new TextBox(nullptr);
     mRenameBox = renameBox.get();
     mRenameBox->mCallback = {onRename, this};
+    mRenameBox->mCancelCallback = {onRenameCancel, this};
     mRenameBox->setHidden(true);
     mRenameBox->trackValue(mRenameText);
     add(renameBox);
@@ -531,13 +532,8 @@ void MaterialPalette::getDragCoords(float& x, float& y) const
 void MaterialPalette::onRename(Control*, void* userData)
 {
     MaterialPalette* palette = static_cast<MaterialPalette*>(userData);
-    TextBox* box = palette->mRenameBox;
-    if (box->getHidden())
+    if (!palette->mRenameBox->hideInto(*palette))
         return;
-    const bool focused = box->hasFocus(false);
-    box->setHidden(true);
-    if (focused)
-        GUI::setFocus(SmartReference<Control>(palette));
     // An empty name or one the cache holds is dropped, as in the outliner.
     if (palette->mRenameText.empty() || Resource::get(palette->mRenameText.c_str()) || !palette->validSelection())
         return;
@@ -546,6 +542,12 @@ void MaterialPalette::onRename(Control*, void* userData)
     Resource::remove(material.get());
     entry.mName = palette->mRenameText;
     Resource::store(material.get(), entry.mName.c_str());
+}
+
+void MaterialPalette::onRenameCancel(Control*, void* userData)
+{
+    MaterialPalette* palette = static_cast<MaterialPalette*>(userData);
+    palette->mRenameBox->hideInto(*palette);
 }
 
 } // namespace vesk

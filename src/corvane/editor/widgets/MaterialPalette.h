@@ -100,6 +100,8 @@ public:
     static std::string firstFreeName(const FreeName::Pattern& pattern);
 
     static void onRename(Control* sender, void* userData);
+    // Escape in the rename box: it closes and the name stays.
+    static void onRenameCancel(Control* sender, void* userData);
     // A name as shown under a swatch: whole, or cut to under sNameWidth
     // points with "..." at its end.
     static std::string shortenName(const Font& font, const char* name);

@@ -91,6 +91,7 @@ Outline::Outline(const SmartReference<Scene>& scene, PropertiesWindow* propertie
     mRenameBox = new TextBox(nullptr);
     mRenameBox->trackValue(mRenameText);
     mRenameBox->mCallback = {onRename, this};
+    mRenameBox->mCancelCallback = {onRenameCancel, this};
     mRenameBox->setHidden(true);
     add(mRenameBox);
 }
@@ -585,15 +586,15 @@ void Outline::checkShortcutSelf(const Input& input)
 void Outline::onRename(Control*, void* userData)
 {
     Outline* outline = static_cast<Outline*>(userData);
-    TextBox* box = outline->mRenameBox.get();
-    if (!box->getHidden()) {
-        const bool focused = box->hasFocus(false);
-        box->setHidden(true);
-        if (focused)
-            GUI::setFocus(SmartReference<Control>(outline));
-    }
+    outline->mRenameBox->hideInto(*outline);
     if (outline->mSelection.size() == 1 && !outline->mRenameText.empty())
         outline->mSelection[0]->mName = outline->mRenameText;
+}
+
+void Outline::onRenameCancel(Control*, void* userData)
+{
+    Outline* outline = static_cast<Outline*>(userData);
+    outline->mRenameBox->hideInto(*outline);
 }
 
 } // namespace vesk

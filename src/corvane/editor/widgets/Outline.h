@@ -88,6 +88,8 @@ public:
     int rowOf(const SceneObject* object) const;
 
     static void onRename(Control* sender, void* userData);
+    // Escape in the rename box: it closes and the name stays.
+    static void onRenameCancel(Control* sender, void* userData);
 
 private:
     enum Skin : uint32_t {

@@ -16,12 +16,12 @@ class TextWrap
 public:
     // A limit of 0 leaves the text as it is.
     static std::string wrap(const std::string& text, uint32_t limit);
-
-private:
-    static void wrapLine(const std::string& text, size_t start, size_t lineEnd, uint32_t limit, std::string& out);
     // The offset just past the first `count` characters from start, or
     // lineEnd when the line holds no more.
     static size_t pastCharacters(const std::string& text, size_t start, size_t lineEnd, uint32_t count);
+
+private:
+    static void wrapLine(const std::string& text, size_t start, size_t lineEnd, uint32_t limit, std::string& out);
     // The offset just past the last of the characters within [start, end);
     // 0 when there is none.
     static size_t pastLast(const std::string& text, size_t start, size_t end, const char* characters);

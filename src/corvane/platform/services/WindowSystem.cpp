@@ -9,7 +9,7 @@
 #include "corvane/platform/services/ChildProcess.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
-#include "corvane/platform/core/TextWrap.h"
+#include "corvane/platform/core/TextFit.h"
 #include "corvane/platform/core/Utf8.h"
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/ZenityMessageBox.h"
@@ -166,7 +166,12 @@ int WindowSystem::dialogBox(DialogType type, const char* message, const char* ti
     // Paths come as the file system holds them, in any bytes; the boxes
     // take UTF-8 only (zenity shows nothing for anything else).
     const std::string shownTitle = Utf8::valid(title ? title : "");
-    const std::string text = TextWrap::wrap(Utf8::valid(message ? message : ""), DIALOG_LINE_LIMIT);
+    bool shortened = false;
+    const std::string text =
+        TextFit::fit(Utf8::valid(message ? message : ""), DIALOG_LINE_LIMIT, DIALOG_LINE_COUNT_LIMIT, shortened);
+    if (shortened)
+        Log::info("the message box '%s' is shortened to fit the screen; its whole text: %s", shownTitle.c_str(),
+                  message);
     SDL_MessageBoxData box = {};
     box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     // The window whose context is current is the program's own: the box sits over it.

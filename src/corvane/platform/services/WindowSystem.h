@@ -63,6 +63,12 @@ public:
     // finds under X11 (the 7x13 "fixed": 7 pixels; where only the 100-dpi
     // fonts are installed, Courier: 10).
     static constexpr uint32_t DIALOG_LINE_LIMIT = 84;
+    // The most lines of a box's message, so that the box and its buttons fit
+    // on a screen of 1280 x 800 pixels. SDL's box under X11 takes about 26
+    // pixels a line (48 lines made it 1,268 pixels tall), zenity's about 17
+    // with the title and a blank line above the message (514 pixels in all
+    // for 24 lines).
+    static constexpr uint32_t DIALOG_LINE_COUNT_LIMIT = 24;
 
     // A modal box with the title as its main text and the message below it,
     // and the type's buttons in order. Ok and Yes give 1, No 0; Cancel,
@@ -71,8 +77,10 @@ public:
     // button, Escape Cancel, or Ok where it is the only button. Both texts
     // are shown as UTF-8, with the broken parts replaced (Utf8), and lines
     // of the message longer than the limit are broken (TextWrap); the title
-    // is not. A box that the window system cannot show is shown by zenity,
-    // over the program's window.
+    // is not. A message taller than the line count limit is shortened
+    // (TextFit: a long path loses its middle) and logged whole. A box that
+    // the window system cannot show is shown by zenity, over the program's
+    // window.
     static int dialogBox(DialogType type, const char* message, const char* title);
     // Replaces how the window system shows boxes (tests); null restores
     // SDL's boxes, which are shown only over the program's window.

@@ -17,6 +17,9 @@ constexpr int EXTRA_BUTTON_STATUS = 1;
 constexpr int CLOSED = -1;
 // A locale in every glibc since 2.35, whatever else is installed.
 constexpr const char* UTF8_LOCALE = "LC_ALL=C.UTF-8";
+// What zenity's toolkit says, untranslated, when it cannot reach the
+// display; it then ends as a closed box does.
+constexpr const char* NO_DISPLAY = "cannot open display";
 
 } // namespace
 
@@ -32,9 +35,9 @@ bool ZenityMessageBox::show(const SDL_MessageBoxData& data, int& buttonId, std::
         return false;
     }
     // A zenity that cannot open its display ends as a closed box does, with
-    // nothing printed, but says why on its standard error; a closed box says
-    // nothing there.
-    if (!end.exitedWith(EXTRA_BUTTON_STATUS) || (output.empty() && !said.empty())) {
+    // nothing printed, and only its words tell the two apart: a box that was
+    // shown may have warned about anything on its way.
+    if (!end.exitedWith(EXTRA_BUTTON_STATUS) || (output.empty() && said.find(NO_DISPLAY) != std::string::npos)) {
         failure = end.describe() + (said.empty() ? "" : ": " + said);
         return false;
     }
