@@ -11,11 +11,13 @@
 
 #include "support/AddressSpaceLimit.h"
 #include "support/ErrorRecorder.h"
+#include "support/InstalledAddressSpace.h"
 #include "support/TempFolder.h"
 
 using cpr::AddressSpace;
 using corvane_test::AddressSpaceLimit;
 using corvane_test::ErrorRecorder;
+using corvane_test::InstalledAddressSpace;
 using corvane_test::TempFolder;
 
 namespace {
@@ -24,20 +26,13 @@ constexpr uint64_t sMiB = uint64_t(1) << 20;
 
 // The limit of these tests stands well above what the process maps, so it
 // never bites; what the check reads is a file of statm's form that says
-// how much room is left over the margin.
+// how much room is left over the driver's reserve.
 constexpr uint64_t sLimitRoom = uint64_t(1) << 30;
 
 class AddressSpaceTest : public ::testing::Test
 {
 protected:
-    // The statm file says the process maps so much that room bytes are
-    // left over the margin (less than none: the margin itself is taken).
-    void leaveRoom(int64_t room)
-    {
-        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
-        const uint64_t mapped = uint64_t(int64_t(mLimit.limit() - AddressSpace::sMargin) - room);
-        std::ofstream(mStatm, std::ios::trunc) << mapped / page << " 120 80 10 0 300 0\n";
-    }
+    void leaveRoom(int64_t room) { InstalledAddressSpace::leaveRoom(mStatm, mLimit.limit(), room); }
 
     TempFolder mFolder;
     const std::string mStatm = mFolder.file("statm");
@@ -130,6 +125,77 @@ TEST_F(AddressSpaceTest, BuffersGrantedOnOneReadingTakeAQuarterOfItsRoomAtMost)
         leaveRoom(int64_t(c.room));
         EXPECT_TRUE(space.roomFor(c.bytes));
         EXPECT_EQ(space.getReadings(), 3u);
+    }
+}
+
+// The driver's own growth as it compiles and draws (measured, and far more
+// than the C library's 64 MiB heap step) stays free under the limit: what
+// would eat into it is refused, whether a buffer or plain data.
+TEST_F(AddressSpaceTest, TheDriversReserveStaysFree)
+{
+    EXPECT_GE(AddressSpace::sDriverReserve, uint64_t(256) * sMiB);
+    const struct
+    {
+        uint64_t left; // under the limit
+        uint64_t bytes;
+        uint64_t overhead;
+        bool granted;
+    } cases[] = {
+        {AddressSpace::sDriverReserve + 100 * sMiB, 100 * sMiB, AddressSpace::sPerBuffer, true},
+        {AddressSpace::sDriverReserve + 100 * sMiB, 100 * sMiB, 0, true},
+        {AddressSpace::sDriverReserve + 100 * sMiB, 100 * sMiB + 1, 0, false},
+        {164 * sMiB, 100 * sMiB, AddressSpace::sPerBuffer, false},
+        {164 * sMiB, 1, 0, false},
+        {AddressSpace::sDriverReserve, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.bytes));
+        leaveRoom(int64_t(c.left) - int64_t(AddressSpace::sDriverReserve));
+        AddressSpace space(mStatm.c_str());
+        EXPECT_EQ(space.roomFor(c.bytes, c.overhead), c.granted);
+    }
+}
+
+// Plain data (mesh lists, undo states) counts its bytes alone between two
+// readings, a buffer its bytes and 64 KiB: many small lists take one
+// reading.
+TEST_F(AddressSpaceTest, PlainDataCountsItsBytesAlone)
+{
+    leaveRoom(int64_t(40 * sMiB));
+    AddressSpace space(mStatm.c_str());
+    unsigned granted = 0;
+    while (granted < 5000 && space.roomFor(1024, 0))
+        ++granted;
+    EXPECT_EQ(granted, 5000u);
+    EXPECT_EQ(space.getReadings(), 1u);
+    // Something else takes all the room: the next reading, a quarter of
+    // the room on, sees it.
+    AddressSpace later(mStatm.c_str());
+    ASSERT_TRUE(later.roomFor(1024, 0));
+    leaveRoom(0);
+    granted = 1;
+    while (granted <= 20000 && later.roomFor(1024, 0))
+        ++granted;
+    EXPECT_EQ(granted, 10240u);
+    EXPECT_EQ(later.getReadings(), 2u);
+}
+
+// Building a program reads afresh each time, whatever was granted since:
+// the driver's reserve is free, or the build is refused.
+TEST_F(AddressSpaceTest, TheDriversRoomIsReadAfreshEachTime)
+{
+    const struct
+    {
+        int64_t room;
+        bool free;
+    } cases[] = {{int64_t(sMiB), true}, {0, true}, {-1, false}, {-int64_t(200 * sMiB), false}, {int64_t(sMiB), true}};
+    AddressSpace space(mStatm.c_str());
+    uint64_t readings = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        leaveRoom(c.room);
+        EXPECT_EQ(space.driverRoom(), c.free);
+        EXPECT_EQ(space.getReadings(), ++readings);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "cpr/src/Render.h"
 #include "cpr/src/VertexLayout.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/InstalledAddressSpace.h"
 #include "support/BufferRefusal.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
@@ -264,7 +265,7 @@ TEST_F(BufferGL, ABufferTheDriverRefusesIsNeverFilledAndSaysWhy)
 }
 
 // Under an address-space limit (ulimit -v) a driver may fail inside a call
-// instead of reporting: a buffer that would leave it less than the margin
+// instead of reporting: a buffer that would leave it less than its reserve
 // is refused, as out of memory, before GL is asked for anything.
 TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDriver)
 {
@@ -284,7 +285,7 @@ TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDri
         {
             corvane_test::GLCallRecorder calls;
             {
-                const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sMargin + slack);
+                const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sDriverReserve + slack);
                 created = buffer.create(bufferDesc(bytes.data(), c.size, 0, cpr::BUFFER_VERTEX), &failure);
             }
             generated = calls.count("glGenBuffers");
@@ -294,26 +295,11 @@ TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDri
         EXPECT_EQ(generated, c.created ? 1u : 0u);
         EXPECT_EQ(recorder.messages(),
                   c.created ? Strings{}
-                            : Strings{"out of memory, 33554432 bytes for the buffer would leave under 64 MiB of "
-                                      "address space"});
+                            : Strings{"out of memory, 33554432 bytes for the buffer would leave under " +
+                                      std::to_string(cpr::AddressSpace::sDriverReserve >> 20) +
+                                      " MiB of address space"});
     }
 }
-
-// Puts another address-space check in place of the process's own while it
-// lives.
-class InstalledAddressSpace
-{
-public:
-    explicit InstalledAddressSpace(const char* statm) : mSpace(statm) { cpr::AddressSpace::setInstance(&mSpace); }
-    ~InstalledAddressSpace() { cpr::AddressSpace::setInstance(nullptr); }
-    InstalledAddressSpace(const InstalledAddressSpace&) = delete;
-    InstalledAddressSpace& operator=(const InstalledAddressSpace&) = delete;
-
-    const cpr::AddressSpace& space() const { return mSpace; }
-
-private:
-    cpr::AddressSpace mSpace;
-};
 
 // A model of many small parts makes two buffers a part: what the process
 // maps is read far less often than once a buffer.
@@ -324,7 +310,7 @@ TEST_F(BufferGL, ManySmallBuffersUnderALimitThatNeverBitesTakeFewReadings)
     for (const uint32_t size : sizes) {
         SCOPED_TRACE(size);
         constexpr unsigned count = 500;
-        const InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps);
+        const corvane_test::InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps);
         std::vector<Buffer> buffers(count);
         unsigned created = 0;
         {
@@ -346,11 +332,11 @@ TEST_F(BufferGL, UnderALimitABufferIsNotRefusedWhenWhatTheProcessMapsCannotBeRea
     constexpr uint64_t slack = uint64_t(16) << 20;
     const std::vector<uint8_t> bytes(size_t(slack) * 2, 0x44);
     const uint32_t sizes[] = {uint32_t(slack) * 2, 1024, 1024};
-    const InstalledAddressSpace installed("/nonexistent/statm");
+    const corvane_test::InstalledAddressSpace installed("/nonexistent/statm");
     ErrorRecorder recorder;
     Buffer buffers[3];
     {
-        const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sMargin + slack);
+        const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sDriverReserve + slack);
         for (size_t i = 0; i < 3; ++i) {
             cpr::CreateFailure failure = cpr::CREATE_FAILURE_OUT_OF_MEMORY;
             EXPECT_TRUE(buffers[i].create(bufferDesc(bytes.data(), sizes[i], 0, cpr::BUFFER_VERTEX), &failure)) << i;

@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 #include "cpr/src/ShaderCode.h"
 #include "cpr/src/Texture.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/DeviceObjects.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
+#include "support/InstalledAddressSpace.h"
+#include "support/TempFolder.h"
 
 using cpr::Render;
 using cpr::Shader;
@@ -284,6 +288,41 @@ TEST_F(ShaderGL, AStageThatFailsLeavesNoProgram)
     EXPECT_FALSE(shader.valid(true));
     EXPECT_EQ(recorder.messages(), Strings{"shader has not been created successfully"});
     EXPECT_EQ(shader.getParameter("uColor"), -1);
+}
+
+// Under an address-space limit the driver compiles and links out of the
+// reserve the device keeps for it: with less than that left, neither a
+// stage nor a program is handed to the driver, and the refusal says that
+// memory ran out; with the reserve free, both are built.
+TEST_F(ShaderGL, WithoutTheDriversReserveNoStageOrProgramIsBuilt)
+{
+    constexpr int64_t sMiB = int64_t(1) << 20;
+    const corvane_test::TempFolder folder;
+    const std::string statm = folder.file("statm");
+    const corvane_test::AddressSpaceLimit limit(uint64_t(1) << 30);
+    const corvane_test::InstalledAddressSpace installed(statm.c_str());
+    ShaderCode compiled;
+    ASSERT_TRUE(compiled.create(kPositionVertex, cpr::SHADER_VERTEX));
+    const struct {
+        int64_t room; // left over the reserve
+        bool built;
+    } rows[] = {{-1, false}, {-64 * sMiB, false}, {0, true}, {sMiB, true}};
+    const std::function<bool()> steps[] = {
+        [] { return ShaderCode().create(kPositionVertex, cpr::SHADER_VERTEX); },
+        [&] { return Shader().create(&compiled, 1); },
+        [] { return Shader().create(kPositionVertex, corvane_test::kUniformColorPixel); },
+    };
+    for (const auto& row : rows) {
+        for (size_t step = 0; step < std::size(steps); ++step) {
+            SCOPED_TRACE(testing::Message() << "room " << row.room << ", step " << step);
+            corvane_test::InstalledAddressSpace::leaveRoom(statm, limit.limit(), row.room);
+            ErrorRecorder recorder;
+            GLCallRecorder calls;
+            EXPECT_EQ(steps[step](), row.built);
+            EXPECT_EQ(calls.count("glCreateShader") + calls.count("glLinkProgram") > 0, row.built);
+            EXPECT_EQ(recorder.messages(), row.built ? Strings{} : Strings{cpr::AddressSpace::sNoDriverRoom});
+        }
+    }
 }
 
 TEST_F(ShaderGL, ALinkErrorReportsTheLinkersLog)

@@ -41,27 +41,42 @@ void AddressSpace::setInstance(AddressSpace* space)
     sInstance = space ? space : &sProcessSpace;
 }
 
-bool AddressSpace::roomFor(uint64_t bytes)
+bool AddressSpace::roomFor(uint64_t bytes, uint64_t overhead)
 {
-    rlimit limit = {};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    const uint64_t limit = currentLimit();
+    if (limit == RLIM_INFINITY)
         return true;
-    if (needsReading(limit.rlim_cur, bytes))
-        read(limit.rlim_cur);
+    if (needsReading(limit, bytes + overhead))
+        read(limit);
     if (mLimit == 0)
         return true;
-    if (mMapped + mHandedOut + bytes + sMargin > mLimit)
+    if (bytes > mLimit || mMapped + mHandedOut + bytes + sDriverReserve > mLimit)
         return false;
-    mHandedOut += bytes + sPerBuffer;
+    mHandedOut += bytes + overhead;
     return true;
+}
+
+bool AddressSpace::driverRoom()
+{
+    const uint64_t limit = currentLimit();
+    if (limit == RLIM_INFINITY)
+        return true;
+    read(limit);
+    return mLimit == 0 || mMapped + sDriverReserve <= mLimit;
+}
+
+uint64_t AddressSpace::currentLimit()
+{
+    rlimit limit = {};
+    return getrlimit(RLIMIT_AS, &limit) != 0 ? RLIM_INFINITY : uint64_t(limit.rlim_cur);
 }
 
 bool AddressSpace::needsReading(uint64_t limit, uint64_t bytes) const
 {
     if (limit != mLimit)
         return true;
-    const uint64_t room = mMapped + sMargin < mLimit ? mLimit - mMapped - sMargin : 0;
-    return mHandedOut + bytes + sPerBuffer > room / sShare;
+    const uint64_t room = mMapped + sDriverReserve < mLimit ? mLimit - mMapped - sDriverReserve : 0;
+    return mHandedOut + bytes > room / sShare;
 }
 
 void AddressSpace::read(uint64_t limit)

@@ -5,9 +5,11 @@
 namespace cpr {
 
 // The room left under the process's address-space limit (ulimit -v). A GL
-// driver that runs out of address space can fail inside a call instead of
-// raising GL_OUT_OF_MEMORY, so the device refuses a buffer, as out of
-// memory, that would leave the driver less than sMargin.
+// driver that runs out of address space can fail inside a call (a signal,
+// or an abort out of its compiler) instead of raising GL_OUT_OF_MEMORY, so
+// every growth of the program's own (the device's buffers, meshes, undo
+// states, copies of the scene) is held to what leaves the driver its
+// reserve, and the device builds no program without that reserve free.
 //
 // What the process maps is read from a file in the form of
 // /proc/self/statm, and read again only when the bytes handed out since
@@ -17,10 +19,17 @@ namespace cpr {
 class AddressSpace
 {
 public:
-    // The step in which the C library's allocator takes address space for
-    // a thread's heap.
-    static constexpr uint64_t sMargin = uint64_t(64) << 20;
-    // The part of the room over the margin that buffers may take between
+    // What the driver (Mesa's llvmpipe) maps for itself on top of what the
+    // program has, to compile and link programs and to draw. Measured with
+    // the render tool at 1280 x 800 as the growth of the address space
+    // (VmPeak at the end less VmSize at the point): from the first program
+    // built to the end of a one-triangle model's picture, 159 MiB with 2 and
+    // with 6 rasteriser threads (LP_NUM_THREADS); from the start of the
+    // picture of a model of 200,000 mesh objects, its programs built, to its
+    // end, 88 MiB. The reserve covers the larger with room for the 64 MiB
+    // steps in which the C library's allocator takes address space.
+    static constexpr uint64_t sDriverReserve = uint64_t(256) << 20;
+    // The part of the room over the reserve that buffers may take between
     // two readings is 1 / sShare. The rest covers what the process
     // allocates beside its buffers meanwhile (a mesh's own copy of what
     // it uploads, a reader's lists), which grows with them.
@@ -37,10 +46,17 @@ public:
     AddressSpace& operator=(const AddressSpace&) = delete;
 
     // True without a limit, and when bytes more would leave at least the
-    // margin under it; then the bytes count as handed out. True as well,
-    // reported once, when what the process maps cannot be read: the check
-    // then has nothing to go by.
-    bool roomFor(uint64_t bytes);
+    // driver's reserve under it; then the bytes count as handed out, with
+    // the overhead beside them (sPerBuffer for a buffer, none for plain
+    // data). True as well, reported once, when what the process maps
+    // cannot be read: the check then has nothing to go by.
+    bool roomFor(uint64_t bytes, uint64_t overhead = sPerBuffer);
+    // Whether the driver's reserve is free now, read afresh: asked before
+    // a step that makes the driver allocate for itself, building a
+    // program. True without a limit, and when nothing can be read.
+    bool driverRoom();
+    // The report of a step refused for it.
+    static constexpr const char* sNoDriverRoom = "out of memory, the address space left is the driver's reserve";
     // How often what the process maps was read (or tried).
     uint64_t getReadings() const { return mReadings; }
 
@@ -50,6 +66,8 @@ public:
     static void setInstance(AddressSpace* space);
 
 private:
+    // The soft limit in force; RLIM_INFINITY for none.
+    static uint64_t currentLimit();
     bool needsReading(uint64_t limit, uint64_t bytes) const;
     void read(uint64_t limit);
 
@@ -57,7 +75,7 @@ private:
     // The limit in force at the last good reading; 0 while there is none.
     uint64_t mLimit = 0;
     uint64_t mMapped = 0;
-    // Granted since the last reading, each buffer with sPerBuffer.
+    // Granted since the last reading, each grant with its overhead.
     uint64_t mHandedOut = 0;
     uint64_t mReadings = 0;
     bool mUnreadableReported = false;

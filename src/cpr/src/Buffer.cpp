@@ -33,7 +33,7 @@ bool Buffer::make(const BufferDesc& desc, const BufferFill* fill, CreateFailure*
         CPR_REPORT("create", "invalid buffer descriptor");
     } else if (!AddressSpace::get().roomFor(desc.size)) {
         CPR_REPORT_ARGS("create", "out of memory, %u bytes for the buffer would leave under %u MiB of address space",
-                        unsigned(desc.size), unsigned(AddressSpace::sMargin >> 20));
+                        unsigned(desc.size), unsigned(AddressSpace::sDriverReserve >> 20));
         result = CREATE_FAILURE_OUT_OF_MEMORY;
     } else if ((result = mDelegate.onCreate(desc, fill)) != CREATE_FAILURE_NONE) {
         CPR_REPORT("create", "delegate creation failed");

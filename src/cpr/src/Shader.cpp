@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/LibraryBlock.h"
 #include "cpr/src/Render.h"
@@ -73,6 +74,12 @@ bool Shader::create(const ShaderCode* codes, uint32_t count)
 bool Shader::create(const ShaderCode* const* codes, uint32_t count)
 {
     destroy();
+    // The driver compiles and links out of its own room, and running out
+    // of it ends the process.
+    if (!AddressSpace::get().driverRoom()) {
+        CPR_REPORT("create", AddressSpace::sNoDriverRoom);
+        return false;
+    }
     if (!mDelegate.onCreate()) {
         CPR_REPORT("create", "cannot create shader");
         return false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/LibraryBlock.h"
@@ -304,6 +305,12 @@ bool ShaderCode::create(const ShaderCodeDesc& desc)
     mCreated = false;
     mType = SHADER_TYPE_COUNT;
     mDelegate.onDestroy();
+    // The driver compiles and links out of its own room, and running out
+    // of it ends the process.
+    if (!AddressSpace::get().driverRoom()) {
+        CPR_REPORT("create", AddressSpace::sNoDriverRoom);
+        return false;
+    }
     char* owned = nullptr;
     const char* text = compiledText(desc, owned);
     if (!text) {

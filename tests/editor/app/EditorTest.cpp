@@ -59,6 +59,7 @@
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Mat.h"
 #include "editor/history/HistoryFixtures.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BufferRefusal.h"
 #include "support/ControlSearch.h"
 #include "support/EditorHarnessTest.h"
@@ -67,6 +68,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/GUITest.h"
 #include "support/ImageFiles.h"
+#include "support/InstalledAddressSpace.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -731,6 +733,108 @@ TEST_F(EditorTest, DuplicateCopiesBesideTheOriginals)
     EXPECT_EQ(scene.mMainCamera, camera) << "the built-in camera stays the main one";
     scene.forAllObjects(
         [](vesk::SceneObject* object) { EXPECT_FALSE(object->mFlags & vesk::SceneObject::FLAG_NO_UID); });
+}
+
+// The tree by names, depth-first, each object with its children after it.
+std::string treeOf(const vesk::SceneObject& object)
+{
+    std::string text = object.mName + "(";
+    for (const vesk::SmartReference<vesk::SceneObject>& child : object.mChildren)
+        text += treeOf(*child);
+    return text + ")";
+}
+
+// Every path that reads scene objects back from memory (a copy, an undo or
+// redo step), where memory runs out as the first or a later mesh object of
+// what is read joins the scene's list, or as the copy is written (past a
+// size, or into the GL driver's reserve under an address-space limit): the
+// scene stays as it was, drawn, with its selection; a box and a log line
+// say that memory ran out, and the program goes on.
+TEST_F(EditorTest, MemoryThatRunsOutAsObjectsAreReadFromMemoryLeavesTheScene)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string parts = mFolder.file("parts.obj");
+    writeWholeFile(parts, "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\ng b\nf 1 2 3\ng c\nf 1 2 3\n");
+    ASSERT_TRUE(editor.importModel(writeModel("single.obj", 2.0f).c_str()));
+    ASSERT_TRUE(editor.importModel(parts.c_str()));
+    vesk::Outline& outline = *editor.mOutlineWindow->getOutline();
+    outline.select(editor.mScene->findObjectByName("single").get(), true, false);
+    ASSERT_EQ(outline.getSelection().size(), 2u);
+    endGesture();
+    edit("Edited Camera");
+    endGesture();
+    const std::string duplicate =
+        "The selection could not be duplicated: there is not enough memory. The scene stays as it was.";
+    const std::string step = "This step of the undo history could not be read: there is not enough memory. The "
+                             "scene stays as it was.";
+    const char* const sObjectLine = "cannot read scene object, out of memory";
+    const char* const sStateLine = "cannot read scene file, out of memory";
+    const char* const sWriteLine = "cannot duplicate parts, out of memory";
+    enum Path { PATH_DUPLICATE, PATH_UNDO, PATH_REDO };
+    const std::string statm = mFolder.file("statm");
+    const struct {
+        const char* name;
+        Path path;
+        int registrations; // mesh objects that join the list before one fails; -1: none fails
+        int64_t writeRoom; // the most a copy's bytes may take; -1: no limit
+        bool reserveTaken; // only the GL driver's reserve is left under the address-space limit
+        const std::string& box;
+        const char* line;
+    } rows[] = {
+        {"duplicate, first mesh", PATH_DUPLICATE, 0, -1, false, duplicate, sObjectLine},
+        {"duplicate, inside the first copy", PATH_DUPLICATE, 2, -1, false, duplicate, sObjectLine},
+        {"duplicate, the second copy", PATH_DUPLICATE, 3, -1, false, duplicate, sObjectLine},
+        {"duplicate, written", PATH_DUPLICATE, -1, 64, false, duplicate, sWriteLine},
+        {"duplicate, the driver's reserve", PATH_DUPLICATE, -1, -1, true, duplicate, sWriteLine},
+        {"undo, first mesh", PATH_UNDO, 0, -1, false, step, sStateLine},
+        {"undo, last mesh", PATH_UNDO, 3, -1, false, step, sStateLine},
+        {"redo, inside", PATH_REDO, 2, -1, false, step, sStateLine},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.path == PATH_REDO)
+            editor.historyRevert(-1);
+        const std::string tree = treeOf(*editor.mScene->mRoot);
+        const std::string camera = editor.mScene->mMainCamera->mName;
+        const size_t drawn = editor.mScene->mRenderables.size();
+        const auto selection = outline.getSelection();
+        harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        harness.log().clear();
+        sRegistrationsLeft = row.registrations;
+        if (row.registrations >= 0)
+            vesk::Scene::setAllocationProbe(failOnce);
+        vesk::MemoryWriteStream::setAllocationLimit(row.writeRoom);
+        {
+            const corvane_test::AddressSpaceLimit limit(uint64_t(1) << 30);
+            const corvane_test::InstalledAddressSpace installed(row.reserveTaken ? statm.c_str()
+                                                                                 : cpr::AddressSpace::sProcessMaps);
+            corvane_test::InstalledAddressSpace::leaveRoom(statm, limit.limit(), -1);
+            if (row.path == PATH_DUPLICATE)
+                EXPECT_NO_THROW(editor.duplicateSelection());
+            else
+                EXPECT_NO_THROW(editor.historyRevert(row.path == PATH_UNDO ? -1 : 1));
+        }
+        vesk::MemoryWriteStream::setAllocationLimit(-1);
+        vesk::Scene::setAllocationProbe(nullptr);
+        EXPECT_EQ(treeOf(*editor.mScene->mRoot), tree);
+        EXPECT_EQ(editor.mScene->mMainCamera->mName, camera);
+        EXPECT_EQ(editor.mScene->mRenderables.size(), drawn) << "every mesh is drawn";
+        if (row.path == PATH_DUPLICATE) {
+            EXPECT_EQ(outline.getSelection(), selection);
+        }
+        ASSERT_FALSE(harness.boxes().empty());
+        EXPECT_EQ(harness.boxes().back(), corvane_test::recordedBox("Not Enough Memory", row.box));
+        EXPECT_TRUE(harness.log().contains(row.line));
+        harness.frame();
+        if (row.path == PATH_REDO)
+            editor.historyRevert(1);
+    }
+    // With memory, the same steps go through.
+    editor.duplicateSelection();
+    EXPECT_TRUE(editor.mScene->findObjectByName("parts Copy"));
+    EXPECT_TRUE(editor.mScene->findObjectByName("single Copy"));
+    EXPECT_EQ(editor.mScene->mRenderables.size(), 8u);
 }
 
 // Captures through a stand-in for the off-screen capture: a small image,

@@ -8,7 +8,10 @@
 #include "corvane/editor/history/HistoryState.h"
 #include "corvane/platform/core/Stream.h"
 #include "editor/history/HistoryFixtures.h"
+#include "support/AddressSpaceLimit.h"
+#include "support/InstalledAddressSpace.h"
 #include "support/LogRecorder.h"
+#include "support/TempFolder.h"
 
 using corvane_test::blockSize;
 using corvane_test::chainLength;
@@ -190,10 +193,12 @@ TEST_F(HistoryTest, FailedSnapshotIsDropped)
         const char* name;
         bool result;
         bool outOfMemory;
+        bool reserveTaken; // only the GL driver's reserve is left under the address-space limit
         const char* line;
     } cases[] = {
-        {"write failed", false, false, "cannot store undo step: scene write failed"},
-        {"out of memory", true, true, "cannot store undo step: out of memory"},
+        {"write failed", false, false, false, "cannot store undo step: scene write failed"},
+        {"out of memory", true, true, false, "cannot store undo step: out of memory"},
+        {"driver's reserve", true, false, true, "cannot store undo step: out of memory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +209,14 @@ TEST_F(HistoryTest, FailedSnapshotIsDropped)
         LogRecorder log;
         mBlocks.result = c.result;
         mBlocks.outOfMemory = c.outOfMemory;
-        EXPECT_FALSE(push({"x", "y"}));
+        {
+            const corvane_test::TempFolder folder;
+            const std::string statm = folder.file("statm");
+            const corvane_test::AddressSpaceLimit limit(uint64_t(1) << 30);
+            const corvane_test::InstalledAddressSpace installed(c.reserveTaken ? statm.c_str() : "/proc/self/statm");
+            corvane_test::InstalledAddressSpace::leaveRoom(statm, limit.limit(), -1);
+            EXPECT_FALSE(push({"x", "y"}));
+        }
         EXPECT_TRUE(log.contains(c.line));
         mBlocks.result = true;
         mBlocks.outOfMemory = false;

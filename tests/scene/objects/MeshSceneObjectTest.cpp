@@ -7,16 +7,24 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <new>
+#include <string>
 
+#include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/gui/ListBox.h"
+#include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/objects/ModelLoader.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
 #include "scene/MeshFixtures.h"
 #include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BufferRefusal.h"
+#include "support/InstalledAddressSpace.h"
 #include "support/LogRecorder.h"
+#include "support/TempFolder.h"
+#include "support/TestStreams.h"
 
 namespace vesk {
 namespace {
@@ -441,6 +449,93 @@ TEST_F(MeshPanelTest, CheckBoxesSetTheRenderFlagsAndInfoShowsTheCounts)
     ASSERT_TRUE(tangents->selectItem(TangentGenerator::TANGENT_METHOD_MIKK));
     EXPECT_EQ(object->mRenderable.mTangentMethod, TangentGenerator::TANGENT_METHOD_MIKK);
     EXPECT_NE(object->mRenderable.mMeshBuffer.get(), before.get()) << "the frame and its buffer made again";
+}
+
+// Registrations that may still go through before the next fails as an
+// allocation there would; only that one fails.
+int sRegistrationsLeft = 0;
+
+void failOnce()
+{
+    if (sRegistrationsLeft-- == 0)
+        throw std::bad_alloc();
+}
+
+// A copy read back from memory joins its parent only once it is read whole:
+// memory that runs out on the way, as a mesh object's renderable joins the
+// list or as a mesh's lists would eat into the GL driver's reserve, leaves
+// nothing of it in the tree or the scene's lists, and the read says so.
+// Read whole, it keeps the local transforms it was written with.
+TEST_F(MeshSceneObjectGL, ACopyJoinsItsParentOnlyOnceReadWhole)
+{
+    constexpr unsigned sParts = 3;
+    SceneObject* parent = new GroupSceneObject(mScene.get());
+    parent->mName = "parent";
+    mScene->mRoot->addChild(parent);
+    parent->mLocalMatrix[12] = 5.0f;
+    SceneObject* group = new GroupSceneObject(mScene.get());
+    group->mName = "group";
+    parent->addChild(group);
+    group->mLocalMatrix[13] = 3.0f;
+    for (unsigned i = 0; i < sParts; ++i)
+        addMesh(("part" + std::to_string(i)).c_str(), group)->setMesh(squareMesh(), nullptr, 0);
+    parent->checkChildTransforms();
+    MemoryWriteStream written(256, 256);
+    Serializer out(written);
+    ASSERT_TRUE(mScene->writeObject(out, group));
+    const std::string bytes = corvane_test::contents(written);
+
+    const corvane_test::TempFolder folder;
+    const std::string statm = folder.file("statm");
+    const struct {
+        const char* name;
+        int registrations; // renderables that join before one fails; -1: none fails
+        bool reserveTaken; // only the driver's reserve is left under the address-space limit
+    } rows[] = {
+        {"first renderable", 0, false},
+        {"last renderable", int(sParts) - 1, false},
+        {"mesh lists", -1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        corvane_test::ReadBack back(bytes);
+        LogRecorder log;
+        bool memoryRanOut = false;
+        SmartReference<SceneObject> copy;
+        {
+            const corvane_test::AddressSpaceLimit limit(uint64_t(1) << 30);
+            const corvane_test::InstalledAddressSpace installed(row.reserveTaken ? statm.c_str()
+                                                                                 : cpr::AddressSpace::sProcessMaps);
+            corvane_test::InstalledAddressSpace::leaveRoom(statm, limit.limit(), -1);
+            sRegistrationsLeft = row.registrations;
+            if (row.registrations >= 0)
+                Scene::setAllocationProbe(failOnce);
+            EXPECT_NO_THROW(copy = mScene->readObject(back.serializer, parent, &memoryRanOut));
+            Scene::setAllocationProbe(nullptr);
+        }
+        EXPECT_FALSE(copy);
+        EXPECT_TRUE(memoryRanOut);
+        EXPECT_TRUE(log.contains("cannot read scene object, out of memory"));
+        ASSERT_EQ(parent->mChildren.size(), 1u) << "nothing of the copy joined the parent";
+        EXPECT_EQ(mScene->mRenderables.size(), size_t(sParts));
+    }
+    corvane_test::ReadBack back(bytes);
+    bool memoryRanOut = true;
+    const SmartReference<SceneObject> copy = mScene->readObject(back.serializer, parent, &memoryRanOut);
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(memoryRanOut);
+    ASSERT_EQ(copy->mParent, parent);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(copy->mLocalMatrix[i], group->mLocalMatrix[i]) << i;
+    ASSERT_EQ(copy->mChildren.size(), size_t(sParts));
+    const AxisBounds* bounds = copy->mChildren[0]->getBounds();
+    const AxisBounds* original = group->mChildren[0]->getBounds();
+    ASSERT_TRUE(bounds && original);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(bounds->min[axis], original->min[axis]) << axis;
+        EXPECT_EQ(bounds->max[axis], original->max[axis]) << axis;
+    }
+    EXPECT_EQ(mScene->mRenderables.size(), size_t(2 * sParts));
 }
 
 } // namespace

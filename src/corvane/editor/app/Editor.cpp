@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ constexpr const char* sUnreadableScene =
 constexpr const char* sSceneTooLarge =
     "This scene file could not be read: there is not enough memory. The open scene stays as it was.";
 
+// The box for a step that memory ran out for, and its texts.
+constexpr const char* sNoMemoryTitle = "Not Enough Memory";
+constexpr const char* sNoMemoryForCopy =
+    "The selection could not be duplicated: there is not enough memory. The scene stays as it was.";
+constexpr const char* sNoMemoryForStep =
+    "This step of the undo history could not be read: there is not enough memory. The scene stays as it was.";
+
 void setNoUIDFlags(const Scene& scene, bool set)
 {
     scene.forAllObjects([set](SceneObject* object) {
@@ -87,6 +95,20 @@ void setNoUIDFlags(const Scene& scene, bool set)
             object->mFlags &= ~uint32_t(SceneObject::FLAG_NO_UID);
     });
 }
+
+// While it lives, every object of the scene is written without its id and
+// built-in flag; the flags come back however the write ends.
+class NoUIDWrite
+{
+public:
+    explicit NoUIDWrite(const Scene& scene) : mScene(scene) { setNoUIDFlags(mScene, true); }
+    ~NoUIDWrite() { setNoUIDFlags(mScene, false); }
+    NoUIDWrite(const NoUIDWrite&) = delete;
+    NoUIDWrite& operator=(const NoUIDWrite&) = delete;
+
+private:
+    const Scene& mScene;
+};
 
 bool duplicable(const SceneObject& object)
 {
@@ -444,7 +466,8 @@ void Editor::historyRevert(int steps)
     const std::string path = mScene->mPath;
     // A state whose buffers memory cannot hold keeps its meshes unbuffered,
     // rather than costing the scene on screen.
-    bool read = readScene(*stream, RefusedBuffers::RULE_KEEP_MESHES);
+    bool memoryRanOut = false;
+    bool read = readScene(*stream, RefusedBuffers::RULE_KEEP_MESHES, &memoryRanOut);
     mHistory->finishRevert(stream);
     if (!read) {
         // A state that does not read leaves no scene: go back to the state
@@ -461,6 +484,8 @@ void Editor::historyRevert(int steps)
     }
     mScene->mPath = path;
     notifySceneChanged();
+    if (memoryRanOut)
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, sNoMemoryForStep, sNoMemoryTitle);
     mChangeCount = mHistory->currentIsMarked() ? 1 : std::max(mChangeCount, 2);
 }
 
@@ -472,24 +497,55 @@ void Editor::duplicateSelection()
     for (const SmartReference<SceneObject>& object : selection) {
         if (!duplicable(*object))
             continue;
-        MemoryWriteStream written(sDuplicateCapacity, sDuplicateGrowth);
-        // Marked objects are written without their ids and built-in flag.
-        setNoUIDFlags(*mScene, true);
-        Serializer out(written);
-        mScene->writeObject(out, object);
-        setNoUIDFlags(*mScene, false);
-        MemoryReadStream bytes(written.getData(), written.length());
-        Serializer in(bytes);
-        SceneObject* parent = object->mParent;
-        const SmartReference<SceneObject> copy = mScene->readObject(in, parent);
-        if (!copy)
-            continue;
-        copy->mName += " Copy";
-        parent->addChild(copy.get(), childIndex(*parent, object.get()) + 1);
-        copies.push_back(copy);
+        bool memoryRanOut = false;
+        const SmartReference<SceneObject> copy = copyObject(object, memoryRanOut);
+        if (memoryRanOut) {
+            // The copies made so far go as well: the scene stays as it was.
+            for (const SmartReference<SceneObject>& made : copies)
+                made->mParent->removeChild(made.get());
+            WindowSystem::dialogBox(WindowSystem::DIALOG_OK, sNoMemoryForCopy, sNoMemoryTitle);
+            return;
+        }
+        if (copy)
+            copies.push_back(copy);
     }
     for (size_t i = 0; i < copies.size(); ++i)
         mOutlineWindow->getOutline()->select(copies[i].get(), i > 0, false);
+}
+
+SmartReference<SceneObject> Editor::copyObject(const SmartReference<SceneObject>& object, bool& memoryRanOut)
+{
+    SceneObject* parent = object->mParent;
+    SmartReference<SceneObject> copy;
+    try {
+        MemoryWriteStream written(sDuplicateCapacity, sDuplicateGrowth);
+        bool wrote = false;
+        {
+            const NoUIDWrite marked(*mScene);
+            Serializer out(written);
+            wrote = mScene->writeObject(out, object);
+        }
+        // The bytes go only to memory, so a write fails only for room.
+        if (!wrote) {
+            Log::error("cannot duplicate %s, out of memory", object->mName.c_str());
+            memoryRanOut = true;
+            return nullptr;
+        }
+        MemoryReadStream bytes(written.getData(), written.length());
+        Serializer in(bytes);
+        copy = mScene->readObject(in, parent, &memoryRanOut);
+        if (!copy)
+            return nullptr;
+        copy->mName += " Copy";
+        parent->addChild(copy.get(), childIndex(*parent, object.get()) + 1);
+        return copy;
+    } catch (const std::bad_alloc&) {
+        if (copy)
+            parent->removeChild(copy.get());
+        Log::error("cannot duplicate %s, out of memory", object->mName.c_str());
+        memoryRanOut = true;
+        return nullptr;
+    }
 }
 
 SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard, bool openFolder)

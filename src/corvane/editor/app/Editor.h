@@ -25,6 +25,7 @@ class PreferencesWindow;
 class RenderWindow;
 class Scene;
 class SceneRender;
+class SceneObject;
 class SkyBoxBrowser;
 class MemoryWriteStream;
 class Stream;
@@ -84,7 +85,11 @@ public:
     void takePendingSnapshot();
     // Undo (-1) or redo (+1).
     void historyRevert(int steps);
+    // A memory that runs out leaves the scene as it was, with a box.
     void duplicateSelection();
+    // The object's copy, placed after it; null when its record does not
+    // read back, or memory runs out, which memoryRanOut then says.
+    SmartReference<SceneObject> copyObject(const SmartReference<SceneObject>& object, bool& memoryRanOut);
     // Whether the preferences name a folder for captures; logs the refusal
     // when they do not.
     bool hasCaptureFolder() const;

@@ -3,10 +3,20 @@
 #include <xxhash.h>
 
 #include <cstring>
+#include <new>
+
+#include "cpr/src/AddressSpace.h"
 
 namespace vesk {
 
-HistoryChunk::HistoryChunk(const uint8_t* data, int64_t size) : mData(new uint8_t[size]), mSize(size)
+uint8_t* HistoryChunk::allocate(int64_t size)
+{
+    if (!cpr::AddressSpace::get().roomFor(uint64_t(size), 0))
+        throw std::bad_alloc();
+    return new uint8_t[size];
+}
+
+HistoryChunk::HistoryChunk(const uint8_t* data, int64_t size) : mData(allocate(size)), mSize(size)
 {
     if (size > 0)
         std::memcpy(mData, data, static_cast<size_t>(size));

@@ -11,8 +11,8 @@ namespace vesk {
 class HistoryChunk : public SmartReferenceObject
 {
 public:
-    // Copies size bytes; throws std::bad_alloc when they cannot be had (the
-    // history catches it and drops the snapshot).
+    // Copies size bytes; throws std::bad_alloc when they cannot be had
+    // (allocate; the history catches it and drops the snapshot).
     HistoryChunk(const uint8_t* data, int64_t size);
     ~HistoryChunk() override;
     HistoryChunk(const HistoryChunk&) = delete;
@@ -21,6 +21,9 @@ public:
     // A content hash of the bytes, worked out once when first asked: only
     // chunks that a moved or changed block must be looked up among need it.
     uint64_t getHash() const;
+    // Room for size bytes of a snapshot, held to the room the GL driver
+    // keeps: throws std::bad_alloc when they cannot be had, as new does.
+    static uint8_t* allocate(int64_t size);
     static uint64_t hashOf(const uint8_t* data, int64_t size);
     bool holds(const uint8_t* data, int64_t size) const;
 

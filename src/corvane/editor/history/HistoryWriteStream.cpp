@@ -20,7 +20,7 @@ HistoryWriteStream::HistoryWriteStream(HistoryState& state, std::unique_ptr<uint
         mBufferCapacity = capacity;
     } else {
         buffer.reset();
-        mBuffer.reset(new uint8_t[needed]);
+        mBuffer.reset(HistoryChunk::allocate(needed));
         mBufferCapacity = needed;
     }
     if (state.mPrev)
@@ -85,7 +85,7 @@ void HistoryWriteStream::reserve(int64_t end)
     int64_t capacity = std::max(mBufferCapacity, sInitialCapacity);
     while (capacity < end)
         capacity *= 2;
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+    std::unique_ptr<uint8_t[]> grown(HistoryChunk::allocate(capacity));
     std::memcpy(grown.get(), mBuffer.get(), static_cast<size_t>(mVirtualFrom));
     mBuffer = std::move(grown);
     mBufferCapacity = capacity;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpr/src/AddressSpace.h"
+
 namespace vesk {
 
 MemoryWriteStream::MemoryWriteStream(int64_t initialCapacity, int64_t growthStep)
@@ -29,6 +31,10 @@ int64_t MemoryWriteStream::sAllocationLimit = -1;
 bool MemoryWriteStream::reallocate(int64_t capacity)
 {
     if (sAllocationLimit >= 0 && capacity > sAllocationLimit)
+        return false;
+    // A copy of a scene or an object is held to the room the GL driver
+    // keeps, as the meshes it copies are.
+    if (capacity > mCapacity && !cpr::AddressSpace::get().roomFor(uint64_t(capacity - mCapacity), 0))
         return false;
     uint8_t* block = static_cast<uint8_t*>(std::realloc(mData, static_cast<size_t>(std::max<int64_t>(capacity, 1))));
     if (!block)

@@ -4,7 +4,23 @@
 #include <cmath>
 #include <new>
 
+#include "cpr/src/AddressSpace.h"
+
 namespace vesk {
+
+namespace {
+
+// Meshes are the bulk of what a scene holds: a list that would eat into
+// the room the GL driver keeps fails as one that finds no memory.
+template <typename Value>
+Value* newList(size_t count)
+{
+    if (!cpr::AddressSpace::get().roomFor(uint64_t(count) * sizeof(Value), 0))
+        return nullptr;
+    return new (std::nothrow) Value[count];
+}
+
+} // namespace
 
 Mesh::Mesh(const MeshDesc& desc) : mVertexCount(desc.vertexCount)
 {
@@ -21,7 +37,7 @@ uint32_t* Mesh::allocWireframeIndices(uint32_t count)
 
 uint32_t* Mesh::allocList(std::unique_ptr<uint32_t[]>& list, uint32_t& count, uint32_t wanted)
 {
-    list.reset(wanted ? new (std::nothrow) uint32_t[wanted] : nullptr);
+    list.reset(wanted ? newList<uint32_t>(wanted) : nullptr);
     count = list ? wanted : 0;
     return list.get();
 }
@@ -34,7 +50,7 @@ float* Mesh::allocAttrib(unsigned channel, uint8_t components, const float* fill
     if (mVertexCount == 0 || mAttribComponents[channel] == components)
         return attrib.get();
     const size_t size = size_t(mVertexCount) * components;
-    attrib.reset(components ? new (std::nothrow) float[size] : nullptr);
+    attrib.reset(components ? newList<float>(size) : nullptr);
     mAttribComponents[channel] = attrib ? components : 0;
     if (attrib && fill)
         for (size_t i = 0; i < size; i += components)

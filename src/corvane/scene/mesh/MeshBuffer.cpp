@@ -5,6 +5,7 @@
 
 #include "corvane/material/core/MaterialTopology.h"
 #include "corvane/scene/mesh/VertexPacker.h"
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/BufferFill.h"
 #include "cpr/src/PrimitiveType.h"
 #include "cpr/src/Render.h"
@@ -73,12 +74,17 @@ SmartReference<MeshBuffer> MeshBuffer::create(const SmartReference<Mesh>& mesh,
     cpr::CreateFailure unused;
     cpr::CreateFailure& why = failure ? *failure : unused;
     why = cpr::CREATE_FAILURE_REFUSED;
-    // A material none of whose programs was built (memory may have run out
-    // as they were) has no signature to check a layout against: no buffer
-    // is made for it, nor a device report, for each of a file's meshes.
-    if (!mesh || !material || !material->getInputSignature() || mesh->mIndexCount == 0 ||
-        mesh->mWireframeIndexCount == 0)
+    if (!mesh || !material || mesh->mIndexCount == 0 || mesh->mWireframeIndexCount == 0)
         return {};
+    // A material none of whose programs was built has no signature to
+    // check a layout against: no buffer is made for it, nor a device report,
+    // for each of a file's meshes. Without the driver's room left, memory
+    // ran out as they were built.
+    if (!material->getInputSignature()) {
+        if (!cpr::AddressSpace::get().driverRoom())
+            why = cpr::CREATE_FAILURE_OUT_OF_MEMORY;
+        return {};
+    }
     const bool wide = mesh->mVertexCount >= 65536;
     SmartReference<MeshBuffer> buffer(new MeshBuffer());
     cpr::VertexLayoutDesc layout;

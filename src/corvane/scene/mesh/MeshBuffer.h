@@ -23,12 +23,12 @@ namespace vesk {
 class MeshBuffer : public SmartReferenceObject
 {
 public:
-    // Null for a null mesh or material, a material without a built program,
-    // a mesh without triangle or without
-    // wireframe indices, vertex or index data of 4 GiB or more (the device
-    // takes 32-bit sizes), and when the device refuses a buffer or layout
-    // or memory runs out, on either side; failure, when given, then says
-    // whether it was memory.
+    // Null for a null mesh or material, a material without a built program
+    // (memory, when the driver's room is gone), a mesh without triangle or
+    // without wireframe indices, vertex or index data of 4 GiB or more (the
+    // device takes 32-bit sizes), and when the device refuses a buffer or
+    // layout or memory runs out, on either side; failure, when given, then
+    // says whether it was memory.
     static SmartReference<MeshBuffer> create(const SmartReference<Mesh>& mesh,
                                              const SmartReference<MaterialResource>& material,
                                              cpr::CreateFailure* failure = nullptr);

@@ -454,13 +454,45 @@ bool Scene::readMaterials(Serializer& in)
     return true;
 }
 
-SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReference<SceneObject>& parent)
+SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReference<SceneObject>& parent,
+                                              bool* memoryRanOut)
 {
+    if (memoryRanOut)
+        *memoryRanOut = false;
     mRefusedBuffers = RefusedBuffers(RefusedBuffers::RULE_KEEP_MESHES);
     SmartReference<SceneObject> object;
-    const ReadResult result = readRecord(in, parent.get(), depthOf(parent.get()), object);
-    mRefusedBuffers.log(in.getStream().getPath());
-    return result == READ_OBJECT ? object : nullptr;
+    ReadResult result = READ_OUT_OF_MEMORY;
+    try {
+        // Read apart from the parent, so that a record that fails leaves
+        // nothing of itself in the scene's tree.
+        result = readRecord(in, nullptr, depthOf(parent.get()), object);
+        if (result == READ_OBJECT && parent)
+            joinParent(*parent, *object);
+    } catch (const std::bad_alloc&) {
+        // What was made of the record goes with object, below.
+    }
+    const char* path = in.getStream().getPath();
+    mRefusedBuffers.log(path);
+    if (result == READ_OBJECT)
+        return object;
+    if (object && object->mParent)
+        object->mParent->removeChild(object.get());
+    if (result == READ_OUT_OF_MEMORY) {
+        Log::error("%s%scannot read scene object, out of memory", path ? path : "", path ? ": " : "");
+        if (memoryRanOut)
+            *memoryRanOut = true;
+    }
+    return nullptr;
+}
+
+void Scene::joinParent(SceneObject& parent, SceneObject& object)
+{
+    // The record holds the local transform, which the parent's keeps;
+    // addChild would keep the world transform instead.
+    const matrix local = object.mLocalMatrix;
+    parent.addChild(&object);
+    object.mLocalMatrix = local;
+    object.checkChildTransforms();
 }
 
 Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigned depth,

@@ -106,10 +106,13 @@ public:
     // refused are logged once, with their count.
     bool read(Serializer& in, RefusedBuffers::Rule rule = RefusedBuffers::RULE_FAIL, bool* memoryRanOut = nullptr);
     // One object record and its subtree, attached to the parent when one is
-    // given; null when the record is missing, names no kind or is cut short,
-    // or memory runs out. Its mesh objects keep their meshes whatever
-    // buffers the device refuses.
-    SmartReference<SceneObject> readObject(Serializer& in, const SmartReference<SceneObject>& parent);
+    // given, once it has been read whole; null when the record is missing,
+    // names no kind or is cut short, or memory runs out, which memoryRanOut
+    // (when given) then says, and nothing of the record is left in the
+    // tree. Its mesh objects keep their meshes whatever buffers the device
+    // refuses.
+    SmartReference<SceneObject> readObject(Serializer& in, const SmartReference<SceneObject>& parent,
+                                           bool* memoryRanOut = nullptr);
     // The buffers refused in the read under way, which its mesh objects tell.
     RefusedBuffers& getRefusedBuffers() { return mRefusedBuffers; }
 
@@ -172,6 +175,9 @@ private:
     // once the records are forgotten: one by one, each would be searched
     // for in the lists.
     ReadResult readRecord(Serializer& in, SceneObject* parent, unsigned depth, SmartReference<SceneObject>& out);
+    // A subtree read on its own joins the parent with the local transforms
+    // it was read with.
+    static void joinParent(SceneObject& parent, SceneObject& object);
     ReadResult readChildren(Serializer& in, SceneObject* parent, unsigned depth);
 };
 

@@ -1,0 +1,27 @@
+#include "support/InstalledAddressSpace.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+namespace corvane_test {
+
+InstalledAddressSpace::InstalledAddressSpace(const char* statm) : mSpace(statm)
+{
+    cpr::AddressSpace::setInstance(&mSpace);
+}
+
+InstalledAddressSpace::~InstalledAddressSpace()
+{
+    cpr::AddressSpace::setInstance(nullptr);
+}
+
+void InstalledAddressSpace::leaveRoom(const std::string& statm, uint64_t limit, int64_t room)
+{
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t mapped = uint64_t(int64_t(limit - cpr::AddressSpace::sDriverReserve) - room);
+    // Whole pages, rounded up: a room short by a byte is short.
+    std::ofstream(statm, std::ios::trunc) << (mapped + page - 1) / page << " 120 80 10 0 300 0\n";
+}
+
+} // namespace corvane_test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cpr/src/AddressSpace.h"
+
+namespace corvane_test {
+
+// Puts another address-space check in place of the process's own while it
+// lives, reading what the process maps from a file in statm's form.
+class InstalledAddressSpace
+{
+public:
+    explicit InstalledAddressSpace(const char* statm);
+    ~InstalledAddressSpace();
+    InstalledAddressSpace(const InstalledAddressSpace&) = delete;
+    InstalledAddressSpace& operator=(const InstalledAddressSpace&) = delete;
+
+    const cpr::AddressSpace& space() const { return mSpace; }
+
+    // Writes a statm file that says the process maps so much that room
+    // bytes are left over the driver's reserve under the limit (less than
+    // none: part of the reserve itself is taken), in whole pages rounded
+    // against the room.
+    static void leaveRoom(const std::string& statm, uint64_t limit, int64_t room);
+
+private:
+    cpr::AddressSpace mSpace;
+};
+
+} // namespace corvane_test
