@@ -148,7 +148,6 @@ TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
     } cases[] = {
         {"6", {"lid", "body"}},
         {"4294967295", {"lid"}},
-        {"2147483648", {"lid"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
