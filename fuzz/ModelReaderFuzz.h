@@ -29,15 +29,10 @@ inline bool wholeWithFrame(vesk::NamedMesh& named, int)
     return named.mesh->mIndexCount % 3 == 0 && named.mesh->hasAttrib(vesk::Mesh::ATTRIB_TANGENT, 3);
 }
 
-inline int fuzzModelReader(ModelStreamReader reader, MeshDemand demand, const uint8_t* data, size_t size)
+// Aborts unless every mesh keeps its indices inside its vertices and meets
+// the demand; then puts each through the mesh editor.
+inline void checkMeshes(std::vector<vesk::NamedMesh>& meshes, MeshDemand demand, int method)
 {
-    if (size == 0)
-        return 0;
-    const int method = tangentMethodOf(data[0]);
-    vesk::MemoryReadStream stream(data + 1, static_cast<int64_t>(size - 1));
-    std::vector<vesk::NamedMesh> meshes;
-    if (!reader(stream, method, meshes))
-        return 0;
     for (vesk::NamedMesh& named : meshes) {
         if (!named.mesh || !named.mesh->indicesInRange() || !named.mesh->wireframeIndicesInRange() ||
             !demand(named, method))
@@ -46,6 +41,17 @@ inline int fuzzModelReader(ModelStreamReader reader, MeshDemand demand, const ui
         vesk::MeshEditor::computeBounds(named.mesh, low, high);
         vesk::MeshEditor::sanitizeTangentSpace(named.mesh);
     }
+}
+
+inline int fuzzModelReader(ModelStreamReader reader, MeshDemand demand, const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int method = tangentMethodOf(data[0]);
+    vesk::MemoryReadStream stream(data + 1, static_cast<int64_t>(size - 1));
+    std::vector<vesk::NamedMesh> meshes;
+    if (reader(stream, method, meshes))
+        checkMeshes(meshes, demand, method);
     return 0;
 }
 

@@ -12,13 +12,13 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/import/FBXReader.h"
+#include "corvane/scene/objects/ReaderMemory.h"
 #include "corvane/scene/objects/ReaderReply.h"
 #include "corvane/scene/objects/ReaderReplyWriter.h"
 
@@ -32,16 +32,6 @@ std::string sLastError;
 void keepLine(const char* line, void*)
 {
     sLastError = line;
-}
-
-// Memory that runs out anywhere, in our code or in the library's, ends the
-// reader with its own status, whatever was being made.
-void outOfMemory()
-{
-    static const char line[] = "the model reader ran out of memory\n";
-    ssize_t ignored = write(STDERR_FILENO, line, sizeof(line) - 1);
-    (void)ignored;
-    _exit(ReaderReply::EXIT_OUT_OF_MEMORY);
 }
 
 // A benchmark that weighs both processes of an import names a file here:
@@ -81,7 +71,7 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
-    std::set_new_handler(outOfMemory);
+    vesk::ReaderMemory::install();
     // The reader lives for one file: memory it frees is kept for its next
     // allocations instead of going back to the system and being faulted in
     // afresh, which on a virtual machine costs as much as the reading. Only
@@ -104,7 +94,14 @@ int main(int argc, char** argv)
         return ReaderReply::EXIT_USAGE;
     }
     std::vector<vesk::NamedMesh> meshes;
-    const bool read = vesk::FBXReader::read(model, path, tangentMethod, meshes);
+    bool ranOutOfMemory = false;
+    bool read = false;
+    {
+        const vesk::ReaderMemory::Import import;
+        read = vesk::FBXReader::read(model, path, tangentMethod, meshes, &ranOutOfMemory);
+    }
+    if (ranOutOfMemory)
+        vesk::ReaderMemory::ranOut();
     vesk::FileStream reply;
     bool sent = reply.openDescriptor(dup(STDOUT_FILENO), "the reply");
     for (vesk::NamedMesh& mesh : meshes) {

@@ -29,6 +29,22 @@ std::string collada(const std::string& array, const std::string& lists)
            "<scene><instance_visual_scene url=\"#scene\"/></scene></COLLADA>\n";
 }
 
+// One triangle mesh at the height given, as a geometry and a model object.
+std::string fbxTriangle(int id, const std::string& name, const std::string& uvCount)
+{
+    const std::string z = std::to_string(id);
+    return "\tGeometry: 10" + z + ", \"Geometry::" + name + "\", \"Mesh\" {\n"
+           "\t\tVertices: *9 {\n\t\t\ta: 0,0," + z + ",1,0," + z + ",0,1," + z + "\n\t\t}\n"
+           "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n"
+           "\t\tGeometryVersion: 124\n"
+           "\t\tLayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"UVMap\"\n"
+           "\t\t\tMappingInformationType: \"ByPolygonVertex\"\n\t\t\tReferenceInformationType: \"Direct\"\n"
+           "\t\t\tUV: *" + uvCount + " {\n\t\t\t\ta: 0,0,1,0,0,1\n\t\t\t}\n\t\t}\n"
+           "\t\tLayer: 0 {\n\t\t\tVersion: 100\n\t\t\tLayerElement:  {\n\t\t\t\tType: \"LayerElementUV\"\n"
+           "\t\t\t\tTypedIndex: 0\n\t\t\t}\n\t\t}\n\t}\n"
+           "\tModel: 20" + z + ", \"Model::" + name + "\", \"Mesh\" {\n\t\tVersion: 232\n\t}\n";
+}
+
 } // namespace
 
 std::vector<CrashingModel> crashingModels()
@@ -46,6 +62,15 @@ std::vector<CrashingModel> crashingModels()
 std::string colladaTriangle()
 {
     return collada(sGoodArray, sGoodList);
+}
+
+std::string fbxWithUVCount(const std::string& bodyCount)
+{
+    return "; FBX 7.4.0 project file\n"
+           "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+           "GlobalSettings:  {\n\tVersion: 1000\n}\n"
+           "Objects:  {\n" + fbxTriangle(0, "lid", "6") + fbxTriangle(1, "body", bodyCount) + "}\n"
+           "Connections:  {\n\tC: \"OO\",100,200\n\tC: \"OO\",200,0\n\tC: \"OO\",101,201\n\tC: \"OO\",201,0\n}\n";
 }
 
 } // namespace corvane_test

@@ -23,4 +23,11 @@ std::vector<CrashingModel> crashingModels();
 // A valid COLLADA file holding one triangle.
 std::string colladaTriangle();
 
+// An FBX ASCII file of two one-triangle meshes, "lid" and "body", each with
+// its UVs; the array of the body's UVs claims the count given ("6" is its
+// true count). With an absurd count the library cannot allocate the array,
+// catches that itself and drops the body's UVs or the body, and the lid
+// still imports.
+std::string fbxWithUVCount(const std::string& bodyCount);
+
 } // namespace corvane_test

@@ -167,10 +167,6 @@ TEST(ModelLoader, ReadsTheOlderDataFieldForm)
                                   .bytes();
     expectSameMesh(readMesh(bytes),
                    makeMesh(3, {0, 1, 2}, {{0, 3, positions}, {5, 2, texCoords}}, {0, 2}), "data fields");
-    // No "Desc" at all: an empty mesh.
-    const SmartReference<Mesh> empty = readMesh("");
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->mVertexCount + empty->mIndexCount + empty->mWireframeIndexCount, 0u);
 }
 
 TEST(ModelLoader, RefusesMeshesTheFileCannotBackUp)
@@ -213,6 +209,14 @@ TEST(ModelLoader, RefusesMeshesTheFileCannotBackUp)
          "mesh wireframe index list names a vertex beyond the vertex count, mesh refused"},
         {"wireframe missing", BlockWriter().desc(3, 3, 2, 0).list("Indices", triangle).bytes(),
          "mesh wireframe index list block is missing, mesh refused"},
+        {"no description", "", "mesh description block is missing, mesh refused"},
+        {"description without counts", BlockWriter().bare("Desc").bytes(),
+         "mesh description block cannot be read, mesh refused"},
+        {"channel blocks fewer than counted",
+         BlockWriter().desc(3, 0, 0, 2).attrib(0, 3).raw("AttrDat", positions).bytes(),
+         "mesh channel block is missing, mesh refused"},
+        {"channel without its number", BlockWriter().desc(0, 0, 0, 1).bare("Attrib").bytes(),
+         "mesh channel block cannot be read, mesh refused"},
     };
     for (const auto& c : cases) {
         LogRecorder log;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,20 @@ protected:
             EXPECT_TRUE(out.empty());
         }
         return failure;
+    }
+
+    // A reply of one mesh named "part" whose end counts the meshes given, as a
+    // file a fake reader sends.
+    std::string writeReply(const std::string& name, uint32_t endCount = 1)
+    {
+        NamedMesh named;
+        named.name = "part";
+        named.mesh = corvane_test::makeMesh(3, {0, 1, 2}, {{Mesh::ATTRIB_POSITION, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}});
+        MemoryWriteStream reply(256, 256);
+        EXPECT_TRUE(ReaderReplyWriter::writeMesh(reply, named));
+        EXPECT_TRUE(ReaderReplyWriter::writeEnd(reply, endCount, ""));
+        return writeModel(name,
+                          std::string(reinterpret_cast<const char*>(reply.getData()), size_t(reply.length())));
     }
 
     TempFolder mModels;
@@ -122,28 +137,49 @@ TEST_F(ModelReaderProcessTest, AFileTheLibraryRefusesLogsTheLibrarysWords)
                                 ": the file is not a model of its type that can be read");
 }
 
+// One absurd array count in a file: the library cannot allocate the array,
+// catches that itself and reads on, and the reader gives the meshes it kept.
+// A sanitized reader cannot show it: its allocator ends the process at an
+// allocation that fails, whatever would catch it.
+TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
+{
+    const struct {
+        const char* count;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"6", {"lid", "body"}},
+        {"4294967295", {"lid"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+#if defined(__SANITIZE_ADDRESS__)
+        if (c.names.size() == 1)
+            continue;
+#endif
+        const std::string path = writeModel("parts.fbx", corvane_test::fbxWithUVCount(c.count));
+        std::vector<NamedMesh> out;
+        ASSERT_EQ(import(path, out).reason, ImportFailure::REASON_NONE);
+        std::vector<std::string> names;
+        for (const NamedMesh& named : out)
+            if (named.mesh && named.mesh->mIndexCount == 3)
+                names.push_back(named.name);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 // Readers of our own making: each sends a reply kept in a file, whole or
 // in part, and ends as it is told.
 TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
 {
-    NamedMesh named;
-    named.name = "part";
-    named.mesh = corvane_test::makeMesh(3, {0, 1, 2}, {{Mesh::ATTRIB_POSITION, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}});
-    MemoryWriteStream reply(256, 256);
-    ASSERT_TRUE(ReaderReplyWriter::writeMesh(reply, named));
-    ASSERT_TRUE(ReaderReplyWriter::writeEnd(reply, 1, ""));
-    MemoryWriteStream miscounted(256, 256);
-    ASSERT_TRUE(ReaderReplyWriter::writeMesh(miscounted, named));
-    ASSERT_TRUE(ReaderReplyWriter::writeEnd(miscounted, 2, ""));
     MemoryWriteStream refusal(256, 256);
     ASSERT_TRUE(ReaderReplyWriter::writeEnd(refusal, 0, "cannot import fbx scene (the library's words)"));
     const auto text = [](const MemoryWriteStream& s) {
         return std::string(reinterpret_cast<const char*>(s.getData()), size_t(s.length()));
     };
-    const std::string whole = writeModel("whole.reply", text(reply));
-    const std::string wrong = writeModel("miscounted.reply", text(miscounted));
+    const std::string whole = writeReply("whole.reply");
+    const std::string wrong = writeReply("miscounted.reply", 2);
     const std::string refused = writeModel("refused.reply", text(refusal));
-    const std::string half = std::to_string(reply.length() / 2);
+    const std::string half = std::to_string(std::filesystem::file_size(whole) / 2);
     using R = ImportFailure;
     const struct {
         const char* what;
@@ -156,6 +192,11 @@ TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
         {"killed by SIGSEGV", "/bin/cat '" + whole + "'; kill -SEGV $$", R::REASON_READER_STOPPED, SIGSEGV,
          "the reader stopped: SIGSEGV"},
         {"killed by SIGKILL", "kill -KILL $$", R::REASON_READER_STOPPED, SIGKILL, "the reader stopped: SIGKILL"},
+        {"killed by SIGKILL half way", "/usr/bin/head -c " + half + " '" + whole + "'; kill -KILL $$",
+         R::REASON_READER_STOPPED, SIGKILL, "the reader stopped: SIGKILL"},
+        {"killed by SIGKILL after its reply", "/bin/cat '" + whole + "'; kill -KILL $$", R::REASON_READER_STOPPED,
+         SIGKILL, "the reader stopped: SIGKILL"},
+        {"ended by SIGTERM", "kill -TERM $$", R::REASON_READER_STOPPED, SIGTERM, "the reader stopped: SIGTERM"},
         {"aborted half way", "/usr/bin/head -c " + half + " '" + whole + "'; kill -ABRT $$",
          R::REASON_READER_STOPPED, SIGABRT, "the reader stopped: SIGABRT"},
         {"out of memory", "echo 'the model reader ran out of memory' >&2; exit 11", R::REASON_READER_MEMORY, 0,
@@ -209,15 +250,64 @@ TEST_F(ModelReaderProcessTest, AMissingReaderIsAFailure)
     EXPECT_EQ(failure.describe(), "the reader failed (it did not start)");
 }
 
-TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWords)
+// Whenever the import fails, whether the reply came whole or not, the
+// reader's standard error is logged before the failure's own line; an import
+// that succeeds logs none of it.
+TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWordsWhenTheImportFails)
 {
+    const std::string whole = writeReply("whole.reply");
+    const std::string said = "echo 'ai_assert failure in the library' >&2; ";
+    const struct {
+        const char* what;
+        std::string script;
+        bool relayed;
+    } cases[] = {
+        {"aborted without a reply", said + "kill -ABRT $$", true},
+        {"a whole reply, then an unknown status", said + "/bin/cat '" + whole + "'; exit 13", true},
+        {"a whole reply, then a signal", "/bin/cat '" + whole + "'; " + said + "kill -SEGV $$", true},
+        {"a whole reply, then out of memory", "/bin/cat '" + whole + "'; " + said + "exit 11", true},
+        {"a whole reply and success", said + "/bin/cat '" + whole + "'", false},
+    };
     corvane_test::FakePrograms programs;
-    programs.add("reader", "echo 'ai_assert failure in the library' >&2; kill -ABRT $$");
-    ModelReaderProcess::setProgram(programs.folder() + "/reader");
-    LogRecorder log;
-    std::vector<NamedMesh> out;
-    import(writeModel("any.3ds", "x"), out);
-    EXPECT_TRUE(log.contains("ai_assert failure in the library"));
+    const std::string model = writeModel("any.3ds", "x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        programs.add("reader", "/bin/cat > /dev/null\n" + c.script);
+        ModelReaderProcess::setProgram(programs.folder() + "/reader");
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        const ImportFailure failure = import(model, out);
+        EXPECT_EQ(failure.reason != ImportFailure::REASON_NONE, c.relayed);
+        EXPECT_EQ(log.contains("ai_assert failure in the library"), c.relayed);
+        if (!c.relayed)
+            continue;
+        const std::vector<std::string>& lines = log.lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "ai_assert failure in the library");
+    }
+}
+
+// The reader's time grows with the file: a large file is never refused for
+// time, a small one keeps the limit as it is set.
+TEST_F(ModelReaderProcessTest, TheTimeLimitGrowsWithTheFile)
+{
+    const struct {
+        int64_t limit;
+        int64_t bytes;
+        int64_t expected;
+    } cases[] = {
+        {120000, 0, 120000},
+        {120000, 999, 120000},
+        {120000, 1000000, 121000},
+        {120000, 125000000, 245000},
+        {120000, int64_t(2400) * 1000000, 2520000},
+        {300, 5000000, 5300},
+        {300, -1, 300},
+    };
+    for (const auto& c : cases) {
+        ModelReaderProcess::setTimeLimit(c.limit);
+        EXPECT_EQ(ModelReaderProcess::timeLimitFor(c.bytes), c.expected) << c.limit << " ms, " << c.bytes << " bytes";
+    }
 }
 
 } // namespace

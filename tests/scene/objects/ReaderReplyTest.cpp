@@ -3,6 +3,8 @@
 #include "corvane/scene/objects/ReaderReply.h"
 #include "corvane/scene/objects/ReaderReplyWriter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "scene/MeshFixtures.h"
 #include "support/LogRecorder.h"
+#include "support/PeakMemory.h"
 
 namespace vesk {
 namespace {
@@ -55,6 +58,76 @@ void patch64(std::string& bytes, size_t at, uint64_t value)
 {
     std::memcpy(&bytes[at], &value, sizeof(value));
 }
+
+void patch32(std::string& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(&bytes[at], &value, sizeof(value));
+}
+
+// Where the first block or field with the label starts (its label), past
+// the first record's header.
+size_t labelAt(const std::string& bytes, const char* label)
+{
+    std::string key(label);
+    key.resize(8, '\0');
+    const size_t at = bytes.find(key, 16);
+    EXPECT_NE(at, std::string::npos) << label;
+    return at;
+}
+
+// Where the value of a block's field lies: after the block's header and its
+// field headers, at the field's offset.
+size_t valueAt(const std::string& bytes, const char* block, const char* field)
+{
+    const size_t header = labelAt(bytes, block);
+    uint32_t fieldCount = 0, offset = 0;
+    std::memcpy(&fieldCount, &bytes[header + 8], sizeof(fieldCount));
+    std::memcpy(&offset, &bytes[labelAt(bytes, field) + 8], sizeof(offset));
+    return header + 16 + 16 * size_t(fieldCount) + offset;
+}
+
+// A reply of one record sent again and again, then an end record that
+// counts them: as long as a reader could keep writing small valid meshes.
+class RepeatedRecords final : public Stream
+{
+public:
+    RepeatedRecords(const std::string& record, uint32_t times, const std::string& end)
+        : mRecord(record), mTimes(times), mEnd(end)
+    {
+    }
+
+    bool valid() const override { return true; }
+    int64_t read(void* dst, int64_t n) override
+    {
+        char* out = static_cast<char*>(dst);
+        int64_t done = 0;
+        while (done < n && (mSent < mTimes || mAt < mEnd.size())) {
+            const std::string& part = mSent < mTimes ? mRecord : mEnd;
+            const size_t count = std::min<size_t>(part.size() - mAt, size_t(n - done));
+            std::memcpy(out + done, part.data() + mAt, count);
+            done += int64_t(count);
+            mAt += count;
+            if (mAt == part.size() && mSent < mTimes) {
+                ++mSent;
+                mAt = 0;
+            }
+        }
+        mPosition += done;
+        return done;
+    }
+    int64_t write(const void*, int64_t) override { return 0; }
+    int64_t length() const override { return INT64_MAX; }
+    int64_t getPosition() const override { return mPosition; }
+    bool setPosition(int64_t position) override { return position == mPosition; }
+
+private:
+    std::string mRecord;
+    uint32_t mTimes;
+    std::string mEnd;
+    uint32_t mSent = 0;
+    size_t mAt = 0;
+    int64_t mPosition = 0;
+};
 
 TEST(ReaderReply, GivesBackEveryMeshWithItsNodeAndTheLibrarysWords)
 {
@@ -124,7 +197,7 @@ TEST(ReaderReply, RefusesAnInconsistentReply)
          "the model reader's reply ends with a count other than the meshes it sent"},
         {"no end", one.substr(0, endAt), 0, "the model reader's reply is cut short"},
         {"unknown record", unknownKind, 0, "the model reader's reply holds a record of no known kind"},
-        {"record beyond the mesh limit", huge, 0, "the model reader's reply holds a record larger than a mesh may be"},
+        {"record beyond the mesh limit", huge, 0, "the model reader's reply holds more than a model may"},
         {"record claiming the next", longer, 0, "the model reader's reply is cut short"},
         {"record cut inside", shorter, 0, "the model reader's reply holds a mesh that cannot be read"},
         {"another tangent method", one, 1,
@@ -141,6 +214,97 @@ TEST(ReaderReply, RefusesAnInconsistentReply)
         EXPECT_FALSE(readReply(c.reply, c.tangentMethod, out, error));
         EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines().back());
     }
+}
+
+// Every label and field a mesh record must hold, each damaged in turn (one
+// bit of its label flipped, as a pipe or a broken reader may): the record is
+// refused, and with it the reply, instead of giving an empty mesh.
+TEST(ReaderReply, RefusesAMeshRecordMissingABlockOrField)
+{
+    const std::string one = replyOf({triangle("a", 0, 1.0f)}, "");
+    const struct {
+        const char* label;
+        const char* logged;
+    } cases[] = {
+        {"name", "holds a mesh record without its node"},   {"xform", "holds a mesh record without its node"},
+        {"tangent", "holds a mesh record without its node"}, {"Desc", "holds a mesh that cannot be read"},
+        {"vcount", "holds a mesh that cannot be read"},      {"icount", "holds a mesh that cannot be read"},
+        {"wcount", "holds a mesh that cannot be read"},      {"acount", "holds a mesh that cannot be read"},
+        {"Attrib", "holds a mesh that cannot be read"},      {"id", "holds a mesh that cannot be read"},
+        {"comps", "holds a mesh that cannot be read"},       {"AttrDat", "holds a mesh that cannot be read"},
+        {"Indices", "holds a mesh that cannot be read"},     {"IndDat", "holds a mesh that cannot be read"},
+        {"Wframe", "holds a mesh that cannot be read"},      {"WFrDat", "holds a mesh that cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string damaged = one;
+        damaged[labelAt(damaged, c.label)] ^= 0x04;
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        std::string error;
+        EXPECT_FALSE(readReply(damaged, 0, out, error));
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(log.contains(std::string("the model reader's reply ") + c.logged))
+            << (log.lines().empty() ? "" : log.lines().back());
+    }
+}
+
+// Sizes and counts claimed far beyond the bytes sent, and small valid
+// records without end: each reply is refused, and its reading takes a few
+// megabytes at its height, not what it claims.
+TEST(ReaderReply, CraftedRepliesTakeNoMoreThanTheirBytes)
+{
+    const std::string one = replyOf({triangle("a", 0, 1.0f)}, "");
+    const std::string end = replyOf({}, "");
+    const std::string record = one.substr(0, one.size() - end.size());
+    // The record claims the size, and the value at the place becomes the one given.
+    const auto claiming = [&one](uint64_t recordSize, size_t at, uint32_t value) {
+        std::string reply = one;
+        patch64(reply, 8, recordSize);
+        if (at != 0)
+            patch32(reply, at, value);
+        return reply;
+    };
+    const uint64_t large = uint64_t(1) << 33;
+    const size_t fieldCount = 8, dataSize = 12;
+    const struct {
+        const char* what;
+        std::string reply;
+    } cases[] = {
+        {"record of 2^26 bytes", claiming(uint64_t(1) << 26, 0, 0)},
+        {"record of 2^31 bytes", claiming(uint64_t(1) << 31, 0, 0)},
+        {"record of 0xFFFFFFFF bytes", claiming(0xFFFFFFFF, 0, 0)},
+        {"2^26 node fields", claiming(large, labelAt(one, "Node") + fieldCount, 1u << 26)},
+        {"2^31 node data bytes", claiming(large, labelAt(one, "Node") + dataSize, 1u << 31)},
+        {"0xFFFFFFFF description fields", claiming(large, labelAt(one, "Desc") + fieldCount, 0xFFFFFFFF)},
+        {"2^26 vertices", claiming(large, valueAt(one, "Desc", "vcount"), 1u << 26)},
+        {"2^31 indices", claiming(large, valueAt(one, "Desc", "icount"), 1u << 31)},
+        {"0xFFFFFFFF channel bytes", claiming(large, labelAt(one, "AttrDat") + dataSize, 0xFFFFFFFF)},
+        {"0xFFFFFFFF index bytes", claiming(large, labelAt(one, "IndDat") + dataSize, 0xFFFFFFFF)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogRecorder log;
+        const corvane_test::PeakMemory peak;
+        ASSERT_TRUE(peak.valid());
+        std::vector<NamedMesh> out;
+        std::string error;
+        EXPECT_FALSE(readReply(c.reply, 0, out, error));
+        EXPECT_LT(peak.growth(), uint64_t(8) << 20);
+    }
+    // Endless small records meet the limit of a model as one large one does.
+    MeshLimits::setMaxBytes(uint64_t(1) << 20);
+    {
+        LogRecorder log;
+        RepeatedRecords endless(record, 200000, end);
+        const corvane_test::PeakMemory peak;
+        std::vector<NamedMesh> out;
+        std::string error;
+        EXPECT_FALSE(ReaderReply::read(endless, 0, out, error));
+        EXPECT_LT(peak.growth(), uint64_t(8) << 20);
+        EXPECT_TRUE(log.contains("the model reader's reply holds more than a model may"));
+    }
+    MeshLimits::setMaxBytes(MeshLimits::sDefaultMaxBytes);
 }
 
 } // namespace

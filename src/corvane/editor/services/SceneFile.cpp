@@ -19,9 +19,11 @@ namespace {
 
 bool holdsSomethingToDraw(const SceneObject& object)
 {
+    // A mesh the device took no buffer for is not drawn, whatever it holds.
     if (object.getType() == MeshSceneObject::sType) {
-        const SmartReference<Mesh>& mesh = static_cast<const MeshSceneObject&>(object).mMesh;
-        if (mesh && mesh->hasTriangleWithArea())
+        const MeshSceneObject& meshObject = static_cast<const MeshSceneObject&>(object);
+        const SmartReference<Mesh>& mesh = meshObject.mMesh;
+        if (mesh && mesh->hasTriangleWithArea() && meshObject.getRenderable()->mMeshBuffer)
             return true;
     }
     for (const SmartReference<SceneObject>& child : object.mChildren)

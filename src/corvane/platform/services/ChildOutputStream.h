@@ -10,7 +10,7 @@ namespace vesk {
 // A started child's standard output as a stream read front to back, as it
 // comes: a read waits (calling idle between short waits) until it has all the
 // bytes asked for or the output ends. It cannot seek and does not know its
-// length; read it in parts of known length through StreamSection.
+// length.
 class ChildOutputStream final : public Stream
 {
 public:
@@ -23,11 +23,15 @@ public:
     int64_t length() const override { return INT64_MAX; }
     int64_t getPosition() const override { return mPosition; }
     bool setPosition(int64_t position) override { return position == mPosition; }
+    // Whether a read has met the end of the output: the child closed it,
+    // ended, or was killed at its time limit.
+    bool reachedEnd() const override { return mEnded; }
 
 private:
     ChildProcess& mChild;
     ChildProcess::Idle mIdle;
     int64_t mPosition = 0;
+    bool mEnded = false;
 };
 
 } // namespace vesk

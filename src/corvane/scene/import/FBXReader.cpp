@@ -5,6 +5,7 @@
 #include <assimp/scene.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -82,6 +83,19 @@ bool usable(const aiFace& face, const aiMesh& mesh)
 } // namespace
 
 // The meshes of one node merged into one mesh.
+namespace {
+
+bool outOfMemory(std::vector<NamedMesh>& out, bool* ranOutOfMemory)
+{
+    Log::error("cannot import fbx scene (%s)", "out of memory");
+    out.clear();
+    if (ranOutOfMemory)
+        *ranOutOfMemory = true;
+    return false;
+}
+
+} // namespace
+
 class FBXReader::Walker
 {
 public:
@@ -310,9 +324,12 @@ private:
     bool mOutOfMemory = false;
 };
 
-bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out)
+bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out,
+                     bool* ranOutOfMemory)
 {
     out.clear();
+    if (ranOutOfMemory)
+        *ranOutOfMemory = false;
     const char* dot = path ? std::strrchr(path, '.') : nullptr;
     if (!dot) {
         Log::error("cannot determine file extension for fbx stream");
@@ -334,12 +351,13 @@ bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::v
         }
         Walker walker(*scene, tangentMethod);
         walker.walk(out);
-        if (walker.outOfMemory()) {
-            Log::error("cannot import fbx scene (%s)", "out of memory");
-            out.clear();
-            return false;
-        }
+        if (walker.outOfMemory())
+            return outOfMemory(out, ranOutOfMemory);
         return true;
+    } catch (const std::bad_alloc&) {
+        // The library recovers from the failed allocations it catches; this
+        // one it did not.
+        return outOfMemory(out, ranOutOfMemory);
     } catch (...) {
         // What the importer or a growing container throws does not cross
         // this reader.

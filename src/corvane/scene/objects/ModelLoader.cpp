@@ -102,12 +102,13 @@ bool readChannels(Serializer& in, uint8_t channelCount, Mesh& mesh, const MeshDe
     for (unsigned i = 0; i < channelCount; ++i) {
         ReadBlock attrib(sAttribBlock, in);
         if (!attrib.found())
-            continue;
+            return refuse("channel", "block is missing");
         uint8_t channel = Mesh::ATTRIB_COUNT;
-        if (!attrib.read(sChannelField, &channel, 1) || channel >= Mesh::ATTRIB_COUNT)
-            continue;
         uint8_t components = 0;
-        attrib.read(sComponentsField, &components, 1);
+        if (!attrib.read(sChannelField, &channel, 1) || !attrib.read(sComponentsField, &components, 1))
+            return refuse("channel", "block cannot be read");
+        if (channel >= Mesh::ATTRIB_COUNT)
+            continue;
         if (components == 0 || desc.vertexCount == 0) {
             mesh.allocAttrib(channel, 0);
             continue;
@@ -151,10 +152,16 @@ SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
     uint8_t channelCount = 0;
     {
         ReadBlock block(sDescBlock, in);
-        block.read(sVertexCountField, &desc.vertexCount, 1);
-        block.read(sIndexCountField, &desc.indexCount, 1);
-        block.read(sWireframeCountField, &desc.wireframeIndexCount, 1);
-        block.read(sChannelCountField, &channelCount, 1);
+        if (!block.found()) {
+            refuse("description", "block is missing");
+            return {};
+        }
+        if (!block.read(sVertexCountField, &desc.vertexCount, 1) || !block.read(sIndexCountField, &desc.indexCount, 1) ||
+            !block.read(sWireframeCountField, &desc.wireframeIndexCount, 1) ||
+            !block.read(sChannelCountField, &channelCount, 1)) {
+            refuse("description", "block cannot be read");
+            return {};
+        }
     }
     if (!MeshLimits::check(desc, 0))
         return {};

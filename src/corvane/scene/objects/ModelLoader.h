@@ -52,8 +52,9 @@ public:
     // False for a null mesh, and when a block could not be committed.
     static bool writeMesh(Serializer& out, const SmartReference<Mesh>& mesh);
 
-    // The mesh the blocks describe (an empty one when they are missing
-    // altogether). Null, with a log line, for a mesh beyond MeshLimits, a
+    // The mesh the blocks describe. Null, with a log line, for a missing
+    // "Desc" block or one of the "Attrib" blocks it counts, a field of them
+    // that cannot be read, a mesh beyond MeshLimits, a
     // declared channel or index list whose data is missing or short, vertices
     // without positions, or an index not below the vertex count: nothing is allocated for a list
     // before its data is found and holds the declared size, and no mesh

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 
@@ -25,13 +26,19 @@ bool isProgram(const std::string& path)
     return access(path.c_str(), X_OK) == 0;
 }
 
-// The reader's own log lines, one by one, as ours.
-void relayLog(const std::string& lines)
+// The reader's own log lines, one by one, as ours; then the library's words
+// from the reply, unless its log already ended with them.
+void relayLastWords(const std::string& lines, const std::string& libraryError)
 {
     std::istringstream text(lines);
+    std::string last;
     for (std::string line; std::getline(text, line);)
-        if (!line.empty())
+        if (!line.empty()) {
             Log::error("%s", line.c_str());
+            last = line;
+        }
+    if (!libraryError.empty() && libraryError != last)
+        Log::error("%s", libraryError.c_str());
 }
 
 // How the import ended, from how the reader ended, whether its reply was
@@ -74,6 +81,12 @@ std::string ModelReaderProcess::program()
     return "";
 }
 
+int64_t ModelReaderProcess::timeLimitFor(int64_t fileBytes)
+{
+    constexpr int64_t bytesPerMillisecond = 1000;
+    return sTimeLimitMilliseconds + std::max<int64_t>(fileBytes, 0) / bytesPerMillisecond;
+}
+
 bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out,
                               ImportFailure& failure)
 {
@@ -84,7 +97,7 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     desc.input = file ? file->descriptor() : -1;
     desc.captureOutput = true;
     desc.captureError = true;
-    desc.timeLimitMilliseconds = sTimeLimitMilliseconds;
+    desc.timeLimitMilliseconds = timeLimitFor(stream.length());
     // A fresh process faults in every page it uses: in large pages, where the
     // system gives them on request, a large file costs a fraction of the faults.
     desc.environment = {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
@@ -103,23 +116,20 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     ChildOutputStream reply(child, nullptr);
     std::string libraryError;
     const bool replied = ReaderReply::read(reply, tangentMethod, out, libraryError);
-    // A reader whose reply went wrong may still be writing.
-    const bool killed = !replied && child.running();
+    // A reply that went wrong while the reader still writes: the reader is
+    // stopped, and its SIGKILL is ours. A reply that ended early is the
+    // reader ending by itself, however it ends: it is waited for.
+    const bool killed = !replied && !reply.reachedEnd();
     if (killed)
         child.kill();
     const ChildProcessEnd end = child.wait(nullptr);
     // The reader read the file through the same open file, from its own place.
     stream.setPosition(position);
-    // A reply read whole carries the library's words; else the reader's own
-    // last words say what went wrong.
-    if (!replied)
-        relayLog(child.errorOutput());
-    else if (!libraryError.empty())
-        Log::error("%s", libraryError.c_str());
-    failure = judge(end, replied, killed, sTimeLimitMilliseconds);
+    failure = judge(end, replied, killed, desc.timeLimitMilliseconds);
     if (failure.reason == ImportFailure::REASON_NONE)
         return true;
     out.clear();
+    relayLastWords(child.errorOutput(), libraryError);
     Log::error("cannot import model %s: %s", path, failure.describe().c_str());
     return false;
 }

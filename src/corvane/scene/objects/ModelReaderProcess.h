@@ -16,8 +16,11 @@ namespace vesk {
 // argument vector, never forked without exec (this program runs threads and
 // a GL context); it reads the open model file as its standard input, runs
 // under its own address-space and time limits, and replies with the meshes
-// (ReaderReply), which are read and checked as they come. The reader's own
-// log lines (standard error) become ours.
+// (ReaderReply), which are read and checked as they come. How the import
+// ended comes from what was done: the reader is killed only for a reply
+// that went wrong while it still wrote, so a signal we did not send is
+// always the reader's own. When the import fails, the reader's own log
+// lines (standard error) become ours.
 class ModelReaderProcess
 {
 public:
@@ -37,6 +40,11 @@ public:
     // program, else in the folder above it (a tool or test program in a
     // folder of the build); empty when there is none.
     static std::string program();
+    // The reader's time for a file of this many bytes: the time limit, and
+    // a second more per megabyte, many times what the library takes, so that
+    // a large file is never refused for time on a slow machine while a
+    // reader stuck on a small one is still stopped within minutes.
+    static int64_t timeLimitFor(int64_t fileBytes);
     // Tests stand a program of their own in (empty: back to the search) and
     // shorten the time limit.
     static void setProgram(const std::string& path) { sProgram = path; }

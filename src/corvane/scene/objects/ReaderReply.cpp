@@ -1,8 +1,10 @@
 #include "corvane/scene/objects/ReaderReply.h"
 
+#include <algorithm>
+
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/ReadBlock.h"
-#include "corvane/platform/core/StreamSection.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
 #include "corvane/scene/objects/ModelLoader.h"
@@ -17,9 +19,16 @@ using FieldLabel = Serializer::FieldLabel;
 constexpr ReaderReplyRecord::Labels sLabel;
 using RecordHeader = ReaderReplyRecord;
 
-// Beside the mesh's own lists, what a record may hold: block headers, the
-// name and the error text.
-constexpr uint64_t sRecordOverhead = uint64_t(1) << 20;
+// Beside the meshes' own lists, what a reply may hold: block headers, names
+// and the error text.
+constexpr uint64_t sReplyOverhead = uint64_t(1) << 20;
+// What each record costs the program beside its bytes (the mesh and its
+// object), charged to the reply so that endless small records meet the
+// limit as surely as large ones.
+constexpr uint64_t sRecordCost = 4096;
+// A record's first read; each further read asks for as much as has come,
+// so the memory a record takes doubles at most, with bytes that arrived.
+constexpr uint64_t sFirstRecordRead = uint64_t(64) << 10;
 
 bool refuse(const char* why)
 {
@@ -45,6 +54,21 @@ bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
     return true;
 }
 
+// The record's bytes, read in growing steps as they come: a size that the
+// reply claims but does not send costs no more than the bytes that came.
+bool readRecord(Stream& in, uint64_t size, std::vector<char>& bytes)
+{
+    bytes.clear();
+    while (bytes.size() < size) {
+        const uint64_t have = bytes.size();
+        const uint64_t step = std::min(size - have, std::max(have, sFirstRecordRead));
+        bytes.resize(size_t(have + step));
+        if (in.read(bytes.data() + have, int64_t(step)) != int64_t(step))
+            return false;
+    }
+    return true;
+}
+
 bool readEnd(Serializer& in, size_t meshCount, std::string& error)
 {
     ReadBlock end(sLabel.end, in);
@@ -59,23 +83,27 @@ bool readEnd(Serializer& in, size_t meshCount, std::string& error)
 bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error)
 {
     out.clear();
+    // The reply as a whole is held to what a mesh of an import may be.
+    uint64_t left = MeshLimits::getMaxBytes() + sReplyOverhead;
+    std::vector<char> bytes;
     for (;;) {
         RecordHeader header;
         if (in.read(&header, sizeof(header)) != int64_t(sizeof(header)))
             return refuse("is cut short");
-        if (header.size > MeshLimits::getMaxBytes() + sRecordOverhead)
-            return refuse("holds a record larger than a mesh may be");
-        StreamSection section(in, int64_t(header.size));
-        Serializer serializer(section);
         const bool end = header.kind == sLabel.end;
         if (!end && header.kind != sLabel.node)
             return refuse("holds a record of no known kind");
+        if (header.size > left || left - header.size < sRecordCost)
+            return refuse("holds more than a model may");
+        left -= header.size + sRecordCost;
+        if (!readRecord(in, header.size, bytes))
+            return refuse("is cut short");
+        // Parsed from memory: every count and size inside is measured against
+        // the bytes that came.
+        MemoryReadStream record(bytes.data(), int64_t(bytes.size()));
+        Serializer serializer(record);
         if (end ? !readEnd(serializer, out.size(), error) : !readNode(serializer, tangentMethod, out))
             return false;
-        // Blocks of a list that the mesh does not have (an empty wireframe)
-        // go unread: the next record starts where this one says it ends.
-        if (!section.setPosition(section.length()))
-            return refuse("is cut short");
         char after;
         if (end)
             return in.read(&after, 1) == 0 || refuse("goes on after its end");

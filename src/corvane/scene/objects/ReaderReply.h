@@ -17,9 +17,10 @@ namespace vesk {
 // block (the object's name, transform and tangent method) and the mesh in
 // the mesh blocks of a scene file (MeshBlocks); the end
 // record an "End" block with the count of mesh records and the library's
-// error text. The reply is read front to back as it comes, and every count
-// and size in it is checked against what its record has left before
-// anything is allocated.
+// error text. The reply is read front to back as it comes, a record in
+// growing steps as its bytes arrive, then parsed from memory: every count and
+// size in it is checked against the bytes that came before anything is
+// allocated, and the reply as a whole is held to MeshLimits.
 class ReaderReply
 {
 public:
@@ -35,8 +36,9 @@ public:
 
     // The meshes up to the end record, and the library's error text. False,
     // with a log line, for a reply that is cut short, holds a record that is
-    // not whole or not of a known kind, a count or size beyond what is left or
-    // allowed, a mesh that ModelLoader::readMesh refuses, a tangent method
+    // not whole or not of a known kind, a count or size beyond what came or
+    // what is allowed, a node without its fields, a mesh that
+    // ModelLoader::readMesh refuses, a tangent method
     // other than the file's (-1) or the one asked for, an end record whose
     // count differs from the meshes sent, or bytes after the end record.
     static bool read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error);
