@@ -9,7 +9,9 @@ namespace corvane_test {
 
 namespace {
 
-constexpr int sDefaultSeconds = 300;
+// The build's limit, which the ctest entries' limits are made from
+// (tests/CMakeLists.txt).
+constexpr int sDefaultSeconds = CORVANE_CASE_SECONDS;
 
 // The status of a process whose case was stopped.
 constexpr int sStoppedStatus = 1;

@@ -18,7 +18,7 @@ namespace corvane_test {
 // framework keeps while cases run (TEST_PREMATURE_EXIT_FILE): the runner of
 // a ctest entry (cmake/CorvaneTestRun.cmake) finds the file left behind by
 // a case that ended the process and names it. A case that runs past the
-// limit (300 s, or CORVANE_CASE_SECONDS when that is a positive
+// limit (the build's, or CORVANE_CASE_SECONDS when that is a positive
 // number) is stopped from a thread of its own: its name is printed and the
 // process ends with a failure. The limit is far beyond what any case takes
 // on a busy machine; only a case that hangs reaches it. In a child forked
