@@ -57,8 +57,23 @@ endforeach()
 # the costliest first, so that two cores end together. The costs ctest
 # measured in an earlier run of the same tree take their place
 # (Testing/Temporary/CTestCostData.txt); a fresh tree has none. An entry not
-# named here costs little.
+# named here costs little. One row an entry: its name, its seconds.
 set(entry_costs
+  tools.render 519
+  editor.AnimationWindowTest 405
+  editor.ScenarioInProcess 371
+  editor.ScenarioUnderXvfb 240
+  editor.MainMenuTest 225
+  editor.FirstLook 181
+  support.EditorHarnessSizes 171
+  strict32.tests_render 142
+  strict32.tests_material 125
+  strict32.tests_cpr 117
+  editor.EditorTest 99
+  gui.ColorPickerDrawTest 50
+  gui.GUIDrawGL 47
+  gui.ImageBoxDrawTest 46
+  gui.MenuDrawTest 45
 )
 
 # Adds an entry that runs COMMAND... and the given number of cases, each up
