@@ -60,20 +60,19 @@ endforeach()
 # named here costs little. One row an entry: its name, its seconds.
 set(entry_costs
   tools.render 519
-  editor.AnimationWindowTest 405
-  editor.ScenarioInProcess 371
   editor.ScenarioUnderXvfb 240
   editor.MainMenuTest 225
-  editor.FirstLook 181
-  support.EditorHarnessSizes 171
   strict32.tests_render 142
   strict32.tests_material 125
-  strict32.tests_cpr 117
   editor.EditorTest 99
-  gui.ColorPickerDrawTest 50
-  gui.GUIDrawGL 47
-  gui.ImageBoxDrawTest 46
-  gui.MenuDrawTest 45
+  editor.AnimationWindowTest 55
+  editor.ScenarioInProcess 50
+  editor.EditorCaptureTest 49
+  editor.CorvaneTest 43
+  editor.CaptureWindowTest 36
+  support.EditorHarnessSizes 34
+  editor.CaptureSizeTest 26
+  editor.FirstLook 24
 )
 
 # Adds an entry that runs COMMAND... and the given number of cases, each up
