@@ -65,7 +65,9 @@ set(entry_costs
   strict32.tests_render 142
   strict32.tests_material 125
   editor.EditorTest 99
+  editor.MaterialWindowTest 68
   editor.AnimationWindowTest 55
+  editor.TurntableTest 51
   editor.ScenarioInProcess 50
   editor.EditorCaptureTest 49
   editor.CorvaneTest 43
