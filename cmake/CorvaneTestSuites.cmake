@@ -1,12 +1,14 @@
 # Read by ctest as it starts (a test program's include file sets the inputs
-# and includes this): one ctest entry per test suite of the program, named
-# PREFIX.Suite, which runs the suite's cases in one process. The process's
-# start, its GL context and the programs its first case compiles are paid
-# once a suite instead of once a case; each case still makes its own fixture
-# and starts as tests/support/CaseStart says. Every entry runs its program
-# through the runner, which fails it when a case ends the process; the test
-# main stops a case that hangs, and the entry's time limit is only a
-# backstop behind that.
+# and includes this): the entries that run a test program. One entry per
+# test suite of the program, named PREFIX.Suite, runs the suite's cases in
+# one process: the process's start, its GL context and the programs its
+# first case compiles are paid once a suite instead of once a case; each
+# case still makes its own fixture and starts as tests/support/CaseStart
+# says. The entries a folder adds (corvane_test_entry in tests/CMakeLists.txt)
+# run the cases a filter selects. Every entry runs its program through the
+# runner, which fails it when a case ends the process; the test main stops a
+# case that hangs and names it, and the entry's time limit, made here alone,
+# leaves it the room to.
 #
 # Inputs:
 #   TEST_BINARY   the test program
@@ -18,8 +20,9 @@
 #                 (they test what a process does once); their entries are
 #                 PREFIX.Suite.Case, parameterised and typed suites of the
 #                 fixture included ("Prefix/Fixture", "Fixture/0")
-#   EXCLUDE       a regular expression: suites that get entries elsewhere
-#   BACKSTOP      the seconds any entry may take
+#   CASE_SECONDS  the time a case may run before the test main stops it
+#   ENTRIES       the entries the program's folder adds: calls of
+#                 corvane_test_entry below
 
 # ctest reads this with no policies set.
 cmake_minimum_required(VERSION 3.25)
@@ -37,6 +40,7 @@ endif()
 string(REPLACE ";" "," listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suites)
+set(all_cases)
 foreach(line IN LISTS lines)
   string(REGEX REPLACE " *#.*$" "" line "${line}")
   if(line MATCHES "^([^ ].*)\\.$")
@@ -45,11 +49,94 @@ foreach(line IN LISTS lines)
     set("cases_${suite}")
   elseif(line MATCHES "^  (.+)$")
     list(APPEND "cases_${suite}" "${CMAKE_MATCH_1}")
+    list(APPEND all_cases "${suite}.${CMAKE_MATCH_1}")
   endif()
 endforeach()
 
+# What the longest entries take, in seconds, on two busy cores: ctest starts
+# the costliest first, so that two cores end together. The costs ctest
+# measured in an earlier run of the same tree take their place
+# (Testing/Temporary/CTestCostData.txt); a fresh tree has none. An entry not
+# named here costs little. One row an entry: its name, its seconds.
+set(entry_costs
+  tools.render 519
+  editor.ScenarioUnderXvfb 240
+  editor.MainMenuTest 225
+  strict32.tests_render 142
+  strict32.tests_material 125
+  editor.EditorTest 99
+  editor.MaterialWindowTest 68
+  editor.AnimationWindowTest 55
+  editor.TurntableTest 51
+  editor.ScenarioInProcess 50
+  editor.EditorCaptureTest 49
+  editor.CorvaneTest 43
+  editor.CaptureWindowTest 36
+  support.EditorHarnessSizes 34
+  editor.CaptureSizeTest 26
+  editor.FirstLook 24
+)
+
+# Adds an entry that runs COMMAND... and the given number of cases, each up
+# to case_seconds: it may take as long as all of them at their limit and the
+# process's start and end besides, so the test main stops a hung case and
+# names it before ctest cuts the entry off.
+function(corvane_add_entry name cases case_seconds environment)
+  add_test("${name}" ${ARGN})
+  if(NOT case_seconds EQUAL CASE_SECONDS)
+    list(APPEND environment CORVANE_CASE_SECONDS=${case_seconds})
+  endif()
+  math(EXPR limit "${cases} * ${case_seconds} + ${CASE_SECONDS}")
+  set_tests_properties("${name}" PROPERTIES TIMEOUT ${limit} ENVIRONMENT "${environment}")
+  list(FIND entry_costs "${name}" row)
+  if(row GREATER_EQUAL 0)
+    math(EXPR row "${row} + 1")
+    list(GET entry_costs ${row} cost)
+    set_tests_properties("${name}" PROPERTIES COST ${cost})
+  endif()
+endfunction()
+
+# How many of the program's cases a gtest filter selects: patterns joined by
+# ':', '*' for any text and '?' for any one character, those after a '-'
+# left out. Test names hold no other character that a regular expression
+# reads.
+function(corvane_filter_count filter result)
+  string(REPLACE "." "\\." filter "${filter}")
+  string(REPLACE "*" ".*" filter "${filter}")
+  string(REPLACE "?" "." filter "${filter}")
+  string(REPLACE ":" "|" filter "${filter}")
+  set(left_out "")
+  if(filter MATCHES "^([^-]*)-(.*)$")
+    set(filter "${CMAKE_MATCH_1}")
+    set(left_out "${CMAKE_MATCH_2}")
+  endif()
+  if(filter STREQUAL "")
+    set(filter ".*")
+  endif()
+  set(count 0)
+  foreach(case IN LISTS all_cases)
+    if(case MATCHES "^(${filter})$" AND NOT (NOT left_out STREQUAL "" AND case MATCHES "^(${left_out})$"))
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  set(${result} ${count} PARENT_SCOPE)
+endfunction()
+
+# An entry a folder adds (see corvane_test_entry in tests/CMakeLists.txt).
+set(added)
+function(corvane_test_entry name filter case_seconds launcher arguments environment pass)
+  corvane_filter_count("${filter}" cases)
+  corvane_add_entry("${name}" ${cases} ${case_seconds} "${environment}"
+    ${TEST_RUNNER} ${launcher} "${TEST_BINARY}" ${arguments} "--gtest_filter=${filter}")
+  if(NOT pass STREQUAL "")
+    set_tests_properties("${name}" PROPERTIES PASS_REGULAR_EXPRESSION "${pass}")
+  endif()
+  set(added ${added} "${name}" PARENT_SCOPE)
+endfunction()
+cmake_language(EVAL CODE "${ENTRIES}")
+
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "${EXCLUDE}")
+  if("${TEST_PREFIX}${suite}" IN_LIST added)
     continue()
   endif()
   # The fixture's name: without a type's number or an instantiation's prefix.
@@ -58,8 +145,7 @@ foreach(suite IN LISTS suites)
   if(fixture IN_LIST CASE_SUITES)
     foreach(case IN LISTS "cases_${suite}")
       set(name "${TEST_PREFIX}${suite}.${case}")
-      add_test("${name}" ${TEST_RUNNER} "${TEST_BINARY}" "--gtest_filter=${suite}.${case}")
-      set_tests_properties("${name}" PROPERTIES TIMEOUT ${BACKSTOP})
+      corvane_add_entry("${name}" 1 ${CASE_SECONDS} "" ${TEST_RUNNER} "${TEST_BINARY}" "--gtest_filter=${suite}.${case}")
       if(case MATCHES "^DISABLED_")
         set_tests_properties("${name}" PROPERTIES DISABLED TRUE)
       endif()
@@ -72,6 +158,6 @@ foreach(suite IN LISTS suites)
   if(count EQUAL 0 OR suite MATCHES "^DISABLED_")
     continue()
   endif()
-  add_test("${TEST_PREFIX}${suite}" ${TEST_RUNNER} "${TEST_BINARY}" "--gtest_filter=${suite}.*")
-  set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES TIMEOUT ${BACKSTOP})
+  corvane_add_entry("${TEST_PREFIX}${suite}" ${count} ${CASE_SECONDS} "" ${TEST_RUNNER} "${TEST_BINARY}"
+    "--gtest_filter=${suite}.*")
 endforeach()

@@ -101,6 +101,8 @@ CaseStart::~CaseStart() = default;
 
 void CaseStart::begin()
 {
+    if (!mMaker.isCurrent())
+        return;
     setEnvironment(mEnvironment);
     mUserFolder = std::make_unique<TempFolder>();
     setenv("XDG_DATA_HOME", mUserFolder->path().c_str(), 1);
@@ -115,6 +117,8 @@ void CaseStart::begin()
 
 void CaseStart::end()
 {
+    if (!mMaker.isCurrent())
+        return;
     setEnvironment(mEnvironment);
     mUserFolder.reset();
 }

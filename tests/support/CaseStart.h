@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/MakerProcess.h"
+
 namespace corvane_test {
 
 class TempFolder;
@@ -30,6 +32,8 @@ class TempFolder;
 // opened, and what SDL and the GL driver keep inside. A suite that tests
 // what a process does once runs a process per case instead (its program's
 // CORVANE_CASE_SUITES property).
+// In a child forked from the test process the listener does nothing: the
+// environment, the working folder and the per-user folder are the parent's.
 class CaseStart : public testing::EmptyTestEventListener
 {
 public:
@@ -48,6 +52,7 @@ public:
     void end();
 
 private:
+    const MakerProcess mMaker;
     std::vector<std::string> mEnvironment;
     std::string mWorkingFolder;
     std::unique_ptr<TempFolder> mUserFolder;

@@ -9,6 +9,10 @@ namespace corvane_test {
 
 namespace {
 
+// The build's limit, which the ctest entries' limits are made from
+// (tests/CMakeLists.txt).
+constexpr int sDefaultSeconds = CORVANE_CASE_SECONDS;
+
 // The status of a process whose case was stopped.
 constexpr int sStoppedStatus = 1;
 
@@ -22,18 +26,21 @@ std::string fullName(const testing::TestInfo& test)
 CaseWatch::CaseWatch()
     : mLimit(limitSeconds()),
       mExitFile(std::getenv("TEST_PREMATURE_EXIT_FILE") ? std::getenv("TEST_PREMATURE_EXIT_FILE") : ""),
-      mThread(&CaseWatch::watch, this)
+      mWatched(std::make_shared<Watched>())
 {
+    mWatched->thread = std::thread([this, watched = mWatched] { watch(*watched); });
 }
 
 CaseWatch::~CaseWatch()
 {
+    if (!mMaker.isCurrent())
+        return;
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mStopping = true;
+        const std::lock_guard<std::mutex> lock(mWatched->mutex);
+        mWatched->stopping = true;
     }
-    mChanged.notify_all();
-    mThread.join();
+    mWatched->changed.notify_all();
+    mWatched->thread.join();
 }
 
 int CaseWatch::limitSeconds()
@@ -46,25 +53,29 @@ int CaseWatch::limitSeconds()
 
 void CaseWatch::OnTestStart(const testing::TestInfo& test)
 {
+    if (!mMaker.isCurrent())
+        return;
     const std::string name = fullName(test);
     note(name);
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mCase = name;
-        mDeadline = std::chrono::steady_clock::now() + mLimit;
-        ++mStarted;
+        const std::lock_guard<std::mutex> lock(mWatched->mutex);
+        mWatched->running = name;
+        mWatched->deadline = std::chrono::steady_clock::now() + mLimit;
+        ++mWatched->started;
     }
-    mChanged.notify_all();
+    mWatched->changed.notify_all();
 }
 
 void CaseWatch::OnTestEnd(const testing::TestInfo& test)
 {
+    if (!mMaker.isCurrent())
+        return;
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mCase.clear();
-        ++mStarted;
+        const std::lock_guard<std::mutex> lock(mWatched->mutex);
+        mWatched->running.clear();
+        ++mWatched->started;
     }
-    mChanged.notify_all();
+    mWatched->changed.notify_all();
     note("after " + fullName(test));
 }
 
@@ -78,22 +89,22 @@ void CaseWatch::note(const std::string& where)
     }
 }
 
-void CaseWatch::watch()
+void CaseWatch::watch(Watched& watched)
 {
-    std::unique_lock<std::mutex> lock(mMutex);
-    while (!mStopping) {
-        const unsigned started = mStarted;
-        const auto changed = [&] { return mStopping || mStarted != started; };
-        if (mCase.empty())
-            mChanged.wait(lock, changed);
-        else if (!mChanged.wait_until(lock, mDeadline, changed))
-            stopHungCase();
+    std::unique_lock<std::mutex> lock(watched.mutex);
+    while (!watched.stopping) {
+        const unsigned started = watched.started;
+        const auto changed = [&] { return watched.stopping || watched.started != started; };
+        if (watched.running.empty())
+            watched.changed.wait(lock, changed);
+        else if (!watched.changed.wait_until(lock, watched.deadline, changed))
+            stopHungCase(watched.running);
     }
 }
 
-void CaseWatch::stopHungCase()
+void CaseWatch::stopHungCase(const std::string& running)
 {
-    const std::string message = mCase + " ran past the limit of " + std::to_string(mLimit.count()) +
+    const std::string message = running + " ran past the limit of " + std::to_string(mLimit.count()) +
                                 " s a test case has (CORVANE_CASE_SECONDS) and was stopped";
     note(message);
     std::printf("\n[  STOPPED ] %s\n", message.c_str());

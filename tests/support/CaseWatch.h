@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "support/MakerProcess.h"
 
 namespace corvane_test {
 
@@ -15,19 +18,19 @@ namespace corvane_test {
 // framework keeps while cases run (TEST_PREMATURE_EXIT_FILE): the runner of
 // a ctest entry (cmake/CorvaneTestRun.cmake) finds the file left behind by
 // a case that ended the process and names it. A case that runs past the
-// limit (sDefaultSeconds, or CORVANE_CASE_SECONDS when that is a positive
+// limit (the build's, or CORVANE_CASE_SECONDS when that is a positive
 // number) is stopped from a thread of its own: its name is printed and the
 // process ends with a failure. The limit is far beyond what any case takes
-// on a busy machine; only a case that hangs reaches it.
+// on a busy machine; only a case that hangs reaches it. In a child forked
+// from the test process the listener does nothing: the child has no
+// watching thread, and the running case and its file are the parent's.
 class CaseWatch : public testing::EmptyTestEventListener
 {
 public:
-    static constexpr int sDefaultSeconds = 300;
-
     // The limit from the environment; the file's path from the environment
     // (none: nothing is written).
     CaseWatch();
-    // Stops the watching thread.
+    // Stops the watching thread (in the process that made the listener).
     ~CaseWatch() override;
     CaseWatch(const CaseWatch&) = delete;
     CaseWatch& operator=(const CaseWatch&) = delete;
@@ -39,19 +42,30 @@ public:
     static int limitSeconds();
 
 private:
-    void note(const std::string& where);
-    void watch();
-    [[noreturn]] void stopHungCase();
+    // What the listener and its thread share, the thread itself among it. The
+    // thread holds a share for as long as it runs, so a forked child, which
+    // has copies of both shares but not the thread, never destroys a
+    // condition variable the thread waits on (which would wait for that
+    // waiter forever) nor a thread it cannot join.
+    struct Watched
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string running;
+        std::chrono::steady_clock::time_point deadline;
+        unsigned started = 0;
+        bool stopping = false;
+        std::thread thread;
+    };
 
+    void note(const std::string& where);
+    void watch(Watched& watched);
+    [[noreturn]] void stopHungCase(const std::string& running);
+
+    const MakerProcess mMaker;
     const std::chrono::seconds mLimit;
     const std::string mExitFile;
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::string mCase;
-    std::chrono::steady_clock::time_point mDeadline;
-    unsigned mStarted = 0;
-    bool mStopping = false;
-    std::thread mThread;
+    const std::shared_ptr<Watched> mWatched;
 };
 
 } // namespace corvane_test

@@ -19,7 +19,7 @@ TempFolder::TempFolder()
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    if (!mPath.empty())
+    if (!mPath.empty() && mMaker.isCurrent())
         std::filesystem::remove_all(mPath, ignored);
 }
 

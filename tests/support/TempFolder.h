@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "support/MakerProcess.h"
+
 namespace corvane_test {
 
-// A temporary folder, removed with everything in it when the object goes.
+// A temporary folder, removed with everything in it when the object goes in
+// the process that made it (a forked child that exits leaves it).
 class TempFolder
 {
 public:
@@ -21,6 +24,7 @@ public:
     std::vector<std::string> entries() const;
 
 private:
+    const MakerProcess mMaker;
     std::string mPath;
 };
 
