@@ -649,13 +649,16 @@ std::function<void(Scene&)> modelGrid(const std::string& model, const std::vecto
 
 TEST_F(render, AMaterialFieldPastItsBoundLeavesNoBlackBlocksOnTheSphere)
 {
-    // Every colour, strength and blend factor of every class, each on a
-    // sphere of its own. A negative colour or strength darkens the surface
+    // Every colour and strength of every class, each on a sphere of its
+    // own. A negative colour or strength darkens the surface
     // by rights, as its bound does: such values must draw as their bounds.
     const std::vector<corvane_test::FieldBoundCase> cases = corvane_test::fieldBoundCases();
     std::vector<std::string> positive, positiveNames, negative, negativeNames, negativeBounds;
     for (const corvane_test::FieldBoundCase& c : cases) {
-        if (c.role == MatField::ROLE_VALUE)
+        // A factor past its range reaches the shaders exactly as at the end
+        // of it (the material tests read it back), which draws nothing new;
+        // values have a test of their own.
+        if (c.role != MatField::ROLE_COLOR && c.role != MatField::ROLE_STRENGTH)
             continue;
         const bool below = c.name.find("= -") != std::string::npos;
         (below ? negative : positive).push_back(c.text);
