@@ -18,21 +18,29 @@ using vesk::MatField;
 
 constexpr float sPast = 3e38f;
 
-// What a class needs beside it to draw: Dota Specular reads the fresnel
-// ramps that Dota Color binds.
-const struct {
+// What a class needs to draw what its fields do: blocks of other slots
+// beside it (Dota Specular reads the fresnel ramps that Dota Color binds),
+// and lines of its own block. A white map hides a weight past its range,
+// which the occlusion weights blend a map with as x * map + (1 - x).
+struct ClassSetting
+{
     const char* className;
     const char* blocks;
-} sCompanions[] = {
-    {"SRReflectivityDota", "@Sub SRAlbedo = SRAlbedoDota\n@End\n"},
+    const char* lines;
 };
 
-std::string companionOf(const char* className)
+const ClassSetting sSettings[] = {
+    {"SRReflectivityDota", "@Sub SRAlbedo = SRAlbedoDota\n@End\n", ""},
+    {"SROcclusionMap", "", "    Occlusion Map = data/texture/gray.tga\n    Cavity Map = data/texture/gray.tga\n"},
+};
+
+// The class's setting; nothing for a class that needs none.
+ClassSetting settingOf(const char* className)
 {
-    for (const auto& companion : sCompanions)
-        if (std::string(companion.className) == className)
-            return companion.blocks;
-    return "";
+    for (const ClassSetting& setting : sSettings)
+        if (std::string(setting.className) == className)
+            return setting;
+    return {className, "", ""};
 }
 
 std::string spelled(const std::vector<float>& numbers)
@@ -51,25 +59,35 @@ std::vector<std::vector<float>> pastValues(const MatField& field)
     return {{sPast}, {-sPast}};
 }
 
-// The range the field's numbers reach the shaders within.
+// The range the field's numbers reach the shaders within; for a value, the
+// range its panel offers (a colour's is 0..1).
 void boundOf(const MatField& field, float& minimum, float& maximum)
 {
-    minimum = -vesk::BrightnessBound::sMaximum;
-    maximum = vesk::BrightnessBound::sMaximum;
-    if (field.getRole() != MatField::ROLE_FACTOR)
-        return;
-    minimum = vesk::MaterialSubroutine::sFactorMinimum;
-    maximum = vesk::MaterialSubroutine::sFactorMaximum;
-    if (field.getType() == vesk::MatFieldFloat::sType) {
-        const auto& number = static_cast<const vesk::MatFieldFloat&>(field);
-        minimum = number.getMinimum();
-        maximum = number.getMaximum();
+    const bool number = field.getType() == vesk::MatFieldFloat::sType;
+    const struct {
+        MatField::Role role;
+        float minimum, maximum;
+    } bounds[] = {
+        {MatField::ROLE_VALUE, 0.0f, 1.0f},
+        {MatField::ROLE_COLOR, -vesk::BrightnessBound::sMaximum, vesk::BrightnessBound::sMaximum},
+        {MatField::ROLE_STRENGTH, -vesk::BrightnessBound::sMaximum, vesk::BrightnessBound::sMaximum},
+        {MatField::ROLE_FACTOR, vesk::MaterialSubroutine::sFactorMinimum, vesk::MaterialSubroutine::sFactorMaximum},
+    };
+    for (const auto& bound : bounds)
+        if (bound.role == field.getRole()) {
+            minimum = bound.minimum;
+            maximum = bound.maximum;
+        }
+    if (number && field.getRole() == MatField::ROLE_VALUE) {
+        const auto& value = static_cast<const vesk::MatFieldFloat&>(field);
+        minimum = value.getMinimum();
+        maximum = value.getMaximum();
     }
 }
 
-bool bounded(const MatField& field)
+bool numberOrColour(const MatField& field)
 {
-    return field.getRole() != MatField::ROLE_VALUE;
+    return field.getType() == vesk::MatFieldFloat::sType || field.getType() == vesk::MatFieldColor::sType;
 }
 
 void addCases(const vesk::SubroutineClass& row, const vesk::MaterialSubroutine& subroutine,
@@ -81,11 +99,13 @@ void addCases(const vesk::SubroutineClass& row, const vesk::MaterialSubroutine& 
     for (size_t i = 0; i < subroutine.getFieldCount(); ++i)
         if (subroutine.getField(i)->getRole() == MatField::ROLE_STRENGTH)
             strengths += "    " + subroutine.getField(i)->mName + " = 1\n";
-    const std::string start = vesk::MaterialResource::sDefaultText + companionOf(row.className) + head + strengths;
+    const ClassSetting setting = settingOf(row.className);
+    const std::string start =
+        std::string(vesk::MaterialResource::sDefaultText) + setting.blocks + head + setting.lines + strengths;
     const auto textWith = [&](const std::string& line) { return start + line + "@End\n"; };
     for (size_t i = 0; i < subroutine.getFieldCount(); ++i) {
         const MatField& field = *subroutine.getField(i);
-        if (!bounded(field))
+        if (!numberOrColour(field))
             continue;
         float minimum, maximum;
         boundOf(field, minimum, maximum);
@@ -96,7 +116,7 @@ void addCases(const vesk::SubroutineClass& row, const vesk::MaterialSubroutine& 
             const std::string line = "    " + field.mName + " = " + spelled(value) + "\n";
             cases.push_back({std::string(row.className) + " in " + vesk::SubroutineRegistry::sSlotNames[row.slot] +
                                  ":" + line.substr(3, line.size() - 4),
-                             field.getRole(), textWith(line),
+                             field.mName, field.getRole(), textWith(line),
                              textWith("    " + field.mName + " = " + spelled(within) + "\n"), textWith("")});
         }
     }

@@ -649,12 +649,17 @@ std::function<void(Scene&)> modelGrid(const std::string& model, const std::vecto
 
 TEST_F(render, AMaterialFieldPastItsBoundLeavesNoBlackBlocksOnTheSphere)
 {
-    // Every colour, strength and blend factor of every class, each on a
-    // sphere of its own. A negative colour or strength darkens the surface
+    // Every colour and strength of every class, each on a sphere of its
+    // own. A negative colour or strength darkens the surface
     // by rights, as its bound does: such values must draw as their bounds.
     const std::vector<corvane_test::FieldBoundCase> cases = corvane_test::fieldBoundCases();
     std::vector<std::string> positive, positiveNames, negative, negativeNames, negativeBounds;
     for (const corvane_test::FieldBoundCase& c : cases) {
+        // A factor past its range reaches the shaders exactly as at the end
+        // of it (the material tests read it back), which draws nothing new;
+        // values have a test of their own.
+        if (c.role != MatField::ROLE_COLOR && c.role != MatField::ROLE_STRENGTH)
+            continue;
         const bool below = c.name.find("= -") != std::string::npos;
         (below ? negative : positive).push_back(c.text);
         (below ? negativeNames : positiveNames).push_back(c.name);
@@ -685,6 +690,53 @@ TEST_F(render, AMaterialFieldPastItsBoundLeavesNoBlackBlocksOnTheSphere)
         EXPECT_EQ(gridCell(pictures[1], i).differing(gridCell(pictures[2], i), 2 * sLevel), 0)
             << negativeNames[i] << " draws as its bound";
     EXPECT_GT(pictures[1].covered(0.5f), 0);
+}
+
+// The pixels of which a channel is at its brightest.
+int saturatedPixels(const Picture& shown)
+{
+    int saturated = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const std::array<int, 3> bytes = shown.bytes(x, y);
+            saturated += *std::max_element(bytes.begin(), bytes.end()) == 255 ? 1 : 0;
+        }
+    return saturated;
+}
+
+TEST_F(render, AValuePastItsRangeBlowsTheSphereOutNoMoreThanAtTheEndOfItsRange)
+{
+    // Every value of every class past its panel's range, on either side,
+    // each on a sphere of its own, beside the same sphere with the field at
+    // the end of that range. A blend weight declared a value would reach its
+    // shader unbounded, blend past either of its ends without limit and blow
+    // the sphere out (or black it out in blocks). Factors need no pictures:
+    // past their range they reach the shaders as at its end.
+    const std::vector<corvane_test::FieldBoundCase> cases = corvane_test::fieldBoundCases();
+    std::vector<std::string> past, ends, names;
+    for (const corvane_test::FieldBoundCase& c : cases) {
+        if (c.role != MatField::ROLE_VALUE)
+            continue;
+        past.push_back(c.text);
+        ends.push_back(c.boundText);
+        names.push_back(c.name);
+    }
+    ASSERT_FALSE(past.empty());
+    const std::string sphere = mFolder.file("sphere.obj");
+    corvane_test::writeWholeFile(sphere, sphereModel());
+    // Dim lights, so that a sphere within its ranges is not blown out.
+    BlockScene pastScene{modelGrid(sphere, past, "past"), 0.5f}, endScene{modelGrid(sphere, ends, "end"), 0.5f};
+    const std::vector<Picture> pictures = drawForBlocks({pastScene, endScene});
+    ASSERT_EQ(pictures.size(), 2u);
+    // A tenth of the sphere's square.
+    constexpr int tolerance = sGridCell * sGridCell / 10;
+    for (size_t i = 0; i < past.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const Picture shown = gridCell(pictures[0], i);
+        EXPECT_LE(saturatedPixels(shown), saturatedPixels(gridCell(pictures[1], i)) + tolerance);
+        int x = 0, y = 0;
+        EXPECT_FALSE(findBlackBlock(shown, x, y)) << "a black block at " << x << ", " << y << " of its square";
+    }
 }
 
 // The largest step in brightness between neighbours along the middle row.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ using vesk::SmartReference;
 using Floats = std::vector<float>;
 
 namespace {
+
+constexpr vesk::MatField::Role sValue = vesk::MatField::ROLE_VALUE;
 
 // A subroutine with the fields a test gives it.
 class FieldHolder : public MaterialSubroutine
@@ -228,8 +231,8 @@ TEST(MaterialSubroutine, FieldsAreFoundByTheirFullName)
 {
     FieldHolder holder;
     holder.addField(nullptr, true, false);
-    holder.addField(new vesk::MatFieldFloat("Gloss", holder.mGloss, 0.0f, 1.0f, 1.0f), false, true);
-    holder.addField(new vesk::MatFieldFloat("Channel;occlusion", holder.mColor, 0.0f, 1.0f, 1.0f), true, false);
+    holder.addField(new vesk::MatFieldFloat("Gloss", holder.mGloss, 0.0f, 1.0f, 1.0f, sValue), false, true);
+    holder.addField(new vesk::MatFieldFloat("Channel;occlusion", holder.mColor, 0.0f, 1.0f, 1.0f, sValue), true, false);
     ASSERT_EQ(holder.getFieldCount(), 2u);
     EXPECT_FALSE(holder.getField(size_t(0))->mLineBreak);
     EXPECT_TRUE(holder.getField(size_t(0))->mHideLabel);
@@ -245,11 +248,11 @@ TEST(MaterialSubroutine, CopyFieldsPairsByNameAndKind)
     FieldHolder from, to;
     from.mGloss = 0.75f;
     from.mColorSwitch = true;
-    from.addField(new vesk::MatFieldFloat("Gloss", from.mGloss, 0.0f, 1.0f, 1.0f), true, false);
+    from.addField(new vesk::MatFieldFloat("Gloss", from.mGloss, 0.0f, 1.0f, 1.0f, sValue), true, false);
     from.addField(new vesk::MatFieldBool("Color", from.mColorSwitch), true, false);
-    to.addField(new vesk::MatFieldFloat("Gloss", to.mGloss, 0.0f, 1.0f, 1.0f), true, false);
+    to.addField(new vesk::MatFieldFloat("Gloss", to.mGloss, 0.0f, 1.0f, 1.0f, sValue), true, false);
     // Same name, another kind: left alone.
-    to.addField(new vesk::MatFieldFloat("Color", to.mColor, 0.0f, 1.0f, 1.0f), true, false);
+    to.addField(new vesk::MatFieldFloat("Color", to.mColor, 0.0f, 1.0f, 1.0f, sValue), true, false);
     to.mColor = 0.5f;
     to.copyFields(from);
     EXPECT_EQ(to.mGloss, 0.75f);
@@ -320,6 +323,25 @@ protected:
         }
         return reached;
     }
+
+    // Whether, at two values of the case's field, some uniform holds one
+    // minus the value.
+    static bool sentAsWeightPair(const corvane_test::FieldBoundCase& c)
+    {
+        const float probes[2] = {0.25f, 0.375f};
+        std::map<std::string, Floats> reached[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string line = "    " + c.field + " = " + std::to_string(probes[i]) + "\n";
+            reached[i] = whatReachesTheShaders(c.plainText.substr(0, c.plainText.rfind("@End")) + line + "@End\n");
+        }
+        for (const auto& uniform : reached[0]) {
+            const Floats& other = reached[1].at(uniform.first);
+            for (size_t i = 0; i < uniform.second.size(); ++i)
+                if (uniform.second[i] == 1.0f - probes[0] && other[i] == 1.0f - probes[1])
+                    return true;
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -329,8 +351,17 @@ TEST_F(MaterialSubroutineGL, EveryColourStrengthAndFactorFieldReachesItsShadersW
     const float bound = vesk::BrightnessBound::sMaximum;
     const std::vector<corvane_test::FieldBoundCase> cases = corvane_test::fieldBoundCases();
     ASSERT_FALSE(cases.empty());
+    std::set<std::string> probed;
     for (const corvane_test::FieldBoundCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.role == vesk::MatField::ROLE_VALUE) {
+            // A value reaches the shaders as it stands, never as the pair
+            // x, 1 - x that a shader weighs a blend by; what they make of it
+            // past its range is the render tool's test to look at.
+            if (probed.insert(c.plainText + c.field).second)
+                EXPECT_FALSE(sentAsWeightPair(c));
+            continue;
+        }
         const std::map<std::string, Floats> past = whatReachesTheShaders(c.text);
         if (c.role == vesk::MatField::ROLE_FACTOR) {
             // A factor past its range blends as the end of the range does.

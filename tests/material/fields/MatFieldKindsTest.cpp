@@ -31,9 +31,11 @@ using Make = std::function<std::unique_ptr<MatField>(Values&)>;
 
 const Make sBool = [](Values& v) { return std::make_unique<vesk::MatFieldBool>("Flag", v.flag); };
 const Make sFloat = [](Values& v) {
-    return std::make_unique<vesk::MatFieldFloat>("Number", v.number, 0.0f, 10.0f, 2.0f);
+    return std::make_unique<vesk::MatFieldFloat>("Number", v.number, 0.0f, 10.0f, 2.0f, MatField::ROLE_VALUE);
 };
-const Make sColor = [](Values& v) { return std::make_unique<vesk::MatFieldColor>("Color", v.color); };
+const Make sColor = [](Values& v) {
+    return std::make_unique<vesk::MatFieldColor>("Color", v.color, MatField::ROLE_COLOR);
+};
 const Make sEnum = [](Values& v) { return std::make_unique<vesk::MatFieldEnum>("Channel", v.choice, sItems); };
 
 std::string valueText(const MatField& field)
@@ -148,7 +150,7 @@ TEST(MatFieldKinds, CopyTakesTheValueOfALikeFieldOnly)
 TEST(MatFieldKinds, AFloatKeepsItsRangeAndEnabledFlag)
 {
     float value = 1.0f;
-    vesk::MatFieldFloat field("Intensity", value, 0.0f, 10.0f, 3.0f);
+    vesk::MatFieldFloat field("Intensity", value, 0.0f, 10.0f, 3.0f, vesk::MatField::ROLE_STRENGTH);
     EXPECT_EQ(field.getMinimum(), 0.0f);
     EXPECT_EQ(field.getMaximum(), 10.0f);
     EXPECT_EQ(field.getLogScale(), 3.0f);

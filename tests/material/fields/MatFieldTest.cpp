@@ -21,11 +21,11 @@ std::string written(const vesk::MatField& field)
 TEST(MatField, AFieldLineIsIndentedNameEqualsValue)
 {
     float value = 0.25f;
-    const MatFieldFloat field("Flip X;detail", value, 0.0f, 1.0f, 1.0f);
+    const MatFieldFloat field("Flip X;detail", value, 0.0f, 1.0f, 1.0f, vesk::MatField::ROLE_FACTOR);
     // The suffix only tells labels apart: it is shown cut, written whole.
     EXPECT_EQ(field.getDisplayName(), "Flip X");
     EXPECT_EQ(written(field), "    Flip X;detail = 0.25\n");
-    const MatFieldFloat plain("Gloss", value, 0.0f, 1.0f, 1.0f);
+    const MatFieldFloat plain("Gloss", value, 0.0f, 1.0f, 1.0f, vesk::MatField::ROLE_FACTOR);
     EXPECT_EQ(plain.getDisplayName(), "Gloss");
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -112,8 +113,57 @@ TEST_F(MeshSceneObjectGL, MeshesWithoutEitherIndexListGetNoBuffer)
         object->setMesh(c.mesh, SmartReference<MaterialResource>(), 0);
         EXPECT_TRUE(log.contains(sNoBuffer)) << c.name;
         EXPECT_EQ(object->mMesh, c.mesh) << c.name;
-        EXPECT_FALSE(object->getMaterial()) << c.name;
+        EXPECT_TRUE(object->getMaterial()) << c.name;
         EXPECT_FALSE(registered(object)) << c.name;
+    }
+}
+
+// Whatever keeps a mesh's buffer from being made, the object keeps its
+// material, and a save writes the object with it.
+TEST_F(MeshSceneObjectGL, AnObjectWithoutBufferKeepsItsMaterialInTheSavedScene)
+{
+    using corvane_test::BufferRefusal;
+    // Albedo alone asks for no pass: no program is built.
+    const char* const unbuilt = "@Sub SRAlbedo = SRAlbedoMap\n@End\n";
+    const struct {
+        const char* name;
+        SmartReference<Mesh> mesh;
+        const char* materialText; // null: the default material's
+        unsigned deviceError;     // 0: the device makes what it is asked for
+    } cases[] = {
+        {"no memory", squareMesh(), nullptr, GL_OUT_OF_MEMORY},
+        {"refused by the device", squareMesh(), nullptr, GL_INVALID_OPERATION},
+        {"no built program", squareMesh(), unbuilt, 0},
+        {"no triangles", makeMesh(3, {}, {{0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}}, {0, 1}), nullptr, 0},
+        {"no wireframe", makeMesh(3, {0, 1, 2}, {{0, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}}), nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A scene starts with an empty material cache.
+        const SmartReference<Scene> scene = new Scene();
+        const SmartReference<MaterialResource> material = MaterialResource::create("Kept", c.materialText);
+        ASSERT_EQ(material->getInputSignature() == nullptr, c.materialText == unbuilt);
+        MeshSceneObject* object = new MeshSceneObject(scene.get());
+        object->mName = "object";
+        scene->mRoot->addChild(object);
+        LogRecorder log;
+        {
+            std::unique_ptr<BufferRefusal> refusal;
+            if (c.deviceError)
+                refusal = std::make_unique<BufferRefusal>(BufferRefusal::STEP_BIND, 0, c.deviceError);
+            EXPECT_NE(object->setMesh(c.mesh, material, 0), cpr::CREATE_FAILURE_NONE);
+        }
+        EXPECT_TRUE(log.contains(sNoBuffer));
+        EXPECT_FALSE(object->mRenderable.mMeshBuffer);
+        EXPECT_EQ(object->getMaterial(), material);
+        const std::string bytes = writeScene(*scene);
+        const SmartReference<Scene> saved = new Scene();
+        ASSERT_TRUE(readScene(*saved, bytes, RefusedBuffers::RULE_KEEP_MESHES));
+        const auto* read = static_cast<MeshSceneObject*>(saved->findObjectByName("object").get());
+        ASSERT_TRUE(read);
+        const char* const key = Resource::findKey(read->getMaterial().get());
+        EXPECT_STREQ(key ? key : "no material", "Kept");
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }
 

@@ -14,7 +14,10 @@ void matEmissiveHeat(inout MatFragment f)
     float heat = tex2D(tEmissiveHeatMap, f.texCoord.xy).r;
     float kelvin = max(lerp(uEmissiveHeatRange.x, uEmissiveHeatRange.y, heat), 1.0);
     float3 color = tex2D(tEmissiveHeatSpectrum, float2(1000.0 / kelvin, 0.5)).rgb;
-    float relative = kelvin / 2000.0;
+    // Past 16000 K the glow stops growing: at the largest intensity
+    // (uEmissiveHeatRange.z at 255) it would otherwise overflow the 16-bit
+    // lighting targets (8^4 x 255 x 0.04 is below 65504).
+    float relative = min(kelvin, 16000.0) / 2000.0;
     relative *= relative;
     f.emissive += color * (relative * relative * uEmissiveHeatRange.z * 0.04);
 }

@@ -174,6 +174,16 @@ void MaterialSubroutine::sendFactors(int16_t handle, const float* factors, int c
     sFloatSetters[count - 1](handle, bounded);
 }
 
+void MaterialSubroutine::sendWeightPairs(int16_t handle, const float* factors, int count)
+{
+    float pairs[4];
+    for (int i = 0; i < count; ++i) {
+        pairs[2 * i] = boundFactor(factors[i]);
+        pairs[2 * i + 1] = 1.0f - pairs[2 * i];
+    }
+    sFloatSetters[2 * count - 1](handle, pairs);
+}
+
 void MaterialSubroutine::sendBlends(int16_t handle, float from, float to, const float factors[3])
 {
     const float blended[3] = {blend(from, to, factors[0]), blend(from, to, factors[1]), blend(from, to, factors[2])};

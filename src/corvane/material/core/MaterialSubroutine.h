@@ -102,6 +102,9 @@ protected:
     static void sendColor(int16_t handle, const float color[3], float strength = 1.0f);
     // count (1 to 4) blend factors.
     static void sendFactors(int16_t handle, const float* factors, int count);
+    // Per factor (count 1 or 2), the pair f, 1 - f that a shader weighs two
+    // values by (f x a + (1 - f) x b).
+    static void sendWeightPairs(int16_t handle, const float* factors, int count);
     // Per channel: from moved towards to as far as the channel's factor says.
     static void sendBlends(int16_t handle, float from, float to, const float factors[3]);
     // from moved towards to as far as the factor says.

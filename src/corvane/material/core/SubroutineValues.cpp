@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/material/core/MaterialSubroutine.h"
 
 namespace vesk {
 
@@ -20,7 +21,7 @@ void SubroutineValues::oneHot(int channel, float out[4])
 
 void SubroutineValues::scaleBias(float value, bool invert, float out[2])
 {
-    const float v = std::min(std::max(value, 0.0f), 1.0f);
+    const float v = MaterialSubroutine::boundFactor(value);
     out[0] = invert ? -v : v;
     out[1] = invert ? 1.0f : 0.0f;
 }

@@ -19,7 +19,7 @@ public:
     // a text may lie outside).
     static void oneHot(int channel, float out[4]);
     // A map value's scale and bias: (v, 0), or (-v, 1) to invert the map;
-    // v clamped to 0..1.
+    // v is a blend factor, bounded as one.
     static void scaleBias(float value, bool invert, float out[2]);
     // (v, v, v) with the components whose flip is set negated.
     static void signedTriple(float v, const bool flips[3], float out[3]);

@@ -18,19 +18,24 @@ class MatField : public SmartReferenceObject
 {
 public:
     // What a number or a colour is to the shaders, which decides the bound
-    // it reaches them within (MaterialSubroutine's send calls).
+    // it reaches them within (MaterialSubroutine's send calls). Every
+    // number and colour field states it: there is no default, so that a
+    // new field is never left unbounded by mistake.
     enum Role : uint8_t {
-        // A quantity sent as it is: an index, an exponent, a size, a switch.
+        // A quantity sent as it is, which no shader weighs a blend by nor
+        // scales a colour by: an index, an exponent, a size, an angle, a
+        // switch or a choice.
         ROLE_VALUE,
         // A colour, sent times its strength.
         ROLE_COLOR,
         // What a colour is scaled by.
         ROLE_STRENGTH,
-        // A weight that blends between two values.
+        // A weight that blends between two values, or a share of an effect
+        // (a lerp weight, an x and 1 - x pair, a wrap): within 0..1.
         ROLE_FACTOR,
     };
 
-    explicit MatField(const char* name, Role role = ROLE_VALUE);
+    MatField(const char* name, Role role);
 
     // The kind's four-character code.
     virtual uint32_t getType() const = 0;

@@ -12,7 +12,7 @@ class MatFieldBool : public MatField
 public:
     static constexpr uint32_t sType = fourCC("DBLN");
 
-    MatFieldBool(const char* name, bool& value) : MatField(name), mValue(value) {}
+    MatFieldBool(const char* name, bool& value) : MatField(name, ROLE_VALUE), mValue(value) {}
 
     uint32_t getType() const override { return sType; }
     void copyFrom(const MatField* other) override;

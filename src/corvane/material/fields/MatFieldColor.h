@@ -7,14 +7,14 @@
 namespace vesk {
 
 // A linear RGB colour: three consecutive floats, written separated by
-// single blanks. A colour of light by default; a colour that weighs a
-// blend per channel is a factor.
+// single blanks. A colour of light, or a colour that weighs a blend per
+// channel (a factor).
 class MatFieldColor : public MatField
 {
 public:
     static constexpr uint32_t sType = fourCC("DCLR");
 
-    MatFieldColor(const char* name, float* rgb, Role role = ROLE_COLOR) : MatField(name, role), mValue(rgb) {}
+    MatFieldColor(const char* name, float* rgb, Role role) : MatField(name, role), mValue(rgb) {}
 
     uint32_t getType() const override { return sType; }
     void copyFrom(const MatField* other) override;

@@ -15,7 +15,9 @@ class MatFieldComment : public MatField
 public:
     static constexpr uint32_t sType = fourCC("DCOM");
 
-    MatFieldComment(const char* text, bool tinted) : MatField(""), mText(text ? text : ""), mTinted(tinted) {}
+    MatFieldComment(const char* text, bool tinted) : MatField("", ROLE_VALUE), mText(text ? text : ""), mTinted(tinted)
+    {
+    }
 
     uint32_t getType() const override { return sType; }
     // One integer, dropped.

@@ -4,7 +4,8 @@
 
 namespace vesk {
 
-MatFieldEnum::MatFieldEnum(const char* name, int& value, const char* const* items) : MatField(name), mValue(value)
+MatFieldEnum::MatFieldEnum(const char* name, int& value, const char* const* items)
+    : MatField(name, ROLE_VALUE), mValue(value)
 {
     for (; items && *items; ++items)
         mItems.emplace_back(*items);

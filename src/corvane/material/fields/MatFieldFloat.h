@@ -15,8 +15,7 @@ class MatFieldFloat : public MatField
 public:
     static constexpr uint32_t sType = fourCC("DFLT");
 
-    MatFieldFloat(const char* name, float& value, float minimum, float maximum, float logScale,
-                  Role role = ROLE_VALUE)
+    MatFieldFloat(const char* name, float& value, float minimum, float maximum, float logScale, Role role)
         : MatField(name, role), mValue(value), mMinimum(minimum), mMaximum(maximum), mLogScale(logScale)
     {
     }

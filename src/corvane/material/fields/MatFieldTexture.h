@@ -26,7 +26,7 @@ public:
 
     MatFieldTexture(const char* name, SmartReference<TextureResource>& texture, const cpr::TextureDesc& desc,
                     uint32_t flags)
-        : MatField(name), mTexture(texture), mDesc(desc), mFlags(flags)
+        : MatField(name, ROLE_VALUE), mTexture(texture), mDesc(desc), mFlags(flags)
     {
     }
 

@@ -14,9 +14,11 @@ void FuzzLayer::addFields(MaterialSubroutine& subroutine, MatFieldTexture::Handl
     map->setHandler(onNewMap, userData);
     subroutine.addField(map, true, false);
     subroutine.addField(new MatFieldFloat("Fuzz", mFuzz, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false, false);
-    subroutine.addField(new MatFieldColor("Fuzz Color", mColor), true, true);
-    subroutine.addField(new MatFieldFloat("Fuzz Scatter", mScatter, 0.0f, 1.0f, 1.0f), true, false);
-    subroutine.addField(new MatFieldFloat("Fuzz Occlusion", mOcclusion, 0.0f, 1.0f, 1.0f), true, false);
+    subroutine.addField(new MatFieldColor("Fuzz Color", mColor, MatField::ROLE_COLOR), true, true);
+    subroutine.addField(new MatFieldFloat("Fuzz Scatter", mScatter, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true,
+                        false);
+    subroutine.addField(new MatFieldFloat("Fuzz Occlusion", mOcclusion, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true,
+                        false);
     subroutine.addField(new MatFieldBool("Mask Fuzz with Gloss", mMaskWithGloss), true, false);
 }
 

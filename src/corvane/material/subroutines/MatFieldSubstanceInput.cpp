@@ -32,9 +32,8 @@ std::string makeLabel(const std::string& identifier)
 
 } // namespace
 
-MatFieldSubstanceInput::MatFieldSubstanceInput(const SmartReference<SubstanceResource>& archive,
-                                               SubstanceInput& input)
-    : MatField(input.getDesc().identifier.c_str()), mLabel(makeLabel(input.getDesc().identifier)),
+MatFieldSubstanceInput::MatFieldSubstanceInput(const SmartReference<SubstanceResource>& archive, SubstanceInput& input)
+    : MatField(input.getDesc().identifier.c_str(), ROLE_VALUE), mLabel(makeLabel(input.getDesc().identifier)),
       mArchive(archive), mInput(input)
 {
     getValue();

@@ -13,7 +13,7 @@ const char sName[] = "SubstanceFile";
 } // namespace
 
 MatFieldSubstanceRef::MatFieldSubstanceRef(SRExtraSubstance& owner, const std::string& path)
-    : MatField(sName), mOwner(owner), mPath(path)
+    : MatField(sName, ROLE_VALUE), mOwner(owner), mPath(path)
 {
 }
 

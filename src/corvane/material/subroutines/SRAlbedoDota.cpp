@@ -46,10 +46,12 @@ SRAlbedoDota::SRAlbedoDota(const Init& init) : MaterialSubroutine(init)
     const char* const switches[4] = {"R (Det)", "G (Mask)", "B (Metal)", "A (Illum)"};
     for (int channel = 0; channel < 4; ++channel)
         addField(new MatFieldBool(switches[channel], mMask1Enable[channel]), channel == 3, false);
-    addField(new MatFieldFloat("Self Illumination", mSelfIllumination, 0.0f, 8.0f, 2.0f), true, false);
+    addField(new MatFieldFloat("Self Illumination", mSelfIllumination, 0.0f, 8.0f, 2.0f, MatField::ROLE_STRENGTH), true,
+             false);
     addField(new MatFieldTexture("Detail Map", mDetailMap, color, flags), true, false);
-    addField(new MatFieldFloat("Detail Strength", mDetailStrength, 0.0f, 8.0f, 2.0f), true, false);
-    addField(new MatFieldFloat("Detail Tile", mDetailTile, 0.0f, 128.0f, 3.0f), true, false);
+    addField(new MatFieldFloat("Detail Strength", mDetailStrength, 0.0f, 8.0f, 2.0f, MatField::ROLE_STRENGTH), true,
+             false);
+    addField(new MatFieldFloat("Detail Tile", mDetailTile, 0.0f, 128.0f, 3.0f, MatField::ROLE_VALUE), true, false);
     addField(new MatFieldTexture("Fresnel Warp", mFresnelWarp, clampedRamp(), MaterialTextures::sWatchFlags), true,
              false);
     addField(new MatFieldTexture("Fresnel Color Warp", mFresnelColorWarp, volumeRamp(),
@@ -95,10 +97,11 @@ void SRAlbedoDota::bind(MaterialPass pass, const SceneRenderState&) const
     for (int channel = 0; channel < 4; ++channel)
         enable[channel] = mMask1Enable[channel] ? 1.0f : 0.0f;
     cpr::Render::setParam4f(mMask1EnableHandle[pass], enable);
-    cpr::Render::setParam1f(mDetail[pass], mDetailStrength);
+    cpr::Render::setParam1f(mDetail[pass], boundStrength(mDetailStrength));
     cpr::Render::setParam1f(mDetailTileHandle[pass], mDetailTile);
     // Self-illumination shows with the sky's light only, not again per light.
-    cpr::Render::setParam1f(mSelfIlluminationHandle[pass], pass == PASS_IMAGE_LIGHT ? mSelfIllumination : 0.0f);
+    cpr::Render::setParam1f(mSelfIlluminationHandle[pass],
+                            pass == PASS_IMAGE_LIGHT ? boundStrength(mSelfIllumination) : 0.0f);
 }
 
 } // namespace vesk

@@ -13,7 +13,7 @@ SRAlbedoMap::SRAlbedoMap(const Init& init) : MaterialSubroutine(init)
     mWhite = MaterialTextures::loadData(MaterialTextures::sWhite, cpr::TextureDesc());
     addField(new MatFieldTexture("Albedo Map", mAlbedoMap, MaterialTextures::colorMap(), MaterialTextures::sMapFlags),
              false, false);
-    addField(new MatFieldColor("Color", mColor), true, false);
+    addField(new MatFieldColor("Color", mColor, MatField::ROLE_COLOR), true, false);
 }
 
 void SRAlbedoMap::build(MaterialPass, ShaderResourceDesc& desc)

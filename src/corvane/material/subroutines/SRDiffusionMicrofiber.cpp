@@ -37,10 +37,10 @@ void SRDiffusionMicrofiber::bind(MaterialPass pass, const SceneRenderState& stat
         return;
     cpr::Render::setParamTex(mMap[pass], MaterialTextures::choose(mFuzz.mMap, mWhite));
     sendColor(mColor[pass], mFuzz.mColor, mFuzz.mFuzz);
-    cpr::Render::setParam1f(mOcclusion[pass], mFuzz.mOcclusion);
+    sendFactors(mOcclusion[pass], &mFuzz.mOcclusion, 1);
     cpr::Render::setParam1f(mMaskWithGloss[pass], mFuzz.mMaskWithGloss ? 1.0f : 0.0f);
     // A single light scatters half as far as the whole sky.
-    cpr::Render::setParam1f(mScatter[pass], pass == PASS_DIRECT_LIGHT ? mFuzz.mScatter * 0.5f : mFuzz.mScatter);
+    cpr::Render::setParam1f(mScatter[pass], boundFactor(mFuzz.mScatter) * (pass == PASS_DIRECT_LIGHT ? 0.5f : 1.0f));
     mDiffuseLight.bind(pass, state);
 }
 

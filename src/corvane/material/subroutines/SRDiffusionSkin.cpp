@@ -31,20 +31,23 @@ SRDiffusionSkin::SRDiffusionSkin(const Init& init) : MaterialSubroutine(init)
     MatFieldTexture* subdermis = new MatFieldTexture("Subdermis Map", mSubdermisMap, map, flags);
     subdermis->setHandler(onNewSubdermisMap, this);
     addField(subdermis, true, false);
-    addField(new MatFieldFloat("Subdermis Scatter", mSubdermisScatter, 0.0f, 1.0f, 1.0f), false, false);
-    addField(new MatFieldColor("Subdermis Color", mSubdermisColor), true, true);
-    addField(new MatFieldFloat("Normal Smoothing", mNormalSmoothing, 0.0f, 1.0f, 1.0f), true, false);
-    addField(new MatFieldFloat("Shadow Blur", mShadowBlur, 0.0f, 1.0f, 1.0f), true, false);
-    addField(new MatFieldFloat("Occlusion Blur", mOcclusionBlur, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Subdermis Scatter", mSubdermisScatter, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), false,
+             false);
+    addField(new MatFieldColor("Subdermis Color", mSubdermisColor, MatField::ROLE_FACTOR), true, true);
+    addField(new MatFieldFloat("Normal Smoothing", mNormalSmoothing, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true,
+             false);
+    addField(new MatFieldFloat("Shadow Blur", mShadowBlur, 0.0f, 1.0f, 1.0f, MatField::ROLE_VALUE), true, false);
+    addField(new MatFieldFloat("Occlusion Blur", mOcclusionBlur, 0.0f, 1.0f, 1.0f, MatField::ROLE_VALUE), true, false);
     MatFieldTexture* translucency = new MatFieldTexture("Translucency Map", mTranslucencyMap, map, flags);
     translucency->setHandler(onNewTransMap, this);
     addField(translucency, true, false);
     addField(new MatFieldFloat("Translucency", mTranslucency, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false,
              false);
-    addField(new MatFieldColor("Translucency Color", mTranslucencyColor), true, true);
+    addField(new MatFieldColor("Translucency Color", mTranslucencyColor, MatField::ROLE_COLOR), true, true);
     addField(new MatFieldFloat("Sky Translucency", mSkyTranslucency, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), true,
              false);
-    addField(new MatFieldFloat("Translucency Scatter", mTranslucencyScatter, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Translucency Scatter", mTranslucencyScatter, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR),
+             true, false);
     // Skin shows no fuzz until asked.
     mFuzz.mFuzz = 0.0f;
     mFuzz.addFields(*this, onNewFresnelMap, this);
@@ -95,8 +98,9 @@ void SRDiffusionSkin::bind(MaterialPass pass, const SceneRenderState& state) con
     cpr::Render::setParamTex(mSubdermisMapHandle[pass], MaterialTextures::choose(mSubdermisMap, mWhite));
     cpr::Render::setParamTex(mTranslucencyMapHandle[pass], MaterialTextures::choose(mTranslucencyMap, mWhite));
     cpr::Render::setParamTex(mFresnelMap[pass], MaterialTextures::choose(mFuzz.mMap, mWhite));
-    cpr::Render::setParam1f(mNormalSmooth[pass], mNormalSmoothing);
-    sendColor(mSubdermisColorHandle[pass], mSubdermisColor);
+    sendFactors(mNormalSmooth[pass], &mNormalSmoothing, 1);
+    // The subdermis colour weighs, per channel, the softened light against the sharp.
+    sendFactors(mSubdermisColorHandle[pass], mSubdermisColor, 3);
     sendColor(mFresnelColor[pass], mFuzz.mColor, mFuzz.mFuzz);
     cpr::Render::setParam1f(mMaskWithGloss[pass], mFuzz.mMaskWithGloss ? 1.0f : 0.0f);
     bindNoise(pass, state);
@@ -126,10 +130,10 @@ void SRDiffusionSkin::bindScatter(MaterialPass pass) const
     // through only as much as Sky Translucency lets it.
     const bool direct = pass == PASS_DIRECT_LIGHT;
     const float reach = direct ? 0.5f : 1.0f;
-    cpr::Render::setParam1f(mSubdermisScatterHandle[pass], mSubdermisScatter * reach);
-    cpr::Render::setParam1f(mTranslucencyScatterHandle[pass], mTranslucencyScatter * reach);
-    cpr::Render::setParam1f(mFresnelScatter[pass], mFuzz.mScatter * reach);
-    cpr::Render::setParam1f(mFresnelOcc[pass], mFuzz.mOcclusion);
+    cpr::Render::setParam1f(mSubdermisScatterHandle[pass], boundFactor(mSubdermisScatter) * reach);
+    cpr::Render::setParam1f(mTranslucencyScatterHandle[pass], boundFactor(mTranslucencyScatter) * reach);
+    cpr::Render::setParam1f(mFresnelScatter[pass], boundFactor(mFuzz.mScatter) * reach);
+    sendFactors(mFresnelOcc[pass], &mFuzz.mOcclusion, 1);
     sendColor(mTranslucencyColorHandle[pass], mTranslucencyColor, mTranslucency * (direct ? 1.0f : mSkyTranslucency));
 }
 

@@ -18,8 +18,8 @@ SRDisplacementHeight::SRDisplacementHeight(const Init& init) : MaterialSubroutin
     addField(new MatFieldTexture("Displacement Map", mDisplacementMap, MaterialTextures::dataMap(),
                                  MaterialTextures::sWatchFlags),
              true, false);
-    addField(new MatFieldFloat("Scale", mScale, 0.0f, 1.0f, 3.0f), true, false);
-    addField(new MatFieldFloat("Scale Center", mScaleCenter, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Scale", mScale, 0.0f, 1.0f, 3.0f, MatField::ROLE_VALUE), true, false);
+    addField(new MatFieldFloat("Scale Center", mScaleCenter, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
     addField(new MatFieldBool("Relative Scale", mRelativeScale), true, false);
     SRSubdivisionFlat::addGpuComment(*this);
     mDesiredTopology = TOPOLOGY_PATCHES;
@@ -50,7 +50,7 @@ void SRDisplacementHeight::scaleAndCenter(const SmartReference<TextureResource>&
                                           bool relative, const SceneRenderState& state, float& s, float& c)
 {
     s = relative ? scale * SubroutineValues::meshExtent(state.mObjectBounds) : scale;
-    c = map ? center : 0.0f;
+    c = map ? boundFactor(center) : 0.0f;
 }
 
 } // namespace vesk

@@ -22,8 +22,8 @@ SRDisplacementVector::SRDisplacementVector(const Init& init) : MaterialSubroutin
     addField(new MatFieldBool("Flip X", mFlip[0]), false, false);
     addField(new MatFieldBool("Flip Y", mFlip[1]), false, false);
     addField(new MatFieldBool("Flip Z", mFlip[2]), true, false);
-    addField(new MatFieldFloat("Scale", mScale, 0.0f, 4.0f, 3.0f), true, false);
-    addField(new MatFieldFloat("Scale Center", mScaleCenter, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Scale", mScale, 0.0f, 4.0f, 3.0f, MatField::ROLE_VALUE), true, false);
+    addField(new MatFieldFloat("Scale Center", mScaleCenter, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
     addField(new MatFieldBool("Relative Scale", mRelativeScale), true, false);
     SRSubdivisionFlat::addGpuComment(*this);
     mDesiredTopology = TOPOLOGY_PATCHES;

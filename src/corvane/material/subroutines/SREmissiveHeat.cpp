@@ -33,8 +33,11 @@ SREmissiveHeat::SREmissiveHeat(const Init& init) : MaterialSubroutine(init)
     addField(new MatFieldTexture("Heat Map", mHeatMap, MaterialTextures::dataMap(), MaterialTextures::sMapFlags), true,
              false);
     addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 10.0f, 3.0f, MatField::ROLE_STRENGTH), true, false);
-    addField(new MatFieldFloat("Temperature (K)", mTemperature, 0.0f, 10000.0f, 2.0f), true, false);
-    addField(new MatFieldFloat("Minimum Temperature (K)", mMinimumTemperature, 0.0f, 10000.0f, 2.0f), true, false);
+    addField(new MatFieldFloat("Temperature (K)", mTemperature, 0.0f, 10000.0f, 2.0f, MatField::ROLE_VALUE), true,
+             false);
+    addField(
+        new MatFieldFloat("Minimum Temperature (K)", mMinimumTemperature, 0.0f, 10000.0f, 2.0f, MatField::ROLE_VALUE),
+        true, false);
     mDesiredPasses = 1 << PASS_IMAGE_LIGHT;
 }
 

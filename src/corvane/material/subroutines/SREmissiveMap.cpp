@@ -14,9 +14,9 @@ SREmissiveMap::SREmissiveMap(const Init& init) : MaterialSubroutine(init)
     mBlack = MaterialTextures::loadData(MaterialTextures::sBlack, cpr::TextureDesc());
     addField(new MatFieldTexture("Emissive Map", mEmissiveMap, MaterialTextures::colorMap(), MaterialTextures::sMapFlags),
              false, false);
-    addField(new MatFieldColor("Color", mColor), true, false);
+    addField(new MatFieldColor("Color", mColor, MatField::ROLE_COLOR), true, false);
     addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 10.0f, 3.0f, MatField::ROLE_STRENGTH), true, false);
-    addField(new MatFieldColor("Glow", mGlow), true, false);
+    addField(new MatFieldColor("Glow", mGlow, MatField::ROLE_COLOR), true, false);
     mDesiredPasses = 1 << PASS_IMAGE_LIGHT;
 }
 

@@ -19,8 +19,9 @@ SRMicrosurfaceGlossMap::SRMicrosurfaceGlossMap(const Init& init) : MaterialSubro
     map->setHandler(onNewGlossMap, this);
     addField(map, false, false);
     addField(new MatFieldEnum("Channel", mChannel, SubroutineValues::sChannelNames), true, false);
-    addField(new MatFieldFloat("Gloss", mGloss, 0.0f, 1.0f, 1.0f), true, false);
-    addField(new MatFieldFloat("Horizon Smoothing", mHorizonSmoothing, 0.0f, 1.0f, 0.7f), true, false);
+    addField(new MatFieldFloat("Gloss", mGloss, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
+    addField(new MatFieldFloat("Horizon Smoothing", mHorizonSmoothing, 0.0f, 1.0f, 0.7f, MatField::ROLE_FACTOR), true,
+             false);
     addField(new MatFieldBool("Invert", mInvert), true, false);
 }
 
@@ -46,7 +47,7 @@ void SRMicrosurfaceGlossMap::bind(MaterialPass pass, const SceneRenderState&) co
     float swizzle[4];
     SubroutineValues::oneHot(mChannel, swizzle);
     cpr::Render::setParam4f(mSwizzle[pass], swizzle);
-    cpr::Render::setParam1f(mHorizonSmooth[pass], mHorizonSmoothing);
+    sendFactors(mHorizonSmooth[pass], &mHorizonSmoothing, 1);
 }
 
 void SRMicrosurfaceGlossMap::onNewGlossMap(Control*, void* subroutine)

@@ -29,13 +29,14 @@ SROcclusionMap::SROcclusionMap(const Init& init) : MaterialSubroutine(init)
     const uint32_t flags = MaterialTextures::sMapFlags;
     addField(new MatFieldTexture("Occlusion Map", mOcclusionMap, map, flags), false, false);
     addField(new MatFieldEnum("Channel;occlusion", mOcclusionChannel, SubroutineValues::sChannelNames), true, false);
-    addField(new MatFieldFloat("Occlusion", mOcclusion, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Occlusion", mOcclusion, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
     addField(new MatFieldEnum("UV Set", mUVSet, sUVSets), false, false);
     addField(new MatFieldEnum("Vertex Channel", mVertexChannel, sVertexChannels), true, false);
     addField(new MatFieldTexture("Cavity Map", mCavityMap, map, flags), false, false);
     addField(new MatFieldEnum("Channel;cavity", mCavityChannel, SubroutineValues::sChannelNames), true, false);
-    addField(new MatFieldFloat("Diffuse Cavity", mDiffuseCavity, 0.0f, 1.0f, 1.0f), true, false);
-    addField(new MatFieldFloat("Specular Cavity", mSpecularCavity, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Diffuse Cavity", mDiffuseCavity, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
+    addField(new MatFieldFloat("Specular Cavity", mSpecularCavity, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true,
+             false);
 }
 
 void SROcclusionMap::build(MaterialPass pass, ShaderResourceDesc& desc)
@@ -74,8 +75,8 @@ void SROcclusionMap::bind(MaterialPass pass, const SceneRenderState&) const
     float swizzle[4];
     SubroutineValues::oneHot(mCavityChannel, swizzle);
     cpr::Render::setParam4f(mCavitySwizzle[pass], swizzle);
-    const float strength[4] = {mDiffuseCavity, 1.0f - mDiffuseCavity, mSpecularCavity, 1.0f - mSpecularCavity};
-    cpr::Render::setParam4f(mCavityStrength[pass], strength);
+    const float cavities[2] = {mDiffuseCavity, mSpecularCavity};
+    sendWeightPairs(mCavityStrength[pass], cavities, 2);
 }
 
 void SROcclusionMap::bindAmbient() const
@@ -92,8 +93,7 @@ void SROcclusionMap::bindAmbient() const
         SubroutineValues::oneHot(v, vertexSwizzle);
     cpr::Render::setParam4f(mAmbientVertexSwizzle, vertexSwizzle);
     cpr::Render::setParam1f(mAmbientVertexEnable, vertex ? 0.0f : 1.0f);
-    const float strength[2] = {mOcclusion, 1.0f - mOcclusion};
-    cpr::Render::setParam2f(mAmbientStrength, strength);
+    sendWeightPairs(mAmbientStrength, &mOcclusion, 1);
     cpr::Render::setParam1f(mAmbientSecondaryUV, mUVSet != 0 ? 1.0f : 0.0f);
 }
 

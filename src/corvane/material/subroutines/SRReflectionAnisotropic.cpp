@@ -45,11 +45,13 @@ SRReflectionAnisotropic::SRReflectionAnisotropic(const Init& init) : SRReflectio
     addField(map, true, false);
     addField(new MatFieldBool("Scale & Bias", mScaleBias), false, false);
     addField(new MatFieldBool("Swap X/Y Direction", mSwapDirection), true, false);
-    addField(new MatFieldFloat("Anisotropy", mAnisotropy, 0.0f, 1.0f, 1.0f), true, false);
-    mDirectionField = new MatFieldFloat("Anisotropy Direction", mAnisotropyDirection, 0.0f, 360.0f, 1.0f);
+    addField(new MatFieldFloat("Anisotropy", mAnisotropy, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
+    mDirectionField =
+        new MatFieldFloat("Anisotropy Direction", mAnisotropyDirection, 0.0f, 360.0f, 1.0f, MatField::ROLE_VALUE);
     addField(mDirectionField, true, false);
     if (secondary)
-        addField(new MatFieldFloat("Refraction Shift", mRefractionShift, -1.0f, 1.0f, 1.0f), true, false);
+        addField(new MatFieldFloat("Refraction Shift", mRefractionShift, -1.0f, 1.0f, 1.0f, MatField::ROLE_VALUE), true,
+                 false);
 }
 
 void SRReflectionAnisotropic::link(MaterialPass pass, cpr::Shader* shader)
@@ -79,7 +81,7 @@ void SRReflectionAnisotropic::bind(MaterialPass pass, const SceneRenderState& st
     cpr::Render::setParam3f(mDirectionMapScale[pass], scales);
     cpr::Render::setParam3f(mDirectionMapBias[pass], biases);
     cpr::Render::setParam1f(mDirectionMapSwizzle[pass], mSwapDirection ? 1.0f : 0.0f);
-    cpr::Render::setParam1f(mSpread[pass], mAnisotropy);
+    sendFactors(mSpread[pass], &mAnisotropy, 1);
     if (isSecondary())
         cpr::Render::setParam1f(mShift[pass], mRefractionShift);
 }

@@ -42,9 +42,11 @@ SRReflectionBlinnPhong::SRReflectionBlinnPhong(const Init& init)
                &SkyLight::mReflectionTexture}
 {
     mNoise = MaterialTextures::loadData(sPhongNoise, pointSampled());
-    addField(new MatFieldFloat("Horizon Occlusion", mHorizonOcclusion, 0.0f, 4.0f, 2.0f), true, false);
+    addField(new MatFieldFloat("Horizon Occlusion", mHorizonOcclusion, 0.0f, 4.0f, 2.0f, MatField::ROLE_VALUE), true,
+             false);
     if (isSecondary()) {
-        addField(new MatFieldFloat("Secondary Gloss", mSecondaryGloss, 0.0f, 4.0f, 3.0f), true, false);
+        addField(new MatFieldFloat("Secondary Gloss", mSecondaryGloss, 0.0f, 4.0f, 3.0f, MatField::ROLE_VALUE), true,
+                 false);
         mSecondary.addFields(*this, 4.0f, 2.0f);
     }
     mDesiredPasses = 1 << PASS_IMAGE_LIGHT | 1 << PASS_DIRECT_LIGHT | 1 << PASS_REFLECTION;

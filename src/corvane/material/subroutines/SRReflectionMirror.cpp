@@ -10,7 +10,8 @@ namespace vesk {
 
 SRReflectionMirror::SRReflectionMirror(const Init& init) : MaterialSubroutine(init)
 {
-    addField(new MatFieldFloat("Horizon Occlusion", mHorizonOcclusion, 0.0f, 4.0f, 2.0f), true, false);
+    addField(new MatFieldFloat("Horizon Occlusion", mHorizonOcclusion, 0.0f, 4.0f, 2.0f, MatField::ROLE_VALUE), true,
+             false);
     if (isSecondary())
         mSecondary.addFields(*this, 1.0f, 1.0f);
     mDesiredPasses = 1 << PASS_IMAGE_LIGHT | 1 << PASS_DIRECT_LIGHT | 1 << PASS_REFLECTION;

@@ -23,8 +23,9 @@ SRReflectionNewtonsRings::SRReflectionNewtonsRings(const Init& init) : MaterialS
     cpr::TextureDesc desc;
     desc.sRGB = true;
     mInterference = MaterialTextures::loadData(sInterference, desc);
-    addField(new MatFieldFloat("Strength", mStrength, 0.0f, 1.0f, 1.0f), true, false);
-    addField(new MatFieldFloat("Film Thickness (nm)", mThickness, 1.0f, 39000.0f, 5.0f), true, false);
+    addField(new MatFieldFloat("Strength", mStrength, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
+    addField(new MatFieldFloat("Film Thickness (nm)", mThickness, 1.0f, 39000.0f, 5.0f, MatField::ROLE_VALUE), true,
+             false);
     mDesiredPasses = 1 << PASS_IMAGE_LIGHT | 1 << PASS_DIRECT_LIGHT;
 }
 
@@ -45,7 +46,8 @@ void SRReflectionNewtonsRings::bind(MaterialPass pass, const SceneRenderState&) 
 {
     if (!lit(pass))
         return;
-    cpr::Render::setParam1f(mIntensity[pass], mStrength);
+    // The film's colour weighs the reflection as far as the strength says.
+    sendFactors(mIntensity[pass], &mStrength, 1);
     cpr::Render::setParam1f(mThicknessHandle[pass], mThickness / mReferenceThickness);
     cpr::Render::setParamTex(mInterferenceHandle[pass], mInterference ? &mInterference->getTexture() : nullptr);
 }

@@ -18,13 +18,14 @@ SRReflectivityDota::SRReflectivityDota(const Init& init) : MaterialSubroutine(in
     const char* const switches[4] = {"R (Spec)", "G (Rim)", "B (Tint)", "A (Exp)"};
     for (int channel = 0; channel < 4; ++channel)
         addField(new MatFieldBool(switches[channel], mMask2Enable[channel]), channel == 3, false);
-    addField(new MatFieldFloat("Specular Exponent", mSpecularExponent, 1.0f, 512.0f, 3.0f), true, false);
+    addField(new MatFieldFloat("Specular Exponent", mSpecularExponent, 1.0f, 512.0f, 3.0f, MatField::ROLE_VALUE), true,
+             false);
     addField(new MatFieldFloat("Specular Scale", mSpecularScale, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false,
              false);
-    addField(new MatFieldColor("Specular Tint", mSpecularTint), true, true);
+    addField(new MatFieldColor("Specular Tint", mSpecularTint, MatField::ROLE_COLOR), true, true);
     addField(new MatFieldFloat("Rim Light Scale", mRimLightScale, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH), false,
              false);
-    addField(new MatFieldColor("Rim Light Tint", mRimLightTint), true, true);
+    addField(new MatFieldColor("Rim Light Tint", mRimLightTint, MatField::ROLE_COLOR), true, true);
 }
 
 void SRReflectivityDota::build(MaterialPass, ShaderResourceDesc& desc)

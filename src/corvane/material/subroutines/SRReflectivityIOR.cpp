@@ -15,7 +15,7 @@ SRReflectivityIOR::SRReflectivityIOR(const Init& init) : MaterialSubroutine(init
     mWhite = MaterialTextures::loadData(MaterialTextures::sWhite, cpr::TextureDesc());
     addField(new MatFieldTexture("Index Map", mIndexMap, MaterialTextures::dataMap(), MaterialTextures::sMapFlags),
              true, false);
-    addField(new MatFieldFloat("Index", mIndex, 1.0f, 8.0f, 2.0f), false, false);
+    addField(new MatFieldFloat("Index", mIndex, 1.0f, 8.0f, 2.0f, MatField::ROLE_VALUE), false, false);
     addField(new MatFieldColor("Index Hue", mIndexHue, MatField::ROLE_FACTOR), true, true);
 }
 

@@ -19,7 +19,7 @@ SRReflectivityMetalnessMap::SRReflectivityMetalnessMap(const Init& init) : Mater
     map->setHandler(onNewMap, this);
     addField(map, false, false);
     addField(new MatFieldEnum("Channel", mChannel, SubroutineValues::sChannelNames), true, false);
-    addField(new MatFieldFloat("Metalness", mMetalness, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Metalness", mMetalness, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
     addField(new MatFieldBool("Invert", mInvert), true, false);
 }
 

@@ -20,9 +20,9 @@ SRReflectivitySpecularMap::SRReflectivitySpecularMap(const Init& init) : Materia
     map->setHandler(onNewSpecMap, this);
     addField(map, true, false);
     addField(new MatFieldFloat("Intensity", mIntensity, 0.0f, 1.0f, 2.0f, MatField::ROLE_STRENGTH), false, false);
-    addField(new MatFieldColor("Color", mColor), true, true);
+    addField(new MatFieldColor("Color", mColor, MatField::ROLE_COLOR), true, true);
     addField(new MatFieldFloat("Fresnel", mFresnel, 0.0f, 1.0f, 1.5f, MatField::ROLE_STRENGTH), false, false);
-    addField(new MatFieldColor("Fresnel Color", mFresnelColor), true, true);
+    addField(new MatFieldColor("Fresnel Color", mFresnelColor, MatField::ROLE_COLOR), true, true);
     addField(new MatFieldBool("Conserve Energy", mConserveEnergy), true, false);
 }
 

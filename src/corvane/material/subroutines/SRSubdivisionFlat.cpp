@@ -12,7 +12,7 @@ namespace vesk {
 
 SRSubdivisionFlat::SRSubdivisionFlat(const Init& init, bool gpuComment) : MaterialSubroutine(init)
 {
-    addField(new MatFieldFloat("Tessellation", mTessellation, 0.0f, 2048.0f, 3.0f), true, false);
+    addField(new MatFieldFloat("Tessellation", mTessellation, 0.0f, 2048.0f, 3.0f, MatField::ROLE_VALUE), true, false);
     if (gpuComment)
         addGpuComment(*this);
     mDesiredTopology = TOPOLOGY_PATCHES;

@@ -8,7 +8,7 @@ namespace vesk {
 
 SRSubdivisionPN::SRSubdivisionPN(const Init& init) : SRSubdivisionFlat(init, false)
 {
-    addField(new MatFieldFloat("Smoothing", mSmoothing, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Smoothing", mSmoothing, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
     addGpuComment(*this);
 }
 
@@ -31,7 +31,7 @@ void SRSubdivisionPN::link(MaterialPass pass, cpr::Shader* shader)
 void SRSubdivisionPN::bind(MaterialPass pass, const SceneRenderState& state) const
 {
     SRSubdivisionFlat::bind(pass, state);
-    cpr::Render::setParam1f(mSmoothingHandle[pass], mSmoothing);
+    sendFactors(mSmoothingHandle[pass], &mSmoothing, 1);
 }
 
 } // namespace vesk

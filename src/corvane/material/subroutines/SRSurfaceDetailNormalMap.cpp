@@ -29,11 +29,11 @@ SRSurfaceDetailNormalMap::SRSurfaceDetailNormalMap(const Init& init) : SRSurface
     addField(new MatFieldBool("Flip X;detail", mDetailFlip[0]), false, false);
     addField(new MatFieldBool("Flip Y;detail", mDetailFlip[1]), false, false);
     addField(new MatFieldBool("Flip Z;detail", mDetailFlip[2]), true, false);
-    addField(new MatFieldFloat("Detail Tiling", mDetailTiling, 1.0f, 40.0f, 2.0f), true, false);
-    addField(new MatFieldFloat("Detail Offset", mDetailOffset, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Detail Tiling", mDetailTiling, 1.0f, 40.0f, 2.0f, MatField::ROLE_VALUE), true, false);
+    addField(new MatFieldFloat("Detail Offset", mDetailOffset, 0.0f, 1.0f, 1.0f, MatField::ROLE_VALUE), true, false);
     addField(new MatFieldTexture("Detail Weight Map", mDetailWeightMap, map, flags), false, false);
     addField(new MatFieldEnum("Channel;detail", mDetailChannel, SubroutineValues::sChannelNames), true, false);
-    addField(new MatFieldFloat("Detail Weight", mDetailWeight, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Detail Weight", mDetailWeight, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
 }
 
 void SRSurfaceDetailNormalMap::build(MaterialPass pass, ShaderResourceDesc& desc)
@@ -62,7 +62,7 @@ void SRSurfaceDetailNormalMap::bind(MaterialPass pass, const SceneRenderState& s
     cpr::Render::setParamTex(mDetailWeightMapHandle[pass], MaterialTextures::choose(mDetailWeightMap, mWhite));
     const float tiling[4] = {mDetailTiling, mDetailTiling, mDetailOffset, mDetailOffset};
     cpr::Render::setParam4f(mTiling[pass], tiling);
-    cpr::Render::setParam1f(mWeight[pass], mDetailWeight);
+    sendFactors(mWeight[pass], &mDetailWeight, 1);
     cpr::Render::setParam1f(mUseSecondaryUV[pass], mUVSet == 1 ? 1.0f : 0.0f);
     float scale[3], bias[3];
     scaleBias(mDetailScaleBias, mDetailFlip, scale, bias);

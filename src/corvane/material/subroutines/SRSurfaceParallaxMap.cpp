@@ -27,8 +27,8 @@ SRSurfaceParallaxMap::SRSurfaceParallaxMap(const Init& init) : SRSurfaceNormalMa
     addField(new MatFieldTexture("Height Map", mHeightMap, MaterialTextures::dataMap(), MaterialTextures::sMapFlags),
              false, false);
     addField(new MatFieldEnum("Channel", mChannel, SubroutineValues::sChannelNames), true, false);
-    addField(new MatFieldFloat("Depth", mDepth, 0.0f, 0.5f, 2.0f), true, false);
-    addField(new MatFieldFloat("Depth Center", mDepthCenter, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Depth", mDepth, 0.0f, 0.5f, 2.0f, MatField::ROLE_VALUE), true, false);
+    addField(new MatFieldFloat("Depth Center", mDepthCenter, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
 }
 
 void SRSurfaceParallaxMap::build(MaterialPass pass, ShaderResourceDesc& desc)
@@ -49,7 +49,7 @@ void SRSurfaceParallaxMap::link(MaterialPass pass, cpr::Shader* shader)
 void SRSurfaceParallaxMap::bind(MaterialPass pass, const SceneRenderState& state) const
 {
     SRSurfaceNormalMap::bind(pass, state);
-    const float depthOffset[2] = {mDepth, 1.0f - mDepthCenter};
+    const float depthOffset[2] = {mDepth, 1.0f - boundFactor(mDepthCenter)};
     cpr::Render::setParam2f(mDepthOffset[pass], depthOffset);
     float swizzle[4];
     SubroutineValues::oneHot(mHeightMap ? mChannel : sAlpha, swizzle);

@@ -8,8 +8,8 @@ namespace vesk {
 
 SRTransparencyAlphaTest::SRTransparencyAlphaTest(const Init& init) : MaterialSubroutine(init)
 {
-    addField(new MatFieldFloat("Alpha", mAlpha, 0.0f, 1.0f, 1.0f), true, false);
-    addField(new MatFieldFloat("Threshold", mThreshold, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Alpha", mAlpha, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
+    addField(new MatFieldFloat("Threshold", mThreshold, 0.0f, 1.0f, 1.0f, MatField::ROLE_VALUE), true, false);
 }
 
 void SRTransparencyAlphaTest::build(MaterialPass pass, ShaderResourceDesc& desc)
@@ -27,7 +27,7 @@ void SRTransparencyAlphaTest::link(MaterialPass pass, cpr::Shader* shader)
 
 void SRTransparencyAlphaTest::bind(MaterialPass pass, const SceneRenderState&) const
 {
-    cpr::Render::setParam1f(mAlphaScale[pass], mAlpha);
+    sendFactors(mAlphaScale[pass], &mAlpha, 1);
     cpr::Render::setParam1f(mTestValue[pass], mThreshold);
 }
 

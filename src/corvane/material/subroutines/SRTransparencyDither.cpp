@@ -18,7 +18,7 @@ SRTransparencyDither::SRTransparencyDither(const Init& init) : MaterialSubroutin
         const std::string path = "data/texture/alphaNoise" + std::to_string(i + 1) + ".dds";
         mPatterns[i] = MaterialTextures::loadData(path.c_str(), MaterialTextures::noise());
     }
-    addField(new MatFieldFloat("Alpha", mAlpha, 0.0f, 1.0f, 1.0f), true, false);
+    addField(new MatFieldFloat("Alpha", mAlpha, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
 }
 
 void SRTransparencyDither::build(MaterialPass pass, ShaderResourceDesc& desc)
@@ -38,7 +38,7 @@ void SRTransparencyDither::link(MaterialPass pass, cpr::Shader* shader)
 
 void SRTransparencyDither::bind(MaterialPass pass, const SceneRenderState& state) const
 {
-    cpr::Render::setParam1f(mAlphaScale[pass], mAlpha);
+    sendFactors(mAlphaScale[pass], &mAlpha, 1);
     if (!state.mOptions)
         return;
     const View& view = state.mOptions->mView;

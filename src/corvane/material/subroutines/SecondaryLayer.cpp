@@ -11,10 +11,11 @@ void SecondaryLayer::addFields(MaterialSubroutine& subroutine, float intensityMa
     subroutine.addField(new MatFieldFloat("Secondary Intensity", mIntensity, 0.0f, intensityMaximum,
                                           intensityLogScale, MatField::ROLE_STRENGTH),
                         false, false);
-    subroutine.addField(new MatFieldColor("Secondary Intensity Color", mIntensityColor), true, true);
+    subroutine.addField(new MatFieldColor("Secondary Intensity Color", mIntensityColor, MatField::ROLE_COLOR), true,
+                        true);
     subroutine.addField(new MatFieldFloat("Secondary Fresnel", mFresnel, 0.0f, 1.0f, 1.0f, MatField::ROLE_STRENGTH),
                         false, false);
-    subroutine.addField(new MatFieldColor("Secondary Fresnel Color", mFresnelColor), true, true);
+    subroutine.addField(new MatFieldColor("Secondary Fresnel Color", mFresnelColor, MatField::ROLE_COLOR), true, true);
 }
 
 } // namespace vesk

@@ -53,19 +53,17 @@ cpr::CreateFailure MeshSceneObject::placeMesh(const SmartReference<Mesh>& mesh,
     mMesh = mesh;
     if (!mesh)
         return cpr::CREATE_FAILURE_NONE;
-    const SmartReference<MaterialResource> used = material ? material : MaterialResource::create(nullptr, nullptr);
+    // The object keeps its material whatever becomes of the buffer: the
+    // scene writes it with the object, and without it the next save or undo
+    // step would lose it.
+    mRenderable.mMaterial = material ? material : MaterialResource::create(nullptr, nullptr);
     cpr::CreateFailure failure = cpr::CREATE_FAILURE_OUT_OF_MEMORY;
-    SmartReference<MeshBuffer> buffer = askForBuffer ? MeshBuffer::create(mesh, used, &failure) : nullptr;
-    if (!buffer) {
-        // Short of memory the object still keeps its material, which the
-        // scene writes with it: the next save or undo step would lose it.
-        if (failure == cpr::CREATE_FAILURE_OUT_OF_MEMORY)
-            mRenderable.mMaterial = used;
+    SmartReference<MeshBuffer> buffer =
+        askForBuffer ? MeshBuffer::create(mesh, mRenderable.mMaterial, &failure) : nullptr;
+    if (!buffer)
         return failure;
-    }
     mRenderable.mMeshBuffer = buffer;
     MeshEditor::computeBounds(mesh, mRenderable.mLocalBounds.min, mRenderable.mLocalBounds.max);
-    mRenderable.mMaterial = used;
     updateRegistration();
     transformChanged();
     return cpr::CREATE_FAILURE_NONE;

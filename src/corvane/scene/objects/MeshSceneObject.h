@@ -23,9 +23,10 @@ public:
 
     // Takes the mesh with the material (the shared default for null) and
     // builds its buffer; a null mesh leaves the object without buffer and
-    // material, and so does a buffer that cannot be made (logged), which
-    // the result says, and whether memory ran out; short of memory, the
-    // object keeps the material, so that the scene is still written whole.
+    // material. A buffer that cannot be made, for whatever reason, leaves
+    // the object without buffer but with its material, so that the scene is
+    // still written whole; it is logged, and the result says so and whether
+    // memory ran out.
     cpr::CreateFailure setMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
                                int32_t tangentMethod);
     // Only the material: the buffer's layouts do not depend on it.
@@ -54,7 +55,7 @@ public:
 
 private:
     // setMesh's steps without its log line. Not asked for a buffer, the
-    // object keeps the mesh alone, as after a refusal for memory.
+    // object keeps the mesh and material alone, as after a refusal.
     cpr::CreateFailure placeMesh(const SmartReference<Mesh>& mesh, const SmartReference<MaterialResource>& material,
                                  int32_t tangentMethod, bool askForBuffer);
     // Registers the renderable when it can be drawn and the object is shown.
