@@ -218,6 +218,17 @@ public:
     corvane_test::TempFolder mFolder;
 };
 
+// The shortcuts, which start an editor for each, and the commands that
+// replace, save or add to the scene's file, and quit: suites, and so ctest
+// entries, of their own, so that two cores share the menu's cases.
+class MainMenuShortcutTest : public MainMenuTest
+{
+};
+
+class MainMenuFileTest : public MainMenuTest
+{
+};
+
 TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
 {
     start();
@@ -280,7 +291,7 @@ TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Scene", "Capture", "Help"}));
 }
 
-TEST_F(MainMenuTest, ShortcutsRunTheirCommandsOnce)
+TEST_F(MainMenuShortcutTest, ShortcutsRunTheirCommandsOnce)
 {
     struct Row {
         const char* how;
@@ -382,7 +393,7 @@ TEST_F(MainMenuTest, AClickOnATitleOpensItsMenuWithTheShortcutTexts)
     EXPECT_GT(dark, 100);
 }
 
-TEST_F(MainMenuTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
+TEST_F(MainMenuShortcutTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
 {
     start();
     mHarness->driver().holdModifiers(KMOD_CTRL);
@@ -394,7 +405,7 @@ TEST_F(MainMenuTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
     EXPECT_FALSE(scene().findObjectByName("Light 2"));
 }
 
-TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
+TEST_F(MainMenuFileTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
 {
     struct Row {
         const char* how;
@@ -504,7 +515,7 @@ TEST_F(MainMenuTest, ChangesWhoseGestureEndsWithoutAReleaseAreOneUndoStepEach)
     }
 }
 
-TEST_F(MainMenuTest, AnImportThenADuplicateAreUndoneOneAtATime)
+TEST_F(MainMenuFileTest, AnImportThenADuplicateAreUndoneOneAtATime)
 {
     start();
     mHarness->frame();
@@ -520,7 +531,7 @@ TEST_F(MainMenuTest, AnImportThenADuplicateAreUndoneOneAtATime)
     EXPECT_EQ(scene().mRoot->mChildren.size(), children);
 }
 
-TEST_F(MainMenuTest, AChangeNotYetSnapshotIsTakenBeforeTheQuestionAndBeforeUndo)
+TEST_F(MainMenuFileTest, AChangeNotYetSnapshotIsTakenBeforeTheQuestionAndBeforeUndo)
 {
     // A change whose gesture goes on (the button still held) when the
     // question comes or undo is asked for.
@@ -545,7 +556,7 @@ TEST_F(MainMenuTest, AChangeNotYetSnapshotIsTakenBeforeTheQuestionAndBeforeUndo)
     }
 }
 
-TEST_F(MainMenuTest, OpenAndADroppedSceneAskBeforeReplacingAChangedScene)
+TEST_F(MainMenuFileTest, OpenAndADroppedSceneAskBeforeReplacingAChangedScene)
 {
     struct Row {
         const char* how;
@@ -585,7 +596,7 @@ TEST_F(MainMenuTest, OpenAndADroppedSceneAskBeforeReplacingAChangedScene)
     }
 }
 
-TEST_F(MainMenuTest, AFileThatDoesNotReadLeavesTheChangedSceneThroughOpenDropAndRevert)
+TEST_F(MainMenuFileTest, AFileThatDoesNotReadLeavesTheChangedSceneThroughOpenDropAndRevert)
 {
     enum How { HOW_OPEN, HOW_DROP, HOW_REVERT };
     const char* const names[] = {"Open", "a drop", "Revert"};
@@ -626,7 +637,7 @@ TEST_F(MainMenuTest, AFileThatDoesNotReadLeavesTheChangedSceneThroughOpenDropAnd
     }
 }
 
-TEST_F(MainMenuTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
+TEST_F(MainMenuFileTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
 {
     start();
     mHarness->frame();
@@ -643,7 +654,7 @@ TEST_F(MainMenuTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
     ASSERT_EQ(mHarness->boxes().size(), 1u);
 }
 
-TEST_F(MainMenuTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
+TEST_F(MainMenuFileTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
 {
     start();
     const std::string file = mFolder.file("panel.cvscene");
@@ -669,7 +680,7 @@ TEST_F(MainMenuTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
     EXPECT_TRUE(mHarness->log().contains("could not revert to file \"\""));
 }
 
-TEST_F(MainMenuTest, ImportingTwoFilesShowsTheSceneTab)
+TEST_F(MainMenuFileTest, ImportingTwoFilesShowsTheSceneTab)
 {
     start();
     const std::string a = mFolder.file("a.obj");
