@@ -227,6 +227,8 @@ class MainMenuShortcutTest : public MainMenuTest
 
 class MainMenuFileTest : public MainMenuTest
 {
+protected:
+    void expectGoesOnOnlyAfterNoOrASuccessfulSave(bool quit);
 };
 
 TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
@@ -405,7 +407,11 @@ TEST_F(MainMenuShortcutTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
     EXPECT_FALSE(scene().findObjectByName("Light 2"));
 }
 
-TEST_F(MainMenuFileTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
+// New Scene (or Quit) on a changed scene asks first, and goes on only after
+// No or a save that wrote the file. Each answer starts an editor of its own:
+// New and Quit are cases of their own, so that neither runs near the limit
+// of a case on a busy machine.
+void MainMenuFileTest::expectGoesOnOnlyAfterNoOrASuccessfulSave(bool quit)
 {
     struct Row {
         const char* how;
@@ -423,37 +429,44 @@ TEST_F(MainMenuFileTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
         {"No", WindowSystem::DIALOG_RESULT_NEGATIVE, false, false, true},
         {"Cancel", WindowSystem::DIALOG_RESULT_CANCEL, false, false, false},
     };
-    for (const bool quit : {false, true}) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(quit ? "Quit: " : "New: ") + row.how);
-            start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
-            const std::string file =
-                mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
-            if (row.saved) {
-                ASSERT_TRUE(editor().writeScene(file.c_str()));
-            }
-            mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
-            mHarness->frame();
-            addLightByShortcut();
-            mHarness->answerNextBox(row.answer);
-            if (row.unwritable)
-                mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
-            choose(quit ? "Quit" : "New Scene");
-            ASSERT_EQ(mHarness->boxes().size(), row.unwritable ? 2u : 1u);
-            EXPECT_EQ(mHarness->boxes()[0],
-                      quit ? "Quit: This scene has unsaved changes. Do you wish to save before quitting?"
-                           : "New Scene: This scene has unsaved changes. Do you wish to save before continuing?");
-            if (quit) {
-                EXPECT_EQ(EditorHarness::exits(), row.goesOn ? std::vector<int>{0} : std::vector<int>{});
-            } else {
-                EXPECT_EQ(!scene().findObjectByName("Light 1"), row.goesOn);
-            }
-            const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
-                                 !row.unwritable;
-            EXPECT_EQ(exists(file), written);
-            EXPECT_EQ(mHarness->log().contains("cannot write to scene file '" + file + "'"), row.unwritable);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(quit ? "Quit: " : "New: ") + row.how);
+        start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+        const std::string file = mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
+        if (row.saved) {
+            ASSERT_TRUE(editor().writeScene(file.c_str()));
         }
+        mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
+        mHarness->frame();
+        addLightByShortcut();
+        mHarness->answerNextBox(row.answer);
+        if (row.unwritable)
+            mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        choose(quit ? "Quit" : "New Scene");
+        ASSERT_EQ(mHarness->boxes().size(), row.unwritable ? 2u : 1u);
+        EXPECT_EQ(mHarness->boxes()[0],
+                  quit ? "Quit: This scene has unsaved changes. Do you wish to save before quitting?"
+                       : "New Scene: This scene has unsaved changes. Do you wish to save before continuing?");
+        if (quit) {
+            EXPECT_EQ(EditorHarness::exits(), row.goesOn ? std::vector<int>{0} : std::vector<int>{});
+        } else {
+            EXPECT_EQ(!scene().findObjectByName("Light 1"), row.goesOn);
+        }
+        const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
+                             !row.unwritable;
+        EXPECT_EQ(exists(file), written);
+        EXPECT_EQ(mHarness->log().contains("cannot write to scene file '" + file + "'"), row.unwritable);
     }
+}
+
+TEST_F(MainMenuFileTest, NewGoesOnOnlyAfterNoOrASuccessfulSave)
+{
+    expectGoesOnOnlyAfterNoOrASuccessfulSave(false);
+}
+
+TEST_F(MainMenuFileTest, QuitGoesOnOnlyAfterNoOrASuccessfulSave)
+{
+    expectGoesOnOnlyAfterNoOrASuccessfulSave(true);
 }
 
 TEST_F(MainMenuTest, ChangesWhoseGestureEndsWithoutAReleaseAreOneUndoStepEach)
