@@ -218,11 +218,24 @@ public:
     corvane_test::TempFolder mFolder;
 };
 
-// The shortcuts, which start an editor for each, and the commands that
-// replace, save or add to the scene's file, and quit: suites, and so ctest
-// entries, of their own, so that two cores share the menu's cases.
+// The shortcuts, which start an editor for each (their table in two cases,
+// so that neither runs near the limit of a case on a busy machine), and the
+// commands that replace, save or add to the scene's file, and quit: suites,
+// and so ctest entries, of their own, so that two cores share the menu's
+// cases.
 class MainMenuShortcutTest : public MainMenuTest
 {
+protected:
+    struct Row {
+        const char* how;
+        SDL_Keycode key;
+        uint16_t modifiers;
+        std::function<void(MainMenuTest&)> before;
+        std::function<void(MainMenuTest&)> check;
+    };
+    static void nothing(MainMenuTest&) {}
+
+    void expectEachRunsOnce(const std::vector<Row>& rows);
 };
 
 class MainMenuFileTest : public MainMenuTest
@@ -293,23 +306,46 @@ TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Scene", "Capture", "Help"}));
 }
 
-TEST_F(MainMenuShortcutTest, ShortcutsRunTheirCommandsOnce)
+// Each row's shortcut, pressed in an editor of its own, runs its command
+// once: the check sees its effect.
+void MainMenuShortcutTest::expectEachRunsOnce(const std::vector<Row>& rows)
 {
-    struct Row {
-        const char* how;
-        SDL_Keycode key;
-        uint16_t modifiers;
-        std::function<void(MainMenuTest&)> before;
-        std::function<void(MainMenuTest&)> check;
-    };
-    const auto nothing = [](MainMenuTest&) {};
-    const Row rows[] = {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+        mHarness->frame();
+        row.before(*this);
+        press(row.key, row.modifiers);
+        row.check(*this);
+    }
+}
+
+TEST_F(MainMenuShortcutTest, ShortcutsOfTheSceneAndProgramRunTheirCommandsOnce)
+{
+    expectEachRunsOnce({
         {"Ctrl+L adds a light", SDLK_l, KMOD_CTRL, nothing,
          [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Light 1")); }},
         {"Ctrl+K adds a camera", SDLK_k, KMOD_CTRL, nothing,
          [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Camera 1")); }},
         {"Ctrl+G groups", SDLK_g, KMOD_CTRL, nothing,
          [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Group")); }},
+        {"F11 writes a capture", SDLK_F11, 0, [](MainMenuTest& t) { t.smallCaptures(); },
+         [](MainMenuTest& t) {
+             EXPECT_TRUE(exists(t.harness().outputFolder() + "/screenshot000.png"));
+             EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot001.png"));
+         }},
+        {"Ctrl+F11 does nothing", SDLK_F11, KMOD_CTRL, [](MainMenuTest& t) { t.smallCaptures(); },
+         [](MainMenuTest& t) { EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot000.png")); }},
+        {"Ctrl+R reloads the shaders", SDLK_r, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_TRUE(t.harness().log().contains("shader reload complete")); }},
+        {"Ctrl+Q quits", SDLK_q, KMOD_CTRL, nothing,
+         [](MainMenuTest&) { EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0}); }},
+    });
+}
+
+TEST_F(MainMenuShortcutTest, ShortcutsOfTheViewAndWindowsRunTheirCommandsOnce)
+{
+    expectEachRunsOnce({
         {"Ctrl+U hides the guides", SDLK_u, KMOD_CTRL, nothing,
          [](MainMenuTest& t) {
              EXPECT_FALSE(t.editor().mViewport->mShowGuides);
@@ -349,26 +385,7 @@ TEST_F(MainMenuShortcutTest, ShortcutsRunTheirCommandsOnce)
              EXPECT_TRUE(t.editor().mFullScreen);
              EXPECT_TRUE(t.item("Full Screen")->checked);
          }},
-        {"F11 writes a capture", SDLK_F11, 0, [](MainMenuTest& t) { t.smallCaptures(); },
-         [](MainMenuTest& t) {
-             EXPECT_TRUE(exists(t.harness().outputFolder() + "/screenshot000.png"));
-             EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot001.png"));
-         }},
-        {"Ctrl+F11 does nothing", SDLK_F11, KMOD_CTRL, [](MainMenuTest& t) { t.smallCaptures(); },
-         [](MainMenuTest& t) { EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot000.png")); }},
-        {"Ctrl+R reloads the shaders", SDLK_r, KMOD_CTRL, nothing,
-         [](MainMenuTest& t) { EXPECT_TRUE(t.harness().log().contains("shader reload complete")); }},
-        {"Ctrl+Q quits", SDLK_q, KMOD_CTRL, nothing,
-         [](MainMenuTest&) { EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0}); }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.how);
-        start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
-        mHarness->frame();
-        row.before(*this);
-        press(row.key, row.modifiers);
-        row.check(*this);
-    }
+    });
 }
 
 TEST_F(MainMenuTest, AClickOnATitleOpensItsMenuWithTheShortcutTexts)
