@@ -144,6 +144,22 @@ protected:
     corvane_test::TempFolder mFolder;
 };
 
+// The model files' cases and the black-block pictures are entries of their
+// own beside the scenes' (each suite is one), so that two cores share the
+// tool's runs.
+class renderModel : public render
+{
+};
+
+class renderBlocks : public render
+{
+};
+
+// A model file's first picture is drawn at the size asked before the file
+// is read (see importModel in the tool): where only the failure is looked
+// at, this small size keeps that picture cheap.
+const std::vector<std::string> sSmallSize = {"--size", "16x16"};
+
 const int sCorners[][2] = {{0, 0}, {95, 0}, {0, 63}, {95, 63}};
 
 TEST_F(render, ASavedSceneShowsTheLitSphereInTheCentreBeforeTheBackground)
@@ -163,7 +179,7 @@ TEST_F(render, ASavedSceneShowsTheLitSphereInTheCentreBeforeTheBackground)
             << corner[0] << ", " << corner[1];
 }
 
-TEST_F(render, AModelFileIsFramedByTheMainCameraAtTheSizeAsked)
+TEST_F(renderModel, AModelFileIsFramedByTheMainCameraAtTheSizeAsked)
 {
     const std::string out = mFolder.file("model.png");
     run({sSphere, out, "--size", "48x32", "--camera", "Main Camera"}, 0);
@@ -349,7 +365,7 @@ std::string boxModel(float offset)
     return text + "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
 }
 
-TEST_F(render, AModelFarFromTheOriginFillsThePictureAsAtTheOrigin)
+TEST_F(renderModel, AModelFarFromTheOriginFillsThePictureAsAtTheOrigin)
 {
     int atOrigin = 0;
     for (float offset : {0.0f, 25.0f, 2500.0f}) {
@@ -370,7 +386,7 @@ TEST_F(render, AModelFarFromTheOriginFillsThePictureAsAtTheOrigin)
 
 // The scene meshimport writes of a model shows the model as render of the
 // model file shows it: its camera frames the model, wherever it lies.
-TEST_F(render, TheSceneMeshimportWritesShowsWhatTheModelFileShows)
+TEST_F(renderModel, TheSceneMeshimportWritesShowsWhatTheModelFileShows)
 {
     for (float offset : {0.0f, 25.0f}) {
         SCOPED_TRACE(offset);
@@ -395,7 +411,7 @@ TEST_F(render, TheSceneMeshimportWritesShowsWhatTheModelFileShows)
     }
 }
 
-TEST_F(render, AModelWithNothingToDrawExitsWithALineThatSaysSo)
+TEST_F(renderModel, AModelWithNothingToDrawExitsWithALineThatSaysSo)
 {
     const struct
     {
@@ -409,7 +425,9 @@ TEST_F(render, AModelWithNothingToDrawExitsWithALineThatSaysSo)
     for (const auto& c : cases) {
         const std::string model = mFolder.file(c.name), out = mFolder.file("nothing.png");
         corvane_test::writeWholeFile(model, c.text);
-        const std::vector<std::string> lines = run({model, out}, 1);
+        std::vector<std::string> arguments = {model, out};
+        arguments.insert(arguments.end(), sSmallSize.begin(), sSmallSize.end());
+        const std::vector<std::string> lines = run(arguments, 1);
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [](const std::string& line) { return line.find("nothing to draw") != std::string::npos; }))
             << c.name;
@@ -419,12 +437,14 @@ TEST_F(render, AModelWithNothingToDrawExitsWithALineThatSaysSo)
 
 // The import library runs in the model reader: a file it crashes on ends the
 // import with the reason, and the tool with status 1.
-TEST_F(render, AModelTheImportLibraryCrashesOnExitsWithTheReason)
+TEST_F(renderModel, AModelTheImportLibraryCrashesOnExitsWithTheReason)
 {
     for (const corvane_test::CrashingModel& c : corvane_test::crashingModels()) {
         const std::string model = mFolder.file(c.name), out = mFolder.file("crash.png");
         corvane_test::writeWholeFile(model, c.text);
-        const std::vector<std::string> lines = run({model, out}, 1);
+        std::vector<std::string> arguments = {model, out};
+        arguments.insert(arguments.end(), sSmallSize.begin(), sSmallSize.end());
+        const std::vector<std::string> lines = run(arguments, 1);
         EXPECT_TRUE(std::find(lines.begin(), lines.end(), "cannot import model " + model + ": " + c.reason) != lines.end())
             << c.name;
         EXPECT_NE(access(out.c_str(), F_OK), 0) << c.name << ": nothing is written";
@@ -521,7 +541,7 @@ std::vector<Picture> render::drawForBlocks(const std::vector<BlockScene>& scenes
     return pictures;
 }
 
-TEST_F(render, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
+TEST_F(renderBlocks, ALightOfAnyFiniteBrightnessLeavesNoBlackBlocksOnTheSphere)
 {
     // Values far past what the sliders reach.
     const struct
@@ -647,7 +667,7 @@ std::function<void(Scene&)> modelGrid(const std::string& model, const std::vecto
     };
 }
 
-TEST_F(render, AMaterialFieldPastItsBoundLeavesNoBlackBlocksOnTheSphere)
+TEST_F(renderBlocks, AMaterialFieldPastItsBoundLeavesNoBlackBlocksOnTheSphere)
 {
     // Every colour and strength of every class, each on a sphere of its
     // own. A negative colour or strength darkens the surface

@@ -218,6 +218,32 @@ public:
     corvane_test::TempFolder mFolder;
 };
 
+// The shortcuts, which start an editor for each (their table in two cases,
+// so that neither runs near the limit of a case on a busy machine), and the
+// commands that replace, save or add to the scene's file, and quit: suites,
+// and so ctest entries, of their own, so that two cores share the menu's
+// cases.
+class MainMenuShortcutTest : public MainMenuTest
+{
+protected:
+    struct Row {
+        const char* how;
+        SDL_Keycode key;
+        uint16_t modifiers;
+        std::function<void(MainMenuTest&)> before;
+        std::function<void(MainMenuTest&)> check;
+    };
+    static void nothing(MainMenuTest&) {}
+
+    void expectEachRunsOnce(const std::vector<Row>& rows);
+};
+
+class MainMenuFileTest : public MainMenuTest
+{
+protected:
+    void expectGoesOnOnlyAfterNoOrASuccessfulSave(bool quit);
+};
+
 TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
 {
     start();
@@ -280,23 +306,46 @@ TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Scene", "Capture", "Help"}));
 }
 
-TEST_F(MainMenuTest, ShortcutsRunTheirCommandsOnce)
+// Each row's shortcut, pressed in an editor of its own, runs its command
+// once: the check sees its effect.
+void MainMenuShortcutTest::expectEachRunsOnce(const std::vector<Row>& rows)
 {
-    struct Row {
-        const char* how;
-        SDL_Keycode key;
-        uint16_t modifiers;
-        std::function<void(MainMenuTest&)> before;
-        std::function<void(MainMenuTest&)> check;
-    };
-    const auto nothing = [](MainMenuTest&) {};
-    const Row rows[] = {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+        mHarness->frame();
+        row.before(*this);
+        press(row.key, row.modifiers);
+        row.check(*this);
+    }
+}
+
+TEST_F(MainMenuShortcutTest, ShortcutsOfTheSceneAndProgramRunTheirCommandsOnce)
+{
+    expectEachRunsOnce({
         {"Ctrl+L adds a light", SDLK_l, KMOD_CTRL, nothing,
          [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Light 1")); }},
         {"Ctrl+K adds a camera", SDLK_k, KMOD_CTRL, nothing,
          [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Camera 1")); }},
         {"Ctrl+G groups", SDLK_g, KMOD_CTRL, nothing,
          [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Group")); }},
+        {"F11 writes a capture", SDLK_F11, 0, [](MainMenuTest& t) { t.smallCaptures(); },
+         [](MainMenuTest& t) {
+             EXPECT_TRUE(exists(t.harness().outputFolder() + "/screenshot000.png"));
+             EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot001.png"));
+         }},
+        {"Ctrl+F11 does nothing", SDLK_F11, KMOD_CTRL, [](MainMenuTest& t) { t.smallCaptures(); },
+         [](MainMenuTest& t) { EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot000.png")); }},
+        {"Ctrl+R reloads the shaders", SDLK_r, KMOD_CTRL, nothing,
+         [](MainMenuTest& t) { EXPECT_TRUE(t.harness().log().contains("shader reload complete")); }},
+        {"Ctrl+Q quits", SDLK_q, KMOD_CTRL, nothing,
+         [](MainMenuTest&) { EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0}); }},
+    });
+}
+
+TEST_F(MainMenuShortcutTest, ShortcutsOfTheViewAndWindowsRunTheirCommandsOnce)
+{
+    expectEachRunsOnce({
         {"Ctrl+U hides the guides", SDLK_u, KMOD_CTRL, nothing,
          [](MainMenuTest& t) {
              EXPECT_FALSE(t.editor().mViewport->mShowGuides);
@@ -336,26 +385,7 @@ TEST_F(MainMenuTest, ShortcutsRunTheirCommandsOnce)
              EXPECT_TRUE(t.editor().mFullScreen);
              EXPECT_TRUE(t.item("Full Screen")->checked);
          }},
-        {"F11 writes a capture", SDLK_F11, 0, [](MainMenuTest& t) { t.smallCaptures(); },
-         [](MainMenuTest& t) {
-             EXPECT_TRUE(exists(t.harness().outputFolder() + "/screenshot000.png"));
-             EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot001.png"));
-         }},
-        {"Ctrl+F11 does nothing", SDLK_F11, KMOD_CTRL, [](MainMenuTest& t) { t.smallCaptures(); },
-         [](MainMenuTest& t) { EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot000.png")); }},
-        {"Ctrl+R reloads the shaders", SDLK_r, KMOD_CTRL, nothing,
-         [](MainMenuTest& t) { EXPECT_TRUE(t.harness().log().contains("shader reload complete")); }},
-        {"Ctrl+Q quits", SDLK_q, KMOD_CTRL, nothing,
-         [](MainMenuTest&) { EXPECT_EQ(EditorHarness::exits(), std::vector<int>{0}); }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.how);
-        start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
-        mHarness->frame();
-        row.before(*this);
-        press(row.key, row.modifiers);
-        row.check(*this);
-    }
+    });
 }
 
 TEST_F(MainMenuTest, AClickOnATitleOpensItsMenuWithTheShortcutTexts)
@@ -382,7 +412,7 @@ TEST_F(MainMenuTest, AClickOnATitleOpensItsMenuWithTheShortcutTexts)
     EXPECT_GT(dark, 100);
 }
 
-TEST_F(MainMenuTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
+TEST_F(MainMenuShortcutTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
 {
     start();
     mHarness->driver().holdModifiers(KMOD_CTRL);
@@ -394,7 +424,11 @@ TEST_F(MainMenuTest, AHeldKeyRunsItsShortcutInItsFirstFrameOnly)
     EXPECT_FALSE(scene().findObjectByName("Light 2"));
 }
 
-TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
+// New Scene (or Quit) on a changed scene asks first, and goes on only after
+// No or a save that wrote the file. Each answer starts an editor of its own:
+// New and Quit are cases of their own, so that neither runs near the limit
+// of a case on a busy machine.
+void MainMenuFileTest::expectGoesOnOnlyAfterNoOrASuccessfulSave(bool quit)
 {
     struct Row {
         const char* how;
@@ -412,37 +446,44 @@ TEST_F(MainMenuTest, NewAndQuitGoOnOnlyAfterNoOrASuccessfulSave)
         {"No", WindowSystem::DIALOG_RESULT_NEGATIVE, false, false, true},
         {"Cancel", WindowSystem::DIALOG_RESULT_CANCEL, false, false, false},
     };
-    for (const bool quit : {false, true}) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(quit ? "Quit: " : "New: ") + row.how);
-            start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
-            const std::string file =
-                mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
-            if (row.saved) {
-                ASSERT_TRUE(editor().writeScene(file.c_str()));
-            }
-            mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
-            mHarness->frame();
-            addLightByShortcut();
-            mHarness->answerNextBox(row.answer);
-            if (row.unwritable)
-                mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
-            choose(quit ? "Quit" : "New Scene");
-            ASSERT_EQ(mHarness->boxes().size(), row.unwritable ? 2u : 1u);
-            EXPECT_EQ(mHarness->boxes()[0],
-                      quit ? "Quit: This scene has unsaved changes. Do you wish to save before quitting?"
-                           : "New Scene: This scene has unsaved changes. Do you wish to save before continuing?");
-            if (quit) {
-                EXPECT_EQ(EditorHarness::exits(), row.goesOn ? std::vector<int>{0} : std::vector<int>{});
-            } else {
-                EXPECT_EQ(!scene().findObjectByName("Light 1"), row.goesOn);
-            }
-            const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
-                                 !row.unwritable;
-            EXPECT_EQ(exists(file), written);
-            EXPECT_EQ(mHarness->log().contains("cannot write to scene file '" + file + "'"), row.unwritable);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(quit ? "Quit: " : "New: ") + row.how);
+        start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+        const std::string file = mFolder.file(std::string(row.unwritable ? "missing/" : "") + row.how + ".cvscene");
+        if (row.saved) {
+            ASSERT_TRUE(editor().writeScene(file.c_str()));
         }
+        mHarness->programs().addRecorder("zenity", row.panelSave ? 0 : 1, file + "\n");
+        mHarness->frame();
+        addLightByShortcut();
+        mHarness->answerNextBox(row.answer);
+        if (row.unwritable)
+            mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        choose(quit ? "Quit" : "New Scene");
+        ASSERT_EQ(mHarness->boxes().size(), row.unwritable ? 2u : 1u);
+        EXPECT_EQ(mHarness->boxes()[0],
+                  quit ? "Quit: This scene has unsaved changes. Do you wish to save before quitting?"
+                       : "New Scene: This scene has unsaved changes. Do you wish to save before continuing?");
+        if (quit) {
+            EXPECT_EQ(EditorHarness::exits(), row.goesOn ? std::vector<int>{0} : std::vector<int>{});
+        } else {
+            EXPECT_EQ(!scene().findObjectByName("Light 1"), row.goesOn);
+        }
+        const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
+                             !row.unwritable;
+        EXPECT_EQ(exists(file), written);
+        EXPECT_EQ(mHarness->log().contains("cannot write to scene file '" + file + "'"), row.unwritable);
     }
+}
+
+TEST_F(MainMenuFileTest, NewGoesOnOnlyAfterNoOrASuccessfulSave)
+{
+    expectGoesOnOnlyAfterNoOrASuccessfulSave(false);
+}
+
+TEST_F(MainMenuFileTest, QuitGoesOnOnlyAfterNoOrASuccessfulSave)
+{
+    expectGoesOnOnlyAfterNoOrASuccessfulSave(true);
 }
 
 TEST_F(MainMenuTest, ChangesWhoseGestureEndsWithoutAReleaseAreOneUndoStepEach)
@@ -504,7 +545,7 @@ TEST_F(MainMenuTest, ChangesWhoseGestureEndsWithoutAReleaseAreOneUndoStepEach)
     }
 }
 
-TEST_F(MainMenuTest, AnImportThenADuplicateAreUndoneOneAtATime)
+TEST_F(MainMenuFileTest, AnImportThenADuplicateAreUndoneOneAtATime)
 {
     start();
     mHarness->frame();
@@ -520,7 +561,7 @@ TEST_F(MainMenuTest, AnImportThenADuplicateAreUndoneOneAtATime)
     EXPECT_EQ(scene().mRoot->mChildren.size(), children);
 }
 
-TEST_F(MainMenuTest, AChangeNotYetSnapshotIsTakenBeforeTheQuestionAndBeforeUndo)
+TEST_F(MainMenuFileTest, AChangeNotYetSnapshotIsTakenBeforeTheQuestionAndBeforeUndo)
 {
     // A change whose gesture goes on (the button still held) when the
     // question comes or undo is asked for.
@@ -545,7 +586,7 @@ TEST_F(MainMenuTest, AChangeNotYetSnapshotIsTakenBeforeTheQuestionAndBeforeUndo)
     }
 }
 
-TEST_F(MainMenuTest, OpenAndADroppedSceneAskBeforeReplacingAChangedScene)
+TEST_F(MainMenuFileTest, OpenAndADroppedSceneAskBeforeReplacingAChangedScene)
 {
     struct Row {
         const char* how;
@@ -585,7 +626,7 @@ TEST_F(MainMenuTest, OpenAndADroppedSceneAskBeforeReplacingAChangedScene)
     }
 }
 
-TEST_F(MainMenuTest, AFileThatDoesNotReadLeavesTheChangedSceneThroughOpenDropAndRevert)
+TEST_F(MainMenuFileTest, AFileThatDoesNotReadLeavesTheChangedSceneThroughOpenDropAndRevert)
 {
     enum How { HOW_OPEN, HOW_DROP, HOW_REVERT };
     const char* const names[] = {"Open", "a drop", "Revert"};
@@ -626,7 +667,7 @@ TEST_F(MainMenuTest, AFileThatDoesNotReadLeavesTheChangedSceneThroughOpenDropAnd
     }
 }
 
-TEST_F(MainMenuTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
+TEST_F(MainMenuFileTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
 {
     start();
     mHarness->frame();
@@ -643,7 +684,7 @@ TEST_F(MainMenuTest, QuitWithoutChangesAsksNothingAndClosingTheWindowQuits)
     ASSERT_EQ(mHarness->boxes().size(), 1u);
 }
 
-TEST_F(MainMenuTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
+TEST_F(MainMenuFileTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
 {
     start();
     const std::string file = mFolder.file("panel.cvscene");
@@ -669,7 +710,7 @@ TEST_F(MainMenuTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
     EXPECT_TRUE(mHarness->log().contains("could not revert to file \"\""));
 }
 
-TEST_F(MainMenuTest, ImportingTwoFilesShowsTheSceneTab)
+TEST_F(MainMenuFileTest, ImportingTwoFilesShowsTheSceneTab)
 {
     start();
     const std::string a = mFolder.file("a.obj");
