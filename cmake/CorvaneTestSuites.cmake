@@ -59,9 +59,14 @@ endforeach()
 # (Testing/Temporary/CTestCostData.txt); a fresh tree has none. An entry not
 # named here costs little. One row an entry: its name, its seconds.
 set(entry_costs
-  tools.render 519
   editor.ScenarioUnderXvfb 240
-  editor.MainMenuTest 225
+  tools.renderModel 200
+  tools.render 180
+  tools.renderBlocks 150
+  tools.renderRanges 100
+  editor.MainMenuTest 80
+  editor.MainMenuFileTest 75
+  editor.MainMenuShortcutTest 70
   strict32.tests_render 142
   strict32.tests_material 125
   editor.EditorTest 99

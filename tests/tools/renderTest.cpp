@@ -144,14 +144,18 @@ protected:
     corvane_test::TempFolder mFolder;
 };
 
-// The model files' cases and the black-block pictures are entries of their
-// own beside the scenes' (each suite is one), so that two cores share the
-// tool's runs.
+// The model files' cases, the black-block pictures and the values past
+// their range are entries of their own beside the scenes' (each suite is
+// one), so that two cores share the tool's runs.
 class renderModel : public render
 {
 };
 
 class renderBlocks : public render
+{
+};
+
+class renderRanges : public render
 {
 };
 
@@ -724,7 +728,7 @@ int saturatedPixels(const Picture& shown)
     return saturated;
 }
 
-TEST_F(render, AValuePastItsRangeBlowsTheSphereOutNoMoreThanAtTheEndOfItsRange)
+TEST_F(renderRanges, AValuePastItsRangeBlowsTheSphereOutNoMoreThanAtTheEndOfItsRange)
 {
     // Every value of every class past its panel's range, on either side,
     // each on a sphere of its own, beside the same sphere with the field at
