@@ -1,18 +1,20 @@
 # The environment of a headless machine, the one place that says what it is:
 # SDL's offscreen driver, a window that counts as key (the offscreen driver
-# never gives focus), software GL that draws on the calling thread and keeps
-# no shader cache, and no route to any proxy. Test programs set it for
-# themselves at start (tests/support/TestMain.cpp), so a program run by hand
-# behaves as under ctest; other ctest entries get it from ctest. Tools that a
-# test starts inherit it.
+# never gives focus), software GL that draws on the calling thread, and no
+# route to any proxy. Test programs set it for themselves at start
+# (tests/support/TestMain.cpp), so a program run by hand behaves as under
+# ctest; other ctest entries get it from ctest. Tools that a test starts
+# inherit it.
 #
-# Mesa's shader cache stores from a thread of its own; a store still queued at
-# exit is dropped with its memory, which LeakSanitizer then reports now and
-# then. A rasteriser without threads of its own leaves LeakSanitizer's
+# A rasteriser without threads of its own leaves LeakSanitizer's
 # stop-the-world nothing half-started to trip over, and ctest already runs many
 # test processes at once.
+#
+# Most of a test process's time would go to the software driver compiling the
+# same shaders again, so every test process shares one shader cache in the
+# build folder: the first to build a shader stores it, the rest load it.
 set(CORVANE_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen CORVANE_ALWAYS_KEY=1
-  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true)
+  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache)
 set(CORVANE_TEST_UNSET_ENVIRONMENT http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ftp_proxy FTP_PROXY
   all_proxy ALL_PROXY no_proxy NO_PROXY)
 
