@@ -24,7 +24,7 @@ using vesk::TextureResource;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 using Bytes = std::array<uint8_t, 4>;
 
 cpr::TextureDesc pointDesc(uint8_t type, uint16_t depth)
