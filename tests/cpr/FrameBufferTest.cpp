@@ -33,6 +33,7 @@ using cpr::Texture;
 using cpr::TextureData;
 using cpr::TextureDesc;
 using corvane_test::ContextChange;
+using corvane_test::GLTestEnvironment;
 using corvane_test::ErrorRecorder;
 using corvane_test::frameBufferDesc;
 using corvane_test::makeRenderBuffer;
@@ -44,8 +45,6 @@ using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-const Rect kDisplay = corvane_test::GLTestEnvironment::sDisplayRect;
 
 class FrameBufferGL : public corvane_test::GLTest
 {
@@ -197,8 +196,8 @@ TEST_F(FrameBufferGL, BindingSetsTheRectanglesAndDrawBuffers)
     GLint display = 0;
     glGetIntegerv(GL_DRAW_BUFFER, &display);
     EXPECT_EQ(display, GL_BACK);
-    EXPECT_EQ(Render::getFrameBufferRect(), kDisplay);
-    Render::setScissorRect(kDisplay);
+    EXPECT_EQ(Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
+    Render::setScissorRect(GLTestEnvironment::sDisplayRect);
 }
 
 TEST_F(FrameBufferGL, ADepthOnlyFrameBufferDrawsAndReadsNoColour)
@@ -233,8 +232,8 @@ TEST_F(FrameBufferGL, DestroyingOrRecreatingTheCurrentOneMakesTheDisplayCurrent)
         ASSERT_EQ(Render::getFrameBufferRect(), (Rect{0, 0, 16, 16}));
         end(frameBuffer);
         EXPECT_EQ(boundFrameBuffer(), 0);
-        EXPECT_EQ(Render::getFrameBufferRect(), kDisplay);
-        EXPECT_EQ(Render::getViewRect(), kDisplay);
+        EXPECT_EQ(Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
+        EXPECT_EQ(Render::getViewRect(), GLTestEnvironment::sDisplayRect);
     }
     {
         FrameBuffer destroyedWhileCurrent;

@@ -29,8 +29,6 @@ class RenderGL : public corvane_test::GLTest
 {
 };
 
-const Rect kDisplay = GLTestEnvironment::sDisplayRect;
-
 // The colour at a point of the display, as B, G, R, A bytes.
 std::vector<uint8_t> displayPixel(int x, int y)
 {
@@ -115,14 +113,14 @@ TEST_F(RenderGL, ASecondCreateChangesNothing)
     desc.api = cpr::API_D3D9; // not even validated
     EXPECT_TRUE(GLCallRecorder::during([&] { EXPECT_TRUE(Render::create(desc)); }).empty());
     EXPECT_EQ(Render::getViewRect(), view);
-    Render::setViewRect(kDisplay);
+    Render::setViewRect(GLTestEnvironment::sDisplayRect);
 }
 
 TEST_F(RenderGL, TheRectanglesStartAtTheDisplaySize)
 {
-    EXPECT_EQ(Render::getFrameBufferRect(), kDisplay);
-    EXPECT_EQ(Render::getViewRect(), kDisplay);
-    EXPECT_EQ(Render::getScissorRect(), kDisplay);
+    EXPECT_EQ(Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
+    EXPECT_EQ(Render::getViewRect(), GLTestEnvironment::sDisplayRect);
+    EXPECT_EQ(Render::getScissorRect(), GLTestEnvironment::sDisplayRect);
 }
 
 TEST_F(RenderGL, ViewAndScissorRectanglesAreStoredAndIssued)
@@ -136,12 +134,12 @@ TEST_F(RenderGL, ViewAndScissorRectanglesAreStoredAndIssued)
                      GLCallRecorder::format("glScissor", 5, 6, 7, 8)}));
     EXPECT_EQ(Render::getViewRect(), view);
     EXPECT_EQ(Render::getScissorRect(), scissor);
-    EXPECT_EQ(Render::getFrameBufferRect(), kDisplay);
+    EXPECT_EQ(Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
     GLint issued[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, issued);
     EXPECT_EQ(issued[2], 7);
-    Render::setViewRect(kDisplay);
-    Render::setScissorRect(kDisplay);
+    Render::setViewRect(GLTestEnvironment::sDisplayRect);
+    Render::setScissorRect(GLTestEnvironment::sDisplayRect);
 }
 
 TEST_F(RenderGL, RectanglesEqualToGLsCostNoCall)
@@ -164,14 +162,14 @@ TEST_F(RenderGL, RectanglesEqualToGLsCostNoCall)
         EXPECT_EQ(GLCallRecorder::during([&] { Render::setViewRect(view); }),
                   (Calls{GLCallRecorder::format("glViewport", 1, 2, 30, 40)}));
     }
-    EXPECT_EQ(Render::getViewRect(), kDisplay);
+    EXPECT_EQ(Render::getViewRect(), GLTestEnvironment::sDisplayRect);
     EXPECT_EQ(GLCallRecorder::during([&] { Render::setViewRect(view); }),
               (Calls{GLCallRecorder::format("glViewport", 1, 2, 30, 40)}));
     GLint issued[4] = {};
     glGetIntegerv(GL_VIEWPORT, issued);
     EXPECT_EQ((Rect{issued[0], issued[1], issued[2], issued[3]}), view);
-    Render::setViewRect(kDisplay);
-    Render::setScissorRect(kDisplay);
+    Render::setViewRect(GLTestEnvironment::sDisplayRect);
+    Render::setScissorRect(GLTestEnvironment::sDisplayRect);
 }
 
 TEST_F(RenderGL, ResizeFollowsTheViewport)
@@ -182,9 +180,9 @@ TEST_F(RenderGL, ResizeFollowsTheViewport)
     EXPECT_EQ(Render::getFrameBufferRect(), (Rect{0, 0, 64, 48}));
     EXPECT_EQ(Render::getViewRect(), (Rect{0, 0, 64, 48}));
     EXPECT_EQ(Render::getScissorRect(), (Rect{0, 0, 64, 48}));
-    glViewport(0, 0, kDisplay.width, kDisplay.height);
+    glViewport(0, 0, GLTestEnvironment::sDisplayRect.width, GLTestEnvironment::sDisplayRect.height);
     ASSERT_TRUE(Render::resize(display));
-    EXPECT_EQ(Render::getFrameBufferRect(), kDisplay);
+    EXPECT_EQ(Render::getFrameBufferRect(), GLTestEnvironment::sDisplayRect);
 }
 
 TEST_F(RenderGL, ClearCoversEverythingAndKeepsTheStatesInForce)
@@ -216,9 +214,10 @@ TEST_F(RenderGL, ClearCoversEverythingAndKeepsTheStatesInForce)
 
     Render::popRasterState();
     Render::popBlendState();
-    Render::setScissorRect(kDisplay);
+    Render::setScissorRect(GLTestEnvironment::sDisplayRect);
     // Blue everywhere, far outside the scissor rectangle too.
-    for (const auto& point : {std::pair{0, 0}, {kDisplay.width - 1, kDisplay.height - 1}, {60, 30}})
+    const Rect& display = GLTestEnvironment::sDisplayRect;
+    for (const auto& point : {std::pair{0, 0}, {display.width - 1, display.height - 1}, {60, 30}})
         EXPECT_EQ(displayPixel(point.first, point.second), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 

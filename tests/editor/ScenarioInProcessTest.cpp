@@ -34,8 +34,10 @@
 #include "support/EditorHarnessTest.h"
 #include "support/FakePrograms.h"
 #include "support/TempFolder.h"
+#include "support/WorldPosition.h"
 
 using corvane_test::EditorHarness;
+using corvane_test::worldPosition;
 using corvane_test::ScenarioExpectations;
 using vesk::SceneObject;
 using vesk::SmartReference;
@@ -56,11 +58,6 @@ const char sMaterialName[] = "Paint";
 // Half the sides of the picture kept around the box.
 constexpr int sBoxHalfWidth = 300;
 constexpr int sBoxHalfHeight = 280;
-
-vect position(const SceneObject& object)
-{
-    return object.getWorldTransform().getColumn(3);
-}
 
 bool isRed(const std::array<uint8_t, 4>& bgra)
 {
@@ -383,7 +380,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     const std::string groupName = outline.getSelection().front()->mName;
     const auto group = [&] { return editor().mScene->findObjectByName(groupName); };
     ASSERT_TRUE(group());
-    const vect placed = position(*group());
+    const vect placed = worldPosition(*group());
     mHarness->frame();
     const Point box = project(placed);
     {
@@ -463,7 +460,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     }
     mHarness->driver().release(0, arrow[0] + 80, arrow[1]);
     mHarness->frame();
-    const vect dragged = position(*group());
+    const vect dragged = worldPosition(*group());
     EXPECT_GT(dragged.x - placed.x, 0.1f);
     EXPECT_NEAR(dragged.y, placed.y, 1e-4f);
     EXPECT_NEAR(dragged.z, placed.z, 1e-4f);
@@ -478,7 +475,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     shortcut(SDLK_z, KMOD_LCTRL);
     EXPECT_TRUE(waitFor([&] { return sameSpan(redSpan(*mHarness->readBack(), face[1], viewArea), span); }));
     ASSERT_TRUE(group());
-    const vect undone = position(*group());
+    const vect undone = worldPosition(*group());
     EXPECT_NEAR(undone.x, placed.x, 1e-4f);
     keep(6, aroundBox(box));
 
@@ -499,7 +496,7 @@ TEST_F(ScenarioInProcess, OneUsersSessionFromStartToCapture)
     boot(work);
     EXPECT_EQ(mHarness->window().title(), "Veskarin Corvane 2.04  |  work.cvscene");
     ASSERT_TRUE(group());
-    const vect again = position(*group());
+    const vect again = worldPosition(*group());
     EXPECT_NEAR(again.x, placed.x, 1e-4f);
     EXPECT_NEAR(again.y, placed.y, 1e-4f);
     EXPECT_NEAR(again.z, placed.z, 1e-4f);

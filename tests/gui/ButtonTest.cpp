@@ -23,7 +23,7 @@ using vesk::SmartReference;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 
 // A root over the window's lower part with one button at (10, 10)-(90, 40).
 SmartReference<Button> buttonInRoot()

@@ -16,7 +16,7 @@ using vesk::SmartReference;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 
 } // namespace
 

@@ -31,7 +31,7 @@ using vesk::Window;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 
 // The window's control at a point of the window's own space.
 Control* controlAt(Window& window, float x, float y)

@@ -15,7 +15,7 @@ using vesk::SmartReference;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 
 // A parent that counts the layouts asked of it.
 class LayoutCounter : public Control

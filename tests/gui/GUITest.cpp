@@ -16,7 +16,7 @@ using vesk::SmartReference;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 constexpr uint32_t MIDDLE = Control::MOUSE_BUTTON_MIDDLE;
 constexpr uint32_t RIGHT = Control::MOUSE_BUTTON_RIGHT;
 

@@ -22,7 +22,7 @@ using vesk::SmartReference;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 constexpr KeyShortcut sCtrlS = {KeyShortcut::KEY_SHORTCUT_CTRL, Input::KEY_S};
 
 } // namespace

@@ -14,7 +14,7 @@ using vesk::SmartReference;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 
 } // namespace
 

@@ -18,7 +18,7 @@ using vesk::WindowSystem;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 
 } // namespace
 

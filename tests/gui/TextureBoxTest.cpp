@@ -31,7 +31,7 @@ using vesk::TextureResource;
 
 namespace {
 
-constexpr uint32_t LEFT = Control::MOUSE_BUTTON_LEFT;
+using corvane_test::LEFT;
 
 // A 4 x 4 TGA picture in the folder.
 std::string writePicture(const TempFolder& folder, const std::string& name)

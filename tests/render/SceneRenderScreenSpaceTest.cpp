@@ -13,11 +13,14 @@
 #include "cpr/src/Render.h"
 #include "render/RenderFixture.h"
 #include "support/ErrorRecorder.h"
+#include "support/RGBNear.h"
 #include "support/UniformReadBack.h"
 
 namespace corvane_test {
 
 namespace {
+
+using corvane_test::rgbNear;
 
 using vesk::MaterialResource;
 using vesk::SceneRender;
@@ -105,14 +108,6 @@ protected:
 // Where the mirror floor shows the ball's reflection.
 const int sReflectionColumns[2] = {38, 56};
 const int sReflectionRows[2] = {4, 12};
-
-bool near(const float* actual, const float* expected)
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::fabs(actual[c] - expected[c]) > 0.01f + 0.03f * std::fabs(expected[c]))
-            return false;
-    return true;
-}
 
 float redness(const Picture& picture, int x, int y)
 {
@@ -269,14 +264,14 @@ TEST_F(ScreenSpaceGL, AMirrorFloorShowsTheRedBallBelowIt)
     EXPECT_GT(reflected, region * 3 / 4);
     for (const auto& pixel : {std::make_pair(16, 10), std::make_pair(80, 10), std::make_pair(30, 25)}) {
         SCOPED_TRACE(testing::Message() << pixel.first << ", " << pixel.second);
-        EXPECT_TRUE(near(on.at(pixel.first, pixel.second), off.at(pixel.first, pixel.second)));
+        EXPECT_TRUE(rgbNear(on.at(pixel.first, pixel.second), off.at(pixel.first, pixel.second)));
     }
     int ball = 0, changed = 0;
     for (int y = 0; y < sHeight; ++y)
         for (int x = 0; x < sWidth; ++x)
             if (redness(off, x, y) > 0.1f) {
                 ++ball;
-                changed += !near(on.at(x, y), off.at(x, y));
+                changed += !rgbNear(on.at(x, y), off.at(x, y));
             }
     EXPECT_GT(ball, 500);
     EXPECT_EQ(changed, 0);
@@ -313,7 +308,7 @@ TEST_F(ScreenSpaceGL, AFloorWithoutAReflectionPassDoesNotChange)
     int changed = 0;
     for (int y = 0; y < sHeight; ++y)
         for (int x = 0; x < sWidth; ++x)
-            changed += !near(on.at(x, y), off.at(x, y));
+            changed += !rgbNear(on.at(x, y), off.at(x, y));
     EXPECT_EQ(changed, 0);
 }
 

@@ -24,11 +24,14 @@
 #include "support/ContextChange.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
+#include "support/RGBNear.h"
 #include "support/UniformReadBack.h"
 
 namespace corvane_test {
 
 namespace {
+
+using corvane_test::rgbNear;
 
 using vesk::MaterialPass;
 using vesk::MeshRenderable;
@@ -71,16 +74,6 @@ public:
     }
 };
 
-// Whether an RGB value is within tolerance (absolute plus relative, for
-// the packed float format's few mantissa bits) of the expected one.
-bool near(const float* actual, const float* expected, float tolerance = 0.01f)
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::fabs(actual[c] - expected[c]) > tolerance + 0.03f * std::fabs(expected[c]))
-            return false;
-    return true;
-}
-
 // "over" blended onto "under" with the alpha.
 void blend(const float* under, const float* over, float alpha, float* out)
 {
@@ -94,12 +87,12 @@ bool nearOnceOrTwice(const float* actual, const float* under, const std::functio
     float once[3], twice[3];
     layer(under, once);
     layer(once, twice);
-    return near(actual, once) || near(actual, twice);
+    return rgbNear(actual, once) || rgbNear(actual, twice);
 }
 
 bool differs(const Picture& a, const Picture& b, int x, int y)
 {
-    return !near(a.at(x, y), b.at(x, y), 0.002f);
+    return !rgbNear(a.at(x, y), b.at(x, y), 0.002f);
 }
 
 std::string textWithDiffusion(const char* diffusion)
@@ -272,10 +265,10 @@ TEST_F(SceneRenderGL, ABackFacingPlaneShowsOnlyWhenDoubleSided)
         mOptions.mNeedsDepth = prepass;
         plane.mCullBackFaces = true;
         render();
-        EXPECT_TRUE(near(colour().at(sWidth / 2, sHeight / 2), clear, 0.002f));
+        EXPECT_TRUE(rgbNear(colour().at(sWidth / 2, sHeight / 2), clear, 0.002f));
         plane.mCullBackFaces = false;
         render();
-        EXPECT_FALSE(near(colour().at(sWidth / 2, sHeight / 2), clear, 0.002f));
+        EXPECT_FALSE(rgbNear(colour().at(sWidth / 2, sHeight / 2), clear, 0.002f));
     }
 }
 
@@ -688,7 +681,7 @@ TEST_F(SceneRenderGL, TheImageLightPictureSurvivesTheFormatFallbacks)
     int wrong = 0;
     for (int y = 0; y < sHeight; ++y)
         for (int x = 0; x < sWidth; ++x)
-            wrong += !near(half.at(x, y), packed.at(x, y), 0.01f);
+            wrong += !rgbNear(half.at(x, y), packed.at(x, y), 0.01f);
     EXPECT_EQ(wrong, 0);
 }
 

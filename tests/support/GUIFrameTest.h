@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
+#include "corvane/gui/Control.h"
 #include "support/GLTest.h"
 #include "support/GUIFrameDriver.h"
 #include "support/RecordingControl.h"
 
 namespace corvane_test {
+
+// The button the cases click with.
+constexpr uint32_t LEFT = vesk::Control::MOUSE_BUTTON_LEFT;
 
 // The fixture of GUI tests that play frames: the GL context (controls load
 // their font sheet and skins through the device), a frame driver with its

@@ -45,16 +45,11 @@ SmartReference<Image> makeBGRA(uint32_t width, uint32_t height, const PixelPatte
     return image;
 }
 
-BGRA pixelAt(const Image& image, uint32_t x, uint32_t y)
+BGRA pixelFromTop(const Image& image, uint32_t x, uint32_t y)
 {
     BGRA pixel;
     std::memcpy(pixel.data(), pixelAddress(image, x, y), 4);
     return pixel;
-}
-
-std::string planeBytes(const Image& image)
-{
-    return planeBytes(image, 0, 0);
 }
 
 std::string writeToMemory(const StreamWriter& write)

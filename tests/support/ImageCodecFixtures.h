@@ -19,9 +19,7 @@ using PixelPattern = std::function<BGRA(uint32_t x, uint32_t y)>;
 // A BGRA8 image whose pixel (x, y from the top) is pattern(x, y).
 vesk::SmartReference<vesk::Image> makeBGRA(uint32_t width, uint32_t height, const PixelPattern& pattern);
 // The pixel at (x, y from the top) of level 0 of a BGRA8 image.
-BGRA pixelAt(const vesk::Image& image, uint32_t x, uint32_t y);
-// Level 0's bytes.
-std::string planeBytes(const vesk::Image& image);
+BGRA pixelFromTop(const vesk::Image& image, uint32_t x, uint32_t y);
 
 // What a writer wrote into memory; empty when it returned false.
 using StreamWriter = std::function<bool(vesk::Stream& stream)>;

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "corvane/platform/core/matrix.h"
 #include "corvane/platform/core/vect.h"
 
 namespace corvane_test {
+
+// A value no computation should give and no file should get in.
+inline constexpr float sNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Element-wise comparisons with a tolerance, reporting the first index that differs.
 inline ::testing::AssertionResult floatsNear(const float* actual, const float* expected, unsigned count, float tolerance)

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace corvane_test {
 
 TempFolder::TempFolder()
@@ -38,6 +40,12 @@ std::string readFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
 }
 
 } // namespace corvane_test

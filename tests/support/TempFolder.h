@@ -30,5 +30,7 @@ private:
 
 // The whole content of a file, empty when it cannot be read.
 std::string readFile(const std::string& path);
+// Whether anything (a file, a folder) is at the path.
+bool pathExists(const std::string& path);
 
 } // namespace corvane_test

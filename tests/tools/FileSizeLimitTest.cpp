@@ -9,15 +9,14 @@
 
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunning.h"
 
 namespace {
 
 using corvane_test::ChildProcess;
+using corvane_test::sLeakSuppressions;
+using corvane_test::sTools;
 using corvane_test::TempFolder;
-
-const std::string sTools = std::string(CORVANE_TOOLS_DIR) + "/";
-const std::string sLeakSuppressions =
-    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
 
 TEST(WritingTools, AWritePastTheFileSizeLimitFailsLikeAFullDiskAndKeepsTheOldFile)
 {

@@ -13,6 +13,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunning.h"
 #include "support/WorkingFolder.h"
 
 extern char** environ;
@@ -20,14 +21,11 @@ extern char** environ;
 namespace {
 
 using corvane_test::ChildProcess;
+using corvane_test::sLeakSuppressions;
+using corvane_test::sTools;
 using corvane_test::TempFolder;
 
-const std::string sTools = std::string(CORVANE_TOOLS_DIR) + "/";
-const std::string sData = std::string(CORVANE_BINARY_DIR) + "/data";
-// The software GL driver loses memory of its own; LeakSanitizer leaves that
-// out of the tool's report.
-const std::string sLeakSuppressions =
-    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+const std::string sBuiltData = std::string(CORVANE_BINARY_DIR) + "/data";
 // Included by the image-light pass of every material.
 const char sSkyInclude[] = "data/shader/mat/common/sky.h";
 
@@ -36,7 +34,7 @@ const char sSkyInclude[] = "data/shader/mat/common/sky.h";
 void copyData(const TempFolder& folder)
 {
     std::filesystem::create_directory(folder.file("data"));
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(sData)) {
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(sBuiltData)) {
         const std::string target = folder.file("data/" + entry.path().filename().string());
         if (entry.path().filename() == "shader")
             std::filesystem::copy(entry.path(), target, std::filesystem::copy_options::recursive);
@@ -63,8 +61,8 @@ TEST(DrawingTools, AShaderThatCannotBePutTogetherWritesNoPictureAndFailsNamingIt
         const char* output;
     };
     const Row rows[] = {
-        {{sTools + "render", sData + "/mesh/sphere.mesh", "--size", "16x16"}, "sphere.png"},
-        {{sTools + "matview", sData + "/mat/chalk.cvmat", "--size", "16"}, "chalk.png"},
+        {{sTools + "render", sBuiltData + "/mesh/sphere.mesh", "--size", "16x16"}, "sphere.png"},
+        {{sTools + "matview", sBuiltData + "/mat/chalk.cvmat", "--size", "16"}, "chalk.png"},
         {{sTools + "editorshot", "--size", "64x48", "--frames", "1"}, "editor.png"},
     };
     for (const Row& row : rows) {

@@ -7,6 +7,7 @@
 #include "support/ChildProcess.h"
 #include "support/ImageFiles.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunning.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ std::string tool()
     return std::string(CORVANE_TOOLS_DIR) + "/editorshot";
 }
 
-// The software GL driver loses memory of its own when the viewport's render
-// targets go; LeakSanitizer leaves that out of the tool's report.
-const std::string sLeakSuppressions =
-    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+using corvane_test::sLeakSuppressions;
 
 // The editor's window at the asked size: the tab selector under the menu at
 // the top of the left column, and the viewport's view of the default sky

@@ -10,11 +10,12 @@
 #include "support/ChildProcess.h"
 #include "support/ImageFiles.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunning.h"
 
 namespace {
 
-const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/gui_skins";
-const std::string sSource = std::string(CORVANE_SOURCE_DIR);
+const std::string sGuiSkins = std::string(CORVANE_TOOLS_DIR) + "/gui_skins";
+using corvane_test::sSource;
 
 using corvane_test::bytesAt;
 
@@ -35,7 +36,7 @@ TEST(gui_skins, RegeneratesTheCheckedInSkinsByteForByte)
     const corvane_test::TempFolder gui;
     std::filesystem::create_directory(gui.file("control"));
     std::filesystem::create_directory(gui.file("viewport"));
-    ASSERT_EQ(corvane_test::ChildProcess::run({sTool, gui.path()}), 0);
+    ASSERT_EQ(corvane_test::ChildProcess::run({sGuiSkins, gui.path()}), 0);
     EXPECT_EQ(corvane_test::compareWithCheckedIn(gui, sSource + "/data/gui/"), 72);
 }
 

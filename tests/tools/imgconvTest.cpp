@@ -18,18 +18,18 @@ namespace {
 using corvane_test::ChildProcess;
 using corvane_test::TempFolder;
 
-const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/imgconv";
+const std::string sImgconv = std::string(CORVANE_TOOLS_DIR) + "/imgconv";
 
 int runTool(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> all = {sTool};
+    std::vector<std::string> all = {sImgconv};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return ChildProcess::run(all);
 }
 
 std::string info(const std::string& path)
 {
-    ChildProcess child({sTool, "--info", path});
+    ChildProcess child({sImgconv, "--info", path});
     const std::string line = child.readLine();
     EXPECT_EQ(child.wait(), 0) << path;
     return line;

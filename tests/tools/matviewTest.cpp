@@ -9,6 +9,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "support/ChildProcess.h"
 #include "support/FakePrograms.h"
+#include "support/SubroutineBlocks.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using vesk::Image;
 using vesk::SmartReference;
 
-const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/matview";
+const std::string sMatview = std::string(CORVANE_TOOLS_DIR) + "/matview";
 constexpr int sSize = 96;
 
 struct Rgb
@@ -29,7 +30,7 @@ SmartReference<Image> view(const corvane_test::TempFolder& folder, const std::st
 {
     corvane_test::writeWholeFile(folder.file("m.cvmat"), text);
     const std::string out = folder.file("m.png");
-    EXPECT_EQ(corvane_test::ChildProcess::run({sTool, folder.file("m.cvmat"), out, "--size", std::to_string(sSize)}),
+    EXPECT_EQ(corvane_test::ChildProcess::run({sMatview, folder.file("m.cvmat"), out, "--size", std::to_string(sSize)}),
               0);
     return vesk::ImageLoader::readFile(out.c_str());
 }
@@ -87,9 +88,9 @@ TEST(matview, WithoutAMaterialToDrawItFails)
 {
     const corvane_test::TempFolder folder;
     corvane_test::writeWholeFile(folder.file("empty.cvmat"), "");
-    EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("empty.cvmat"), folder.file("out.png")}), 0);
-    EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("missing.cvmat"), folder.file("out.png")}), 0);
-    EXPECT_NE(corvane_test::ChildProcess::run({sTool, folder.file("empty.cvmat")}), 0);
+    EXPECT_NE(corvane_test::ChildProcess::run({sMatview, folder.file("empty.cvmat"), folder.file("out.png")}), 0);
+    EXPECT_NE(corvane_test::ChildProcess::run({sMatview, folder.file("missing.cvmat"), folder.file("out.png")}), 0);
+    EXPECT_NE(corvane_test::ChildProcess::run({sMatview, folder.file("empty.cvmat")}), 0);
 }
 
 namespace {
@@ -265,7 +266,7 @@ TEST(matview, ARoughSurfaceShowsOneBroadGlowOfTheSun)
 
 namespace {
 
-const std::string sLitTail = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sLambertianLit;
 
 bool isBackground(const Rgb& c)
 {
@@ -281,7 +282,7 @@ TEST(matview, CutoutShowsTheBackgroundThroughTheStripes)
         view(folder, "@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = " CORVANE_SOURCE_DIR
                      "/tests/material/fixtures/stripes.tga\n    Color = 0.8 0.2 0.2\n@End\n"
                      "@Sub SRTransparency = SRTransparencyAlphaTest\n@End\n" +
-                         sLitTail);
+                         sLambertianLit);
     ASSERT_TRUE(picture);
     // The stripes are an eighth of a turn wide, starting opaque at the
     // front: clear just left of the middle, opaque just right of it.
@@ -294,9 +295,9 @@ TEST(matview, GlowLightsTheDarkSide)
 {
     const corvane_test::TempFolder folder;
     const std::string albedo = "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.5 0.5 0.5\n@End\n";
-    const SmartReference<Image> plain = view(folder, albedo + sLitTail);
+    const SmartReference<Image> plain = view(folder, albedo + sLambertianLit);
     const SmartReference<Image> glowing =
-        view(folder, albedo + "@Sub SREmissive = SREmissiveMap\n    Glow = 0.3 0.1 0\n@End\n" + sLitTail);
+        view(folder, albedo + "@Sub SREmissive = SREmissiveMap\n    Glow = 0.3 0.1 0\n@End\n" + sLambertianLit);
     ASSERT_TRUE(plain);
     ASSERT_TRUE(glowing);
     const Rgb dark = at(*plain, sSize * 3 / 8, sSize / 5);
@@ -311,7 +312,7 @@ TEST(matview, AddLetsTheBackgroundShowThroughBrightened)
     const SmartReference<Image> picture =
         view(folder, "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.3 0.3 1\n@End\n"
                      "@Sub SRTransparency = SRTransparencyAdd\n    Include Diffuse = 1\n    Alpha = 0.8\n@End\n" +
-                         sLitTail);
+                         sLambertianLit);
     ASSERT_TRUE(picture);
     const Rgb centre = at(*picture, sSize / 2, sSize / 2);
     // Grey behind, blue light added: brighter than the background in every

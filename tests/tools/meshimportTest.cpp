@@ -10,14 +10,15 @@
 #include "support/CrashingModels.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunning.h"
 
 namespace {
 
 using corvane_test::ChildProcess;
 
-const std::string sTools = std::string(CORVANE_TOOLS_DIR) + "/";
+using corvane_test::sTools;
 
-std::vector<std::string> run(const std::vector<std::string>& arguments, int expectedStatus)
+std::vector<std::string> runExpecting(const std::vector<std::string>& arguments, int expectedStatus)
 {
     ChildProcess child(arguments);
     std::vector<std::string> lines;
@@ -45,8 +46,8 @@ TEST_F(meshimport, AnOBJBecomesAGroupOfMeshObjectsInASavedScene)
     const std::string model = mFolder.file("crate.final.obj");
     std::ofstream(model) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng lid\nf 1 2 3 4\n";
     const std::string scene = mFolder.file("crate.cvscene");
-    run({sTools + "meshimport", model, scene, "--tangents", "1"}, 0);
-    const std::vector<std::string> dump = run({sTools + "scenedump", scene}, 0);
+    runExpecting({sTools + "meshimport", model, scene, "--tangents", "1"}, 0);
+    const std::vector<std::string> dump = runExpecting({sTools + "scenedump", scene}, 0);
     EXPECT_TRUE(hasLine(dump, "  GRPO \"crate\"")) << dump.size();
     EXPECT_TRUE(hasLine(dump, "    MSHO \"lid\" ")) << dump.size();
     EXPECT_TRUE(hasLine(dump, "mesh 4 vertices 2 triangles 8 wireframe material \"Default\"")) << dump.size();
@@ -55,7 +56,7 @@ TEST_F(meshimport, AnOBJBecomesAGroupOfMeshObjectsInASavedScene)
 TEST_F(meshimport, AModelThatCannotBeReadExitsWithTheLogLine)
 {
     const std::string missing = mFolder.file("missing.obj");
-    const std::vector<std::string> lines = run({sTools + "meshimport", missing, mFolder.file("out.cvscene")}, 1);
+    const std::vector<std::string> lines = runExpecting({sTools + "meshimport", missing, mFolder.file("out.cvscene")}, 1);
     EXPECT_TRUE(hasLine(lines, "cannot open model file " + missing));
     std::ifstream saved(mFolder.file("out.cvscene"));
     EXPECT_FALSE(saved.good()) << "nothing is saved";
@@ -81,7 +82,7 @@ TEST_F(meshimport, AModelWithNothingToDrawExitsWithALineThatSaysSo)
     for (const auto& c : cases) {
         const std::string model = mFolder.file(c.name), scene = mFolder.file("nothing.cvscene");
         std::ofstream(model, std::ios::binary) << c.bytes;
-        const std::vector<std::string> lines = run({sTools + "meshimport", model, scene}, 1);
+        const std::vector<std::string> lines = runExpecting({sTools + "meshimport", model, scene}, 1);
         EXPECT_TRUE(hasLine(lines, "model " + model + " holds nothing to draw")) << c.name;
         EXPECT_FALSE(std::ifstream(scene).good()) << c.name << ": nothing is saved";
     }
@@ -94,7 +95,7 @@ TEST_F(meshimport, AModelTheImportLibraryCrashesOnExitsWithTheReason)
     for (const corvane_test::CrashingModel& c : corvane_test::crashingModels()) {
         const std::string model = mFolder.file(c.name), scene = mFolder.file("crash.cvscene");
         std::ofstream(model, std::ios::binary) << c.text;
-        const std::vector<std::string> lines = run({sTools + "meshimport", model, scene}, 1);
+        const std::vector<std::string> lines = runExpecting({sTools + "meshimport", model, scene}, 1);
         EXPECT_TRUE(hasLine(lines, "cannot import model " + model + ": " + c.reason)) << c.name;
         EXPECT_FALSE(std::ifstream(scene).good()) << c.name << ": nothing is saved";
     }
@@ -129,7 +130,7 @@ TEST_F(meshimport, ACOLLADAIndexListThatIsNoListIsRefused)
 #else
     command.insert(command.begin(), {"prlimit", "--as=4000000000", "--"});
 #endif
-    const std::vector<std::string> lines = run(command, 1);
+    const std::vector<std::string> lines = runExpecting(command, 1);
     EXPECT_TRUE(hasLine(lines, "collada index list holds something other than numbers"));
 }
 

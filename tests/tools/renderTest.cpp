@@ -34,6 +34,7 @@
 #include "support/Picture.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunning.h"
 
 namespace vesk {
 namespace {
@@ -41,10 +42,9 @@ namespace {
 using corvane_test::ChildProcess;
 using corvane_test::Picture;
 
-const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/render";
+const std::string sRenderTool = std::string(CORVANE_TOOLS_DIR) + "/render";
 const std::string sSphere = std::string(CORVANE_BINARY_DIR) + "/data/mesh/sphere.mesh";
-const std::string sLeakSuppressions =
-    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+using corvane_test::sLeakSuppressions;
 // One level of an 8-bit channel, as a picture reads it.
 constexpr float sLevel = 1.0f / 255.0f;
 
@@ -106,7 +106,7 @@ protected:
     {
         // The software GL driver loses memory of its own over a capture's
         // many frames; LeakSanitizer leaves that out of the tool's report.
-        std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions, sTool};
+        std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions, sRenderTool};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return command;
     }

@@ -24,7 +24,7 @@ namespace {
 
 using corvane_test::ChildProcess;
 
-const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/scenedump";
+const std::string sScenedump = std::string(CORVANE_TOOLS_DIR) + "/scenedump";
 
 // Scenes build their materials from "data", which the test's working
 // folder holds; the tool runs there too.
@@ -33,7 +33,7 @@ class scenedump : public corvane_test::GLTest
 protected:
     std::vector<std::string> dump(const std::string& path, int expectedStatus)
     {
-        ChildProcess child({sTool, path});
+        ChildProcess child({sScenedump, path});
         std::vector<std::string> lines;
         for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
             lines.push_back(line);

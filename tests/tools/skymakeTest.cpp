@@ -12,8 +12,8 @@
 
 namespace {
 
-const std::string sTool = std::string(CORVANE_TOOLS_DIR) + "/skymake";
-const std::string sData = std::string(CORVANE_SOURCE_DIR) + "/data/sky/";
+const std::string sSkymake = std::string(CORVANE_TOOLS_DIR) + "/skymake";
+const std::string sSkySources = std::string(CORVANE_SOURCE_DIR) + "/data/sky/";
 
 } // namespace
 
@@ -30,10 +30,10 @@ TEST(skymake, RebuildsTheDataSkiesByteForByte)
     const corvane_test::TempFolder folder;
     for (const Case& test : cases) {
         const std::string made = folder.file(std::string(test.name) + ".cvsky");
-        ASSERT_EQ(corvane_test::ChildProcess::run({sTool, "--procedural", test.name, made}), 0) << test.name;
+        ASSERT_EQ(corvane_test::ChildProcess::run({sSkymake, "--procedural", test.name, made}), 0) << test.name;
         const std::string bytes = corvane_test::readWholeFile(made);
         EXPECT_FALSE(bytes.empty()) << test.name;
-        EXPECT_EQ(bytes, corvane_test::readWholeFile(sData + test.checkedIn))
+        EXPECT_EQ(bytes, corvane_test::readWholeFile(sSkySources + test.checkedIn))
             << test.name << " differs from the checked-in file";
     }
 }
@@ -52,14 +52,14 @@ TEST(skymake, BuildsASkyFromAnImageAndRefusesWhatItCannotUse)
         }
     ASSERT_TRUE(vesk::ImageLoader::writeFile(image, picture.c_str()));
     const std::string sky = folder.file("panorama.cvsky");
-    ASSERT_EQ(corvane_test::ChildProcess::run({sTool, picture, sky}), 0);
+    ASSERT_EQ(corvane_test::ChildProcess::run({sSkymake, picture, sky}), 0);
     const std::string bytes = corvane_test::readWholeFile(sky);
     EXPECT_EQ(bytes.compare(0, 5, "CVSky"), 0);
     EXPECT_NE(bytes.find("ReflImg"), std::string::npos);
     EXPECT_NE(bytes.find("BackImg"), std::string::npos);
 
-    EXPECT_EQ(corvane_test::ChildProcess::run({sTool, folder.file("missing.png"), sky}), 1);
-    EXPECT_EQ(corvane_test::ChildProcess::run({sTool, "--procedural", "meadow", sky}), 1);
-    EXPECT_EQ(corvane_test::ChildProcess::run({sTool, sky}), 2);
+    EXPECT_EQ(corvane_test::ChildProcess::run({sSkymake, folder.file("missing.png"), sky}), 1);
+    EXPECT_EQ(corvane_test::ChildProcess::run({sSkymake, "--procedural", "meadow", sky}), 1);
+    EXPECT_EQ(corvane_test::ChildProcess::run({sSkymake, sky}), 2);
     EXPECT_EQ(corvane_test::readWholeFile(sky), bytes);
 }

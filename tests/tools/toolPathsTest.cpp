@@ -15,6 +15,7 @@
 #include "support/FakePrograms.h"
 #include "support/ImageFiles.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunning.h"
 #include "support/WorkingFolder.h"
 
 namespace {
@@ -89,12 +90,9 @@ const EmptyPathRun sEmptyPathRuns[] = {
     {"cpr_smoke", {"cpr_smoke", ""}},
 };
 
-// The software GL driver loses memory of its own; LeakSanitizer leaves that
-// out of the tools' reports.
-const std::string sLeakSuppressions =
-    std::string("LSAN_OPTIONS=suppressions=") + CORVANE_SOURCE_DIR + "/tests/support/GLDriverLeaks.supp";
+using corvane_test::sLeakSuppressions;
 
-std::vector<std::string> run(const std::vector<std::string>& arguments, int& status)
+std::vector<std::string> runByName(const std::vector<std::string>& arguments, int& status)
 {
     std::vector<std::string> command = {"/usr/bin/env", sLeakSuppressions,
                                         std::string(CORVANE_TOOLS_DIR) + "/" + arguments[0]};
@@ -126,7 +124,7 @@ protected:
         const std::vector<std::string>& arguments = this->GetParam().arguments;
         if (std::find(arguments.begin(), arguments.end(), sScene) != arguments.end()) {
             int status = -1;
-            run({"meshimport", mScratch.file("model.obj"), mScratch.file(sScene)}, status);
+            runByName({"meshimport", mScratch.file("model.obj"), mScratch.file(sScene)}, status);
             ASSERT_EQ(status, 0);
         }
     }
@@ -147,7 +145,7 @@ TEST_P(toolPaths, RelativePathsAreTheCallersFolders)
     const ToolRun& tool = GetParam();
     const corvane_test::WorkingFolder inScratch(mScratch.path());
     int status = -1;
-    const std::vector<std::string> lines = run(tool.arguments, status);
+    const std::vector<std::string> lines = runByName(tool.arguments, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
                              [](const std::string& line) { return line.compare(0, 6, "cannot") == 0; }));
@@ -168,7 +166,7 @@ TEST_P(toolEmptyPaths, AnEmptyPathIsAUsageErrorThatMakesNothing)
     const corvane_test::WorkingFolder inScratch(mScratch.path());
     const std::vector<std::string> before = mScratch.entries();
     int status = -1;
-    run(GetParam().arguments, status);
+    runByName(GetParam().arguments, status);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(mScratch.entries(), before);
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +36,8 @@ using corvane_test::EditorHarness;
 using vesk::Corvane;
 
 namespace {
+
+using corvane_test::pathExists;
 
 // A window of a given size that does nothing else.
 class FakeWindow final : public vesk::GraphicsWindow
@@ -77,12 +77,6 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
-bool exists(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
 } // namespace
 
 TEST(Corvane, BootMakesTheUserFolderAndLogsThere)
@@ -92,7 +86,7 @@ TEST(Corvane, BootMakesTheUserFolderAndLogsThere)
     char* arguments[] = {program, nullptr};
     Corvane corvane;
     corvane.boot(1, arguments);
-    EXPECT_TRUE(exists(folder));
+    EXPECT_TRUE(pathExists(folder));
     EXPECT_EQ(fileText(folder + "/log.txt"), "Veskarin Corvane 2.04 (build 2041)\n");
     EXPECT_EQ(corvane.getSceneToLoad(), "");
 }
@@ -101,14 +95,14 @@ TEST(Corvane, WithoutAUserFolderItLogsToStandardOutputOnly)
 {
     unsetenv("XDG_DATA_HOME");
     unsetenv("HOME");
-    const bool rootLogBefore = exists("/log.txt");
+    const bool rootLogBefore = pathExists("/log.txt");
     corvane_test::LogRecorder recorder;
     char program[] = "corvane";
     char* arguments[] = {program, nullptr};
     Corvane corvane;
     corvane.boot(1, arguments);
     EXPECT_TRUE(recorder.contains("Veskarin Corvane 2.04 (build 2041)"));
-    EXPECT_EQ(exists("/log.txt"), rootLogBefore);
+    EXPECT_EQ(pathExists("/log.txt"), rootLogBefore);
 }
 
 TEST(Corvane, BootRemembersTheFirstSceneArgument)
@@ -145,7 +139,7 @@ TEST_F(CorvaneTest, InitStartsTheClockTheGUIAndTheEditor)
     EditorHarness& harness = start();
     EXPECT_EQ(vesk::GUI::getRoot().get(), harness.corvane().getEditor());
     EXPECT_EQ(vesk::ShaderCompilerCache::getCacheDirectory(), harness.userFolder() + "/cache/OpenGL_r0");
-    EXPECT_TRUE(exists(harness.userFolder() + "/cache/OpenGL_r0"));
+    EXPECT_TRUE(pathExists(harness.userFolder() + "/cache/OpenGL_r0"));
     const vesk::GUIRect& bounds = harness.editor().getBounds();
     EXPECT_EQ(bounds.getWidth(), EditorHarness::sWidth);
     EXPECT_EQ(bounds.getHeight(), EditorHarness::sHeight);

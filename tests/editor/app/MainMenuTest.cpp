@@ -4,7 +4,6 @@
 
 #include <SDL_events.h>
 #include <SDL_keycode.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -56,11 +55,7 @@ using vesk::WindowSystem;
 
 namespace {
 
-bool exists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
+using corvane_test::pathExists;
 
 matrix rotationY(float degrees)
 {
@@ -331,11 +326,11 @@ TEST_F(MainMenuShortcutTest, ShortcutsOfTheSceneAndProgramRunTheirCommandsOnce)
          [](MainMenuTest& t) { EXPECT_TRUE(t.scene().findObjectByName("Group")); }},
         {"F11 writes a capture", SDLK_F11, 0, [](MainMenuTest& t) { t.smallCaptures(); },
          [](MainMenuTest& t) {
-             EXPECT_TRUE(exists(t.harness().outputFolder() + "/screenshot000.png"));
-             EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot001.png"));
+             EXPECT_TRUE(pathExists(t.harness().outputFolder() + "/screenshot000.png"));
+             EXPECT_FALSE(pathExists(t.harness().outputFolder() + "/screenshot001.png"));
          }},
         {"Ctrl+F11 does nothing", SDLK_F11, KMOD_CTRL, [](MainMenuTest& t) { t.smallCaptures(); },
-         [](MainMenuTest& t) { EXPECT_FALSE(exists(t.harness().outputFolder() + "/screenshot000.png")); }},
+         [](MainMenuTest& t) { EXPECT_FALSE(pathExists(t.harness().outputFolder() + "/screenshot000.png")); }},
         {"Ctrl+R reloads the shaders", SDLK_r, KMOD_CTRL, nothing,
          [](MainMenuTest& t) { EXPECT_TRUE(t.harness().log().contains("shader reload complete")); }},
         {"Ctrl+Q quits", SDLK_q, KMOD_CTRL, nothing,
@@ -471,7 +466,7 @@ void MainMenuFileTest::expectGoesOnOnlyAfterNoOrASuccessfulSave(bool quit)
         }
         const bool written = row.answer == WindowSystem::DIALOG_RESULT_AFFIRMATIVE && (row.saved || row.panelSave) &&
                              !row.unwritable;
-        EXPECT_EQ(exists(file), written);
+        EXPECT_EQ(pathExists(file), written);
         EXPECT_EQ(mHarness->log().contains("cannot write to scene file '" + file + "'"), row.unwritable);
     }
 }
@@ -690,7 +685,7 @@ TEST_F(MainMenuFileTest, SaveOpensThePanelForANeverSavedSceneAndRevertReloads)
     const std::string file = mFolder.file("panel.cvscene");
     mHarness->programs().addRecorder("zenity", 0, file + "\n");
     choose("Save Scene");
-    EXPECT_TRUE(exists(file));
+    EXPECT_TRUE(pathExists(file));
     EXPECT_EQ(scene().mPath, file);
 
     scene().mMainCamera->mName = "Edited";
@@ -934,14 +929,14 @@ TEST_F(TurntableTest, WritesNumberedFramesInTheNextFreeFolder)
     for (int id = 1; id < 1000 && folder.empty(); ++id) {
         char name[32];
         std::snprintf(name, sizeof(name), "/turntable%.3d", id);
-        if (exists(output + name))
+        if (pathExists(output + name))
             folder = output + name;
     }
     ASSERT_FALSE(folder.empty());
     for (const char* frame : {"/turntable000.png", "/turntable001.png", "/turntable002.png"})
-        EXPECT_TRUE(exists(folder + frame)) << frame;
-    EXPECT_FALSE(exists(folder + "/turntable003.png"));
-    EXPECT_FALSE(exists(output + "/turntable000/turntable000.png")) << "an existing folder is skipped";
+        EXPECT_TRUE(pathExists(folder + frame)) << frame;
+    EXPECT_FALSE(pathExists(folder + "/turntable003.png"));
+    EXPECT_FALSE(pathExists(output + "/turntable000/turntable000.png")) << "an existing folder is skipped";
 }
 
 TEST_F(TurntableTest, ACancelOrNoFramesRestoreTheMatrices)
@@ -1025,8 +1020,8 @@ TEST_F(TurntableTest, FoldersAndFramesThatCannotBeWrittenAreLogged)
                   "Turntable Not Written",
                   "The turntable could not be written to \"" + folder + "/turntable001.png\": Is a directory.")});
     EXPECT_TRUE(mHarness->log().contains("cannot write turntable frame " + folder + "/turntable001.png"));
-    EXPECT_TRUE(exists(folder + "/turntable000.png"));
-    EXPECT_TRUE(exists(folder + "/turntable002.png")) << "the next frames are written";
+    EXPECT_TRUE(pathExists(folder + "/turntable000.png"));
+    EXPECT_TRUE(pathExists(folder + "/turntable002.png")) << "the next frames are written";
     EXPECT_EQ(mReports.size(), 3u);
 }
 

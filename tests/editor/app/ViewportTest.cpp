@@ -35,8 +35,10 @@
 #include "support/MathExpect.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
+#include "support/WorldPosition.h"
 
 using corvane_test::EditorHarness;
+using corvane_test::worldPosition;
 using corvane_test::writeWholeFile;
 using vesk::CameraSceneObject;
 using vesk::DocumentSceneObject;
@@ -80,11 +82,6 @@ public:
     std::vector<uint32_t> flags;
     std::vector<bool> temporal;
 };
-
-vect position(const SceneObject& object)
-{
-    return object.getWorldTransform().getColumn(3);
-}
 
 float distance(const vect& a, const vect& b)
 {
@@ -286,7 +283,7 @@ TEST_F(ViewportTest, MiddleClickAndShiftCtrlLeftMoveTheFocus)
 {
     startWithCube();
     CameraSceneObject& cam = camera();
-    const vect eye = position(cam);
+    const vect eye = worldPosition(cam);
     const vect toward = cam.mView.mTransform.getColumn(2) * -1.0f;
     // The cube's near face, half a unit before its centre, which the
     // framing puts straight ahead.
@@ -426,7 +423,7 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
     }
     ASSERT_GE(first, 0) << "the X arrow points right";
     const int arrowX = (first + last) / 2;
-    const vect before = position(*cube);
+    const vect before = worldPosition(*cube);
     mHarness->driver().press(0, arrowX, sCentreY);
     mHarness->frame();
     EXPECT_EQ(gizmo.mGrabbed, vesk::TransformHandle::PART_MOVE_X);
@@ -442,7 +439,7 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
     mHarness->driver().release(0, arrowX + 40, sCentreY);
     mHarness->frame();
     EXPECT_FALSE(gizmo.grabbed());
-    const vect after = position(*cube);
+    const vect after = worldPosition(*cube);
     EXPECT_GT(after.x - before.x, 0.05f);
     EXPECT_NEAR(after.y, before.y, 1e-4f);
     EXPECT_NEAR(after.z, before.z, 1e-4f);
@@ -465,28 +462,28 @@ TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)
     };
     // W for one second: the move speed along the camera's -Z.
     const float speed = cam.getMoveSpeed();
-    vect start = position(cam);
+    vect start = worldPosition(cam);
     const vect forward = cam.mView.mTransform.getColumn(2) * -1.0f;
     hold({SDLK_w}, 1.0);
-    const vect moved = position(cam) - start;
+    const vect moved = worldPosition(cam) - start;
     EXPECT_NEAR(moved.x, forward.x * speed, speed * 0.02f);
     EXPECT_NEAR(moved.y, forward.y * speed, speed * 0.02f);
     EXPECT_NEAR(moved.z, forward.z * speed, speed * 0.02f);
 
-    start = position(cam);
+    start = worldPosition(cam);
     hold({SDLK_w, SDLK_s}, 0.5);
-    EXPECT_LT(distance(position(cam), start), 1e-5f) << "W and S cancel";
+    EXPECT_LT(distance(worldPosition(cam), start), 1e-5f) << "W and S cancel";
 
     // Ctrl held, then W: a quarter of a second passes before it flies.
     mHarness->driver().holdModifiers(KMOD_LCTRL);
     mHarness->frame();
     mHarness->driver().holdModifiers(0);
-    start = position(cam);
+    start = worldPosition(cam);
     mHarness->driver().keyDown(SDLK_w);
     mHarness->frames(14);
-    EXPECT_LT(distance(position(cam), start), 1e-5f) << "held off";
+    EXPECT_LT(distance(worldPosition(cam), start), 1e-5f) << "held off";
     mHarness->frames(6);
-    EXPECT_GT(distance(position(cam), start), speed * 0.02f) << "flying again";
+    EXPECT_GT(distance(worldPosition(cam), start), speed * 0.02f) << "flying again";
     mHarness->driver().keyUp(SDLK_w);
     mHarness->frame();
 
@@ -495,9 +492,9 @@ TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)
     mHarness->editor().add(box);
     box->setBounds(GUIRect(10.0f, 10.0f, 200.0f, 30.0f));
     vesk::GUI::setFocus(box);
-    start = position(cam);
+    start = worldPosition(cam);
     hold({SDLK_w, SDLK_a, SDLK_q}, 0.3);
-    EXPECT_LT(distance(position(cam), start), 1e-5f) << "typing, not flying";
+    EXPECT_LT(distance(worldPosition(cam), start), 1e-5f) << "typing, not flying";
 }
 
 TEST_F(ViewportTest, TheCameraChooserFollowsTheScene)

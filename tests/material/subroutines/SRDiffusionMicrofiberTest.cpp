@@ -5,6 +5,7 @@
 
 #include "material/MaterialGL.h"
 #include "corvane/material/frame/Light.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -12,7 +13,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sMerge = "@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sMergeBlock;
 
 class SRDiffusionMicrofiberGL : public corvane_test::MaterialGL
 {
@@ -25,7 +26,7 @@ TEST_F(SRDiffusionMicrofiberGL, FuzzColourAndScatterPerPass)
     MaterialResource material;
     material.fromString(("@Sub SRDiffusion = SRDiffusionMicrofiber\n    Fuzz Color = 1 0.5 0\n"
                          "    Fuzz Scatter = 0.8\n@End\n" +
-                         sMerge)
+                         sMergeBlock)
                             .c_str());
     EXPECT_EQ(passesWithShaders(material), (std::vector<int>{0, 1, 2, 4, 5}));
     vesk::Light light;

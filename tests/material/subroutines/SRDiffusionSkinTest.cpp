@@ -6,6 +6,7 @@
 #include "material/MaterialGL.h"
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/frame/SceneRenderOptions.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -13,7 +14,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sMerge = "@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sMergeBlock;
 
 class SRDiffusionSkinGL : public corvane_test::MaterialGL
 {
@@ -46,7 +47,7 @@ TEST_F(SRDiffusionSkinGL, KernelsFollowTheirBlurs)
     for (float& value : doubled)
         value *= 2.0f;
     MaterialResource material;
-    material.fromString(("@Sub SRDiffusion = SRDiffusionSkin\n    Occlusion Blur = 1\n@End\n" + sMerge).c_str());
+    material.fromString(("@Sub SRDiffusion = SRDiffusionSkin\n    Occlusion Blur = 1\n@End\n" + sMergeBlock).c_str());
     vesk::Light light;
     SceneRenderState state{};
     state.mLight = &light;
@@ -67,7 +68,7 @@ TEST_F(SRDiffusionSkinGL, TranslucencyFuzzAndScatterPerPass)
     };
     for (const auto& c : cases) {
         MaterialResource material;
-        material.fromString(("@Sub SRDiffusion = SRDiffusionSkin\n" + std::string(c.fields) + "@End\n" + sMerge).c_str());
+        material.fromString(("@Sub SRDiffusion = SRDiffusionSkin\n" + std::string(c.fields) + "@End\n" + sMergeBlock).c_str());
         vesk::Light light;
         SceneRenderState state{};
         state.mLight = &light;
@@ -85,7 +86,7 @@ TEST_F(SRDiffusionSkinGL, TranslucencyFuzzAndScatterPerPass)
 TEST_F(SRDiffusionSkinGL, MeshScaleAndNoiseTiling)
 {
     MaterialResource material;
-    material.fromString(("@Sub SRDiffusion = SRDiffusionSkin\n@End\n" + sMerge).c_str());
+    material.fromString(("@Sub SRDiffusion = SRDiffusionSkin\n@End\n" + sMergeBlock).c_str());
     vesk::SceneRenderOptions options;
     options.mView.mWidth = 256;
     options.mView.mHeight = 128;

@@ -6,6 +6,7 @@
 #include "material/MaterialGL.h"
 #include "material/TessellationProbe.h"
 #include "corvane/material/core/MaterialTextures.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -13,7 +14,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sLit = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sLambertianLit;
 
 class SRDisplacementHeightGL : public corvane_test::MaterialGL
 {
@@ -47,7 +48,7 @@ TEST_F(SRDisplacementHeightGL, WithoutAMapBlackMovesNothing)
     for (const auto& c : cases) {
         MaterialResource material;
         corvane_test::TessellationProbe::read(material, "@Sub SRDisplacement = " + std::string(c.className) +
-                                                            "\n    Scale Center = 0.5\n@End\n" + sLit);
+                                                            "\n    Scale Center = 0.5\n@End\n" + sLambertianLit);
         EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, stateForCube(3), c.name, c.count), c.values);
         EXPECT_EQ(boundTexture(material, vesk::PASS_IMAGE_LIGHT, c.sampler), black->getTexture().getDelegate().getName())
             << c.className;
@@ -70,7 +71,7 @@ TEST_F(SRDisplacementHeightGL, RelativeScaleFollowsTheMeshAndTheCentreBiases)
         MaterialResource material;
         corvane_test::TessellationProbe::read(material, "@Sub SRDisplacement = SRDisplacementHeight\n"
                                                         "    Displacement Map = bumps.tga\n" +
-                                                            std::string(c.fields) + "@End\n" + sLit);
+                                                            std::string(c.fields) + "@End\n" + sLambertianLit);
         EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, stateForCube(c.size), "uDisplacementScaleBias", 2),
                   c.scaleBias)
             << c.fields << c.size;

@@ -5,6 +5,7 @@
 
 #include "material/MaterialGL.h"
 #include "material/TessellationProbe.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -12,7 +13,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sLit = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sLambertianLit;
 
 class SRDisplacementVectorGL : public corvane_test::MaterialGL
 {
@@ -38,7 +39,7 @@ TEST_F(SRDisplacementVectorGL, FlipsSignTheScaleAndTheBiasFollows)
         corvane_test::TessellationProbe::read(material, "@Sub SRDisplacement = SRDisplacementVector\n"
                                                         "    Displacement Map = bumps.tga\n    Scale = 2\n"
                                                         "    Scale Center = 0.5\n" +
-                                                            std::string(c.fields) + "@End\n" + sLit);
+                                                            std::string(c.fields) + "@End\n" + sLambertianLit);
         SceneRenderState state{};
         state.mObjectBounds.max[1] = 3.0f;
         EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, state, "uDisplacementScale", 3), c.scale) << c.fields;

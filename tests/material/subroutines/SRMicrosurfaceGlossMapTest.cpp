@@ -14,7 +14,7 @@ using Floats = std::vector<float>;
 namespace {
 
 // Cloth's fuzz can be masked by gloss, so gloss counts in its passes.
-const std::string sLit = "@Sub SRDiffusion = SRDiffusionMicrofiber\n    Mask Fuzz with Gloss = 1\n@End\n"
+const std::string sFuzzyLit = "@Sub SRDiffusion = SRDiffusionMicrofiber\n    Mask Fuzz with Gloss = 1\n@End\n"
                          "@Sub SRMerge = SRMerge\n@End\n";
 
 class SRMicrosurfaceGlossMapGL : public corvane_test::MaterialGL
@@ -43,7 +43,7 @@ TEST_F(SRMicrosurfaceGlossMapGL, ScaleBiasSwizzleAndHorizon)
     for (const auto& c : cases) {
         MaterialResource material;
         material.fromString(
-            ("@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n" + std::string(c.fields) + "@End\n" + sLit).c_str());
+            ("@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n" + std::string(c.fields) + "@End\n" + sFuzzyLit).c_str());
         const SceneRenderState state{};
         const Floats scaleBias = bindAndRead(material, vesk::PASS_IMAGE_LIGHT, state, "uGlossScaleBias", 2);
         ASSERT_EQ(scaleBias.size(), 2u) << c.fields;
@@ -61,7 +61,7 @@ TEST_F(SRMicrosurfaceGlossMapGL, ClearingTheMapKeepsGlossAndSettingOneSetsItToOn
     MaterialResource material;
     material.fromString(("@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n    Gloss Map = bumps.tga\n"
                          "    Gloss = 0.4\n@End\n" +
-                         sLit)
+                         sFuzzyLit)
                             .c_str());
     auto& gloss = const_cast<vesk::SRMicrosurfaceGlossMap&>(glossOf(material));
     auto& map = static_cast<vesk::MatFieldTexture&>(*gloss.getField("Gloss Map"));

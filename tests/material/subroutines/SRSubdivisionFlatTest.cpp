@@ -8,6 +8,7 @@
 #include "corvane/material/fields/MatFieldComment.h"
 #include "cpr/src/Context.h"
 #include "cpr/src/Render.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -15,7 +16,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sLit = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sLambertianLit;
 
 class SRSubdivisionFlatGL : public corvane_test::MaterialGL
 {
@@ -65,7 +66,7 @@ TEST_F(SRSubdivisionFlatGL, WithoutTessellationShadersTheLineShowsOnceAndTriangl
         const bool subdivision = std::string(c.className).find("Subdivision") != std::string::npos;
         MaterialResource material;
         material.fromString(("@Sub " + std::string(subdivision ? "SRSubdivision" : "SRDisplacement") + " = " +
-                             c.className + "\n@End\n" + sLit)
+                             c.className + "\n@End\n" + sLambertianLit)
                                 .c_str());
         const auto subroutine = material.getSubroutine(subdivision ? vesk::SLOT_SUBDIVISION : vesk::SLOT_DISPLACEMENT);
         ASSERT_TRUE(subroutine) << c.className;
@@ -81,7 +82,7 @@ TEST_F(SRSubdivisionFlatGL, SnippetsAndDefinesInEveryPassButExport)
 {
     for (const char* className : {"SRSubdivisionFlat", "SRSubdivisionPN"}) {
         MaterialResource material;
-        material.read(("@Sub SRSubdivision = " + std::string(className) + "\n@End\n" + sLit).c_str());
+        material.read(("@Sub SRSubdivision = " + std::string(className) + "\n@End\n" + sLambertianLit).c_str());
         const bool pn = std::string(className) == "SRSubdivisionPN";
         MaterialResource::PassPlan plans[vesk::PASS_COUNT];
         material.planPasses(1 << vesk::PASS_EXPORT, true, plans);
@@ -120,7 +121,7 @@ TEST_F(SRSubdivisionFlatGL, TheFactorIsRelativeToTheMeshsLargestExtent)
         MaterialResource material;
         corvane_test::TessellationProbe::read(material, "@Sub SRSubdivision = " + std::string(className) +
                                                             "\n    Tessellation = 64\n    Smoothing = 0.25\n@End\n" +
-                                                            sLit);
+                                                            sLambertianLit);
         for (const auto& c : cases) {
             SceneRenderState state{};
             state.mObjectBounds = c.bounds;

@@ -6,6 +6,7 @@
 #include "material/MaterialGL.h"
 #include "corvane/material/fields/MatFieldBool.h"
 #include "corvane/material/subroutines/SRSurfaceDetailNormalMap.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -13,7 +14,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sLit = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sLambertianLit;
 
 class SRSurfaceDetailNormalMapGL : public corvane_test::MaterialGL
 {
@@ -26,7 +27,7 @@ TEST_F(SRSurfaceDetailNormalMapGL, TheTwinsKeepTheirOwnFlipsThroughPrintAndRead)
     MaterialResource material;
     material.fromString(("@Sub SRSurface = SRSurfaceDetailNormalMap\n    Flip X;detail = 1\n    Flip Y = 1\n"
                          "    Scale & Bias;detail = 0\n@End\n" +
-                         sLit)
+                         sLambertianLit)
                             .c_str());
     const auto* detail = static_cast<const vesk::SRSurfaceDetailNormalMap*>(material.getSubroutine(vesk::SLOT_SURFACE).get());
     // "Flip X" is the base's field; the detail one only by its full name.
@@ -65,7 +66,7 @@ TEST_F(SRSurfaceDetailNormalMapGL, TilingWeightAndUVSet)
     for (const auto& c : cases) {
         MaterialResource material;
         material.fromString(
-            ("@Sub SRSurface = SRSurfaceDetailNormalMap\n" + std::string(c.fields) + "@End\n" + sLit).c_str());
+            ("@Sub SRSurface = SRSurfaceDetailNormalMap\n" + std::string(c.fields) + "@End\n" + sLambertianLit).c_str());
         const SceneRenderState state{};
         EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, state, "uDetailTiling", 4), c.tiling) << c.fields;
         EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, state, "uDetailWeightSwizzle", 4), c.swizzle)

@@ -6,6 +6,7 @@
 #include "material/MaterialGL.h"
 #include "corvane/material/core/MaterialTextures.h"
 #include "corvane/platform/resource/TextureResource.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -13,7 +14,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sLit = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sLambertianLit;
 
 class SRSurfaceNormalMapGL : public corvane_test::MaterialGL
 {
@@ -36,7 +37,7 @@ TEST_F(SRSurfaceNormalMapGL, ScaleBiasFlipsAndSpaceFollowTheFields)
     const SceneRenderState state{};
     for (const auto& c : cases) {
         MaterialResource material;
-        material.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n" + std::string(c.fields) + "@End\n" + sLit).c_str());
+        material.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n" + std::string(c.fields) + "@End\n" + sLambertianLit).c_str());
         for (vesk::MaterialPass pass : {vesk::PASS_DEPTH_NORMAL, vesk::PASS_IMAGE_LIGHT, vesk::PASS_DIRECT_LIGHT}) {
             EXPECT_EQ(bindAndRead(material, pass, state, "uNormalMapScale", 3), c.scale) << c.fields << pass;
             EXPECT_EQ(bindAndRead(material, pass, state, "uNormalMapBias", 3), c.bias) << c.fields << pass;
@@ -48,14 +49,14 @@ TEST_F(SRSurfaceNormalMapGL, ScaleBiasFlipsAndSpaceFollowTheFields)
 TEST_F(SRSurfaceNormalMapGL, WithoutAMapTheFlatNormalIsBound)
 {
     MaterialResource material;
-    material.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n@End\n" + sLit).c_str());
+    material.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n@End\n" + sLambertianLit).c_str());
     const auto flat = vesk::MaterialTextures::loadData(vesk::MaterialTextures::sFlatNormal, cpr::TextureDesc());
     ASSERT_TRUE(flat);
     ASSERT_TRUE(material.bind(vesk::PASS_IMAGE_LIGHT, SceneRenderState{}));
     EXPECT_EQ(boundTexture(material, vesk::PASS_IMAGE_LIGHT, "tNormalMap"), flat->getTexture().getDelegate().getName());
 
     MaterialResource mapped;
-    mapped.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n    Normal Map = bumps.tga\n@End\n" + sLit).c_str());
+    mapped.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n    Normal Map = bumps.tga\n@End\n" + sLambertianLit).c_str());
     ASSERT_TRUE(mapped.bind(vesk::PASS_IMAGE_LIGHT, SceneRenderState{}));
     EXPECT_NE(boundTexture(mapped, vesk::PASS_IMAGE_LIGHT, "tNormalMap"), flat->getTexture().getDelegate().getName());
     EXPECT_NE(boundTexture(mapped, vesk::PASS_IMAGE_LIGHT, "tNormalMap"), 0u);
@@ -64,7 +65,7 @@ TEST_F(SRSurfaceNormalMapGL, WithoutAMapTheFlatNormalIsBound)
 TEST_F(SRSurfaceNormalMapGL, BakedTangentsAreNotMadeOrthogonal)
 {
     MaterialResource material;
-    material.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n@End\n" + sLit).c_str());
+    material.fromString(("@Sub SRSurface = SRSurfaceNormalMap\n@End\n" + sLambertianLit).c_str());
     const struct {
         int method;
         float orthogonalize;

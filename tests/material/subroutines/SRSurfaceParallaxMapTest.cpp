@@ -5,6 +5,7 @@
 
 #include "material/MaterialGL.h"
 #include "corvane/material/core/MaterialTextures.h"
+#include "support/SubroutineBlocks.h"
 
 using vesk::MaterialResource;
 using vesk::SceneRenderState;
@@ -12,7 +13,7 @@ using Floats = std::vector<float>;
 
 namespace {
 
-const std::string sLit = "@Sub SRDiffusion = SRDiffusionLambertian\n@End\n@Sub SRMerge = SRMerge\n@End\n";
+using corvane_test::sLambertianLit;
 
 class SRSurfaceParallaxMapGL : public corvane_test::MaterialGL
 {
@@ -46,7 +47,7 @@ TEST_F(SRSurfaceParallaxMapGL, HeightComesFromTheMapOrTheNormalMapsAlpha)
     };
     for (const auto& c : cases) {
         MaterialResource material;
-        material.fromString(("@Sub SRSurface = SRSurfaceParallaxMap\n" + std::string(c.fields) + "@End\n" + sLit).c_str());
+        material.fromString(("@Sub SRSurface = SRSurfaceParallaxMap\n" + std::string(c.fields) + "@End\n" + sLambertianLit).c_str());
         EXPECT_EQ(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, SceneRenderState{}, "uParallaxSwizzle", 4), c.swizzle)
             << c.fields;
         const unsigned height = boundTexture(material, vesk::PASS_IMAGE_LIGHT, "tParallaxHeightMap");
@@ -62,7 +63,7 @@ TEST_F(SRSurfaceParallaxMapGL, DepthAndCentreAndThePassesWithRelief)
 {
     MaterialResource material;
     material.fromString(
-        ("@Sub SRSurface = SRSurfaceParallaxMap\n    Depth = 0.1\n    Depth Center = 0.25\n@End\n" + sLit).c_str());
+        ("@Sub SRSurface = SRSurfaceParallaxMap\n    Depth = 0.1\n    Depth Center = 0.25\n@End\n" + sLambertianLit).c_str());
     const Floats offset = bindAndRead(material, vesk::PASS_DEPTH_NORMAL, SceneRenderState{}, "uParallaxDepthOffset", 2);
     ASSERT_EQ(offset.size(), 2u);
     EXPECT_FLOAT_EQ(offset[0], 0.1f);

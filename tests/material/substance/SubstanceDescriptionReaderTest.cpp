@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvane/material/substance/SubstanceDescriptionReader.h"
+#include "support/RepeatedText.h"
 
 using vesk::SubstanceDescriptionReader;
 using vesk::SubstanceGraphDesc;
@@ -11,6 +12,8 @@ using vesk::SubstanceInputDesc;
 using vesk::SubstanceOutputDesc;
 
 namespace {
+
+using corvane_test::repeated;
 
 bool readText(const std::string& text, std::vector<SubstanceGraphDesc>& graphs)
 {
@@ -33,14 +36,6 @@ SubstanceOutputDesc readOutput(const std::string& element)
     if (graphs.size() != 1 || graphs[0].outputs.size() != 1)
         return SubstanceOutputDesc();
     return graphs[0].outputs[0];
-}
-
-std::string repeated(const std::string& item, size_t count)
-{
-    std::string all;
-    for (size_t i = 0; i < count; ++i)
-        all += item;
-    return all;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/FakeSubstanceBackend.h"
 #include "support/GLTest.h"
 #include "support/LogRecorder.h"
+#include "support/RepeatedText.h"
 #include "support/SubstanceArchives.h"
 #include "support/TempFolder.h"
 
@@ -23,15 +24,9 @@ using vesk::TextureResource;
 
 namespace {
 
-const char sMinimal[] = "<package><graph><output identifier='a'/></graph></package>";
+using corvane_test::repeated;
 
-std::string repeated(const std::string& item, size_t count)
-{
-    std::string all;
-    for (size_t i = 0; i < count; ++i)
-        all += item;
-    return all;
-}
+const char sMinimal[] = "<package><graph><output identifier='a'/></graph></package>";
 
 std::vector<std::string> identifiers(const SubstanceResource& archive)
 {

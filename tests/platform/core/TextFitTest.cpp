@@ -8,22 +8,17 @@
 #include "corvane/platform/core/TextWrap.h"
 #include "corvane/platform/core/Utf8.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/RepeatedText.h"
 
 using corvane_test::withoutLineFeeds;
 using vesk::TextFit;
 
 namespace {
 
+using corvane_test::repeated;
+
 constexpr uint32_t WIDTH = 84;
 constexpr uint32_t LINES = 24;
-
-std::string repeat(const std::string& text, uint32_t count)
-{
-    std::string repeated;
-    for (uint32_t i = 0; i < count; ++i)
-        repeated += text;
-    return repeated;
-}
 
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -49,7 +44,7 @@ size_t characters(const std::string& text)
 // its file name; nothing else of the text is lost.
 TEST(TextFit, ALongPathLosesItsMiddleAndKeepsItsStartAndFileName)
 {
-    const std::string folders = repeat("d123456789/", 400);
+    const std::string folders = repeated("d123456789/", 400);
     const std::string wide = "caf\xC3\xA9-\xE2\x82\xAC-\xF0\x9F\x98\x80/";
     const struct {
         const char* what;
@@ -62,8 +57,8 @@ TEST(TextFit, ALongPathLosesItsMiddleAndKeepsItsStartAndFileName)
          "/scene.cvscene\": No such file or directory. The scene is unchanged."},
         {"one very long folder name", "Read \"/srv/", std::string(3000, 'f') + "/", "/model.obj\": no model."},
         {"a very long file name", "Read \"/srv/", folders, "/" + std::string(255, 'n') + ".obj\": no model."},
-        {"characters of two, three and four bytes", "Read \"/home/", repeat(wide, 300), "/sc\xC3\xA8ne.obj\": gone."},
-        {"blanks in the folders", "Read \"/home/John Smith/", repeat("My Scenes/", 6) + folders,
+        {"characters of two, three and four bytes", "Read \"/home/", repeated(wide, 300), "/sc\xC3\xA8ne.obj\": gone."},
+        {"blanks in the folders", "Read \"/home/John Smith/", repeated("My Scenes/", 6) + folders,
          "/My Scene \xC3\xA9.obj\": gone."},
         {"the path on a line of its own", "The capture could not be written to\n/out/", folders,
          "/frame 0001.png\nIt is not written."},
@@ -104,7 +99,7 @@ TEST(TextFit, ATextTooTallForItsLinesEndsAfterTheLastThatFits)
     std::string manyLines;
     for (int i = 1; i <= 60; ++i)
         manyLines += "Line " + std::to_string(i) + " of a long report.\n";
-    const std::string folders = repeat("d123456789/", 400);
+    const std::string folders = repeated("d123456789/", 400);
     const struct {
         const char* what;
         std::string text;
@@ -112,11 +107,11 @@ TEST(TextFit, ATextTooTallForItsLinesEndsAfterTheLastThatFits)
         std::string last;  // the last line shown
     } cases[] = {
         {"short", "Short.", false, "Short."},
-        {"exactly as many lines as fit", repeat("line\n", LINES - 1) + "last", false, "last"},
-        {"one line more", repeat("line\n", LINES) + "last", true, "line..."},
+        {"exactly as many lines as fit", repeated("line\n", LINES - 1) + "last", false, "last"},
+        {"one line more", repeated("line\n", LINES) + "last", true, "line..."},
         {"many lines", manyLines, true, "Line 24 of a long report...."},
-        {"one long word of two-byte characters", repeat("\xC3\xA9", WIDTH * 30), true,
-         repeat("\xC3\xA9", WIDTH - 3) + "..."},
+        {"one long word of two-byte characters", repeated("\xC3\xA9", WIDTH * 30), true,
+         repeated("\xC3\xA9", WIDTH - 3) + "..."},
         {"many lines, then a path", manyLines + "/srv/" + folders + "a.obj", true, "Line 24 of a long report...."},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
+#include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 

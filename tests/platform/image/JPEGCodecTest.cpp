@@ -17,19 +17,19 @@ namespace {
 
 using corvane_test::BGRA;
 using corvane_test::makeBGRA;
-using corvane_test::pixelAt;
+using corvane_test::pixelFromTop;
 
-std::string encode(const Image& image, float quality)
+std::string encodeJPEG(const Image& image, float quality)
 {
     return corvane_test::writeToMemory([&](Stream& stream) { return JPEGCodec::write(image, stream, quality); });
 }
 
-SmartReference<Image> decode(const std::string& bytes, std::string& failure)
+SmartReference<Image> decodeJPEG(const std::string& bytes, std::string& failure)
 {
     return corvane_test::readFromMemory(JPEGCodec::read, bytes, failure);
 }
 
-SmartReference<Image> decode(const std::string& bytes)
+SmartReference<Image> decodeJPEG(const std::string& bytes)
 {
     return corvane_test::decodeExpectingImage(JPEGCodec::read, bytes);
 }
@@ -89,7 +89,7 @@ TEST(JPEGCodec, RoundTripOfASmoothPictureKeepsAtLeast40dB)
         *image, [&](Stream& stream) { return JPEGCodec::write(*image, stream, 0.95f); }, JPEGCodec::read);
     ASSERT_TRUE(back);
     EXPECT_GE(psnr(*image, *back), 40.0);
-    EXPECT_EQ(pixelAt(*back, 10, 10)[3], 255);
+    EXPECT_EQ(pixelFromTop(*back, 10, 10)[3], 255);
 }
 
 TEST(JPEGCodec, QualityChoosesBetweenSizeAndFidelity)
@@ -97,17 +97,17 @@ TEST(JPEGCodec, QualityChoosesBetweenSizeAndFidelity)
     const SmartReference<Image> image = makeBGRA(64, 48, [](uint32_t x, uint32_t y) {
         return BGRA{uint8_t(x * 37 ^ y * 11), uint8_t(x * y), uint8_t(x * 5 + y * 3), 255};
     });
-    const std::string low = encode(*image, 0.2f);
-    const std::string high = encode(*image, 0.95f);
+    const std::string low = encodeJPEG(*image, 0.2f);
+    const std::string high = encodeJPEG(*image, 0.95f);
     EXPECT_LT(low.size(), high.size());
-    EXPECT_LT(psnr(*image, *decode(low)), psnr(*image, *decode(high)));
+    EXPECT_LT(psnr(*image, *decodeJPEG(low)), psnr(*image, *decodeJPEG(high)));
 }
 
 TEST(JPEGCodec, TopOfThePictureIsTheLastRow)
 {
     const SmartReference<Image> image =
         makeBGRA(16, 16, [](uint32_t, uint32_t y) { return y < 8 ? BGRA{255, 255, 255, 255} : BGRA{0, 0, 0, 255}; });
-    const SmartReference<Image> back = decode(encode(*image, 0.95f));
+    const SmartReference<Image> back = decodeJPEG(encodeJPEG(*image, 0.95f));
     ASSERT_TRUE(back);
     EXPECT_GT(back->planes[0].data[(15 * 16 + 4) * 4], 240);
     EXPECT_LT(back->planes[0].data[4 * 4], 15);
@@ -134,9 +134,9 @@ TEST(JPEGCodec, FourChannelFilesAreConvertedFromCMYK)
         {halfBlackInverted, JCS_CMYK, true, {128, 128, 128, 255}},
     };
     for (const Case& c : cases) {
-        const SmartReference<Image> image = decode(encodeFourChannels(c.samples, c.space, c.adobe));
+        const SmartReference<Image> image = decodeJPEG(encodeFourChannels(c.samples, c.space, c.adobe));
         ASSERT_TRUE(image);
-        const BGRA pixel = pixelAt(*image, 0, 0);
+        const BGRA pixel = pixelFromTop(*image, 0, 0);
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(pixel[k], c.read[k], 3) << "channel " << k << " space " << c.space << " adobe " << c.adobe;
     }
@@ -144,16 +144,16 @@ TEST(JPEGCodec, FourChannelFilesAreConvertedFromCMYK)
 
 TEST(JPEGCodec, ShortFileIsReadAsFarAsItGoes)
 {
-    const std::string bytes = encode(*makeBGRA(64, 64, smooth), 0.95f);
-    const SmartReference<Image> image = decode(bytes.substr(0, bytes.size() * 3 / 4));
+    const std::string bytes = encodeJPEG(*makeBGRA(64, 64, smooth), 0.95f);
+    const SmartReference<Image> image = decodeJPEG(bytes.substr(0, bytes.size() * 3 / 4));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->desc.width, 64u);
-    EXPECT_EQ(pixelAt(*image, 2, 2)[2], pixelAt(*decode(bytes), 2, 2)[2]);
+    EXPECT_EQ(pixelFromTop(*image, 2, 2)[2], pixelFromTop(*decodeJPEG(bytes), 2, 2)[2]);
 }
 
 TEST(JPEGCodec, UndecodableDataGivesNullAndTheLibrarysReason)
 {
-    const std::string good = encode(*makeBGRA(8, 8, smooth), 0.95f);
+    const std::string good = encodeJPEG(*makeBGRA(8, 8, smooth), 0.95f);
     struct Case
     {
         std::string bytes;
@@ -166,7 +166,7 @@ TEST(JPEGCodec, UndecodableDataGivesNullAndTheLibrarysReason)
     };
     for (const Case& c : cases) {
         std::string failure;
-        EXPECT_FALSE(decode(c.bytes, failure)) << c.bytes.size() << " bytes";
+        EXPECT_FALSE(decodeJPEG(c.bytes, failure)) << c.bytes.size() << " bytes";
         EXPECT_EQ(failure, c.failure) << c.bytes.size() << " bytes";
     }
 }

@@ -10,25 +10,26 @@
 #include "corvane/platform/image/CodecImage.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
+#include "support/ImageFiles.h"
 
 namespace vesk {
 namespace {
 
 using corvane_test::BGRA;
 using corvane_test::makeBGRA;
-using corvane_test::pixelAt;
+using corvane_test::pixelFromTop;
 
-std::string encode(const Image& image)
+std::string encodePNG(const Image& image)
 {
     return corvane_test::writeToMemory([&](Stream& stream) { return PNGCodec::write(image, stream); });
 }
 
-SmartReference<Image> decode(const std::string& bytes, std::string& failure)
+SmartReference<Image> decodePNG(const std::string& bytes, std::string& failure)
 {
     return corvane_test::readFromMemory(PNGCodec::read, bytes, failure);
 }
 
-SmartReference<Image> decode(const std::string& bytes)
+SmartReference<Image> decodePNG(const std::string& bytes)
 {
     return corvane_test::decodeExpectingImage(PNGCodec::read, bytes);
 }
@@ -153,8 +154,8 @@ TEST(PNGCodec, EveryKindOfFileAgreesWithLibpngsSimplifiedReader)
     };
     for (const PNGKind& kind : kinds) {
         const std::string bytes = encodeKind(kind, PNG_INTERLACE_NONE);
-        const SmartReference<Image> image = decode(bytes);
-        const SmartReference<Image> interlaced = decode(encodeKind(kind, PNG_INTERLACE_ADAM7));
+        const SmartReference<Image> image = decodePNG(bytes);
+        const SmartReference<Image> interlaced = decodePNG(encodeKind(kind, PNG_INTERLACE_ADAM7));
         ASSERT_TRUE(image && interlaced) << kind.name;
         const std::string pixels = corvane_test::planeBytes(*image);
         const std::vector<uint8_t> expected = simplifiedRead(bytes);
@@ -188,9 +189,9 @@ TEST(PNGCodec, AlphaIsPremultipliedWithRounding)
     };
     for (const Case& c : cases) {
         const SmartReference<Image> pixel = makeBGRA(1, 1, [&](uint32_t, uint32_t) { return c.written; });
-        const SmartReference<Image> back = decode(encode(*pixel));
+        const SmartReference<Image> back = decodePNG(encodePNG(*pixel));
         ASSERT_TRUE(back);
-        EXPECT_EQ(pixelAt(*back, 0, 0), c.read) << int(c.written[0]) << " at alpha " << int(c.written[3]);
+        EXPECT_EQ(pixelFromTop(*back, 0, 0), c.read) << int(c.written[0]) << " at alpha " << int(c.written[3]);
     }
 }
 
@@ -205,14 +206,14 @@ TEST(PNGCodec, EveryColourAndAlphaIsPremultipliedAlike)
         const uint8_t value = uint8_t(i);
         return BGRA{value, uint8_t(255 - value), uint8_t(value ^ 0x55), uint8_t(i >> 8)};
     };
-    const SmartReference<Image> back = decode(encode(*makeBGRA(width, height, written)));
+    const SmartReference<Image> back = decodePNG(encodePNG(*makeBGRA(width, height, written)));
     ASSERT_TRUE(back);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             const BGRA in = written(x, y);
             const BGRA expected = {CodecImage::multiplyBytes(in[0], in[3]), CodecImage::multiplyBytes(in[1], in[3]),
                                    CodecImage::multiplyBytes(in[2], in[3]), in[3]};
-            ASSERT_EQ(pixelAt(*back, x, y), expected) << x << ", " << y;
+            ASSERT_EQ(pixelFromTop(*back, x, y), expected) << x << ", " << y;
         }
     }
 }
@@ -221,11 +222,11 @@ TEST(PNGCodec, TopRowOfTheFileIsTheLastRowOfTheImage)
 {
     // Grey 2 x 2: the top row 10 20, the bottom row 30 40.
     const std::string bytes = corvane_test::encodePNGWithFormat(2, 2, PNG_FORMAT_GRAY, "\x0a\x14\x1e\x28");
-    const SmartReference<Image> image = decode(bytes);
+    const SmartReference<Image> image = decodePNG(bytes);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->planes[0].data[0], 30);
-    EXPECT_EQ(pixelAt(*image, 0, 0), (BGRA{10, 10, 10, 255}));
-    EXPECT_EQ(pixelAt(*image, 1, 1), (BGRA{40, 40, 40, 255}));
+    EXPECT_EQ(pixelFromTop(*image, 0, 0), (BGRA{10, 10, 10, 255}));
+    EXPECT_EQ(pixelFromTop(*image, 1, 1), (BGRA{40, 40, 40, 255}));
 }
 
 TEST(PNGCodec, EveryColourTypeBecomesPremultipliedBGRA)
@@ -243,9 +244,9 @@ TEST(PNGCodec, EveryColourTypeBecomesPremultipliedBGRA)
         {PNG_FORMAT_RGBA, std::string("\xff\x00\x00\x80", 4), {0, 0, 128, 128}},
     };
     for (const Case& c : cases) {
-        const SmartReference<Image> image = decode(corvane_test::encodePNGWithFormat(1, 1, c.format, c.pixel));
+        const SmartReference<Image> image = decodePNG(corvane_test::encodePNGWithFormat(1, 1, c.format, c.pixel));
         ASSERT_TRUE(image);
-        EXPECT_EQ(pixelAt(*image, 0, 0), c.read) << "format " << c.format;
+        EXPECT_EQ(pixelFromTop(*image, 0, 0), c.read) << "format " << c.format;
     }
 }
 
@@ -253,9 +254,9 @@ TEST(PNGCodec, SixteenBitFileWithoutGammaIsReadAsSRGB)
 {
     // 0x8080 is 128.5 in 8 bits; read as linear it would come out near 188.
     const std::string samples("\x80\x80\x40\x40\xc0\xc0", 6);
-    const SmartReference<Image> image = decode(corvane_test::encodePNG16(1, 1, samples));
+    const SmartReference<Image> image = decodePNG(corvane_test::encodePNG16(1, 1, samples));
     ASSERT_TRUE(image);
-    const BGRA pixel = pixelAt(*image, 0, 0);
+    const BGRA pixel = pixelFromTop(*image, 0, 0);
     EXPECT_NEAR(pixel[2], 128, 1);
     EXPECT_NEAR(pixel[1], 64, 1);
     EXPECT_NEAR(pixel[0], 192, 1);
@@ -264,11 +265,11 @@ TEST(PNGCodec, SixteenBitFileWithoutGammaIsReadAsSRGB)
 
 TEST(PNGCodec, UndecodableDataGivesNullAndTheLibrarysReason)
 {
-    const std::string good = encode(*makeBGRA(8, 8, pattern));
+    const std::string good = encodePNG(*makeBGRA(8, 8, pattern));
     const std::string inputs[] = {"", "\x89PNG but not really a PNG file", good.substr(0, good.size() / 2)};
     for (const std::string& input : inputs) {
         std::string failure;
-        EXPECT_FALSE(decode(input, failure)) << input.size() << " bytes";
+        EXPECT_FALSE(decodePNG(input, failure)) << input.size() << " bytes";
         EXPECT_FALSE(failure.empty()) << input.size() << " bytes";
     }
 }
@@ -282,7 +283,7 @@ TEST(PNGCodec, SizeOverTheLimitIsRefusedBeforeDecoding)
     header += std::string("\x08\x06\x00\x00\x00", 5);
     const std::string bytes = "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", "") + chunk("IEND", "");
     std::string failure;
-    EXPECT_FALSE(decode(bytes, failure));
+    EXPECT_FALSE(decodePNG(bytes, failure));
     EXPECT_EQ(failure, "size 40000 x 1 is out of range");
 }
 

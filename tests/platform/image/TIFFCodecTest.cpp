@@ -5,23 +5,24 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
 #include "support/ImageCodecFixtures.h"
+#include "support/ImageFiles.h"
 #include "support/OtherProgramFiles.h"
 
 namespace vesk {
 namespace {
 
 using corvane_test::BGRA;
-using corvane_test::pixelAt;
+using corvane_test::floatsAt;
+using corvane_test::pixelFromTop;
 using corvane_test::TIFFFixture;
 
-SmartReference<Image> decode(const std::string& bytes)
+SmartReference<Image> decodeTIFF(const std::string& bytes)
 {
     return corvane_test::decodeExpectingImage(TIFFCodec::read, bytes);
 }
@@ -31,13 +32,6 @@ std::string failureOf(const std::string& bytes)
     std::string failure;
     EXPECT_FALSE(corvane_test::readFromMemory(TIFFCodec::read, bytes, failure));
     return failure;
-}
-
-std::vector<float> floatsAt(const SmartReference<Image>& image, uint32_t x, uint32_t y)
-{
-    std::vector<float> rgba(4);
-    std::memcpy(rgba.data(), image->planes[0].data + (uint64_t(y) * image->desc.width + x) * 16, 16);
-    return rgba;
 }
 
 TIFFFixture rgbFixture()
@@ -55,14 +49,14 @@ TEST(TIFFCodec, TopRowOfTheFileIsTheLastRowOfTheImage)
     for (bool bigEndian : {false, true}) {
         TIFFFixture fixture = rgbFixture();
         fixture.bigEndian = bigEndian;
-        const SmartReference<Image> image = decode(corvane_test::encodeTIFF(fixture));
+        const SmartReference<Image> image = decodeTIFF(corvane_test::encodeTIFF(fixture));
         ASSERT_TRUE(image);
         EXPECT_EQ(image->desc.format, cpr::PIXEL_FORMAT_BGRA8);
         EXPECT_EQ(image->desc.width, 2u);
         EXPECT_EQ(image->desc.height, 2u);
-        EXPECT_EQ(pixelAt(*image, 0, 0), (BGRA{0, 0, 255, 255})) << bigEndian;
-        EXPECT_EQ(pixelAt(*image, 1, 0), (BGRA{0, 255, 0, 255})) << bigEndian;
-        EXPECT_EQ(pixelAt(*image, 0, 1), (BGRA{255, 0, 0, 255})) << bigEndian;
+        EXPECT_EQ(pixelFromTop(*image, 0, 0), (BGRA{0, 0, 255, 255})) << bigEndian;
+        EXPECT_EQ(pixelFromTop(*image, 1, 0), (BGRA{0, 255, 0, 255})) << bigEndian;
+        EXPECT_EQ(pixelFromTop(*image, 0, 1), (BGRA{255, 0, 0, 255})) << bigEndian;
         EXPECT_EQ(image->planes[0].data[0], 255) << "the bottom row first in memory";
     }
 }
@@ -95,9 +89,9 @@ TEST(TIFFCodec, SampleLayoutsBecomePremultipliedBGRA)
         fixture.photometric = c.photometric;
         fixture.extraSample = c.extraSample;
         fixture.samples = c.samples;
-        const SmartReference<Image> image = decode(corvane_test::encodeTIFF(fixture));
+        const SmartReference<Image> image = decodeTIFF(corvane_test::encodeTIFF(fixture));
         ASSERT_TRUE(image) << c.name;
-        EXPECT_EQ(pixelAt(*image, 0, 0), c.read) << c.name;
+        EXPECT_EQ(pixelFromTop(*image, 0, 0), c.read) << c.name;
     }
 }
 
@@ -109,7 +103,7 @@ TEST(TIFFCodec, FileIsReadFromTheStreamsPosition)
     std::string failure;
     const SmartReference<Image> image = TIFFCodec::read(stream, failure);
     ASSERT_TRUE(image) << failure;
-    EXPECT_EQ(pixelAt(*image, 1, 0), (BGRA{0, 255, 0, 255}));
+    EXPECT_EQ(pixelFromTop(*image, 1, 0), (BGRA{0, 255, 0, 255}));
 }
 
 TEST(TIFFCodec, UndecodableFilesGiveNullAndTheLibrarysFirstError)
@@ -146,7 +140,7 @@ TEST(TIFFCodec, FloatSamplesBecomeAFloatImage)
     grey.photometric = PHOTOMETRIC_MINISBLACK;
     const float values[4] = {0.25f, 2.5f, -1.0f, 100.0f};
     grey.samples = std::string(reinterpret_cast<const char*>(values), sizeof values);
-    const SmartReference<Image> image = decode(corvane_test::encodeTIFF(grey));
+    const SmartReference<Image> image = decodeTIFF(corvane_test::encodeTIFF(grey));
     ASSERT_TRUE(image);
     ASSERT_EQ(image->desc.format, cpr::PIXEL_FORMAT_RGBAF32);
     EXPECT_EQ(floatsAt(image, 1, 1), (std::vector<float>{2.5f, 2.5f, 2.5f, 1.0f}));
@@ -235,7 +229,7 @@ TEST(TIFFCodec, FloatSampleRowsTheFileCannotFillAreRefusedBeforeAllocating)
         if (entry.refused) {
             EXPECT_EQ(failureOf(file), "the samples need more data than the file holds") << entry.name;
         } else {
-            const SmartReference<Image> image = decode(file);
+            const SmartReference<Image> image = decodeTIFF(file);
             EXPECT_TRUE(image && image->desc.width == entry.width) << entry.name;
         }
     }

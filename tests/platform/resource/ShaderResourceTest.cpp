@@ -102,7 +102,7 @@ protected:
     ShaderResourceDesc mDesc;
 };
 
-const float sBlue[4] = {0, 0, 1, 1};
+const float sBlueRGBA[4] = {0, 0, 1, 1};
 
 } // namespace
 
@@ -116,7 +116,7 @@ TEST_F(ShaderResourceGL, TwoSubroutinesCompileAndLink)
     EXPECT_EQ(shader->getPath(1), "");
     EXPECT_EQ(shader->getPath(4), path("mat.frag"));
     // Both snippets act: blue + red + green.
-    EXPECT_EQ(draw(*shader, shader->getShader().getParameter("uColor"), sBlue),
+    EXPECT_EQ(draw(*shader, shader->getShader().getParameter("uColor"), sBlueRGBA),
               (std::vector<uint8_t>{255, 255, 255, 255}));
 }
 
@@ -182,7 +182,7 @@ TEST_F(ShaderResourceGL, ReloadingAfterAnEditKeepsOldHandlesWorking)
     ASSERT_TRUE(shader);
     const int16_t color = shader->getShader().getParameter("uColor");
     ASSERT_GE(color, 0);
-    EXPECT_EQ(draw(*shader, color, sBlue), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(draw(*shader, color, sBlueRGBA), (std::vector<uint8_t>{255, 255, 255, 255}));
 
     // The edited snippet brings a uniform of its own, declared before uColor.
     write("sub/red.frag", "uniform float4 uAlsoRed;\n"
@@ -201,7 +201,7 @@ TEST_F(ShaderResourceGL, ReloadingAfterAnEditKeepsOldHandlesWorking)
     const float none[4] = {0, 0, 0, 0};
     cpr::Render::setParam4f(alsoRed, none);
     // Through the handle taken before the reload.
-    cpr::Render::setParam4f(color, sBlue);
+    cpr::Render::setParam4f(color, sBlueRGBA);
     triangle.draw();
     // Red comes only from uAlsoRed now: blue + green.
     EXPECT_EQ(corvane_test::readPixel(1, 1), (std::vector<uint8_t>{255, 255, 0, 255}));
@@ -218,7 +218,7 @@ TEST_F(ShaderResourceGL, AFailedReloadKeepsTheShader)
     Resource::reloadAll(ShaderResource::sType);
     EXPECT_TRUE(log.contains("Resource (" + std::string(Resource::findKey(shader.get())) + ") failed to reload!"));
     EXPECT_TRUE(shader->getShader().isCreated());
-    EXPECT_EQ(draw(*shader, shader->getShader().getParameter("uColor"), sBlue),
+    EXPECT_EQ(draw(*shader, shader->getShader().getParameter("uColor"), sBlueRGBA),
               (std::vector<uint8_t>{255, 255, 255, 255}));
 }
 

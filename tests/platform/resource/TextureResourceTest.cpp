@@ -35,7 +35,7 @@ namespace {
 
 // B, G, R, A.
 const uint8_t sRed[4] = {0, 0, 255, 255};
-const uint8_t sBlue[4] = {255, 0, 0, 255};
+const uint8_t sBlueBGRA[4] = {255, 0, 0, 255};
 
 // A BGRA8 image whose every pixel of each plane has its own value, from the
 // pixel's index and the plane's.
@@ -169,13 +169,13 @@ TEST_F(TextureResourceGL, FlippingUploadsUpsideDownAndTurnsTheImageBack)
     // Bottom row red, top row blue.
     const SmartReference<Image> image = Image::create(ImageDesc(2, 2, cpr::PIXEL_FORMAT_BGRA8));
     fillRow(*image, 0, sRed);
-    fillRow(*image, 1, sBlue);
+    fillRow(*image, 1, sBlueBGRA);
     const Bytes before = planeBytes(*image, 0, 0);
     const SmartReference<TextureResource> texture =
         TextureResource::create(cpr::TextureDesc(), image, TextureResource::FLAG_FLIP);
     ASSERT_TRUE(texture);
     const Bytes uploaded = readLevel(texture->getTexture(), GL_TEXTURE_2D, 0);
-    EXPECT_EQ(Bytes(uploaded.begin(), uploaded.begin() + 4), Bytes(sBlue, sBlue + 4));
+    EXPECT_EQ(Bytes(uploaded.begin(), uploaded.begin() + 4), Bytes(sBlueBGRA, sBlueBGRA + 4));
     EXPECT_EQ(Bytes(uploaded.end() - 4, uploaded.end()), Bytes(sRed, sRed + 4));
     EXPECT_EQ(planeBytes(*image, 0, 0), before);
 }

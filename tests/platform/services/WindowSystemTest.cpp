@@ -14,6 +14,7 @@
 #include "corvane/platform/services/WindowSystem.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
+#include "support/RepeatedText.h"
 #include "support/ScopedEnvironment.h"
 #include "cpr/src/PixelFormat.h"
 
@@ -26,6 +27,8 @@ using vesk::WindowSystem;
 using Strings = std::vector<std::string>;
 
 namespace {
+
+using corvane_test::repeated;
 
 void emptyCursorStack()
 {
@@ -120,14 +123,6 @@ std::vector<uint8_t> decodePicture(const std::string& png, uint32_t& width, uint
     width = picture.width;
     height = picture.height;
     return pixels;
-}
-
-std::string repeat(const std::string& text, uint32_t count)
-{
-    std::string repeated;
-    for (uint32_t i = 0; i < count; ++i)
-        repeated += text;
-    return repeated;
 }
 
 const std::vector<std::string> XCLIP_ARGUMENTS = {"-selection", "clipboard", "-t", "image/png", "-i"};
@@ -382,7 +377,7 @@ TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
         {std::string(40, 'p') + " " + std::string(20, 'q') + "/" + std::string(40, 'r'),
          std::string(40, 'p') + " \n" + std::string(20, 'q') + "/" + std::string(40, 'r')},
         // Characters, not bytes, are counted, and none is split.
-        {repeat("\xc3\xa9", 90), repeat("\xc3\xa9", N) + "\n" + repeat("\xc3\xa9", 90 - N)},
+        {repeated("\xc3\xa9", 90), repeated("\xc3\xa9", N) + "\n" + repeated("\xc3\xa9", 90 - N)},
         {"Short.", "Short."},
     };
     const std::string title = "A Title Longer Than Any Line Of The Box, Which Is Never Broken Because It Stands Alone";
@@ -397,7 +392,7 @@ TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
 // same text, kept to the line count limit, and the log gets it whole.
 TEST_F(WindowSystemTest, TextTooTallForTheScreenIsShortenedForEitherBoxAndLoggedWhole)
 {
-    const std::string path = "/home/u/" + repeat("d123456789/", 400) + "sc\xC3\xA8ne.cvscene";
+    const std::string path = "/home/u/" + repeated("d123456789/", 400) + "sc\xC3\xA8ne.cvscene";
     const std::string opened = "The scene could not be opened from \"" + path + "\": No such file or directory.";
     std::string report;
     for (int i = 1; i <= 40; ++i)
@@ -442,10 +437,10 @@ TEST_F(WindowSystemTest, TextThatIsNotUtf8ReachesEitherBoxMended)
         // A name cut inside a character, in the title too.
         {"/srv/a\xE2\x82", "Mod\xE8le \xF0\x9F\x98", "/srv/a" + R, "Mod" + R + "le " + R},
         // Overlong forms and surrogates.
-        {"\xC0\xAF\xED\xA0\x80", "t", repeat(R, 5), "t"},
+        {"\xC0\xAF\xED\xA0\x80", "t", repeated(R, 5), "t"},
         // Replaced before lines are broken: each replacement is a character.
-        {std::string(90, '\xE9'), "t", repeat(R, 84) + "\n" + repeat(R, 6), "t"},
-        {std::string(90, '\x80'), "t", repeat(R, 84) + "\n" + repeat(R, 6), "t"},
+        {std::string(90, '\xE9'), "t", repeated(R, 84) + "\n" + repeated(R, 6), "t"},
+        {std::string(90, '\x80'), "t", repeated(R, 84) + "\n" + repeated(R, 6), "t"},
     };
     for (const auto& c : cases) {
         sBox.status = 0;

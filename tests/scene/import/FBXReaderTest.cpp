@@ -38,7 +38,7 @@ struct MeshRecipe
     bool tangents = false;
 };
 
-aiMesh* makeMesh(const MeshRecipe& recipe)
+aiMesh* makeImportedMesh(const MeshRecipe& recipe)
 {
     aiMesh* mesh = new aiMesh;
     const unsigned n = unsigned(recipe.positions.size() / 3);
@@ -88,7 +88,7 @@ std::unique_ptr<aiScene> makeScene(const MeshRecipe& recipe, const aiMatrix4x4& 
     scene->mNumMaterials = 1;
     scene->mMaterials = new aiMaterial*[1]{new aiMaterial};
     scene->mNumMeshes = 1;
-    scene->mMeshes = new aiMesh*[1]{makeMesh(recipe)};
+    scene->mMeshes = new aiMesh*[1]{makeImportedMesh(recipe)};
     scene->mRootNode = new aiNode("root");
     aiNode* part = new aiNode("part");
     part->mNumMeshes = 1;

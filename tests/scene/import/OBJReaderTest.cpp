@@ -36,17 +36,17 @@ std::vector<uint32_t> trianglesOf(const NamedMesh& named)
     return std::vector<uint32_t>(named.mesh->mIndices.get(), named.mesh->mIndices.get() + named.mesh->mIndexCount);
 }
 
-const char* const sCubePositions = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n";
-const char* const sCubeFaces[6] = {"1 4 3 2", "5 6 7 8", "1 2 6 5", "2 3 7 6", "3 4 8 7", "4 1 5 8"};
+const char* const sCubeVertexLines = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n";
+const char* const sCubeFaceCorners[6] = {"1 4 3 2", "5 6 7 8", "1 2 6 5", "2 3 7 6", "3 4 8 7", "4 1 5 8"};
 
 std::string cube(bool faceNormals)
 {
-    std::string text = sCubePositions;
+    std::string text = sCubeVertexLines;
     if (faceNormals)
         text += "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 1 0 0\nvn 0 1 0\nvn -1 0 0\n";
     for (int f = 0; f < 6; ++f) {
         text += "f";
-        const std::string corners = sCubeFaces[f];
+        const std::string corners = sCubeFaceCorners[f];
         for (size_t start = 0; start < corners.size();) {
             const size_t end = std::min(corners.find(' ', start), corners.size());
             text += " " + corners.substr(start, end - start) + (faceNormals ? "//" + std::to_string(f + 1) : "");

@@ -2,6 +2,7 @@
 
 #include "corvane/scene/mesh/MeshEditor.h"
 #include "scene/MeshFixtures.h"
+#include "support/MathExpect.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -21,7 +22,7 @@ namespace {
 std::vector<uint32_t> listOf(const uint32_t* list, uint32_t count) { return std::vector<uint32_t>(list, list + count); }
 
 const float sInf = std::numeric_limits<float>::infinity();
-const float sNaN = std::numeric_limits<float>::quiet_NaN();
+using corvane_test::sNaN;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/MeshFixtures.h"
+#include "support/MathExpect.h"
 
 namespace vesk {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using corvane_test::makeMesh;
 using Format = VertexPacker::FrameFormat;
 
-const float sNaN = std::numeric_limits<float>::quiet_NaN();
+using corvane_test::sNaN;
 const float sInf = std::numeric_limits<float>::infinity();
 
 struct Packed

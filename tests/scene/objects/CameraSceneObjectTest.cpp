@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ using corvane_test::RecordWriter;
 using corvane_test::TempFolder;
 using corvane_test::vectNear;
 
-constexpr float sNaN = std::numeric_limits<float>::quiet_NaN();
+using corvane_test::sNaN;
 const char* const sCircle = "data/texture/aperture/Circle.dds";
 
 class CameraSceneObjectTest : public corvane_test::SceneGLTest

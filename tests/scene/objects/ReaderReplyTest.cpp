@@ -77,7 +77,7 @@ size_t labelAt(const std::string& bytes, const char* label)
 
 // Where the value of a block's field lies: after the block's header and its
 // field headers, at the field's offset.
-size_t valueAt(const std::string& bytes, const char* block, const char* field)
+size_t fieldValueOffset(const std::string& bytes, const char* block, const char* field)
 {
     const size_t header = labelAt(bytes, block);
     uint32_t fieldCount = 0, offset = 0;
@@ -277,8 +277,8 @@ TEST(ReaderReply, CraftedRepliesTakeNoMoreThanTheirBytes)
         {"2^26 node fields", claiming(large, labelAt(one, "Node") + fieldCount, 1u << 26)},
         {"2^31 node data bytes", claiming(large, labelAt(one, "Node") + dataSize, 1u << 31)},
         {"0xFFFFFFFF description fields", claiming(large, labelAt(one, "Desc") + fieldCount, 0xFFFFFFFF)},
-        {"2^26 vertices", claiming(large, valueAt(one, "Desc", "vcount"), 1u << 26)},
-        {"2^31 indices", claiming(large, valueAt(one, "Desc", "icount"), 1u << 31)},
+        {"2^26 vertices", claiming(large, fieldValueOffset(one, "Desc", "vcount"), 1u << 26)},
+        {"2^31 indices", claiming(large, fieldValueOffset(one, "Desc", "icount"), 1u << 31)},
         {"0xFFFFFFFF channel bytes", claiming(large, labelAt(one, "AttrDat") + dataSize, 0xFFFFFFFF)},
         {"0xFFFFFFFF index bytes", claiming(large, labelAt(one, "IndDat") + dataSize, 0xFFFFFFFF)},
     };

@@ -4,7 +4,6 @@
 // case as it is: its per-user folder and what is in it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,17 +12,15 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace {
+
+using corvane_test::pathExists;
 
 // The status the child ends with: its teardown must neither hang nor
 // change it.
 const int sStatuses[] = {0, 3};
-
-bool exists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
 
 TEST(ForkedChild, ItsExitEndsAndLeavesTheParentsCaseAlone)
 {
@@ -43,7 +40,7 @@ TEST(ForkedChild, ItsExitEndsAndLeavesTheParentsCaseAlone)
 
         ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
         EXPECT_EQ(WEXITSTATUS(status), exitStatus);
-        EXPECT_TRUE(exists(kept)) << kept;
+        EXPECT_TRUE(pathExists(kept)) << kept;
     }
 }
 
