@@ -53,33 +53,37 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# What the longest entries take, in seconds, on two busy cores: ctest starts
-# the costliest first, so that two cores end together. The costs ctest
-# measured in an earlier run of the same tree take their place
-# (Testing/Temporary/CTestCostData.txt); a fresh tree has none. An entry not
-# named here costs little. One row an entry: its name, its seconds.
+# What the longest entries take, in seconds, in one run of a fresh tree on a
+# busy machine: ctest starts the costliest first, so that the cores end
+# together. The costs ctest measured in an earlier run of the same tree take
+# their place (Testing/Temporary/CTestCostData.txt); a fresh tree has none.
+# An entry not named here costs little. One row an entry: its name, its
+# seconds.
 set(entry_costs
-  editor.ScenarioUnderXvfb 240
-  tools.renderModel 200
-  tools.render 180
-  tools.renderBlocks 150
-  tools.renderRanges 100
-  editor.MainMenuTest 80
-  editor.MainMenuFileTest 75
-  editor.MainMenuShortcutTest 70
-  strict32.tests_render 142
-  strict32.tests_material 125
-  editor.EditorTest 99
-  editor.MaterialWindowTest 68
-  editor.AnimationWindowTest 55
-  editor.TurntableTest 51
-  editor.ScenarioInProcess 50
-  editor.EditorCaptureTest 49
-  editor.CorvaneTest 43
-  editor.CaptureWindowTest 36
-  support.EditorHarnessSizes 34
-  editor.CaptureSizeTest 26
-  editor.FirstLook 24
+  editor.ScenarioUnderXvfb 143
+  strict32.tests_render 128
+  tools.renderRanges 114
+  tools.render 114
+  strict32.tests_material 108
+  editor.EditorTest 107
+  tools.renderBlocks 93
+  tools.renderModel 81
+  editor.MaterialWindowTest 63
+  editor.OutlineWindowTest 59
+  editor.MainMenuFileTest 57
+  editor.UpdateWindowTest 53
+  editor.ViewportTest 52
+  tools.imgconv 47
+  tools.EveryTool/toolPaths 41
+  strict32.tests_tools 41
+  editor.MainMenuTest 38
+  tools.meshimport 34
+  editor.TurntableTest 31
+  editor.SkyBoxBrowserTest 30
+  editor.HistorySceneTest 30
+  tools.matview 30
+  editor.MainMenuShortcutTest 29
+  editor.ScenarioInProcess 29
 )
 
 # Adds an entry that runs COMMAND... and the given number of cases, each up
