@@ -7,8 +7,8 @@ set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 # unit's compile time is the headers it shares with its neighbours, and a
 # batch parses them once. A unit that already names its batch (UNITY_GROUP,
 # set before its library is made) keeps it; the others go in order, so many
-# to a batch. Eight: sixteen cost the sanitised build as much compile time,
-# and left fewer batches to share among the cores.
+# to a batch. Eight: sixteen or thirty-two saved no compile time in the
+# sanitised build, and left fewer batches to share among the cores.
 set(CORVANE_UNITY_BATCH_SIZE 8)
 function(corvane_unity_build target)
   get_target_property(sources ${target} SOURCES)
