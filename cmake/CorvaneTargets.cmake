@@ -3,6 +3,27 @@
 
 set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 
+# Library units compile in batches, one translation unit per batch: most of a
+# unit's compile time is the headers it shares with its neighbours, and a
+# batch parses them once. A unit that already names its batch (UNITY_GROUP,
+# set before its library is made) keeps it; the others go in order, so many
+# to a batch. Eight: sixteen or thirty-two saved no compile time in the
+# sanitised build, and left fewer batches to share among the cores.
+set(CORVANE_UNITY_BATCH_SIZE 8)
+function(corvane_unity_build target)
+  get_target_property(sources ${target} SOURCES)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    get_source_file_property(group ${source} UNITY_GROUP)
+    if(NOT group)
+      math(EXPR batch "${index} / ${CORVANE_UNITY_BATCH_SIZE}")
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP batch_${batch})
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # A subsystem library from every .cpp under the given folders; the library
 # appears once its first unit exists. Each library links every library made
 # before it, plus the given third-party targets.
@@ -17,6 +38,7 @@ function(corvane_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  corvane_unity_build(${name})
   target_include_directories(${name} PUBLIC ${CORVANE_SOURCE_ROOT})
   get_property(earlier GLOBAL PROPERTY CORVANE_LIBRARIES)
   target_link_libraries(${name} PUBLIC ${earlier} ${ARG_LINK})

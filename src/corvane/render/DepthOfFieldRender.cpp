@@ -16,8 +16,6 @@ namespace vesk {
 
 namespace {
 
-constexpr const char* sVertexPath = "data/shader/post/post.vert";
-
 // Uniforms of each program, in lookup order.
 enum PrepassParam {
     PREPASS_POSITIONS,
@@ -77,9 +75,10 @@ constexpr float sFarBlendRate = -3.0f;
 } // namespace
 
 const ShaderProgramDesc DepthOfFieldRender::sPrograms[PROGRAM_COUNT] = {
-    ShaderProgramDesc::make<PREPASS_PARAM_COUNT>(sVertexPath, "data/shader/post/dofPrepass.frag", sPrepassParams),
+    ShaderProgramDesc::make<PREPASS_PARAM_COUNT>(PostQuad::sVertexPath, "data/shader/post/dofPrepass.frag",
+                                                 sPrepassParams),
     ShaderProgramDesc::make<BOKEH_PARAM_COUNT>(sBokehPaths, sBokehParams),
-    ShaderProgramDesc::make<COMPOSITE_PARAM_COUNT>(sVertexPath, "data/shader/post/dofComposite.frag",
+    ShaderProgramDesc::make<COMPOSITE_PARAM_COUNT>(PostQuad::sVertexPath, "data/shader/post/dofComposite.frag",
                                                    sCompositeParams),
 };
 

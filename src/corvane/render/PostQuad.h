@@ -21,6 +21,8 @@ public:
     // The whole target, as left, right, bottom and top in normalised device
     // coordinates.
     static constexpr float sFullRect[4] = {-1.0f, 1.0f, -1.0f, 1.0f};
+    // The vertex stage of every program that draws the quad.
+    static constexpr const char* sVertexPath = "data/shader/post/post.vert";
 
     PostQuad();
 

@@ -18,7 +18,6 @@ namespace vesk {
 namespace {
 
 constexpr const char* sBlackPath = "data/texture/black.tga";
-constexpr const char* sVertexPath = "data/shader/post/post.vert";
 
 // Uniforms of each program, in lookup order.
 enum PostParam {
@@ -98,11 +97,12 @@ bool sameSize(const cpr::Texture& texture, const cpr::Texture& source)
 } // namespace
 
 const ShaderProgramDesc PostRender::sPrograms[PROGRAM_COUNT] = {
-    ShaderProgramDesc::make<POST_PARAM_COUNT>(sVertexPath, "data/shader/post/post.frag", sPostParams),
-    ShaderProgramDesc::make<BLOOM_PARAM_COUNT>(sVertexPath, "data/shader/post/bloom.frag", sBloomParams,
+    ShaderProgramDesc::make<POST_PARAM_COUNT>(PostQuad::sVertexPath, "data/shader/post/post.frag", sPostParams),
+    ShaderProgramDesc::make<BLOOM_PARAM_COUNT>(PostQuad::sVertexPath, "data/shader/post/bloom.frag", sBloomParams,
                                                PostRender::bloomVariant),
-    ShaderProgramDesc::make<HMD_PARAM_COUNT>(sVertexPath, "data/shader/post/stereoOculus.frag", sHeadMountedParams),
-    ShaderProgramDesc::make<TAA_PARAM_COUNT>(sVertexPath, "data/shader/post/txaa.frag", sTemporalParams),
+    ShaderProgramDesc::make<HMD_PARAM_COUNT>(PostQuad::sVertexPath, "data/shader/post/stereoOculus.frag",
+                                             sHeadMountedParams),
+    ShaderProgramDesc::make<TAA_PARAM_COUNT>(PostQuad::sVertexPath, "data/shader/post/txaa.frag", sTemporalParams),
 };
 
 PostRender::PostRender() : mDepthOfField(mQuad)

@@ -7,6 +7,12 @@
 namespace vesk {
 
 const char* const SubroutineValues::sChannelNames[5] = {"R", "G", "B", "A", nullptr};
+const char* const SubroutineValues::sUVSetNames[3] = {"0", "1", nullptr};
+
+bool SubroutineValues::lit(MaterialPass pass)
+{
+    return pass == PASS_IMAGE_LIGHT || pass == PASS_DIRECT_LIGHT;
+}
 
 float SubroutineValues::meshExtent(const AxisBounds& bounds)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/material/core/MaterialPass.h"
 #include "corvane/platform/core/AxisBounds.h"
 
 namespace vesk {
@@ -11,6 +12,12 @@ class SubroutineValues
 public:
     // The items of every "Channel" choice, null-terminated.
     static const char* const sChannelNames[5];
+    // The items of every "UV Set" choice, null-terminated.
+    static const char* const sUVSetNames[3];
+
+    // Whether the pass lights the surface (image and direct light): the
+    // passes that shade with the subroutine's lighting terms.
+    static bool lit(MaterialPass pass);
 
     // E, the largest extent of the mesh's local bounds: what sizes relative
     // to the object (displacement, tessellation, skin scattering) scale by.

@@ -14,8 +14,6 @@ namespace vesk {
 
 namespace {
 
-const char sRandomSeed[] = "$randomseed";
-const char sOutputSize[] = "$outputsize";
 // The output size is chosen as a power of two: the item index is its
 // base-2 logarithm.
 const char* const sSizes[] = {"1", "2", "4", "8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096"};
@@ -23,7 +21,7 @@ constexpr float sSizeListGap = 26.0f;
 
 std::string makeLabel(const std::string& identifier)
 {
-    if (identifier == sRandomSeed)
+    if (identifier == SubstanceInputDesc::sRandomSeed)
         return "Random Seed";
     std::string label = identifier;
     std::replace(label.begin(), label.end(), '_', ' ');
@@ -128,7 +126,7 @@ void MatFieldSubstanceInput::makeControls()
 {
     const SubstanceInputDesc& desc = mInput.getDesc();
     const ControlCallback changed{onValueChanged, this};
-    if (desc.identifier == sOutputSize) {
+    if (desc.identifier == SubstanceInputDesc::sOutputSize) {
         mSizeLists = true;
         mControls.push_back(sizeList("Width", mInts[0], changed));
         mControls.push_back(sizeList("Height", mInts[1], changed));

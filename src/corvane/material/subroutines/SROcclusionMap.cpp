@@ -12,13 +12,7 @@ namespace vesk {
 
 namespace {
 
-const char* const sUVSets[] = {"0", "1", nullptr};
 const char* const sVertexChannels[] = {"-", "R", "G", "B", "A", nullptr};
-
-bool lit(MaterialPass pass)
-{
-    return pass == PASS_IMAGE_LIGHT || pass == PASS_DIRECT_LIGHT;
-}
 
 } // namespace
 
@@ -30,7 +24,7 @@ SROcclusionMap::SROcclusionMap(const Init& init) : MaterialSubroutine(init)
     addField(new MatFieldTexture("Occlusion Map", mOcclusionMap, map, flags), false, false);
     addField(new MatFieldEnum("Channel;occlusion", mOcclusionChannel, SubroutineValues::sChannelNames), true, false);
     addField(new MatFieldFloat("Occlusion", mOcclusion, 0.0f, 1.0f, 1.0f, MatField::ROLE_FACTOR), true, false);
-    addField(new MatFieldEnum("UV Set", mUVSet, sUVSets), false, false);
+    addField(new MatFieldEnum("UV Set", mUVSet, SubroutineValues::sUVSetNames), false, false);
     addField(new MatFieldEnum("Vertex Channel", mVertexChannel, sVertexChannels), true, false);
     addField(new MatFieldTexture("Cavity Map", mCavityMap, map, flags), false, false);
     addField(new MatFieldEnum("Channel;cavity", mCavityChannel, SubroutineValues::sChannelNames), true, false);
@@ -67,7 +61,7 @@ void SROcclusionMap::link(MaterialPass pass, cpr::Shader* shader)
 
 void SROcclusionMap::bind(MaterialPass pass, const SceneRenderState&) const
 {
-    if (!lit(pass))
+    if (!SubroutineValues::lit(pass))
         return;
     if (pass == PASS_IMAGE_LIGHT)
         bindAmbient();

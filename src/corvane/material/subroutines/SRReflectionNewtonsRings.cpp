@@ -2,6 +2,7 @@
 
 #include "corvane/material/fields/MatFieldFloat.h"
 #include "corvane/material/core/MaterialTextures.h"
+#include "corvane/material/core/SubroutineValues.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 
@@ -10,11 +11,6 @@ namespace vesk {
 namespace {
 
 const char* const sInterference = "data/texture/spectruminterference.tga";
-
-bool lit(MaterialPass pass)
-{
-    return pass == PASS_IMAGE_LIGHT || pass == PASS_DIRECT_LIGHT;
-}
 
 } // namespace
 
@@ -31,7 +27,7 @@ SRReflectionNewtonsRings::SRReflectionNewtonsRings(const Init& init) : MaterialS
 
 void SRReflectionNewtonsRings::build(MaterialPass pass, ShaderResourceDesc& desc)
 {
-    if (lit(pass))
+    if (SubroutineValues::lit(pass))
         addSnippet(desc, "reflection/newtonsrings");
 }
 
@@ -44,7 +40,7 @@ void SRReflectionNewtonsRings::link(MaterialPass pass, cpr::Shader* shader)
 
 void SRReflectionNewtonsRings::bind(MaterialPass pass, const SceneRenderState&) const
 {
-    if (!lit(pass))
+    if (!SubroutineValues::lit(pass))
         return;
     // The film's colour weighs the reflection as far as the strength says.
     sendFactors(mIntensity[pass], &mStrength, 1);

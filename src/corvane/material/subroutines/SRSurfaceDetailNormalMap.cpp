@@ -11,12 +11,6 @@
 
 namespace vesk {
 
-namespace {
-
-const char* const sUVSets[] = {"0", "1", nullptr};
-
-} // namespace
-
 SRSurfaceDetailNormalMap::SRSurfaceDetailNormalMap(const Init& init) : SRSurfaceNormalMap(init)
 {
     mWhite = MaterialTextures::loadData(MaterialTextures::sWhite, cpr::TextureDesc());
@@ -24,7 +18,7 @@ SRSurfaceDetailNormalMap::SRSurfaceDetailNormalMap(const Init& init) : SRSurface
     const uint32_t flags = MaterialTextures::sMapFlags;
     // The twins of the base's switches carry a suffix: the text keeps both.
     addField(new MatFieldTexture("Detail Normal Map", mDetailNormalMap, map, flags), false, false);
-    addField(new MatFieldEnum("UV Set", mUVSet, sUVSets), true, false);
+    addField(new MatFieldEnum("UV Set", mUVSet, SubroutineValues::sUVSetNames), true, false);
     addField(new MatFieldBool("Scale & Bias;detail", mDetailScaleBias), false, false);
     addField(new MatFieldBool("Flip X;detail", mDetailFlip[0]), false, false);
     addField(new MatFieldBool("Flip Y;detail", mDetailFlip[1]), false, false);

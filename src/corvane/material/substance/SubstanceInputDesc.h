@@ -16,6 +16,11 @@ struct SubstanceInputDesc
     static constexpr int sTypeInteger = 4;
     static constexpr int sTypeInteger2 = 8;
 
+    // The engine's own inputs that a graph may declare: the render's size
+    // (two base-2 logarithms) and the seed of its noises.
+    static constexpr const char* sOutputSize = "$outputsize";
+    static constexpr const char* sRandomSeed = "$randomseed";
+
     // Widget numbers of the description's control names.
     enum Widget {
         WIDGET_NONE = 0,

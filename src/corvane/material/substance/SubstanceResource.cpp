@@ -53,8 +53,6 @@ bool namesMetallic(const std::string& name)
 constexpr uint32_t sChannelFlags = TextureResource::FLAG_MAKE_MIPS | TextureResource::FLAG_GENERATED;
 
 const char sInvalidPackage[] = "cannot load substance archive %s, invalid package";
-const char sOutputSize[] = "$outputsize";
-const char sRandomSeed[] = "$randomseed";
 
 std::unique_ptr<SubstanceRenderBackend> sRenderer;
 int sRenderRefs = 0;
@@ -124,9 +122,10 @@ void SubstanceResource::findParams()
         mInputs.clear();
         for (const std::unique_ptr<SubstanceInput>& input : graph->inputs) {
             const SubstanceInputDesc& desc = input->getDesc();
-            if (desc.identifier == sOutputSize && desc.type == SubstanceInputDesc::sTypeInteger2)
+            if (desc.identifier == SubstanceInputDesc::sOutputSize && desc.type == SubstanceInputDesc::sTypeInteger2)
                 mInputs.insert(mInputs.begin(), input.get());
-            else if (!desc.identifier.empty() && (desc.identifier[0] != '$' || desc.identifier == sRandomSeed))
+            else if (!desc.identifier.empty() &&
+                     (desc.identifier[0] != '$' || desc.identifier == SubstanceInputDesc::sRandomSeed))
                 mInputs.push_back(input.get());
         }
     }

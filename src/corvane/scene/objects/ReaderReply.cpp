@@ -15,8 +15,6 @@ namespace vesk {
 namespace {
 
 using FieldLabel = Serializer::FieldLabel;
-
-constexpr ReaderReplyRecord::Labels sLabel;
 using RecordHeader = ReaderReplyRecord;
 
 // Beside the meshes' own lists, what a reply may hold: block headers, names
@@ -30,7 +28,7 @@ constexpr uint64_t sRecordCost = 4096;
 // so the memory a record takes doubles at most, with bytes that arrived.
 constexpr uint64_t sFirstRecordRead = uint64_t(64) << 10;
 
-bool refuse(const char* why)
+bool refuseReply(const char* why)
 {
     Log::error("the model reader's reply %s", why);
     return false;
@@ -40,16 +38,17 @@ bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
 {
     NamedMesh named;
     {
-        ReadBlock node(sLabel.node, in);
-        if (!node.read(sLabel.name, &named.name, 1) || !node.read(sLabel.transform, &named.transform, 1) ||
-            !node.read(sLabel.tangent, &named.tangentMethod, 1))
-            return refuse("holds a mesh record without its node");
+        ReadBlock node(sReaderReplyLabels.node, in);
+        if (!node.read(sReaderReplyLabels.name, &named.name, 1) ||
+            !node.read(sReaderReplyLabels.transform, &named.transform, 1) ||
+            !node.read(sReaderReplyLabels.tangent, &named.tangentMethod, 1))
+            return refuseReply("holds a mesh record without its node");
     }
     if (named.tangentMethod != TangentGenerator::TANGENT_METHOD_FROM_FILE && named.tangentMethod != tangentMethod)
-        return refuse("names a tangent method other than the file's or the one asked for");
+        return refuseReply("names a tangent method other than the file's or the one asked for");
     named.mesh = ModelLoader::readMesh(in);
     if (!named.mesh)
-        return refuse("holds a mesh that cannot be read");
+        return refuseReply("holds a mesh that cannot be read");
     out.push_back(std::move(named));
     return true;
 }
@@ -71,11 +70,11 @@ bool readRecord(Stream& in, uint64_t size, std::vector<char>& bytes)
 
 bool readEnd(Serializer& in, size_t meshCount, std::string& error)
 {
-    ReadBlock end(sLabel.end, in);
+    ReadBlock end(sReaderReplyLabels.end, in);
     uint32_t count = 0;
-    if (!end.read(sLabel.count, &count, 1) || !end.read(sLabel.error, &error, 1))
-        return refuse("holds an end record without its counts");
-    return count == meshCount || refuse("ends with a count other than the meshes it sent");
+    if (!end.read(sReaderReplyLabels.count, &count, 1) || !end.read(sReaderReplyLabels.error, &error, 1))
+        return refuseReply("holds an end record without its counts");
+    return count == meshCount || refuseReply("ends with a count other than the meshes it sent");
 }
 
 } // namespace
@@ -89,15 +88,15 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
     for (;;) {
         RecordHeader header;
         if (in.read(&header, sizeof(header)) != int64_t(sizeof(header)))
-            return refuse("is cut short");
-        const bool end = header.kind == sLabel.end;
-        if (!end && header.kind != sLabel.node)
-            return refuse("holds a record of no known kind");
+            return refuseReply("is cut short");
+        const bool end = header.kind == sReaderReplyLabels.end;
+        if (!end && header.kind != sReaderReplyLabels.node)
+            return refuseReply("holds a record of no known kind");
         if (header.size > left || left - header.size < sRecordCost)
-            return refuse("holds more than a model may");
+            return refuseReply("holds more than a model may");
         left -= header.size + sRecordCost;
         if (!readRecord(in, header.size, bytes))
-            return refuse("is cut short");
+            return refuseReply("is cut short");
         // Parsed from memory: every count and size inside is measured against
         // the bytes that came.
         MemoryReadStream record(bytes.data(), int64_t(bytes.size()));
@@ -106,7 +105,7 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
             return false;
         char after;
         if (end)
-            return in.read(&after, 1) == 0 || refuse("goes on after its end");
+            return in.read(&after, 1) == 0 || refuseReply("goes on after its end");
     }
 }
 

@@ -31,4 +31,7 @@ struct ReaderReplyRecord
 };
 static_assert(sizeof(ReaderReplyRecord) == 16, "the header is sent as it lies in memory");
 
+// The labels, one set for both ends.
+inline constexpr ReaderReplyRecord::Labels sReaderReplyLabels;
+
 } // namespace vesk

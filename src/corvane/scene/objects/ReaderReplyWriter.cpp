@@ -9,8 +9,6 @@ namespace vesk {
 
 namespace {
 
-constexpr ReaderReplyRecord::Labels sLabel;
-
 // The record's blocks gathered first: its header names their size.
 bool writeRecord(Stream& out, Serializer::FieldLabel kind, const GatherWriteStream& blocks)
 {
@@ -27,21 +25,22 @@ bool ReaderReplyWriter::writeMesh(Stream& out, const NamedMesh& mesh)
     // where it lies.
     GatherWriteStream blocks;
     Serializer serializer(blocks);
-    WriteBlock node(sLabel.node, serializer);
-    node.write(sLabel.name, &mesh.name, 1);
-    node.write(sLabel.transform, &mesh.transform, 1);
-    node.write(sLabel.tangent, &mesh.tangentMethod, 1);
-    return node.commit() && MeshBlocks::write(serializer, mesh.mesh) && writeRecord(out, sLabel.node, blocks);
+    WriteBlock node(sReaderReplyLabels.node, serializer);
+    node.write(sReaderReplyLabels.name, &mesh.name, 1);
+    node.write(sReaderReplyLabels.transform, &mesh.transform, 1);
+    node.write(sReaderReplyLabels.tangent, &mesh.tangentMethod, 1);
+    return node.commit() && MeshBlocks::write(serializer, mesh.mesh) &&
+           writeRecord(out, sReaderReplyLabels.node, blocks);
 }
 
 bool ReaderReplyWriter::writeEnd(Stream& out, uint32_t meshCount, const std::string& error)
 {
     GatherWriteStream blocks;
     Serializer serializer(blocks);
-    WriteBlock end(sLabel.end, serializer);
-    end.write(sLabel.count, &meshCount, 1);
-    end.write(sLabel.error, &error, 1);
-    return end.commit() && writeRecord(out, sLabel.end, blocks);
+    WriteBlock end(sReaderReplyLabels.end, serializer);
+    end.write(sReaderReplyLabels.count, &meshCount, 1);
+    end.write(sReaderReplyLabels.error, &error, 1);
+    return end.commit() && writeRecord(out, sReaderReplyLabels.end, blocks);
 }
 
 } // namespace vesk
