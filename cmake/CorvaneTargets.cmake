@@ -22,6 +22,10 @@ function(corvane_unity_build target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A class of a unit that holds members of the unit's own local types is that
+  # unit's alone; the compiler, seeing the unit included into a batch, would
+  # take it for a header's and warn.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # A subsystem library from every .cpp under the given folders; the library

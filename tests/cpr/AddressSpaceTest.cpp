@@ -238,8 +238,9 @@ TEST_F(AddressSpaceTest, WhatTheProcessMapsCannotBeReadAndNoBufferIsRefused)
         const std::string path = mFolder.file(c.name);
         if (c.content)
             std::ofstream(path) << c.content;
-        if (std::string(c.name) == "folder")
+        if (std::string(c.name) == "folder") {
             ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
         AddressSpace space(path.c_str());
         ErrorRecorder recorder;
         for (int i = 0; i < 3; ++i)

@@ -337,8 +337,9 @@ TEST_F(OutlineWindowTest, EscapeDropsARenameAndReturnOrAClickElsewhereKeepsIt)
         harness.frames(2);
         EXPECT_EQ(camera->mName, c.kept);
         EXPECT_TRUE(box.getHidden());
-        if (c.ending == SDLK_ESCAPE)
+        if (c.ending == SDLK_ESCAPE) {
             EXPECT_EQ(vesk::GUI::getFocus().get(), &outline());
+        }
         // The row shows the name the object has.
         EXPECT_NE(harness.rowPoint(c.kept)[0], -1);
     }

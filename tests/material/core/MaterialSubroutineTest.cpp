@@ -358,8 +358,9 @@ TEST_F(MaterialSubroutineGL, EveryColourStrengthAndFactorFieldReachesItsShadersW
             // A value reaches the shaders as it stands, never as the pair
             // x, 1 - x that a shader weighs a blend by; what they make of it
             // past its range is the render tool's test to look at.
-            if (probed.insert(c.plainText + c.field).second)
+            if (probed.insert(c.plainText + c.field).second) {
                 EXPECT_FALSE(sentAsWeightPair(c));
+            }
             continue;
         }
         const std::map<std::string, Floats> past = whatReachesTheShaders(c.text);
