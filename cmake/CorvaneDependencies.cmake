@@ -19,3 +19,7 @@ find_package(tinyxml2 CONFIG REQUIRED)
 pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
 # The undo history's content hash for finding equal blocks (XXH3).
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+# The shared libraries above by their files' stems ("curl" for libcurl.so.4),
+# with the font-sheet tool's FreeType: what the programs' link checks name
+# (corvane_refuse_libraries).
+set(CORVANE_SHARED_LIBRARIES SDL2 curl epoxy png jpeg tiff OpenEXR archive tinyxml2 assimp xxhash freetype)

@@ -3,31 +3,6 @@
 
 set(CORVANE_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 
-# Library units compile in batches, one translation unit per batch: most of a
-# unit's compile time is the headers it shares with its neighbours, and a
-# batch parses them once. A unit that already names its batch (UNITY_GROUP,
-# set before its library is made) keeps it; the others go in order, so many
-# to a batch. Eight: sixteen or thirty-two saved no compile time in the
-# sanitised build, and left fewer batches to share among the cores.
-set(CORVANE_UNITY_BATCH_SIZE 8)
-function(corvane_unity_build target)
-  get_target_property(sources ${target} SOURCES)
-  set(index 0)
-  foreach(source IN LISTS sources)
-    get_source_file_property(group ${source} UNITY_GROUP)
-    if(NOT group)
-      math(EXPR batch "${index} / ${CORVANE_UNITY_BATCH_SIZE}")
-      set_source_files_properties(${source} PROPERTIES UNITY_GROUP batch_${batch})
-      math(EXPR index "${index} + 1")
-    endif()
-  endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  # A class of a unit that holds members of the unit's own local types is that
-  # unit's alone; the compiler, seeing the unit included into a batch, would
-  # take it for a header's and warn.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-endfunction()
-
 # A subsystem library from every .cpp under the given folders; the library
 # appears once its first unit exists. Each library links every library made
 # before it, plus the given third-party targets.
@@ -42,7 +17,6 @@ function(corvane_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  corvane_unity_build(${name})
   target_include_directories(${name} PUBLIC ${CORVANE_SOURCE_ROOT})
   get_property(earlier GLOBAL PROPERTY CORVANE_LIBRARIES)
   target_link_libraries(${name} PUBLIC ${earlier} ${ARG_LINK})
@@ -66,4 +40,17 @@ function(corvane_executables_per_file dir)
     target_include_directories(${name} PRIVATE ${CORVANE_SOURCE_ROOT})
     target_link_libraries(${name} PRIVATE ${libs} ${ARG_LINK})
   endforeach()
+endfunction()
+
+# Fails the build when the program loads one of the given shared libraries,
+# itself or through another (cmake/CheckProgramLibraries.cmake): each is
+# named by its file's stem ("curl" for libcurl.so.4). A program takes from
+# the static libraries only the object files its code reaches, one unit
+# each, and needs only the shared libraries those call; a library it loads
+# all the same is a unit linked for nothing, and costs every start.
+function(corvane_refuse_libraries target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DREFUSED=${ARGN}"
+      -P ${CMAKE_SOURCE_DIR}/cmake/CheckProgramLibraries.cmake
+    VERBATIM)
 endfunction()

@@ -1,5 +1,6 @@
 #include "corvane/platform/services/HTTP.h"
 
+#include "corvane/platform/core/FrameTasks.h"
 #include "corvane/platform/services/CurlHTTPRequest.h"
 #include "corvane/platform/services/CurlHTTPResult.h"
 
@@ -19,6 +20,8 @@ SmartReference<HTTP::Request> HTTP::get(const char* host, const char* path, int 
     url += "/";
     url += path;
     SmartReference<Request> request(new CurlHTTPRequest(url, secure, std::min(bodyLimit, BODY_LIMIT)));
+    // From now on the frame loop moves the transfers on, key window or not.
+    FrameTasks::add(&HTTP::advanceTransfers);
     // The connection starts now, not at the next tick.
     advanceTransfers();
     return request;

@@ -13,7 +13,7 @@
 #include "corvane/platform/shell/FrameDeadline.h"
 #include "corvane/platform/shell/GLContextAttributes.h"
 #include "corvane/platform/shell/GLDriverResidency.h"
-#include "corvane/platform/services/HTTP.h"
+#include "corvane/platform/core/FrameTasks.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/StartupTimes.h"
 #include "corvane/platform/core/StringParse.h"
@@ -196,7 +196,7 @@ void WindowShell::inputPass()
 
 void WindowShell::frameStep()
 {
-    HTTP::advanceTransfers();
+    FrameTasks::run();
     if (!mGraphicsWindow->updateKey())
         return;
     readInput(mHooks.update);

@@ -25,9 +25,10 @@ class FrameDeadline;
 // merging it with, or putting it before, what the record holds first has the
 // record read by the application's input hook (an input pass: finalise,
 // read, prepare), so nothing typed or clicked in a slow frame is lost or
-// reordered. The frame step advances the HTTP transfers and, while the
-// window is key, finalises the input, updates the application (which reads
-// the last record) and prepares the input for the next frame; the draw step,
+// reordered. The frame step runs the frame tasks (FrameTasks: the HTTP
+// transfers, once one has started) and, while the window is key, finalises
+// the input, updates the application (which reads the last record) and
+// prepares the input for the next frame; the draw step,
 // while the window is key, first resizes the display when the drawable's
 // size changed, then has the application draw and presents the picture. An
 // inactive window keeps its last picture and costs nothing.
