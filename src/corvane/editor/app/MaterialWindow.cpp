@@ -30,13 +30,12 @@ namespace {
 constexpr float sPaletteWidth = 300.0f;
 constexpr float sPaletteHeight = 216.0f;
 // Neither box is dragged smaller than this.
-constexpr float sMaterialMinBoxHeight = 32.0f;
+constexpr float sMinBoxHeight = 32.0f;
 // The command row, the separator and the margins beside the two boxes.
 constexpr float sFixedRoom = 44.0f;
 constexpr const char* sPresetFolder = "data/mat";
 
-SmartReference<Button> autoSizedSmallButton(const char* label, ControlCallback::Handler function,
-                                            MaterialWindow* window)
+SmartReference<Button> smallButton(const char* label, ControlCallback::Handler function, MaterialWindow* window)
 {
     const SmartReference<Button> button = new Button(label);
     button->setSmall(true);
@@ -57,8 +56,8 @@ MaterialWindow::MaterialWindow(Editor* editor) : EditorModule(editor)
     const SmartReference<PropertiesWindow> properties = new PropertiesWindow();
     propertiesScroll->setContainedControl(properties);
 
-    mLayout->addElement(autoSizedSmallButton("New", onNewMaterial, this));
-    mLayout->addElement(autoSizedSmallButton("Duplicate", onDuplicateMaterial, this));
+    mLayout->addElement(smallButton("New", onNewMaterial, this));
+    mLayout->addElement(smallButton("Duplicate", onDuplicateMaterial, this));
     const SmartReference<ListBox> fileMenu = new ListBox(nullptr);
     mFileMenu = fileMenu.get();
     mFileMenu->setIconMode(ListBox::ICON_MODE_MENU);
@@ -73,7 +72,7 @@ MaterialWindow::MaterialWindow(Editor* editor) : EditorModule(editor)
     mFileMenu->autoSize();
     mLayout->addElement(fileMenu);
     mLayout->addStretchSpace();
-    mLayout->addElement(autoSizedSmallButton("Apply", onApplyMaterial, this));
+    mLayout->addElement(smallButton("Apply", onApplyMaterial, this));
     mLayout->addReturn(1);
 
     const SmartReference<MaterialPalette> palette = new MaterialPalette(properties.get());
@@ -90,7 +89,7 @@ MaterialWindow::MaterialWindow(Editor* editor) : EditorModule(editor)
     mLayout->addReturn(1);
 
     const SmartReference<Separator> separator = new Separator();
-    separator->setSeparatedControls(paletteScroll, propertiesScroll, sMaterialMinBoxHeight);
+    separator->setSeparatedControls(paletteScroll, propertiesScroll, sMinBoxHeight);
     separator->setParentLayout(mLayout);
     mLayout->addElement(separator);
     mLayout->addReturn(1);

@@ -15,7 +15,7 @@ namespace {
 constexpr float sOutlineWidth = 300.0f;
 constexpr float sOutlineHeight = 256.0f;
 // Neither box is dragged smaller than this.
-constexpr float sOutlineMinBoxHeight = 32.0f;
+constexpr float sMinBoxHeight = 32.0f;
 // The separator and the panel's margins between the two boxes.
 constexpr float sSeparatorRoom = 24.0f;
 
@@ -39,7 +39,7 @@ OutlineWindow::OutlineWindow(Editor* editor) : EditorModule(editor)
     outlineBox->setBounds(GUIRect(0.0f, 0.0f, sOutlineWidth, sOutlineHeight));
 
     const SmartReference<Separator> separator = new Separator();
-    separator->setSeparatedControls(outlineBox, propertiesBox, sOutlineMinBoxHeight);
+    separator->setSeparatedControls(outlineBox, propertiesBox, sMinBoxHeight);
     separator->setParentLayout(mPanel);
     mPanel->addElement(outlineBox);
     mPanel->addReturn(1);

@@ -20,7 +20,7 @@ constexpr const char* sWidestReading = "Rel: +8888.88 ms";
 // The window's own width at the least, its height before it fits its
 // content, and the room its frame and the drawer's take beside a reading.
 constexpr float sMinWidth = 120.0f;
-constexpr float sPerfHeight = 200.0f;
+constexpr float sHeight = 200.0f;
 constexpr float sFrameRoom = 24.0f;
 
 } // namespace
@@ -33,7 +33,7 @@ PerfWindow::PerfWindow(Editor* editor) : AutoWindow("Performance"), mEditor(edit
     rows.newRow();
     mRelativeText = rows.text("").get();
     const float reading = mRelativeText->getFont().getStringWidth(sWidestReading, Font::sNoLimit);
-    setBounds(GUIRect(0.0f, 0.0f, std::max(sMinWidth, reading + sFrameRoom), sPerfHeight));
+    setBounds(GUIRect(0.0f, 0.0f, std::max(sMinWidth, reading + sFrameRoom), sHeight));
     rows.newRow();
     rows.text("Interval:");
     rows.gap();

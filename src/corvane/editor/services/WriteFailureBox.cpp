@@ -7,7 +7,7 @@ namespace vesk {
 namespace {
 
 // Per kind: the title, the words before the file, the sentence after the reason.
-const FileFailureBox::Words sWriteKinds[WriteFailureBox::KIND_COUNT] = {
+const FileFailureBox::Words sKinds[WriteFailureBox::KIND_COUNT] = {
     {"Scene Not Saved", "The scene could not be saved to", " The scene is not saved."},
     {"Capture Not Written", "The capture could not be written to", ""},
     {"Turntable Not Written", "The turntable could not be written to", ""},
@@ -19,7 +19,7 @@ const FileFailureBox::Words sWriteKinds[WriteFailureBox::KIND_COUNT] = {
 
 void WriteFailureBox::show(Kind kind, const std::string& path, int error)
 {
-    FileFailureBox::show(sWriteKinds[kind < KIND_COUNT ? kind : KIND_SCENE], path, FileFailureBox::writeReason(error));
+    FileFailureBox::show(sKinds[kind < KIND_COUNT ? kind : KIND_SCENE], path, FileFailureBox::writeReason(error));
 }
 
 } // namespace vesk

@@ -10,8 +10,8 @@ namespace vesk {
 
 namespace {
 
-constexpr float sAboutWidth = 302.0f;
-constexpr float sAboutHeight = 202.0f;
+constexpr float sWidth = 302.0f;
+constexpr float sHeight = 202.0f;
 constexpr float sVersionX = 139.0f;
 constexpr float sVersionY = 133.0f;
 constexpr float sVersionAlpha = 0.57f;
@@ -22,7 +22,7 @@ AboutWindow::AboutWindow() : Window("")
 {
     // The frame and the shadow without the bar that would drag the window.
     mTitleBarTexture = nullptr;
-    setBounds(GUIRect(0.0f, 0.0f, sAboutWidth, sAboutHeight));
+    setBounds(GUIRect(0.0f, 0.0f, sWidth, sHeight));
 
     cpr::TextureDesc desc;
     desc.sRGB = true;
@@ -45,7 +45,7 @@ AboutWindow::AboutWindow() : Window("")
 
     // Last, so it is picked first: the whole window is one close button.
     SmartReference<InputSurface> surface = new InputSurface();
-    surface->setBounds(GUIRect(0.0f, 0.0f, sAboutWidth, sAboutHeight));
+    surface->setBounds(GUIRect(0.0f, 0.0f, sWidth, sHeight));
     surface->mOnMouseUp = {onClose, this};
     add(surface);
 }

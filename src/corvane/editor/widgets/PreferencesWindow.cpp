@@ -19,8 +19,8 @@ namespace vesk {
 namespace {
 
 constexpr const char* sFolderName = "Veskarin Corvane";
-constexpr float sPreferencesWidth = 280.0f;
-constexpr float sPreferencesHeight = 240.0f;
+constexpr float sWidth = 280.0f;
+constexpr float sHeight = 240.0f;
 
 SmartReference<Button> addButton(AutoWindow& window, const char* label, ControlCallback::Handler handler)
 {
@@ -41,7 +41,7 @@ PreferencesWindow::PreferencesWindow(Preferences& preferences) : AutoWindow("Pre
     }
     setHidden(true);
     // Wide enough for the tangent list's longest method name beside its label.
-    setBounds(GUIRect(0.0f, 0.0f, sPreferencesWidth, sPreferencesHeight));
+    setBounds(GUIRect(0.0f, 0.0f, sWidth, sHeight));
 
     PropertyRows rows(this);
     // A build without an update host checks nothing: the box shows the

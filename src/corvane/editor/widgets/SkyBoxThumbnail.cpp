@@ -14,8 +14,8 @@ namespace vesk {
 
 namespace {
 
-constexpr float sThumbnailWidth = 128.0f;
-constexpr float sThumbnailHeight = 48.0f;
+constexpr float sWidth = 128.0f;
+constexpr float sHeight = 48.0f;
 constexpr uint16_t sTextureWidth = 256;
 constexpr uint16_t sTextureHeight = 96;
 constexpr int32_t sBorder = 2;
@@ -29,7 +29,7 @@ constexpr float sBandTop = 1.5333334f;
 SkyBoxThumbnail::SkyBoxThumbnail(const char* path, Scene* scene, SmartReference<TextureResource> thumbnail)
     : mPath(path), mThumbnail(thumbnail), mScene(scene)
 {
-    mBounds = GUIRect(0.0f, 0.0f, sThumbnailWidth, sThumbnailHeight);
+    mBounds = GUIRect(0.0f, 0.0f, sWidth, sHeight);
     mFont.setColor(sLabelGrey, sLabelGrey, sLabelGrey, 1.0f);
     mLabel = FileSystem::removeDirectory(path);
     mLabel = mLabel.substr(0, mLabel.find('.'));

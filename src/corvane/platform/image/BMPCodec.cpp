@@ -14,9 +14,9 @@ namespace vesk {
 
 namespace {
 
-const char* const sBMPNotUnderstood = "cannot understand this BMP file";
+const char* const sNotUnderstood = "cannot understand this BMP file";
 
-constexpr uint32_t BMP_FILE_HEADER_SIZE = 14;
+constexpr uint32_t FILE_HEADER_SIZE = 14;
 // The info header up to and including the compression field, the last one
 // read; shorter headers (the old 12-byte core header) lack fields we use.
 constexpr uint32_t INFO_HEADER_MIN = 20;
@@ -98,12 +98,12 @@ SmartReference<Image> BMPCodec::read(Stream& stream)
 {
     if (!stream.valid())
         return {};
-    uint8_t fileHeader[BMP_FILE_HEADER_SIZE + 4];
+    uint8_t fileHeader[FILE_HEADER_SIZE + 4];
     CodecBytes::readOrZero(stream, fileHeader, sizeof(fileHeader));
     const uint32_t dataOffset = CodecBytes::getLE32(fileHeader + 10);
-    const uint32_t infoSize = CodecBytes::getLE32(fileHeader + BMP_FILE_HEADER_SIZE);
+    const uint32_t infoSize = CodecBytes::getLE32(fileHeader + FILE_HEADER_SIZE);
     if (infoSize < INFO_HEADER_MIN || infoSize > INFO_HEADER_MAX) {
-        Log::error("%s", sBMPNotUnderstood);
+        Log::error("%s", sNotUnderstood);
         return {};
     }
     // The info header after its size field.
@@ -127,11 +127,11 @@ SmartReference<Image> BMPCodec::read(Stream& stream)
     const ImageDesc desc(uint32_t(header.width), rows <= ImageLimits::sMaxSide ? uint32_t(rows) : 0xFFFFFFFFu,
                          cpr::PIXEL_FORMAT_BGRA8);
     if ((header.bitCount != 16 && header.bitCount != 24 && header.bitCount != 32) || header.width < 0) {
-        Log::error("%s", sBMPNotUnderstood);
+        Log::error("%s", sNotUnderstood);
         return {};
     }
     SmartReference<Image> image = ImageLimits::createFillable(
-        desc, sBMPNotUnderstood, stream.length() - stream.getPosition(), ImageLimits::Expansion{1, bytesPerPixel});
+        desc, sNotUnderstood, stream.length() - stream.getPosition(), ImageLimits::Expansion{1, bytesPerPixel});
     if (!image)
         return {};
     const Image::Plane& plane = image->planes[0];

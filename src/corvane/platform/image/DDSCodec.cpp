@@ -17,10 +17,10 @@ namespace vesk {
 
 namespace {
 
-constexpr uint32_t DDS_HEADER_SIZE = 124;
+constexpr uint32_t HEADER_SIZE = 124;
 constexpr uint32_t PIXEL_FORMAT_SIZE = 32;
 // The magic and the header.
-constexpr uint32_t DDS_FILE_HEADER_SIZE = 4 + DDS_HEADER_SIZE;
+constexpr uint32_t FILE_HEADER_SIZE = 4 + HEADER_SIZE;
 constexpr uint32_t EXTENSION_SIZE = 20;
 
 // Pixel-format flags.
@@ -42,7 +42,7 @@ constexpr uint32_t makeFourCC(const char (&code)[5])
 constexpr uint32_t FOURCC_DX10 = makeFourCC("DX10");
 
 // How file pixels become image pixels.
-enum DDSLayout : uint8_t {
+enum Layout : uint8_t {
     LAYOUT_PLAIN,
     // 3-byte B, G, R pixels widened to BGRA8.
     LAYOUT_THREE_BYTES,
@@ -60,7 +60,7 @@ struct MaskedFormat
     uint32_t masks[4];
     uint32_t requiredFlag;
     uint8_t format;
-    DDSLayout layout;
+    Layout layout;
 };
 
 constexpr MaskedFormat sMaskedFormats[] = {
@@ -129,7 +129,7 @@ constexpr WrittenFormat sWrittenFormats[] = {
 };
 
 // The fields of the header that the reader uses.
-struct DDSHeader
+struct Header
 {
     uint32_t height;
     uint32_t width;
@@ -143,9 +143,9 @@ struct DDSHeader
     uint32_t dxgiFormat;
 };
 
-DDSHeader parseHeader(const uint8_t* in)
+Header parseHeader(const uint8_t* in)
 {
-    DDSHeader h = {};
+    Header h = {};
     h.height = CodecBytes::getLE32(in + 12);
     h.width = CodecBytes::getLE32(in + 16);
     h.depth = CodecBytes::getLE32(in + 24);
@@ -159,7 +159,7 @@ DDSHeader parseHeader(const uint8_t* in)
     return h;
 }
 
-bool matches(const MaskedFormat& row, const DDSHeader& h)
+bool matches(const MaskedFormat& row, const Header& h)
 {
     if (!(h.pfFlags & row.flag) || h.bitCount != row.bitCount || (h.pfFlags & row.requiredFlag) != row.requiredFlag)
         return false;
@@ -167,7 +167,7 @@ bool matches(const MaskedFormat& row, const DDSHeader& h)
                                (h.masks[3] == row.masks[3] || h.masks[3] == 0));
 }
 
-bool findFormat(const DDSHeader& h, uint8_t& format, DDSLayout& layout)
+bool findFormat(const Header& h, uint8_t& format, Layout& layout)
 {
     layout = LAYOUT_PLAIN;
     for (const MaskedFormat& row : sMaskedFormats) {
@@ -213,7 +213,7 @@ PlaneRows getPlaneRows(const Image::Plane& plane, uint8_t format, uint32_t bytes
 }
 
 // Bytes of one pixel in the file.
-uint32_t getFilePixelBytes(uint8_t format, DDSLayout layout)
+uint32_t getFilePixelBytes(uint8_t format, Layout layout)
 {
     return layout == LAYOUT_THREE_BYTES ? 3 : cpr::PixelFormatSizes[format] / 8;
 }
@@ -241,7 +241,7 @@ void swapRedAndBlue(uint8_t* pixels, uint64_t bytes)
 // where it belongs and flipped there while in the cache (rows of blocks
 // reverse their pixel rows as well). 3-byte pixels are widened in place from
 // the last one backwards. Bytes the file lacks are zero.
-void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, DDSLayout layout)
+void readLevel(Stream& stream, const Image::Plane& plane, uint8_t format, Layout layout)
 {
     const PlaneRows rows = getPlaneRows(plane, format, getFilePixelBytes(format, layout));
     const uint64_t sliceBytes = rows.rowBytes * rows.rows;
@@ -293,7 +293,7 @@ void completeChain(const SmartReference<Image>& image, unsigned face, unsigned f
     }
 }
 
-void readFaces(Stream& stream, const SmartReference<Image>& image, unsigned fileLevels, DDSLayout layout)
+void readFaces(Stream& stream, const SmartReference<Image>& image, unsigned fileLevels, Layout layout)
 {
     const unsigned levels = image->desc.mipLevels;
     const unsigned readLevels = std::min(fileLevels, levels);
@@ -319,13 +319,13 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
 {
     if (!stream.valid())
         return {};
-    uint8_t bytes[DDS_FILE_HEADER_SIZE];
+    uint8_t bytes[FILE_HEADER_SIZE];
     CodecBytes::readOrZero(stream, bytes, sizeof(bytes));
     if (std::memcmp(bytes, "DDS ", 4) != 0) {
         Log::error("invalid dds file");
         return {};
     }
-    if (CodecBytes::getLE32(bytes + 4) != DDS_HEADER_SIZE) {
+    if (CodecBytes::getLE32(bytes + 4) != HEADER_SIZE) {
         Log::error("header size mismatch; invalid dds file");
         return {};
     }
@@ -333,14 +333,14 @@ SmartReference<Image> DDSCodec::read(Stream& stream)
         Log::error("pixelformat header size mismatch; invalid dds file");
         return {};
     }
-    DDSHeader header = parseHeader(bytes);
+    Header header = parseHeader(bytes);
     if ((header.pfFlags & PF_FOURCC) && header.fourCC == FOURCC_DX10) {
         uint8_t extension[EXTENSION_SIZE];
         CodecBytes::readOrZero(stream, extension, sizeof(extension));
         header.dxgiFormat = CodecBytes::getLE32(extension);
     }
     uint8_t format = 0;
-    DDSLayout layout = LAYOUT_PLAIN;
+    Layout layout = LAYOUT_PLAIN;
     if (!findFormat(header, format, layout)) {
         Log::error("Unsupported DDS data format.");
         return {};
@@ -366,9 +366,9 @@ void writeHeader(const Image& image, const WrittenFormat& written, uint8_t* out)
     const ImageDesc& desc = image.desc;
     const bool chain = desc.mipLevels > 1;
     const bool volume = desc.depth > 1;
-    std::memset(out, 0, DDS_FILE_HEADER_SIZE);
+    std::memset(out, 0, FILE_HEADER_SIZE);
     std::memcpy(out, "DDS ", 4);
-    CodecBytes::putLE32(out + 4, DDS_HEADER_SIZE);
+    CodecBytes::putLE32(out + 4, HEADER_SIZE);
     // Caps, height, width and pixel format always; mip count and depth when used.
     CodecBytes::putLE32(out + 8, 0x1007 | (chain ? 0x20000 : 0) | (volume ? 0x800000 : 0));
     CodecBytes::putLE32(out + 12, desc.height);
@@ -422,7 +422,7 @@ bool DDSCodec::write(const SmartReference<Image>& image, Stream& stream)
         Log::error("cannot write DDS file, image pixel format is not supported");
         return false;
     }
-    uint8_t header[DDS_FILE_HEADER_SIZE];
+    uint8_t header[FILE_HEADER_SIZE];
     writeHeader(*image, *written, header);
     if (!CodecBytes::writeAll(stream, header, sizeof(header)))
         return false;

@@ -16,16 +16,16 @@ namespace vesk {
 
 namespace {
 
-const char* const sHDRInvalid = "invalid hdr file";
+const char* const sInvalid = "invalid hdr file";
 const char* const sBadRowSize = "invalid row size found in hdr file (corrupt or otherwise odd file?)";
 
 // The reader goes byte by byte through the header and packet by packet
 // through the pixels, so it reads through a window.
-constexpr uint32_t HDR_READ_AHEAD = 131072;
+constexpr uint32_t READ_AHEAD = 131072;
 // Longer header tokens than this are no Radiance header.
-constexpr int HDR_TOKEN_CAPACITY = 255;
+constexpr int TOKEN_CAPACITY = 255;
 
-struct HDRHeader
+struct Header
 {
     float exposure = 1.0f;
     int width = -1;
@@ -49,7 +49,7 @@ public:
             c = get();
         int length = 0;
         for (; !isSeparator(c); c = get()) {
-            if (length == HDR_TOKEN_CAPACITY)
+            if (length == TOKEN_CAPACITY)
                 return false;
             mText[length++] = char(c);
         }
@@ -84,13 +84,13 @@ private:
     }
 
     BufferedReader& mReader;
-    char mText[HDR_TOKEN_CAPACITY + 1] = {};
+    char mText[TOKEN_CAPACITY + 1] = {};
     bool mEndedLine = false;
     bool mAtEnd = false;
 };
 
 // False when a token is too long.
-bool readHeader(BufferedReader& reader, HDRHeader& header)
+bool readHeader(BufferedReader& reader, Header& header)
 {
     Tokenizer tokens(reader);
     while (true) {
@@ -259,7 +259,7 @@ void convertRow(const uint8_t* row, float* out, uint32_t width, const Tables& ta
 // Scanlines into the plane's rows; false after logging when the data is
 // not what a Radiance file holds. A file that ends early leaves the rows it
 // does not reach zero.
-bool readPixels(BufferedReader& reader, const Image::Plane& plane, const HDRHeader& header)
+bool readPixels(BufferedReader& reader, const Image::Plane& plane, const Header& header)
 {
     Tables tables;
     for (int i = 0; i < 256; ++i) {
@@ -297,13 +297,13 @@ SmartReference<Image> HDRCodec::read(Stream& stream)
 {
     if (!stream.valid())
         return {};
-    BufferedReader reader(stream, HDR_READ_AHEAD);
+    BufferedReader reader(stream, READ_AHEAD);
     static const char magic[] = "#?RADIANCE\n";
     char start[sizeof(magic) - 1];
-    HDRHeader header;
+    Header header;
     if (CodecBytes::readOrZero(reader, start, sizeof(start)) < sizeof(start) ||
         std::memcmp(start, magic, sizeof(start)) != 0 || !readHeader(reader, header)) {
-        Log::error("%s", sHDRInvalid);
+        Log::error("%s", sInvalid);
         return {};
     }
     char refusal[96];

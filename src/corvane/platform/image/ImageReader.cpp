@@ -12,7 +12,7 @@ namespace vesk {
 
 namespace {
 
-using PixelReader = ImageReader::Function;
+using Function = ImageReader::Function;
 
 constexpr std::array<float, 256> makeInt8ToFloat()
 {
@@ -97,14 +97,14 @@ void readPackedFloat(const void* pixel, float* out)
     out[3] = 1.0f;
 }
 
-template <PixelReader Plain>
+template <Function Plain>
 void readDecoded(const void* pixel, float* out)
 {
     Plain(pixel, out);
     ColorSpace::sRGBToLinear(out, out);
 }
 
-constexpr std::array<PixelReader, 26> sPlainReaders = {
+constexpr std::array<Function, 26> sPlainReaders = {
     readBGRA8<ImageReader::Int8ToFloat>, readUnorm16<4>, readHalf<4>, readFloat<4>,
     readPacked<uint16_t, sLayoutRGB5_A1>, readPacked<uint32_t, sLayoutRGB10_A2>,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -114,7 +114,7 @@ constexpr std::array<PixelReader, 26> sPlainReaders = {
 };
 
 // The packed float format is never stored as sRGB: its slot reads plainly.
-constexpr std::array<PixelReader, 26> sDecodingReaders = {
+constexpr std::array<Function, 26> sDecodingReaders = {
     readBGRA8<ColorSpace::sLinearColorLUT>, readDecoded<readUnorm16<4>>, readDecoded<readHalf<4>>, readDecoded<readFloat<4>>,
     readDecoded<readPacked<uint16_t, sLayoutRGB5_A1>>, readDecoded<readPacked<uint32_t, sLayoutRGB10_A2>>,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -152,7 +152,7 @@ struct RowReader<readHalf<4>, 8>
     }
 };
 
-template <const std::array<PixelReader, 26>& Table>
+template <const std::array<Function, 26>& Table>
 constexpr std::array<ImageReader::RowFunction, 26> makeRowReaders()
 {
     return PixelRowTable::make<RowReader, ImageReader::RowFunction, Table>(std::make_index_sequence<26>());
@@ -161,8 +161,8 @@ constexpr std::array<ImageReader::RowFunction, 26> makeRowReaders()
 } // namespace
 
 const std::array<float, 256> ImageReader::Int8ToFloat = makeInt8ToFloat();
-const std::array<PixelReader, 26> ImageReader::functions = sPlainReaders;
-const std::array<PixelReader, 26> ImageReader::functions_sRGB = sDecodingReaders;
+const std::array<Function, 26> ImageReader::functions = sPlainReaders;
+const std::array<Function, 26> ImageReader::functions_sRGB = sDecodingReaders;
 const std::array<ImageReader::RowFunction, 26> ImageReader::rowFunctions =
     makeRowReaders<sPlainReaders>();
 const std::array<ImageReader::RowFunction, 26> ImageReader::rowFunctions_sRGB =

@@ -12,7 +12,7 @@ namespace vesk {
 
 namespace {
 
-using PixelWriter = ImageWriter::Function;
+using Function = ImageWriter::Function;
 
 // How the colour channels are narrowed to integers. Plain writers truncate,
 // so that an unchanged pixel reads and writes back to the same integer.
@@ -84,7 +84,7 @@ void writePackedFloat(const float* in, void* pixel)
     std::memcpy(pixel, &word, sizeof word);
 }
 
-template <PixelWriter Plain>
+template <Function Plain>
 void writeEncoded(const float* in, void* pixel)
 {
     float encoded[4];
@@ -93,7 +93,7 @@ void writeEncoded(const float* in, void* pixel)
     Plain(encoded, pixel);
 }
 
-constexpr std::array<PixelWriter, 26> sPlainWriters = {
+constexpr std::array<Function, 26> sPlainWriters = {
     writeBGRA8<NARROW_TRUNCATE>, writeUnorm<uint16_t, 4, NARROW_TRUNCATE>, writeHalf<4>, writeFloat<4>,
     writePacked<uint16_t, sLayoutRGB5_A1, NARROW_TRUNCATE>,
     writePacked<uint32_t, sLayoutRGB10_A2, NARROW_TRUNCATE>,
@@ -105,7 +105,7 @@ constexpr std::array<PixelWriter, 26> sPlainWriters = {
     nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-constexpr std::array<PixelWriter, 26> sEncodingWriters = {
+constexpr std::array<Function, 26> sEncodingWriters = {
     writeEncoded<writeBGRA8<NARROW_NEAREST>>, writeEncoded<writeUnorm<uint16_t, 4, NARROW_NEAREST>>,
     writeEncoded<writeHalf<4>>, writeEncoded<writeFloat<4>>,
     writeEncoded<writePacked<uint16_t, sLayoutRGB5_A1, NARROW_NEAREST>>,
@@ -129,7 +129,7 @@ struct RowWriter
     }
 };
 
-template <const std::array<PixelWriter, 26>& Table>
+template <const std::array<Function, 26>& Table>
 constexpr std::array<ImageWriter::RowFunction, 26> makeRowWriters()
 {
     return PixelRowTable::make<RowWriter, ImageWriter::RowFunction, Table>(std::make_index_sequence<26>());
@@ -137,8 +137,8 @@ constexpr std::array<ImageWriter::RowFunction, 26> makeRowWriters()
 
 } // namespace
 
-const std::array<PixelWriter, 26> ImageWriter::functions = sPlainWriters;
-const std::array<PixelWriter, 26> ImageWriter::functions_sRGB = sEncodingWriters;
+const std::array<Function, 26> ImageWriter::functions = sPlainWriters;
+const std::array<Function, 26> ImageWriter::functions_sRGB = sEncodingWriters;
 const std::array<ImageWriter::RowFunction, 26> ImageWriter::rowFunctions =
     makeRowWriters<sPlainWriters>();
 const std::array<ImageWriter::RowFunction, 26> ImageWriter::rowFunctions_sRGB =

@@ -15,14 +15,14 @@ namespace vesk {
 
 namespace {
 
-const char* const sPFMInvalid = "invalid pfm file";
+const char* const sInvalid = "invalid pfm file";
 
 // Longer header tokens than this are no PFM header.
-constexpr int PFM_TOKEN_CAPACITY = 63;
+constexpr int TOKEN_CAPACITY = 63;
 
 struct Token
 {
-    char text[PFM_TOKEN_CAPACITY + 1] = {};
+    char text[TOKEN_CAPACITY + 1] = {};
 };
 
 bool isSpace(char c)
@@ -34,18 +34,18 @@ bool isSpace(char c)
 // file); false when no whitespace comes within the token's capacity.
 bool readToken(Stream& stream, Token& token)
 {
-    for (int length = 0; length <= PFM_TOKEN_CAPACITY; ++length) {
+    for (int length = 0; length <= TOKEN_CAPACITY; ++length) {
         char c = 0;
         if (stream.read(&c, 1) != 1 || isSpace(c))
             return true;
-        if (length == PFM_TOKEN_CAPACITY)
+        if (length == TOKEN_CAPACITY)
             return false;
         token.text[length] = c;
     }
     return false;
 }
 
-struct PFMHeader
+struct Header
 {
     int channels = 0;
     int width = 0;
@@ -55,7 +55,7 @@ struct PFMHeader
 
 // False for a malformed header: a wrong magic, a token too long or not a
 // number, a negative size.
-bool readHeader(Stream& stream, PFMHeader& header)
+bool readHeader(Stream& stream, Header& header)
 {
     Token tokens[4];
     for (Token& token : tokens)
@@ -101,13 +101,13 @@ SmartReference<Image> PFMCodec::read(Stream& stream)
 {
     if (!stream.valid())
         return {};
-    PFMHeader header;
+    Header header;
     if (!readHeader(stream, header)) {
-        Log::error("%s", sPFMInvalid);
+        Log::error("%s", sInvalid);
         return {};
     }
     SmartReference<Image> image = ImageLimits::createFillable(
-        ImageDesc(uint32_t(header.width), uint32_t(header.height), cpr::PIXEL_FORMAT_RGBAF32), sPFMInvalid,
+        ImageDesc(uint32_t(header.width), uint32_t(header.height), cpr::PIXEL_FORMAT_RGBAF32), sInvalid,
         stream.length() - stream.getPosition(), ImageLimits::Expansion{1, uint64_t(header.channels) * 4});
     if (!image)
         return {};

@@ -17,16 +17,16 @@ namespace vesk {
 
 namespace {
 
-const char* const sPSDInvalid = "PSD file does not appear to be valid, header signature doesn't match";
+const char* const sInvalid = "PSD file does not appear to be valid, header signature doesn't match";
 
-constexpr uint32_t PSD_READ_AHEAD = 16384;
-constexpr uint32_t PSD_HEADER_SIZE = 26;
+constexpr uint32_t READ_AHEAD = 16384;
+constexpr uint32_t HEADER_SIZE = 26;
 
 // Where file channels 0 to 3 (red, green, blue, alpha) go in an 8-bit BGRA
 // pixel; the writer reads them back from the same slots.
 constexpr unsigned sBGRASlots[4] = {2, 1, 0, 3};
 
-struct PSDHeader
+struct Header
 {
     bool psb;
     uint32_t channels;
@@ -204,7 +204,7 @@ private:
 // The first min(channels, 4) channel planes, raw or PackBits, into their
 // slots: the bytes of a row first, then assembled into values. Values the
 // file does not cover are zero.
-void readChannels(BufferedReader& reader, const PSDHeader& header, bool packBits, const Image::Plane& plane)
+void readChannels(BufferedReader& reader, const Header& header, bool packBits, const Image::Plane& plane)
 {
     const uint32_t valueBytes = header.bits / 8;
     const uint64_t rowBytes = uint64_t(header.width) * valueBytes;
@@ -262,7 +262,7 @@ void interleaveBGRA(const uint8_t* red, const uint8_t* green, const uint8_t* blu
 // pixels once, grey shown in red, green and blue and alpha opaque when the
 // file has none. Nothing is left for completePixels. False when there is no
 // memory for the buffers.
-bool readPackBits8(BufferedReader& reader, const PSDHeader& header, const Image::Plane& plane)
+bool readPackBits8(BufferedReader& reader, const Header& header, const Image::Plane& plane)
 {
     const unsigned used = std::min(header.channels, 4u);
     const uint64_t width = header.width;
@@ -322,12 +322,12 @@ void completePixels(const Image::Plane& plane, uint32_t channels, uint32_t value
         completePixels<float>(plane, channels, 1.0f);
 }
 
-bool readHeader(BufferedReader& reader, Stream& stream, PSDHeader& header, uint32_t& compression)
+bool readHeader(BufferedReader& reader, Stream& stream, Header& header, uint32_t& compression)
 {
-    uint8_t bytes[PSD_HEADER_SIZE];
+    uint8_t bytes[HEADER_SIZE];
     CodecBytes::readOrZero(reader, bytes, sizeof(bytes));
     if (std::memcmp(bytes, "8BPS", 4) != 0) {
-        Log::error("%s", sPSDInvalid);
+        Log::error("%s", sInvalid);
         return false;
     }
     header.psb = CodecBytes::getBE16(bytes + 4) == 2;
@@ -356,8 +356,8 @@ SmartReference<Image> PSDCodec::read(Stream& stream)
 {
     if (!stream.valid())
         return {};
-    BufferedReader reader(stream, PSD_READ_AHEAD);
-    PSDHeader header = {};
+    BufferedReader reader(stream, READ_AHEAD);
+    Header header = {};
     uint32_t compression = 0;
     if (!readHeader(reader, stream, header, compression))
         return {};
@@ -381,7 +381,7 @@ SmartReference<Image> PSDCodec::read(Stream& stream)
     const ImageLimits::Expansion expansion =
         compression == 1 ? ImageLimits::Expansion{128, 2} : ImageLimits::Expansion{1, header.bits / 8};
     SmartReference<Image> image =
-        ImageLimits::createFillable(ImageDesc(header.width, header.height, getFormat(header.bits)), sPSDInvalid,
+        ImageLimits::createFillable(ImageDesc(header.width, header.height, getFormat(header.bits)), sInvalid,
                                     stream.length() - reader.getPosition(), expansion);
     if (!image)
         return {};
@@ -493,7 +493,7 @@ bool PSDCodec::write(const SmartReference<Image>& image, Stream& stream, bool tr
         Log::error("cannot write image %s: too large for PSD", size);
         return false;
     }
-    uint8_t header[PSD_HEADER_SIZE + 8] = {'8', 'B', 'P', 'S'};
+    uint8_t header[HEADER_SIZE + 8] = {'8', 'B', 'P', 'S'};
     uint8_t* p = CodecBytes::putBE16(header + 4, 1) + 6;
     p = CodecBytes::putBE16(p, 3);
     p = CodecBytes::putBE32(p, height);

@@ -16,17 +16,17 @@ namespace vesk {
 
 namespace {
 
-const char* const sTGANotUnderstood = "cannot understand this file";
+const char* const sNotUnderstood = "cannot understand this file";
 const char* const sIncompatible = "cannot write TGA file, image is of incompatible pixel format";
 
 // How the file stores a pixel.
-enum TGALayout { LAYOUT_GREY, LAYOUT_GREY_ALPHA, LAYOUT_RGB15, LAYOUT_BGR, LAYOUT_BGRA, LAYOUT_COUNT };
+enum Layout { LAYOUT_GREY, LAYOUT_GREY_ALPHA, LAYOUT_RGB15, LAYOUT_BGR, LAYOUT_BGRA, LAYOUT_COUNT };
 
 constexpr uint32_t sLayoutBytes[LAYOUT_COUNT] = {1, 2, 2, 3, 4};
 
 // One file pixel to B, G, R, A. Widening in place overlaps in and out, so
 // every byte is read before any is written.
-template <TGALayout L>
+template <Layout L>
 inline void expandPixel(const uint8_t* in, uint8_t* out)
 {
     if constexpr (L == LAYOUT_GREY) {
@@ -57,7 +57,7 @@ inline void expandPixel(const uint8_t* in, uint8_t* out)
 
 // Pixels at the start of data widened in place to four bytes, from the last
 // one backwards so that no pixel is overwritten unread.
-template <TGALayout L>
+template <Layout L>
 void expandInPlace(uint8_t* data, uint64_t count)
 {
     constexpr uint32_t N = sLayoutBytes[L];
@@ -71,7 +71,7 @@ void expandInPlace(uint8_t* data, uint64_t count)
 // `pixels` pixels or the input ends; returns the bytes used. Unless this is
 // the last of the input, a packet cut by its end is left for the next call;
 // in the last, a cut packet adds only its whole pixels.
-template <TGALayout L>
+template <Layout L>
 uint64_t decodeRuns(const uint8_t* in, uint64_t size, uint8_t* out, uint64_t pixels, uint64_t& done, bool last)
 {
     constexpr uint32_t N = sLayoutBytes[L];
@@ -138,9 +138,9 @@ bool isMapped(uint8_t type)
 // The layout of a stored colour of this depth (pixels of true-colour files,
 // entries of colour maps), by whole bytes (15 bits take two, 33-39 bits
 // are read as 32); LAYOUT_COUNT for depths outside 8-39.
-TGALayout colourLayout(uint32_t depth)
+Layout colourLayout(uint32_t depth)
 {
-    constexpr TGALayout byBytes[4] = {LAYOUT_GREY, LAYOUT_RGB15, LAYOUT_BGR, LAYOUT_BGRA};
+    constexpr Layout byBytes[4] = {LAYOUT_GREY, LAYOUT_RGB15, LAYOUT_BGR, LAYOUT_BGRA};
     return depth >= 8 && depth < 40 ? byBytes[std::min(depth + 7, 32u) / 8 - 1] : LAYOUT_COUNT;
 }
 
@@ -151,7 +151,7 @@ bool isMapEntrySize(uint32_t bits)
 
 // The layout of the file's pixels; LAYOUT_COUNT for a depth the reader
 // does not handle. Colour-mapped files store 8-bit indices, read as grey.
-TGALayout pixelLayout(const TGAHeader& header)
+Layout pixelLayout(const TGAHeader& header)
 {
     if (isMapped(header.imageType))
         return header.colorMapType == 1 && header.pixelDepth == 8 && isMapEntrySize(header.colorMapEntrySize)
@@ -167,7 +167,7 @@ TGALayout pixelLayout(const TGAHeader& header)
 void readColourMap(Stream& stream, const TGAHeader& header, uint8_t (&map)[256][4])
 {
     std::memset(map, 0, sizeof map);
-    const TGALayout layout = colourLayout(header.colorMapEntrySize);
+    const Layout layout = colourLayout(header.colorMapEntrySize);
     const uint32_t bytes = sLayoutBytes[layout];
     for (uint32_t i = 0; i < header.colorMapLength; ++i) {
         uint8_t entry[4];
@@ -187,7 +187,7 @@ void applyColourMap(uint8_t* pixels, uint64_t count, const uint8_t (&map)[256][4
         std::memcpy(pixel, map[pixel[0]], 4);
 }
 
-uint64_t readUncompressed(Stream& stream, TGALayout layout, uint8_t* out, uint64_t pixels)
+uint64_t readUncompressed(Stream& stream, Layout layout, uint8_t* out, uint64_t pixels)
 {
     const uint32_t bytesPerPixel = sLayoutBytes[layout];
     const uint64_t got = CodecBytes::readOrZero(stream, out, pixels * bytesPerPixel);
@@ -196,7 +196,7 @@ uint64_t readUncompressed(Stream& stream, TGALayout layout, uint8_t* out, uint64
     return covered;
 }
 
-uint64_t readRunLength(Stream& stream, TGALayout layout, uint8_t* out, uint64_t pixels)
+uint64_t readRunLength(Stream& stream, Layout layout, uint8_t* out, uint64_t pixels)
 {
     // Packets are decoded from a small window that slides over the stream,
     // so a picture never holds the file's bytes in memory beside its own; a
@@ -256,8 +256,8 @@ SmartReference<Image> TGACodec::read(Stream& stream)
     TGAHeader header;
     header.read(stream);
     if (!isUnderstood(header))
-        Log::error("%s", sTGANotUnderstood);
-    const TGALayout layout = pixelLayout(header);
+        Log::error("%s", sNotUnderstood);
+    const Layout layout = pixelLayout(header);
     if (layout == LAYOUT_COUNT) {
         Log::error("unhandled color component count");
         return {};
@@ -275,7 +275,7 @@ SmartReference<Image> TGACodec::read(Stream& stream)
     const ImageLimits::Expansion expansion = runLength ? ImageLimits::Expansion{128, 1 + bytesPerPixel}
                                                        : ImageLimits::Expansion{1, bytesPerPixel};
     SmartReference<Image> image =
-        ImageLimits::createFillable(ImageDesc(header.width, header.height, cpr::PIXEL_FORMAT_BGRA8), sTGANotUnderstood,
+        ImageLimits::createFillable(ImageDesc(header.width, header.height, cpr::PIXEL_FORMAT_BGRA8), sNotUnderstood,
                                     stream.length() - stream.getPosition(), expansion);
     if (!image)
         return {};

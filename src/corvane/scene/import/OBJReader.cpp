@@ -32,7 +32,7 @@ constexpr uint32_t sMark = 0x80000000u;
 // Vertex numbers stay below the mark.
 constexpr uint32_t sMaxVertices = sMark - 1;
 constexpr int32_t sAbsent = -1;
-constexpr int32_t sBadIndex = -2;
+constexpr int32_t sInvalid = -2;
 const char* const sDefaultGroup = "mesh";
 // Digits past these add nothing a float can hold.
 constexpr int sMaxFractionDigits = 19;
@@ -123,12 +123,12 @@ private:
     HashTable<Zilch, WireEdge, sTableBuckets, WireEdgeHash> mMore;
 };
 
-struct OBJVec3
+struct Vec3
 {
     float v[3];
 };
 
-bool finite(const OBJVec3& position)
+bool finite(const Vec3& position)
 {
     return std::isfinite(position.v[0]) && std::isfinite(position.v[1]) && std::isfinite(position.v[2]);
 }
@@ -230,11 +230,11 @@ bool rawIndex(const char*& p, int64_t& value)
 // A positive index as its entry (checked against the list after the last
 // line, so forward references work), a negative one counted back from the
 // list's length now; 0, a count back past the start and anything beyond 32
-// bits are sBadIndex.
+// bits are sInvalid.
 int32_t resolve(int64_t raw, uint64_t length)
 {
     const int64_t entry = raw > 0 ? raw - 1 : int64_t(length) + raw;
-    return raw == 0 || entry < 0 || entry > INT32_MAX ? sBadIndex : int32_t(entry);
+    return raw == 0 || entry < 0 || entry > INT32_MAX ? sInvalid : int32_t(entry);
 }
 
 // Whether the first `held` bytes of a line already decide everything that
@@ -280,11 +280,11 @@ private:
 
     int mTangentMethod;
     bool mFrames;
-    BlockArray<OBJVec3, sListBlock> mPositions;
+    BlockArray<Vec3, sListBlock> mPositions;
     // One per position.
     BlockArray<FirstUse, sListBlock> mFirstUses;
     BlockArray<uint32_t, sListBlock> mColours;
-    BlockArray<OBJVec3, sListBlock> mNormals;
+    BlockArray<Vec3, sListBlock> mNormals;
     BlockArray<Vec2, sListBlock> mTexCoords;
     std::vector<std::unique_ptr<ObjGroup>> mGroups;
     std::unordered_map<std::string, ObjGroup*> mGroupsByName;
@@ -395,7 +395,7 @@ void OBJReader::Parser::vertex(const char* text)
     const char kind = text[1];
     const char* p = text + 2;
     if (kind == 'n') {
-        OBJVec3 normal;
+        Vec3 normal;
         for (float& value : normal.v)
             value = number(p);
         mNormals.push_back(normal);
@@ -406,7 +406,7 @@ void OBJReader::Parser::vertex(const char* text)
         mTexCoords.push_back(texCoord);
     } else if (!isLetter(kind)) {
         p = text + 1;
-        OBJVec3 position;
+        Vec3 position;
         for (float& value : position.v)
             value = number(p);
         mPositions.push_back(position);
@@ -421,7 +421,7 @@ bool OBJReader::Parser::corner(const char*& p, ObjIndex& key)
 {
     int64_t raw = 0;
     const bool hasPosition = rawIndex(p, raw);
-    key.position = hasPosition ? resolve(raw, mPositions.size()) : sBadIndex;
+    key.position = hasPosition ? resolve(raw, mPositions.size()) : sInvalid;
     key.texCoord = sAbsent;
     key.normal = sAbsent;
     if (*p == '/') {
@@ -438,7 +438,7 @@ bool OBJReader::Parser::corner(const char*& p, ObjIndex& key)
     key.normal = std::max(key.normal, sAbsent);
     while (*p == ' ' || *p == '\t' || *p == '\r')
         ++p;
-    return key.position != sBadIndex;
+    return key.position != sInvalid;
 }
 
 // Corners until the first text that is no index; a face with a corner
@@ -591,7 +591,7 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
         if (position >= mPositions.size() || !finite(mPositions[position]))
             continue;
         mPlaced[vertex] = 1;
-        std::memcpy(positions + 3 * size_t(vertex), mPositions[position].v, sizeof(OBJVec3));
+        std::memcpy(positions + 3 * size_t(vertex), mPositions[position].v, sizeof(Vec3));
         if (colours) {
             const uint32_t colour = mColours[position];
             const unsigned shifts[4] = {16, 8, 0, 24};
@@ -601,7 +601,7 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
         if (key.texCoord != sAbsent && uint64_t(key.texCoord) < mTexCoords.size())
             std::memcpy(texCoords + 2 * size_t(vertex), mTexCoords[uint64_t(key.texCoord)].v, sizeof(Vec2));
         if (key.normal != sAbsent && uint64_t(key.normal) < mNormals.size()) {
-            std::memcpy(normals + 3 * size_t(vertex), mNormals[uint64_t(key.normal)].v, sizeof(OBJVec3));
+            std::memcpy(normals + 3 * size_t(vertex), mNormals[uint64_t(key.normal)].v, sizeof(Vec3));
             normalsFound = true;
         }
     }

@@ -19,35 +19,35 @@ namespace vesk {
 
 namespace {
 
-struct MikkVec3
+struct Vec3
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
-MikkVec3 operator+(const MikkVec3& a, const MikkVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-MikkVec3 operator-(const MikkVec3& a, const MikkVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-MikkVec3 operator*(float s, const MikkVec3& v) { return {s * v.x, s * v.y, s * v.z}; }
-bool operator==(const MikkVec3& a, const MikkVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-float dot(const MikkVec3& a, const MikkVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(const MikkVec3& v) { return sqrtf(v.x * v.x + v.y * v.y + v.z * v.z); }
+Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 operator*(float s, const Vec3& v) { return {s * v.x, s * v.y, s * v.z}; }
+bool operator==(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float length(const Vec3& v) { return sqrtf(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 bool notZero(float value) { return std::fabs(value) > FLT_MIN; }
-bool notZero(const MikkVec3& v) { return notZero(v.x) || notZero(v.y) || notZero(v.z); }
+bool notZero(const Vec3& v) { return notZero(v.x) || notZero(v.y) || notZero(v.z); }
 
-MikkVec3 normalise(const MikkVec3& v) { return notZero(v) ? (1.0f / length(v)) * v : v; }
+Vec3 normalise(const Vec3& v) { return notZero(v) ? (1.0f / length(v)) * v : v; }
 
 // v without its component along the vertex normal n, normalised.
-MikkVec3 projected(const MikkVec3& n, const MikkVec3& v) { return normalise(v - dot(n, v) * n); }
+Vec3 projected(const Vec3& n, const Vec3& v) { return normalise(v - dot(n, v) * n); }
 
 struct Vertex
 {
-    MikkVec3 position, normal;
+    Vec3 position, normal;
     float texCoord[2] = {0.0f, 0.0f};
 };
 
 struct Triangle
 {
-    MikkVec3 s, t;
+    Vec3 s, t;
     float magS = 0.0f, magT = 0.0f;
     bool preserving = false;
     bool free = true;
@@ -56,7 +56,7 @@ struct Triangle
 
 struct Frame
 {
-    MikkVec3 s{1.0f, 0.0f, 0.0f}, t{0.0f, 1.0f, 0.0f};
+    Vec3 s{1.0f, 0.0f, 0.0f}, t{0.0f, 1.0f, 0.0f};
     float magS = 1.0f, magT = 1.0f;
     bool preserving = false;
 };
@@ -72,7 +72,7 @@ struct Group
 struct Member
 {
     uint32_t corner = 0;
-    MikkVec3 s, t;
+    Vec3 s, t;
     float magS = 0.0f, magT = 0.0f, angle = 0.0f;
     bool free = false;
     bool odd = false;
@@ -80,7 +80,7 @@ struct Member
 
 struct FrameSum
 {
-    MikkVec3 s, t;
+    Vec3 s, t;
     float magS = 0.0f, magT = 0.0f, angle = 0.0f;
 
     void add(const Member& m)
@@ -123,30 +123,30 @@ constexpr float sUnitSlack = 4e-6f;
 constexpr float sDirectionSlack = 4e-3f;
 constexpr int sGridCells = 250;
 
-bool isUnit(const MikkVec3& v)
+bool isUnit(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::fabs(dot(v, v) - 1.0f) <= sUnitSlack;
 }
 
 // Left as it was by normalise: its dot product with a unit or tiny vector is 0.
-bool isTiny(const MikkVec3& v) { return !notZero(v); }
+bool isTiny(const Vec3& v) { return !notZero(v); }
 
 int gridCell(float component) { return std::clamp(int(std::floor((component + 1.0f) * 0.5f * sGridCells)), 0, sGridCells - 1); }
 
 uint32_t gridKey(int x, int y, int z) { return uint32_t((x * sGridCells + y) * sGridCells + z); }
 
-uint32_t gridKey(const MikkVec3& v) { return gridKey(gridCell(v.x), gridCell(v.y), gridCell(v.z)); }
+uint32_t gridKey(const Vec3& v) { return gridKey(gridCell(v.x), gridCell(v.y), gridCell(v.z)); }
 
 class DirectionGrid
 {
 public:
-    void add(const MikkVec3& direction, uint32_t member) { mEntries.push_back({gridKey(direction), member}); }
+    void add(const Vec3& direction, uint32_t member) { mEntries.push_back({gridKey(direction), member}); }
     void sort() { std::sort(mEntries.begin(), mEntries.end()); }
 
     // Every member whose direction may be opposite to the given one.
-    void findOpposite(const MikkVec3& direction, std::vector<uint32_t>& out) const
+    void findOpposite(const Vec3& direction, std::vector<uint32_t>& out) const
     {
-        const MikkVec3 o = (-1.0f) * direction;
+        const Vec3 o = (-1.0f) * direction;
         for (int x = gridCell(o.x - sDirectionSlack); x <= gridCell(o.x + sDirectionSlack); ++x)
             for (int y = gridCell(o.y - sDirectionSlack); y <= gridCell(o.y + sDirectionSlack); ++y)
                 for (int z = gridCell(o.z - sDirectionSlack); z <= gridCell(o.z + sDirectionSlack); ++z)
@@ -269,7 +269,7 @@ private:
 
     static void classify(Triangle& triangle, const Vertex& v0, const Vertex& v1, const Vertex& v2)
     {
-        const MikkVec3 d1 = v1.position - v0.position, d2 = v2.position - v0.position;
+        const Vec3 d1 = v1.position - v0.position, d2 = v2.position - v0.position;
         const float a1 = v1.texCoord[0] - v0.texCoord[0], b1 = v1.texCoord[1] - v0.texCoord[1];
         const float a2 = v2.texCoord[0] - v0.texCoord[0], b2 = v2.texCoord[1] - v0.texCoord[1];
         const float area = a1 * b2 - b1 * a2;
@@ -411,7 +411,7 @@ private:
     // that is the whole group, whose sum is made once.
     void buildFrames(const Group& group)
     {
-        const MikkVec3& n = mVertices[group.vertex].normal;
+        const Vec3& n = mVertices[group.vertex].normal;
         std::vector<Member>& members = mGroupMembers;
         members.clear();
         for (size_t i = 0; i < group.count; ++i)
@@ -455,13 +455,13 @@ private:
         }
     }
 
-    Member makeMember(const MikkVec3& n, uint32_t corner) const
+    Member makeMember(const Vec3& n, uint32_t corner) const
     {
         const Triangle& triangle = mTriangles[corner / 3];
         const uint32_t base = corner - corner % 3;
-        const MikkVec3& p = vertexAt(corner).position;
-        const MikkVec3 next = projected(n, vertexAt(base + (corner + 1) % 3).position - p);
-        const MikkVec3 previous = projected(n, vertexAt(base + (corner + 2) % 3).position - p);
+        const Vec3& p = vertexAt(corner).position;
+        const Vec3 next = projected(n, vertexAt(base + (corner + 1) % 3).position - p);
+        const Vec3 previous = projected(n, vertexAt(base + (corner + 2) % 3).position - p);
         const float cosine = std::clamp(dot(next, previous), -1.0f, 1.0f);
         Member m;
         m.corner = corner;

@@ -26,7 +26,7 @@ using Camera = CameraSceneObject;
 
 constexpr Serializer::FieldLabel sCameraBlock = Serializer::makeLabel("CamSO");
 constexpr Serializer::FieldLabel sFieldOfViewField = Serializer::makeLabel("camFOV");
-constexpr Serializer::FieldLabel sCameraMatrixField = Serializer::makeLabel("camMat");
+constexpr Serializer::FieldLabel sMatrixField = Serializer::makeLabel("camMat");
 constexpr Serializer::FieldLabel sPostEffectField = Serializer::makeLabel("pfx");
 constexpr Serializer::FieldLabel sFocusPointField = Serializer::makeLabel("dofFpt");
 constexpr Serializer::FieldLabel sApertureField = Serializer::makeLabel("dofShape");
@@ -47,27 +47,27 @@ constexpr float sMinPickDistanceSquared = 1e-9f;
 // How far frameBounds stands back, in box diagonals.
 constexpr float sFrameDistance = 1.4f;
 
-using CameraField = BlockField<Camera>;
+using Field = BlockField<Camera>;
 
-const CameraField sNavigationFields[] = {
-    CameraField::of<&Camera::mOrbitStyle>("orbit"),       CameraField::of<&Camera::mOrbitRadius>("orbitR"),
-    CameraField::of<&Camera::mAutoMoveSpeed>("autoMov"),  CameraField::of<&Camera::mAutoPanSpeed>("autoPan"),
-    CameraField::of<&Camera::mMoveSpeed>("velMov"),       CameraField::of<&Camera::mPanSpeed>("velPan"),
-    CameraField::of<&Camera::mAngles>("angles"),
+const Field sNavigationFields[] = {
+    Field::of<&Camera::mOrbitStyle>("orbit"),       Field::of<&Camera::mOrbitRadius>("orbitR"),
+    Field::of<&Camera::mAutoMoveSpeed>("autoMov"),  Field::of<&Camera::mAutoPanSpeed>("autoPan"),
+    Field::of<&Camera::mMoveSpeed>("velMov"),       Field::of<&Camera::mPanSpeed>("velPan"),
+    Field::of<&Camera::mAngles>("angles"),
 };
 
-const CameraField sFocusFields[] = {
-    CameraField::of<&Camera::mDOF, &DepthOfField::mEnabled>("dofOn"),
-    CameraField::of<&Camera::mDOF, &DepthOfField::mFocusDistance>("dofFdist"),
-    CameraField::of<&Camera::mStickyFocus>("dofFauto"),
+const Field sFocusFields[] = {
+    Field::of<&Camera::mDOF, &DepthOfField::mEnabled>("dofOn"),
+    Field::of<&Camera::mDOF, &DepthOfField::mFocusDistance>("dofFdist"),
+    Field::of<&Camera::mStickyFocus>("dofFauto"),
 };
 
-const CameraField sBlurFields[] = {
-    CameraField::of<&Camera::mDOF, &DepthOfField::mNearBlur>("dofFront"),
-    CameraField::of<&Camera::mDOF, &DepthOfField::mFarBlur>("dofBack"),
-    CameraField::of<&Camera::mDOF, &DepthOfField::mMaxBokehSize>("dofMax"),
-    CameraField::of<&Camera::mDOF, &DepthOfField::mApertureRotation>("dofRot"),
-    CameraField::of<&Camera::mDOF, &DepthOfField::mSwirl>("dofSwirl"),
+const Field sBlurFields[] = {
+    Field::of<&Camera::mDOF, &DepthOfField::mNearBlur>("dofFront"),
+    Field::of<&Camera::mDOF, &DepthOfField::mFarBlur>("dofBack"),
+    Field::of<&Camera::mDOF, &DepthOfField::mMaxBokehSize>("dofMax"),
+    Field::of<&Camera::mDOF, &DepthOfField::mApertureRotation>("dofRot"),
+    Field::of<&Camera::mDOF, &DepthOfField::mSwirl>("dofSwirl"),
 };
 
 // The largest side of the box, when it is not empty on every axis.
@@ -549,14 +549,14 @@ bool CameraSceneObject::write(Serializer& out) const
         return false;
     WriteBlock block(sCameraBlock, out);
     block.write(sFieldOfViewField, &mView.mFieldOfView, 1);
-    block.write(sCameraMatrixField, &mView.mTransform, 1);
-    CameraField::writeAll(block, sNavigationFields, *this);
+    block.write(sMatrixField, &mView.mTransform, 1);
+    Field::writeAll(block, sNavigationFields, *this);
     std::string text;
     mPostEffect.toString(text);
     block.write(sPostEffectField, &text, 1);
-    CameraField::writeAll(block, sFocusFields, *this);
+    Field::writeAll(block, sFocusFields, *this);
     block.write(sFocusPointField, &mFocusPoint, 1);
-    CameraField::writeAll(block, sBlurFields, *this);
+    Field::writeAll(block, sBlurFields, *this);
     block.write(sApertureField, &mDOF.mAperturePath, 1);
     return block.commit();
 }
@@ -571,8 +571,8 @@ void CameraSceneObject::read(Serializer& in)
         setFieldOfView(degrees);
     // A placement that is not wholly finite shows nothing: the camera takes
     // the one a block without it gives.
-    block.readFinite(sCameraMatrixField, &mView.mTransform);
-    CameraField::readAll(block, sNavigationFields, *this);
+    block.readFinite(sMatrixField, &mView.mTransform);
+    Field::readAll(block, sNavigationFields, *this);
     bool controller = false;
     for (Serializer::FieldLabel marker : sControllerMarkers) {
         uint32_t unused = 0;
@@ -581,10 +581,10 @@ void CameraSceneObject::read(Serializer& in)
     std::string text;
     if (block.read(sPostEffectField, &text, 1))
         mPostEffect.fromString(text, in.getStream().getPath());
-    CameraField::readAll(block, sFocusFields, *this);
+    Field::readAll(block, sFocusFields, *this);
     if (!block.readFinite(sFocusPointField, &mFocusPoint, 1) && mStickyFocus)
         placeFocusPoint();
-    CameraField::readAll(block, sBlurFields, *this);
+    Field::readAll(block, sBlurFields, *this);
     std::string aperture;
     if (block.read(sApertureField, &aperture, 1) && !aperture.empty())
         mDOF.importAperture(aperture.c_str());

@@ -7,53 +7,53 @@ namespace vesk {
 namespace {
 
 using Document = DocumentSceneObject;
-using DocumentField = BlockField<Document>;
+using Field = BlockField<Document>;
 
 constexpr Serializer::FieldLabel sDocumentBlock = Serializer::makeLabel("DocSO");
 
 // "DocSO" in the order of the file. Counts that are shifted or squared are
 // kept small.
-const DocumentField sFields[] = {
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mClearColor>("bgcolor"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mRefractiveIndex>("medIOR"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mWireframe>("drawWire"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mWireColor>("wireCol"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusion>("occ"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusionStrength>("occStr"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusionSize>("occSize"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mHighResShadows>("bigshad"),
-    DocumentField::of<&Document::mRenderOptions, &SceneRenderOptions::mLocalReflections>("ssrefl"),
-    DocumentField::of<&Document::mWatermark, &WatermarkRenderOptions::mEnabled>("logo"),
-    DocumentField::of<&Document::mWatermark, &WatermarkRenderOptions::mHideInViewport>("hideLogo"),
-    DocumentField::of<&Document::mWatermark, &WatermarkRenderOptions::mX>("logoX"),
-    DocumentField::of<&Document::mWatermark, &WatermarkRenderOptions::mY>("logoY"),
-    DocumentField::of<&Document::mWatermark, &WatermarkRenderOptions::mScaleShift>("logoS", 1),
-    DocumentField::of<&Document::mWatermark, &WatermarkRenderOptions::mDark>("logoDark"),
-    DocumentField::of<&Document::mWatermark, &WatermarkRenderOptions::mTwoTone>("logoColr"),
-    DocumentField::of<&Document::mCaptureWidth>("sshotw"),
-    DocumentField::of<&Document::mCaptureHeight>("sshotsh"),
-    DocumentField::of<&Document::mCaptureSampling>("sshotsp", 4),
-    DocumentField::of<&Document::mCaptureFormat>("sshotfmt"),
-    DocumentField::of<&Document::mCaptureTransparency>("sshottra"),
-    DocumentField::of<&Document::mTurntableMode>("ttmode"),
-    DocumentField::of<&Document::mTurntableFrameRate>("ttfrm"),
-    DocumentField::of<&Document::mTurntableDuration>("ttdur"),
-    DocumentField::of<&Document::mTurntableClockwise>("ttdir"),
-    DocumentField::of<&Document::mTurntableRates>("ttrat"),
-    DocumentField::of<&Document::mStereoMode>("3dmode", Document::STEREO_HMD),
-    DocumentField::of<&Document::mEyeSeparation>("3dIPD"),
-    DocumentField::of<&Document::mSwapEyes>("3dswap"),
-    DocumentField::of<&Document::mAntiAliasing>("aamode"),
-    DocumentField::of<&Document::mResolutionMode>("resmode"),
-    DocumentField::of<&Document::mRetina>("retina"),
-    DocumentField::of<&Document::mViewportCamera>("vpcam"),
+const Field sFields[] = {
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mClearColor>("bgcolor"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mRefractiveIndex>("medIOR"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mWireframe>("drawWire"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mWireColor>("wireCol"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusion>("occ"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusionStrength>("occStr"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mOcclusionSize>("occSize"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mHighResShadows>("bigshad"),
+    Field::of<&Document::mRenderOptions, &SceneRenderOptions::mLocalReflections>("ssrefl"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mEnabled>("logo"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mHideInViewport>("hideLogo"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mX>("logoX"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mY>("logoY"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mScaleShift>("logoS", 1),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mDark>("logoDark"),
+    Field::of<&Document::mWatermark, &WatermarkRenderOptions::mTwoTone>("logoColr"),
+    Field::of<&Document::mCaptureWidth>("sshotw"),
+    Field::of<&Document::mCaptureHeight>("sshotsh"),
+    Field::of<&Document::mCaptureSampling>("sshotsp", 4),
+    Field::of<&Document::mCaptureFormat>("sshotfmt"),
+    Field::of<&Document::mCaptureTransparency>("sshottra"),
+    Field::of<&Document::mTurntableMode>("ttmode"),
+    Field::of<&Document::mTurntableFrameRate>("ttfrm"),
+    Field::of<&Document::mTurntableDuration>("ttdur"),
+    Field::of<&Document::mTurntableClockwise>("ttdir"),
+    Field::of<&Document::mTurntableRates>("ttrat"),
+    Field::of<&Document::mStereoMode>("3dmode", Document::STEREO_HMD),
+    Field::of<&Document::mEyeSeparation>("3dIPD"),
+    Field::of<&Document::mSwapEyes>("3dswap"),
+    Field::of<&Document::mAntiAliasing>("aamode"),
+    Field::of<&Document::mResolutionMode>("resmode"),
+    Field::of<&Document::mRetina>("retina"),
+    Field::of<&Document::mViewportCamera>("vpcam"),
 };
 
 } // namespace
 
 std::string DocumentSceneObject::settingsText() const
 {
-    return DocumentField::textOf(sFields, *this);
+    return Field::textOf(sFields, *this);
 }
 
 bool DocumentSceneObject::write(Serializer& out) const
@@ -61,7 +61,7 @@ bool DocumentSceneObject::write(Serializer& out) const
     if (!SceneObject::write(out))
         return false;
     WriteBlock block(sDocumentBlock, out);
-    DocumentField::writeAll(block, sFields, *this);
+    Field::writeAll(block, sFields, *this);
     return block.commit();
 }
 
@@ -69,7 +69,7 @@ void DocumentSceneObject::read(Serializer& in)
 {
     SceneObject::read(in);
     ReadBlock block(sDocumentBlock, in);
-    DocumentField::readAll(block, sFields, *this);
+    Field::readAll(block, sFields, *this);
 }
 
 } // namespace vesk

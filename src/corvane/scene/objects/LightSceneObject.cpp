@@ -13,20 +13,20 @@ namespace vesk {
 namespace {
 
 constexpr Serializer::FieldLabel sLightBlock = Serializer::makeLabel("LightSO");
-constexpr Serializer::FieldLabel sLightTypeField = Serializer::makeLabel("type");
-constexpr Serializer::FieldLabel sLightShadowField = Serializer::makeLabel("shadow");
+constexpr Serializer::FieldLabel sTypeField = Serializer::makeLabel("type");
+constexpr Serializer::FieldLabel sShadowField = Serializer::makeLabel("shadow");
 constexpr Serializer::FieldLabel sRefineField = Serializer::makeLabel("refshad");
 constexpr Serializer::FieldLabel sGelField = Serializer::makeLabel("geltex");
 constexpr Serializer::FieldLabel sGelTilingField = Serializer::makeLabel("geltile");
 
-using LightField = BlockField<Light>;
+using Field = BlockField<Light>;
 
 // The float fields between "type" and "shadow", in the order of the file.
-const LightField sFloatFields[] = {
-    LightField::of<&Light::mColor>("color"),         LightField::of<&Light::mBrightness>("bright"),
-    LightField::of<&Light::mSize>("size"),           LightField::of<&Light::mRadius>("radius"),
-    LightField::of<&Light::mAttenuation>("atten"),   LightField::of<&Light::mSpotAngle>("spota"),
-    LightField::of<&Light::mSpotVignette>("spotv"),  LightField::of<&Light::mSpotSharpness>("spotvs"),
+const Field sFloatFields[] = {
+    Field::of<&Light::mColor>("color"),         Field::of<&Light::mBrightness>("bright"),
+    Field::of<&Light::mSize>("size"),           Field::of<&Light::mRadius>("radius"),
+    Field::of<&Light::mAttenuation>("atten"),   Field::of<&Light::mSpotAngle>("spota"),
+    Field::of<&Light::mSpotVignette>("spotv"),  Field::of<&Light::mSpotSharpness>("spotvs"),
 };
 
 // A slider row over [minimum, maximum] of the light's panel.
@@ -120,9 +120,9 @@ bool LightSceneObject::write(Serializer& out) const
         return false;
     Light& light = *mLight;
     WriteBlock block(sLightBlock, out);
-    block.write(sLightTypeField, &light.mType, 1);
-    LightField::writeAll(block, sFloatFields, light);
-    block.write(sLightShadowField, &light.mCastShadows, 1);
+    block.write(sTypeField, &light.mType, 1);
+    Field::writeAll(block, sFloatFields, light);
+    block.write(sShadowField, &light.mCastShadows, 1);
     block.write(sRefineField, &light.mContactRefinement, 1);
     if (light.mGel) {
         const std::string gel = light.mGel->toStringDesc();
@@ -139,10 +139,10 @@ void LightSceneObject::read(Serializer& in)
     ReadBlock block(sLightBlock, in);
     int32_t type = 0;
     // A type outside the three names no light model: it counts as missing.
-    if (block.read(sLightTypeField, &type, 1) && type >= Light::LIGHT_DIRECTIONAL && type <= Light::LIGHT_POINT)
+    if (block.read(sTypeField, &type, 1) && type >= Light::LIGHT_DIRECTIONAL && type <= Light::LIGHT_POINT)
         light.mType = type;
-    LightField::readAll(block, sFloatFields, light);
-    block.readIntact(sLightShadowField, &light.mCastShadows, 1);
+    Field::readAll(block, sFloatFields, light);
+    block.readIntact(sShadowField, &light.mCastShadows, 1);
     block.readIntact(sRefineField, &light.mContactRefinement, 1);
     // The gel is always replaced: a file without one leaves the light without.
     std::string gel;

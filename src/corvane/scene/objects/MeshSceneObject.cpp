@@ -20,7 +20,7 @@ namespace {
 constexpr Serializer::FieldLabel sMeshObjectBlock = Serializer::makeLabel("MeshSO");
 constexpr Serializer::FieldLabel sTangentField = Serializer::makeLabel("tan");
 constexpr Serializer::FieldLabel sCullField = Serializer::makeLabel("bcull");
-constexpr Serializer::FieldLabel sMeshShadowField = Serializer::makeLabel("shad");
+constexpr Serializer::FieldLabel sShadowField = Serializer::makeLabel("shad");
 constexpr Serializer::FieldLabel sHasMeshField = Serializer::makeLabel("hasMesh");
 constexpr Serializer::FieldLabel sMaterialField = Serializer::makeLabel("matName");
 
@@ -161,7 +161,7 @@ bool MeshSceneObject::write(Serializer& out) const
     const bool hasMesh = bool(mMesh);
     block.write(sTangentField, &mRenderable.mTangentMethod, 1);
     block.write(sCullField, &mRenderable.mCullBackFaces, 1);
-    block.write(sMeshShadowField, &mRenderable.mCastShadows, 1);
+    block.write(sShadowField, &mRenderable.mCastShadows, 1);
     block.write(sHasMeshField, &hasMesh, 1);
     if (const char* key = Resource::findKey(mRenderable.mMaterial.get()))
         block.write(sMaterialField, &key, 1);
@@ -179,7 +179,7 @@ void MeshSceneObject::read(Serializer& in)
         ReadBlock block(sMeshObjectBlock, in);
         block.read(sTangentField, &tangentMethod, 1);
         block.read(sCullField, &mRenderable.mCullBackFaces, 1);
-        block.read(sMeshShadowField, &mRenderable.mCastShadows, 1);
+        block.read(sShadowField, &mRenderable.mCastShadows, 1);
         block.read(sHasMeshField, &hasMesh, 1);
         block.read(sMaterialField, &materialName, 1);
     }

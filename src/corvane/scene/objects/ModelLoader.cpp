@@ -51,7 +51,7 @@ struct ListSource
     std::function<void*()> allocate;
 };
 
-bool refuseMesh(const char* what, const char* why)
+bool refuse(const char* what, const char* why)
 {
     Log::error("mesh %s %s, mesh refused", what, why);
     return false;
@@ -76,21 +76,21 @@ bool readList(Serializer& in, ReadBlock& block, const ListSource& source)
     const int64_t fieldSize = block.getFieldSize(sDataField);
     if (fieldSize >= 0) {
         if (uint64_t(fieldSize) != source.bytes)
-            return refuseMesh(source.what, "data field has the wrong size");
+            return refuse(source.what, "data field has the wrong size");
         return block.read(sDataField, static_cast<char*>(allocateList(source)), uint32_t(source.bytes));
     }
     ReadRawBlock raw(source.rawLabel, in);
     if (!raw.found)
-        return refuseMesh(source.what, "data is missing");
+        return refuse(source.what, "data is missing");
     Stream& stream = in.getStream();
     const int64_t end = stream.getPosition() + int64_t(raw.dataSize);
     bool read = false;
     if (raw.dataSize < source.bytes) {
-        refuseMesh(source.what, "data is short");
+        refuse(source.what, "data is short");
     } else {
         read = stream.read(allocateList(source), int64_t(source.bytes)) == int64_t(source.bytes);
         if (!read)
-            refuseMesh(source.what, "data is short");
+            refuse(source.what, "data is short");
     }
     // The next search must start at a block header, not inside this data.
     return stream.setPosition(end) && read;
@@ -102,11 +102,11 @@ bool readChannels(Serializer& in, uint8_t channelCount, Mesh& mesh, const MeshDe
     for (unsigned i = 0; i < channelCount; ++i) {
         ReadBlock attrib(sAttribBlock, in);
         if (!attrib.found())
-            return refuseMesh("channel", "block is missing");
+            return refuse("channel", "block is missing");
         uint8_t channel = Mesh::ATTRIB_COUNT;
         uint8_t components = 0;
         if (!attrib.read(sChannelField, &channel, 1) || !attrib.read(sComponentsField, &components, 1))
-            return refuseMesh("channel", "block cannot be read");
+            return refuse("channel", "block cannot be read");
         if (channel >= Mesh::ATTRIB_COUNT)
             continue;
         if (components == 0 || desc.vertexCount == 0) {
@@ -133,10 +133,10 @@ bool readIndices(Serializer& in, FieldLabel blockLabel, const ListSource& source
         return true;
     ReadBlock block(blockLabel, in);
     if (!block.found())
-        return refuseMesh(source.what, "block is missing");
+        return refuse(source.what, "block is missing");
     if (!readList(in, block, source))
         return false;
-    return inRange() || refuseMesh(source.what, "names a vertex beyond the vertex count");
+    return inRange() || refuse(source.what, "names a vertex beyond the vertex count");
 }
 
 } // namespace
@@ -153,13 +153,13 @@ SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
     {
         ReadBlock block(sDescBlock, in);
         if (!block.found()) {
-            refuseMesh("description", "block is missing");
+            refuse("description", "block is missing");
             return {};
         }
         if (!block.read(sVertexCountField, &desc.vertexCount, 1) || !block.read(sIndexCountField, &desc.indexCount, 1) ||
             !block.read(sWireframeCountField, &desc.wireframeIndexCount, 1) ||
             !block.read(sChannelCountField, &channelCount, 1)) {
-            refuseMesh("description", "block cannot be read");
+            refuse("description", "block cannot be read");
             return {};
         }
     }
@@ -179,7 +179,7 @@ SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
     // A count that no positions back would still be packed and uploaded
     // vertex by vertex.
     if (desc.vertexCount != 0 && !m.hasAttrib(Mesh::ATTRIB_POSITION, 1)) {
-        refuseMesh("position channel", "does not hold the vertex count");
+        refuse("position channel", "does not hold the vertex count");
         return {};
     }
     return mesh;

@@ -28,11 +28,11 @@ constexpr Serializer::FieldLabel sVersionField = Serializer::makeLabel("appVers"
 constexpr Serializer::FieldLabel sMaterialListBlock = Serializer::makeLabel("SMatList");
 constexpr Serializer::FieldLabel sMaterialCountField = Serializer::makeLabel("matCount");
 constexpr Serializer::FieldLabel sMaterialBlock = Serializer::makeLabel("SMat");
-constexpr Serializer::FieldLabel sMaterialNameField = Serializer::makeLabel("name");
+constexpr Serializer::FieldLabel sNameField = Serializer::makeLabel("name");
 constexpr Serializer::FieldLabel sBodyField = Serializer::makeLabel("body");
 constexpr Serializer::FieldLabel sObjectListBlock = Serializer::makeLabel("SObjList");
 constexpr Serializer::FieldLabel sObjectHeaderBlock = Serializer::makeLabel("SObjHdr");
-constexpr Serializer::FieldLabel sObjectTypeField = Serializer::makeLabel("typeID");
+constexpr Serializer::FieldLabel sTypeField = Serializer::makeLabel("typeID");
 constexpr Serializer::FieldLabel sChildrenBlock = Serializer::makeLabel("SChilds");
 constexpr Serializer::FieldLabel sCountField = Serializer::makeLabel("count");
 
@@ -327,7 +327,7 @@ bool Scene::writeMaterials(Serializer& out) const
     for (const auto& [name, material] : materials) {
         const std::string body = material->toString();
         WriteBlock block(sMaterialBlock, out);
-        block.write(sMaterialNameField, &name, 1);
+        block.write(sNameField, &name, 1);
         block.write(sBodyField, &body, 1);
         written = block.commit() && written;
     }
@@ -347,7 +347,7 @@ bool Scene::writeRecord(Serializer& out, const SceneObject* object, unsigned dep
     }
     const uint32_t type = object->getType();
     WriteBlock header(sObjectHeaderBlock, out);
-    header.write(sObjectTypeField, &type, 1);
+    header.write(sTypeField, &type, 1);
     bool written = header.commit();
     written = object->write(out) && written;
     const uint32_t count = static_cast<uint32_t>(object->mChildren.size());
@@ -445,7 +445,7 @@ bool Scene::readMaterials(Serializer& in)
             return false;
         }
         std::string name;
-        if (!block.read(sMaterialNameField, &name, 1))
+        if (!block.read(sNameField, &name, 1))
             continue;
         std::string body;
         const bool hasBody = block.read(sBodyField, &body, 1);
@@ -507,7 +507,7 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
     if (!header.found())
         return READ_MISSING;
     uint32_t type = 0;
-    if (!header.read(sObjectTypeField, &type, 1))
+    if (!header.read(sTypeField, &type, 1))
         return READ_SKIPPED;
     SmartReference<SceneObject> object = allocateObjectByType(type);
     if (!object) {

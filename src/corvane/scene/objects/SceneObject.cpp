@@ -11,8 +11,8 @@ namespace vesk {
 namespace {
 
 constexpr Serializer::FieldLabel sObjectBlock = Serializer::makeLabel("SObject");
-constexpr Serializer::FieldLabel sObjectNameField = Serializer::makeLabel("name");
-constexpr Serializer::FieldLabel sObjectMatrixField = Serializer::makeLabel("xform");
+constexpr Serializer::FieldLabel sNameField = Serializer::makeLabel("name");
+constexpr Serializer::FieldLabel sMatrixField = Serializer::makeLabel("xform");
 constexpr Serializer::FieldLabel sFlagsField = Serializer::makeLabel("flags");
 constexpr Serializer::FieldLabel sIDField = Serializer::makeLabel("uid");
 
@@ -39,8 +39,8 @@ bool SceneObject::rayIntersect(const vect&, const vect&, float&, bool) const
 bool SceneObject::write(Serializer& out) const
 {
     WriteBlock block(sObjectBlock, out);
-    block.write(sObjectNameField, &mName, 1);
-    block.write(sObjectMatrixField, &mLocalMatrix, 1);
+    block.write(sNameField, &mName, 1);
+    block.write(sMatrixField, &mLocalMatrix, 1);
     if (mFlags & FLAG_NO_UID) {
         const uint32_t flags = mFlags & ~(FLAG_BUILTIN | FLAG_NO_UID);
         block.write(sFlagsField, &flags, 1);
@@ -54,8 +54,8 @@ bool SceneObject::write(Serializer& out) const
 void SceneObject::read(Serializer& in)
 {
     ReadBlock block(sObjectBlock, in);
-    block.read(sObjectNameField, &mName, 1);
-    block.readFinite(sObjectMatrixField, &mLocalMatrix);
+    block.read(sNameField, &mName, 1);
+    block.readFinite(sMatrixField, &mLocalMatrix);
     uint32_t flags = 0;
     if (block.read(sFlagsField, &flags, 1))
         mFlags = flags & ~FLAG_NO_UID; // never stored; kept, the next save would drop every id

@@ -28,10 +28,10 @@ namespace vesk {
 
 namespace {
 
-constexpr Serializer::FieldLabel sSkyObjectBlock = Serializer::makeLabel("SkySO");
+constexpr Serializer::FieldLabel sSkyBlock = Serializer::makeLabel("SkySO");
 constexpr Serializer::FieldLabel sPathField = Serializer::makeLabel("skyPath");
 constexpr Serializer::FieldLabel sFullDataField = Serializer::makeLabel("fullData");
-constexpr Serializer::FieldLabel sSkyObjectBrightField = Serializer::makeLabel("bright");
+constexpr Serializer::FieldLabel sBrightField = Serializer::makeLabel("bright");
 constexpr Serializer::FieldLabel sLightBrightField = Serializer::makeLabel("liteBite");
 constexpr Serializer::FieldLabel sModeField = Serializer::makeLabel("bgMode");
 constexpr Serializer::FieldLabel sBlurField = Serializer::makeLabel("bgBlur");
@@ -328,13 +328,13 @@ bool SkyBoxSceneObject::write(Serializer& out) const
     // inline sky, and reading keeps the sky the object was built with.
     const bool fullData = mSkyBox && !key;
     const float bright = mSkyBox ? mSkyBox->mBrightness : mBrightness;
-    WriteBlock block(sSkyObjectBlock, out);
+    WriteBlock block(sSkyBlock, out);
     if (key) {
         const std::string path = key;
         block.write(sPathField, &path, 1);
     }
     block.write(sFullDataField, &fullData, 1);
-    block.write(sSkyObjectBrightField, &bright, 1);
+    block.write(sBrightField, &bright, 1);
     block.write(sLightBrightField, &mChildLightBrightness, 1);
     block.write(sModeField, &mRenderSettings.mMode, 1);
     block.write(sBlurField, &mRenderSettings.mBlur, 1);
@@ -353,12 +353,12 @@ void SkyBoxSceneObject::read(Serializer& in)
     std::string path;
     bool hasPath = false;
     {
-        ReadBlock block(sSkyObjectBlock, in);
+        ReadBlock block(sSkyBlock, in);
         hasPath = block.read(sPathField, &path, 1);
         block.read(sFullDataField, &fullData, 1);
         // One value that is not a number would black out the sky, its
         // lights and the lit model with them.
-        block.readFinite(sSkyObjectBrightField, &bright, 1);
+        block.readFinite(sBrightField, &bright, 1);
         block.readFinite(sLightBrightField, &lightBright, 1);
         int32_t mode = 0;
         // A mode outside the list names no backdrop: it counts as missing.

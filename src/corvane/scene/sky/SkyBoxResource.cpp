@@ -26,8 +26,8 @@ namespace vesk {
 
 namespace {
 
-constexpr Serializer::FieldLabel sSkyFileBlock = Serializer::makeLabel("CVSky");
-constexpr Serializer::FieldLabel sSkyFileBrightField = Serializer::makeLabel("bright");
+constexpr Serializer::FieldLabel sSkyBlock = Serializer::makeLabel("CVSky");
+constexpr Serializer::FieldLabel sBrightField = Serializer::makeLabel("bright");
 constexpr Serializer::FieldLabel sBackgroundBrightField = Serializer::makeLabel("bgbright");
 constexpr Serializer::FieldLabel sSphereField = Serializer::makeLabel("sphere");
 constexpr Serializer::FieldLabel sHasReflectionField = Serializer::makeLabel("hasrefl");
@@ -242,8 +242,8 @@ SmartReference<Image> SkyBoxResource::readReflectionImage(const char* path, floa
     Serializer in(file);
     bool hasReflection = false;
     {
-        ReadBlock block(sSkyFileBlock, in);
-        block.readFinite(sSkyFileBrightField, &brightness, 1);
+        ReadBlock block(sSkyBlock, in);
+        block.readFinite(sBrightField, &brightness, 1);
         block.read(sHasReflectionField, &hasReflection, 1);
     }
     return hasReflection ? readImageBlock(in, sReflectionBlock) : SmartReference<Image>();
@@ -261,9 +261,9 @@ SmartReference<SkyBoxResource> SkyBoxResource::read(Serializer& in, bool& whole)
     SmartReference<SkyBoxResource> sky = new SkyBoxResource();
     bool hasReflection = false, hasBackground = false;
     {
-        ReadBlock block(sSkyFileBlock, in);
+        ReadBlock block(sSkyBlock, in);
         whole = block.found();
-        block.readFinite(sSkyFileBrightField, &sky->mBrightness, 1);
+        block.readFinite(sBrightField, &sky->mBrightness, 1);
         block.readFinite(sBackgroundBrightField, &sky->mBackgroundBrightness, 1);
         // Light that is not a number lights nothing: such a sky is as
         // damaged as one cut short.
@@ -338,8 +338,8 @@ bool SkyBoxResource::write(Serializer& out) const
 {
     const bool hasReflection = bool(mReflectionImage);
     const bool hasBackground = mBackgroundImage && mBackgroundImage != mReflectionImage;
-    WriteBlock block(sSkyFileBlock, out);
-    block.write(sSkyFileBrightField, &mBrightness, 1);
+    WriteBlock block(sSkyBlock, out);
+    block.write(sBrightField, &mBrightness, 1);
     block.write(sBackgroundBrightField, &mBackgroundBrightness, 1);
     block.write(sSphereField, &mSphereEncoding.mCoefficients[0][0], sCoefficientFloats);
     block.write(sHasReflectionField, &hasReflection, 1);

@@ -24,7 +24,7 @@ struct FormatRow
     Support mipGeneration;
 };
 
-constexpr FormatRow kFormatSupport[PIXEL_FORMAT_COUNT] = {
+constexpr FormatRow kFormats[PIXEL_FORMAT_COUNT] = {
     {YES, YES, YES, YES}, // BGRA8
     {YES, NO, YES, YES},  // RGBA16
     {YES, NO, YES, YES},  // RGBAF16
@@ -98,7 +98,7 @@ void GLContext::init(Context& context)
     context.sRGBFrameBuffers = gl3;
     context.textures3D = true;
     for (int format = 0; format < PIXEL_FORMAT_COUNT; ++format) {
-        const FormatRow& row = kFormatSupport[format];
+        const FormatRow& row = kFormats[format];
         context.formats[format] = {resolve(row.texture, gl3), resolve(row.sRGB, gl3), resolve(row.renderTarget, gl3),
                                    resolve(row.mipGeneration, gl3)};
     }

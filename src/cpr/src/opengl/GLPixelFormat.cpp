@@ -6,7 +6,7 @@ namespace cpr {
 
 namespace {
 
-constexpr GLPixelFormat kGLPixelFormats[PIXEL_FORMAT_COUNT] = {
+constexpr GLPixelFormat kFormats[PIXEL_FORMAT_COUNT] = {
     {GL_RGBA8, GL_SRGB8_ALPHA8, GL_BGRA, GL_UNSIGNED_BYTE},
     {GL_RGBA16, 0, GL_RGBA, GL_UNSIGNED_SHORT},
     {GL_RGBA16F, 0, GL_RGBA, GL_HALF_FLOAT},
@@ -38,7 +38,7 @@ constexpr GLPixelFormat kGLPixelFormats[PIXEL_FORMAT_COUNT] = {
 
 const GLPixelFormat& GLPixelFormat::get(PixelFormat format)
 {
-    return kGLPixelFormats[format];
+    return kFormats[format];
 }
 
 } // namespace cpr

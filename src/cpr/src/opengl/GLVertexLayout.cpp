@@ -18,7 +18,7 @@ struct GLVertexFormat
     GLboolean normalized;
 };
 
-constexpr GLVertexFormat kGLVertexFormats[VERTEX_FORMAT_COUNT] = {
+constexpr GLVertexFormat kFormats[VERTEX_FORMAT_COUNT] = {
     {0, 0, GL_FALSE},                                // NONE
     {GL_FLOAT, 1, GL_FALSE},                         // FLOAT1
     {GL_FLOAT, 2, GL_FALSE},                         // FLOAT2
@@ -50,7 +50,7 @@ bool GLVertexLayout::onCreate(const VertexLayoutDesc& desc, uint32_t indexBuffer
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     for (int index = 0; index < desc.attribCount; ++index) {
         const VertexLayoutDesc::Attrib& attrib = desc.attribs[index];
-        const GLVertexFormat& format = kGLVertexFormats[attrib.format];
+        const GLVertexFormat& format = kFormats[attrib.format];
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[attrib.stream]);
         glEnableVertexAttribArray(attrib.designator);
         glVertexAttribPointer(attrib.designator, format.components, format.type, format.normalized,
