@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/core/MaterialResource.h"
@@ -149,6 +151,51 @@ void Scene::setRoot(const SmartReference<SceneObject>& root)
         if (camera->mFlags & SceneObject::FLAG_BUILTIN)
             mMainCamera = camera;
     });
+}
+
+bool Scene::setAside(SceneContents& kept)
+{
+    try {
+        SmartReference<SmartReferenceObject> cursor;
+        const char* key = nullptr;
+        while (Resource* resource = Resource::iterate(cursor, &key)) {
+            if (resource->getType() == MaterialResource::sType)
+                kept.mMaterials.emplace_back(key, resource);
+        }
+    } catch (const std::bad_alloc&) {
+        kept.mMaterials.clear();
+        return false;
+    }
+    swapContents(kept);
+    clear();
+    return true;
+}
+
+void Scene::putBack(SceneContents& kept)
+{
+    clear();
+    swapContents(kept);
+    // The keys come back as they were: a cache entry is a few bytes, and
+    // the memory the failed read took is free again.
+    for (const auto& [key, material] : kept.mMaterials)
+        Resource::store(material.get(), key.c_str());
+    kept.mMaterials.clear();
+}
+
+void Scene::swapContents(SceneContents& other)
+{
+    SmartReference<SceneObject> root = std::move(other.mRoot);
+    other.mRoot = std::move(mRoot);
+    std::swap(other.mRenderables, mRenderables);
+    std::swap(other.mLights, mLights);
+    std::swap(other.mSelectedRenderables, mSelectedRenderables);
+    std::swap(other.mRenderableSet, mRenderableSet);
+    std::swap(other.mLightSet, mLightSet);
+    std::swap(other.mActiveSky, mActiveSky);
+    std::swap(other.mSelectionTime, mSelectionTime);
+    std::swap(other.mLastID, mLastID);
+    std::swap(other.mPath, mPath);
+    setRoot(root);
 }
 
 SmartReference<SceneObject> Scene::findObjectByType(uint32_t type, SceneObject* start) const
