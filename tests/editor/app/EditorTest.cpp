@@ -920,10 +920,10 @@ TEST_F(EditorTest, AStepThatMemoryCannotHoldLeavesTheSceneShown)
         makeChange(editor, entry.change, name);
         endGesture();
         const std::string after = sceneBytes(*editor.mScene);
-        ASSERT_NE(before, after);
+        ASSERT_TRUE(before != after);
         if (entry.steps > 0) {
             editor.historyRevert(-1);
-            ASSERT_EQ(sceneBytes(*editor.mScene), before);
+            ASSERT_TRUE(sceneBytes(*editor.mScene) == before);
         }
         const std::string shown = sceneBytes(*editor.mScene);
         const std::string tree = treeOf(*editor.mScene->mRoot);
@@ -941,7 +941,7 @@ TEST_F(EditorTest, AStepThatMemoryCannotHoldLeavesTheSceneShown)
             EXPECT_NO_THROW(editor.historyRevert(entry.steps));
             EXPECT_GT(refusal.refusals(), 0u);
         }
-        EXPECT_EQ(sceneBytes(*editor.mScene), shown);
+        EXPECT_TRUE(sceneBytes(*editor.mScene) == shown) << "the scene on screen is written as before";
         EXPECT_EQ(treeOf(*editor.mScene->mRoot), tree);
         EXPECT_EQ(editor.mScene->mRenderables.size(), drawn) << "every mesh is drawn";
         EXPECT_EQ(editor.mScene->mLights.size(), lights);
@@ -954,10 +954,10 @@ TEST_F(EditorTest, AStepThatMemoryCannotHoldLeavesTheSceneShown)
         EXPECT_EQ(editor.mChangeCount, count) << "the scene given back is no change";
         // With memory, the same step goes through.
         editor.historyRevert(entry.steps);
-        EXPECT_EQ(sceneBytes(*editor.mScene), entry.steps < 0 ? before : after);
+        EXPECT_TRUE(sceneBytes(*editor.mScene) == (entry.steps < 0 ? before : after));
         if (entry.steps < 0)
             editor.historyRevert(1);
-        ASSERT_EQ(sceneBytes(*editor.mScene), after);
+        ASSERT_TRUE(sceneBytes(*editor.mScene) == after);
     }
 }
 

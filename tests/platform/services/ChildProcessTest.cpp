@@ -308,13 +308,17 @@ TEST(ChildProcess, StartsWithTheAddressSpaceFull)
         {"no room, output", 0, false, false},
         {"no room, output and error", 0, false, true},
         {"a page", 4096, false, true},
-        {"less than a start's stack", 64 * 1024, false, false},
+        {"three quarters of a start's stack", 192 * 1024, false, false},
         {"no room, detached", 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         ChildProcessDesc desc = describe({"answer"});
         desc.captureError = c.captureError;
+        // The same start once with room: what the address sanitizer records
+        // of the start's own allocations is then made before the limit.
+        if (!c.detached)
+            ChildProcess().start(desc);
         ChildProcess child;
         bool started = false;
         {
