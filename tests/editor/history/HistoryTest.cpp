@@ -252,7 +252,7 @@ TEST_F(HistoryTest, AFailureIsLoggedOnceForEachCauseUntilASnapshotGoesThrough)
         LogRecorder log;
         mBlocks.result = p.result;
         mBlocks.outOfMemory = p.outOfMemory;
-        EXPECT_EQ(push({"b" + std::to_string(++step)}), !p.failed);
+        EXPECT_EQ(push({"a", "b" + std::to_string(++step)}), !p.failed);
         EXPECT_EQ(mHistory.lastPushFailed(), p.failed);
         EXPECT_EQ(log.lines(), p.line ? std::vector<std::string>{p.line} : std::vector<std::string>{});
     }
