@@ -10,6 +10,7 @@
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SceneContents.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "scene/SceneFixtures.h"
 

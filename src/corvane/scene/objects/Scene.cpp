@@ -19,6 +19,7 @@
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/SceneContents.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 
 namespace vesk {
@@ -176,9 +177,14 @@ void Scene::putBack(SceneContents& kept)
     clear();
     swapContents(kept);
     // The keys come back as they were: a cache entry is a few bytes, and
-    // the memory the failed read took is free again.
-    for (const auto& [key, material] : kept.mMaterials)
-        Resource::store(material.get(), key.c_str());
+    // the memory the failed read took is free again. Without them the
+    // objects keep their materials, but a save would not name them.
+    try {
+        for (const auto& [key, material] : kept.mMaterials)
+            Resource::store(material.get(), key.c_str());
+    } catch (const std::bad_alloc&) {
+        Log::error("cannot cache the scene's materials again, out of memory");
+    }
     kept.mMaterials.clear();
 }
 

@@ -10,7 +10,6 @@
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/View.h"
 #include "corvane/scene/objects/RefusedBuffers.h"
-#include "corvane/scene/objects/SceneContents.h"
 #include "corvane/scene/objects/SceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
 #include "corvane/scene/objects/TransformHandle.h"
@@ -22,6 +21,7 @@ class DocumentSceneObject;
 class Light;
 class SkyBoxSceneObject;
 struct MeshRenderable;
+struct SceneContents;
 
 // The document a user edits: one tree of scene objects under a document
 // root, plain pointers to the three objects every scene has, the render
