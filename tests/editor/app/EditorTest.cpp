@@ -28,6 +28,7 @@
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/history/History.h"
 #include "corvane/editor/app/MainMenu.h"
+#include "corvane/editor/history/HistoryState.h"
 #include "corvane/editor/app/MaterialWindow.h"
 #include "corvane/editor/widgets/Outline.h"
 #include "corvane/editor/app/OutlineWindow.h"
@@ -42,6 +43,7 @@
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextBox.h"
+#include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -550,7 +552,8 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Readable");
     harness.frame();
 
-    // Both states unreadable: a new scene.
+    // Both states unreadable: the scene on screen stays, and so does the
+    // position in the history.
     const int count = editor.mChangeCount;
     junk = true;
     editor.mHistory->clear();
@@ -559,10 +562,12 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     edit("Also unreadable");
     endGesture();
     ASSERT_EQ(editor.mChangeCount, count + 2) << "two unreadable states";
+    const vesk::HistoryState* current = editor.mHistory->getCurrent();
     editor.historyRevert(-1);
     ASSERT_NE(editor.mScene->mMainCamera, nullptr);
-    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
-    EXPECT_EQ(editor.mChangeCount, 0);
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Also unreadable");
+    EXPECT_EQ(editor.mChangeCount, count + 2);
+    EXPECT_EQ(editor.mHistory->getCurrent(), current);
     harness.frame();
 }
 
@@ -835,6 +840,176 @@ TEST_F(EditorTest, MemoryThatRunsOutAsObjectsAreReadFromMemoryLeavesTheScene)
     EXPECT_TRUE(editor.mScene->findObjectByName("parts Copy"));
     EXPECT_TRUE(editor.mScene->findObjectByName("single Copy"));
     EXPECT_EQ(editor.mScene->mRenderables.size(), 8u);
+}
+
+// The scene as its file would hold it.
+std::string sceneBytes(const vesk::Scene& scene)
+{
+    vesk::MemoryWriteStream out(65536, 65536);
+    vesk::Serializer serializer(out);
+    EXPECT_TRUE(scene.write(serializer));
+    return std::string(reinterpret_cast<const char*>(out.getData()), size_t(out.length()));
+}
+
+// The kinds of change an undo or redo step takes back or brings again.
+enum Change { CHANGE_ADD_LIGHT, CHANGE_DUPLICATE, CHANGE_DELETE, CHANGE_RENAME, CHANGE_MATERIAL };
+
+void makeChange(Editor& editor, Change change, const std::string& name)
+{
+    vesk::Scene& scene = *editor.mScene;
+    vesk::Outline& outline = *editor.mOutlineWindow->getOutline();
+    switch (change) {
+    case CHANGE_ADD_LIGHT:
+        vesk::MainMenu::onAddLight(nullptr, editor.mMainMenu);
+        break;
+    case CHANGE_DUPLICATE:
+        outline.select(scene.findObjectByName("kept").get(), false, false);
+        editor.duplicateSelection();
+        break;
+    case CHANGE_DELETE: {
+        const vesk::SmartReference<vesk::SceneObject> gone = scene.mRoot->mChildren.back();
+        outline.select(nullptr, false, false);
+        gone->mParent->removeChild(gone.get());
+        break;
+    }
+    case CHANGE_RENAME:
+        scene.mMainCamera->mName = name;
+        break;
+    case CHANGE_MATERIAL:
+        vesk::MaterialResource::create(name.c_str(), nullptr);
+        break;
+    }
+}
+
+// An undo or redo step that memory cannot hold, whether an allocation fails
+// as it is read or the device refuses its buffers, leaves the scene on
+// screen whole and drawn, never a new scene in its place, with a box that
+// says why; the step stays where it is, and the next try with memory goes
+// to it.
+TEST_F(EditorTest, AStepThatMemoryCannotHoldLeavesTheSceneShown)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    ASSERT_TRUE(editor.importModel(writeModel("kept.obj", 0.0f).c_str()));
+    endGesture();
+    enum Failure { FAILURE_ALLOCATION, FAILURE_DEVICE };
+    const struct {
+        const char* name;
+        Change change;
+        int steps;
+        Failure failure;
+    } rows[] = {
+        {"undo adding a light", CHANGE_ADD_LIGHT, -1, FAILURE_ALLOCATION},
+        {"redo adding a light", CHANGE_ADD_LIGHT, 1, FAILURE_DEVICE},
+        {"undo a duplicate", CHANGE_DUPLICATE, -1, FAILURE_DEVICE},
+        {"redo a duplicate", CHANGE_DUPLICATE, 1, FAILURE_ALLOCATION},
+        {"undo a deletion", CHANGE_DELETE, -1, FAILURE_ALLOCATION},
+        {"redo a deletion", CHANGE_DELETE, 1, FAILURE_DEVICE},
+        {"undo a rename", CHANGE_RENAME, -1, FAILURE_DEVICE},
+        {"redo a rename", CHANGE_RENAME, 1, FAILURE_ALLOCATION},
+        {"undo a new material", CHANGE_MATERIAL, -1, FAILURE_ALLOCATION},
+        {"redo a new material", CHANGE_MATERIAL, 1, FAILURE_DEVICE},
+    };
+    const std::string step = "This step of the undo history could not be read: there is not enough memory. The "
+                             "scene stays as it was.";
+    int row = 0;
+    for (const auto& entry : rows) {
+        SCOPED_TRACE(entry.name);
+        const std::string name = "Changed " + std::to_string(++row);
+        const std::string before = sceneBytes(*editor.mScene);
+        makeChange(editor, entry.change, name);
+        endGesture();
+        const std::string after = sceneBytes(*editor.mScene);
+        ASSERT_TRUE(before != after);
+        if (entry.steps > 0) {
+            editor.historyRevert(-1);
+            ASSERT_TRUE(sceneBytes(*editor.mScene) == before);
+        }
+        const std::string shown = sceneBytes(*editor.mScene);
+        const std::string tree = treeOf(*editor.mScene->mRoot);
+        const size_t drawn = editor.mScene->mRenderables.size();
+        const size_t lights = editor.mScene->mLights.size();
+        const int count = editor.mChangeCount;
+        harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        harness.log().clear();
+        if (entry.failure == FAILURE_ALLOCATION) {
+            vesk::Scene::setAllocationProbe([] { throw std::bad_alloc(); });
+            EXPECT_NO_THROW(editor.historyRevert(entry.steps));
+            vesk::Scene::setAllocationProbe(nullptr);
+        } else {
+            const corvane_test::BufferRefusal refusal(corvane_test::BufferRefusal::STEP_BIND);
+            EXPECT_NO_THROW(editor.historyRevert(entry.steps));
+            EXPECT_GT(refusal.refusals(), 0u);
+        }
+        EXPECT_TRUE(sceneBytes(*editor.mScene) == shown) << "the scene on screen is written as before";
+        EXPECT_EQ(treeOf(*editor.mScene->mRoot), tree);
+        EXPECT_EQ(editor.mScene->mRenderables.size(), drawn) << "every mesh is drawn";
+        EXPECT_EQ(editor.mScene->mLights.size(), lights);
+        EXPECT_EQ(editor.mChangeCount, count);
+        ASSERT_FALSE(harness.boxes().empty());
+        EXPECT_EQ(harness.boxes().back(), corvane_test::recordedBox("Not Enough Memory", step));
+        EXPECT_FALSE(harness.log().contains("cannot read the scene back from the undo history; a new scene replaces "
+                                            "it"));
+        harness.frame();
+        EXPECT_EQ(editor.mChangeCount, count) << "the scene given back is no change";
+        // With memory, the same step goes through.
+        editor.historyRevert(entry.steps);
+        EXPECT_TRUE(sceneBytes(*editor.mScene) == (entry.steps < 0 ? before : after));
+        if (entry.steps < 0)
+            editor.historyRevert(1);
+        ASSERT_TRUE(sceneBytes(*editor.mScene) == after);
+    }
+}
+
+// Under the limit no undo step can be stored, yet every change counts as one
+// the file lacks: quitting asks, and the refusal is logged once, not for
+// every try. (A duplicate is refused there, with its box: no change.)
+TEST_F(EditorTest, EveryChangeCountsAsUnsavedWhenItsStepCannotBeStored)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    ASSERT_TRUE(editor.importModel(writeModel("kept.obj", 0.0f).c_str()));
+    endGesture();
+    const std::string path = mFolder.file("saved.cvscene");
+    const std::string statm = mFolder.file("statm");
+    const std::string question = corvane_test::recordedBox(
+        "Quit", "This scene has unsaved changes. Do you wish to save before quitting?");
+    const struct {
+        const char* name;
+        std::vector<Change> changes;
+    } rows[] = {
+        {"two lights", {CHANGE_ADD_LIGHT, CHANGE_ADD_LIGHT}},
+        {"a deletion", {CHANGE_DELETE}},
+        {"a rename", {CHANGE_RENAME}},
+        {"a new material", {CHANGE_MATERIAL}},
+    };
+    int row = 0;
+    for (const auto& entry : rows) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(editor.writeScene(path.c_str()));
+        ASSERT_EQ(editor.mChangeCount, 1);
+        const size_t exits = EditorHarness::exits().size();
+        harness.log().clear();
+        {
+            const corvane_test::AddressSpaceLimit limit(uint64_t(1) << 30);
+            const corvane_test::InstalledAddressSpace installed(statm.c_str());
+            corvane_test::InstalledAddressSpace::leaveRoom(statm, limit.limit(), -1);
+            for (Change change : entry.changes) {
+                makeChange(editor, change, "Changed " + std::to_string(++row));
+                endGesture();
+            }
+            EXPECT_GE(editor.mChangeCount, 2);
+            harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_CANCEL);
+            EXPECT_FALSE(editor.mMainMenu->quit());
+        }
+        ASSERT_FALSE(harness.boxes().empty());
+        EXPECT_EQ(harness.boxes().back(), question);
+        EXPECT_EQ(EditorHarness::exits().size(), exits) << "the program did not end without asking";
+        size_t refusals = 0;
+        for (const std::string& line : harness.log().lines())
+            refusals += line == "cannot store undo step: out of memory";
+        EXPECT_EQ(refusals, 1u);
+    }
 }
 
 // Captures through a stand-in for the off-screen capture: a small image,

@@ -229,6 +229,52 @@ TEST_F(HistoryTest, FailedSnapshotIsDropped)
     }
 }
 
+// Snapshots that keep failing say so once for each cause, until one goes
+// through, and each says whether it was dropped.
+TEST_F(HistoryTest, AFailureIsLoggedOnceForEachCauseUntilASnapshotGoesThrough)
+{
+    const char* const memory = "cannot store undo step: out of memory";
+    const char* const write = "cannot store undo step: scene write failed";
+    const struct {
+        bool result;
+        bool outOfMemory;
+        bool failed;
+        const char* line; // null: nothing logged
+    } pushes[] = {
+        {true, true, true, memory}, {true, true, true, nullptr},  {false, false, true, write},
+        {true, true, true, memory}, {true, false, false, nullptr}, {true, true, true, memory},
+        {true, true, true, nullptr},
+    };
+    ASSERT_TRUE(push({"a"}));
+    int step = 0;
+    for (const auto& p : pushes) {
+        SCOPED_TRACE(step);
+        LogRecorder log;
+        mBlocks.result = p.result;
+        mBlocks.outOfMemory = p.outOfMemory;
+        EXPECT_EQ(push({"a", "b" + std::to_string(++step)}), !p.failed);
+        EXPECT_EQ(mHistory.lastPushFailed(), p.failed);
+        EXPECT_EQ(log.lines(), p.line ? std::vector<std::string>{p.line} : std::vector<std::string>{});
+    }
+}
+
+// Moving without a stream goes where revert goes, and nowhere past the ends.
+TEST_F(HistoryTest, MoveByGoesWhereRevertGoes)
+{
+    ASSERT_TRUE(push({"a"}));
+    ASSERT_TRUE(push({"b"}));
+    ASSERT_TRUE(push({"c"}));
+    const struct {
+        int steps;
+        bool moved;
+        const char* at;
+    } moves[] = {{-2, true, "a"}, {-1, false, "a"}, {1, true, "b"}, {2, false, "b"}, {1, true, "c"}, {0, true, "c"}};
+    for (const auto& m : moves) {
+        EXPECT_EQ(mHistory.moveBy(m.steps), m.moved) << m.steps;
+        EXPECT_EQ(stateBytes(current()), blocksBytes({m.at})) << m.steps;
+    }
+}
+
 TEST_F(HistoryTest, LargeBlockGrowsTheBufferOnce)
 {
     const int64_t mib = 1 << 20;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "corvane/platform/services/ChildProcess.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/ScopedEnvironment.h"
@@ -284,6 +286,82 @@ TEST(ChildProcess, AChildOverItsAddressSpaceLimitCannotAllocate)
         ASSERT_TRUE(child.start(desc));
         EXPECT_EQ(child.wait(nullptr).exitedWith(0), c.allocated) << c.blockSize;
         EXPECT_EQ(child.output(), c.allocated ? "allocated\n" : "") << c.blockSize;
+    }
+}
+
+// With our address space full to the last page a child still starts, with
+// or without pipes, waited for or detached: the file panel and the message
+// boxes must work when memory has run out.
+TEST(ChildProcess, StartsWithTheAddressSpaceFull)
+{
+    FakePrograms programs;
+    programs.add("answer", "echo yes; echo said >&2");
+    // The list is renamed into place, so the wait never sees it half written.
+    const std::string args = "'" + programs.folder() + "/mark.args";
+    programs.add("mark", "printf '%s\\0' \"$@\" > " + args + ".part'\n/bin/mv " + args + ".part' " + args + "'");
+    const struct {
+        const char* how;
+        uint64_t room;
+        bool detached;
+        bool captureError;
+    } cases[] = {
+        {"no room, output", 0, false, false},
+        {"no room, output and error", 0, false, true},
+        {"a page", 4096, false, true},
+        {"three quarters of a start's stack", 192 * 1024, false, false},
+        {"no room, detached", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ChildProcessDesc desc = describe({"answer"});
+        desc.captureError = c.captureError;
+        // The same start once with room: what the address sanitizer records
+        // of the start's own allocations is then made before the limit.
+        if (!c.detached)
+            ChildProcess().start(desc);
+        ChildProcess child;
+        bool started = false;
+        {
+            const corvane_test::AddressSpaceLimit full(c.room);
+            started = c.detached ? ChildProcess::launchDetached({"mark", c.how}) : child.start(desc);
+        }
+        ASSERT_TRUE(started);
+        if (c.detached) {
+            ASSERT_TRUE(programs.waitForRun("mark"));
+            EXPECT_EQ(programs.arguments("mark"), std::vector<std::string>{c.how});
+            continue;
+        }
+        EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
+        EXPECT_EQ(child.output(), "yes\n");
+        EXPECT_EQ(child.errorOutput(), c.captureError ? "said\n" : "");
+    }
+}
+
+// Starts from several threads at once each get their child.
+TEST(ChildProcess, StartsFromSeveralThreadsAtOnce)
+{
+    FakePrograms programs;
+    programs.add("echo-back", "echo \"$1\"");
+    constexpr int sThreads = 4;
+    constexpr int sStarts = 10;
+    std::vector<std::string> outputs(sThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < sThreads; ++t) {
+        threads.emplace_back([t, &outputs] {
+            for (int i = 0; i < sStarts; ++i) {
+                ChildProcess child;
+                if (child.start(describe({"echo-back", std::to_string(t)})) && child.wait(nullptr).exitedWith(0))
+                    outputs[size_t(t)] += child.output();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < sThreads; ++t) {
+        std::string expected;
+        for (int i = 0; i < sStarts; ++i)
+            expected += std::to_string(t) + "\n";
+        EXPECT_EQ(outputs[size_t(t)], expected) << t;
     }
 }
 

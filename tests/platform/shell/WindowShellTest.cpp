@@ -20,6 +20,7 @@
 #include "corvane/platform/services/WindowSystem.h"
 
 #include "cpr/src/Render.h"
+#include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/LoopbackServer.h"
 
@@ -231,6 +232,82 @@ TEST_P(WindowShellSignalTest, ASignalAsksToCloseAsTheCloseButtonDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndInterrupt, WindowShellSignalTest, testing::Values(SIGTERM, SIGINT));
+
+// The question a close asks, when nobody can see it: a quit request (SIGTERM,
+// SIGINT) still ends the program, so that it never runs on for good; the
+// close button, whose user is there, does not. A question answered Cancel
+// keeps the program running whatever asked.
+enum CloseAsk { CLOSE_SIGTERM, CLOSE_SIGINT, CLOSE_BUTTON };
+enum BoxAnswer { BOX_NOT_SHOWN, BOX_CANCEL };
+
+struct QuitQuestion {
+    const char* name;
+    CloseAsk ask;
+    BoxAnswer answer;
+    bool ends;
+};
+
+class WindowShellQuitQuestionTest : public WindowShellTest, public testing::WithParamInterface<QuitQuestion>
+{
+protected:
+    void TearDown() override { vesk::WindowSystem::setMessageBoxHandler(nullptr); }
+};
+
+int failBox(const SDL_MessageBoxData*, int*)
+{
+    return -1;
+}
+
+int cancelBox(const SDL_MessageBoxData*, int* buttonId)
+{
+    *buttonId = vesk::WindowSystem::DIALOG_RESULT_CANCEL;
+    return 0;
+}
+
+TEST_P(WindowShellQuitQuestionTest, AQuitRequestWhoseQuestionCannotBeShownEndsTheProgram)
+{
+    const QuitQuestion& row = GetParam();
+    // No zenity either.
+    corvane_test::FakePrograms programs;
+    vesk::WindowSystem::setMessageBoxHandler(row.answer == BOX_NOT_SHOWN ? failBox : cancelBox);
+    ShellHooks hooks = recordingHooks();
+    WindowShell* running = nullptr;
+    int frames = 0;
+    constexpr int sLastFrame = 6;
+    hooks.update = [&](GraphicsWindow&, const vesk::Input&) {
+        ++frames;
+        if (frames == sLastFrame)
+            running->quit();
+        if (frames != 2)
+            return;
+        if (row.ask == CLOSE_BUTTON)
+            pushClose(0, reinterpret_cast<void*>(uintptr_t(SDL_GetWindowID(SDL_GL_GetCurrentWindow()))));
+        else
+            std::raise(row.ask == CLOSE_SIGTERM ? SIGTERM : SIGINT);
+    };
+    int questions = 0;
+    hooks.close = [&](GraphicsWindow&) {
+        ++questions;
+        return vesk::WindowSystem::dialogBox(vesk::WindowSystem::DIALOG_YES_NO_CANCEL, "Save the changes?", "Quit") !=
+               vesk::WindowSystem::DIALOG_RESULT_CANCEL;
+    };
+    corvane_test::LogRecorder log;
+    WindowShell shell(hooks);
+    running = &shell;
+    EXPECT_EQ(shell.run(1, sArguments), 0);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(frames, row.ends ? 2 : sLastFrame);
+    EXPECT_EQ(log.contains("the question before quitting could not be shown; the quit request ends the program"),
+              row.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowShellQuitQuestionTest,
+    testing::Values(QuitQuestion{"TermNotShown", CLOSE_SIGTERM, BOX_NOT_SHOWN, true},
+                    QuitQuestion{"InterruptNotShown", CLOSE_SIGINT, BOX_NOT_SHOWN, true},
+                    QuitQuestion{"TermCancelled", CLOSE_SIGTERM, BOX_CANCEL, false},
+                    QuitQuestion{"ButtonNotShown", CLOSE_BUTTON, BOX_NOT_SHOWN, false}),
+    [](const testing::TestParamInfo<QuitQuestion>& info) { return std::string(info.param.name); });
 
 // Two taps of one key waiting before a frame: the first press is read by an
 // input pass, the second by the frame's update.

@@ -10,6 +10,7 @@
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SceneContents.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "scene/SceneFixtures.h"
 
@@ -160,6 +161,63 @@ TEST_F(SceneTest, RegistrationListsKeepOneEntryEach)
     EXPECT_FALSE(mScene->removeMeshRenderable(&first));
     EXPECT_EQ(mScene->mRenderables, (std::vector<const MeshRenderable*>{&second}));
     EXPECT_EQ(mScene->mSelectedRenderables, (std::vector<const MeshRenderable*>{&second}));
+}
+
+// What a scene holds, set aside while another state takes its place, comes
+// back whole: the same objects with their records, sky, ids, path and
+// materials under their keys. Dropped instead, its objects go without
+// touching the records of the state that took its place.
+TEST_F(SceneTest, ContentsSetAsideComeBackWholeOrGoLeavingTheSceneAfter)
+{
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack);
+        mScene->reset();
+        const SmartReference<LightSceneObject> light = new LightSceneObject(mScene.get());
+        mScene->mRoot->addChild(light.get());
+        MeshRenderable renderable;
+        mScene->addMeshRenderable(&renderable);
+        mScene->mSelectedRenderables = {&renderable};
+        const SmartReference<MaterialResource> red = MaterialResource::create("Red", nullptr);
+        const SmartReference<SkyBoxResource> sky = new SkyBoxResource();
+        mScene->mActiveSky = sky;
+        mScene->mPath = "kept.cvscene";
+        const SceneObject* root = mScene->mRoot.get();
+        const uint64_t lastID = mScene->mLastID;
+        {
+            SceneContents kept;
+            ASSERT_TRUE(mScene->setAside(kept));
+            EXPECT_FALSE(mScene->mRoot || mScene->mDocument || mScene->mSky || mScene->mMainCamera);
+            EXPECT_TRUE(mScene->mRenderables.empty() && mScene->mLights.empty());
+            EXPECT_TRUE(mScene->mSelectedRenderables.empty() && mScene->mPath.empty() && !mScene->mActiveSky);
+            EXPECT_FALSE(Resource::get("Red", MaterialResource::sType)) << "the next state's materials take the keys";
+            // The state read in its place.
+            mScene->reset();
+            const SmartReference<LightSceneObject> other = new LightSceneObject(mScene.get());
+            other->mName = "other lamp";
+            mScene->mRoot->addChild(other.get());
+            ASSERT_EQ(mScene->mLights.size(), 1u);
+            if (putBack) {
+                mScene->putBack(kept);
+                EXPECT_EQ(mScene->mRoot.get(), root);
+                EXPECT_EQ(mScene->mRoot->mChildren.back().get(), light.get());
+                EXPECT_EQ(mScene->mMainCamera, mScene->findObjectByName("Main Camera").get());
+                EXPECT_EQ(mScene->mLights, (std::vector<const Light*>{light->mLight.get()}));
+                EXPECT_EQ(mScene->mRenderables, (std::vector<const MeshRenderable*>{&renderable}));
+                EXPECT_EQ(mScene->mSelectedRenderables, (std::vector<const MeshRenderable*>{&renderable}));
+                EXPECT_EQ(mScene->mActiveSky, sky);
+                EXPECT_EQ(mScene->mPath, "kept.cvscene");
+                EXPECT_EQ(mScene->mLastID, lastID);
+                EXPECT_EQ(Resource::get("Red", MaterialResource::sType), red.get());
+                EXPECT_TRUE(Resource::get(MaterialResource::sDefaultName, MaterialResource::sType));
+                EXPECT_FALSE(mScene->findObjectByName("other lamp"));
+            }
+        }
+        if (!putBack) {
+            EXPECT_EQ(mScene->mLights.size(), 1u) << "the state that took its place keeps its light";
+            EXPECT_TRUE(mScene->findObjectByName("other lamp"));
+        }
+        mScene->removeMeshRenderable(&renderable);
+    }
 }
 
 TEST_F(SceneTest, BoundsAlwaysHoldTheOrigin)

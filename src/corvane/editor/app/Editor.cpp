@@ -54,6 +54,7 @@
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/SceneContents.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
 
@@ -391,9 +392,12 @@ bool Editor::writeScene(const char* path)
     mScene->mPath = target;
     setSubtitle(FileSystem::removeDirectory(target.c_str()).c_str());
     // The state on screen is the file's: undo and redo come back to it
-    // as unchanged.
+    // as unchanged. Without room for its snapshot no state is the file's.
     mHistory->pushIfModified();
-    mHistory->markCurrent();
+    if (mHistory->lastPushFailed())
+        mHistory->markNone();
+    else
+        mHistory->markCurrent();
     mChangeCount = 1;
     return true;
 }
@@ -444,6 +448,10 @@ void Editor::takePendingSnapshot()
         const SceneAtRest rest(*mAnimationWindow);
         pushed = mHistory->pushIfModified();
     }
+    // A change whose step could not be stored is still one the file lacks:
+    // quitting must ask about it.
+    if (!pushed && mHistory->lastPushFailed())
+        mChangeCount = std::max(mChangeCount, 2);
     if (!pushed)
         return;
     ++mChangeCount;
@@ -457,35 +465,35 @@ void Editor::historyRevert(int steps)
     BusyCursor busy;
     // A change whose gesture has not ended yet is the step undo takes back.
     takePendingSnapshot();
-    Stream* stream = mHistory->revert(steps);
-    if (!stream)
+    bool memoryRanOut = false;
+    Stream* stream = mHistory->revert(steps, &memoryRanOut);
+    // The scene on screen is set aside whole while the step is read, never
+    // cleared: a step that does not read, for memory or any other cause,
+    // gives it back as it was, drawn, and the step stays where it is for
+    // another try. The panels, told nothing, still show it.
+    SceneContents shown;
+    const bool setAside = stream && mScene->setAside(shown);
+    const bool read = setAside && readScene(*stream, RefusedBuffers::RULE_FAIL, &memoryRanOut);
+    if (stream)
+        mHistory->finishRevert(stream);
+    if (!read) {
+        if (stream) {
+            mHistory->moveBy(-steps);
+            Log::error("cannot read the undo state; the scene stays as it was");
+        }
+        if (setAside)
+            mScene->putBack(shown);
+        if (memoryRanOut || (stream && !setAside))
+            WindowSystem::dialogBox(WindowSystem::DIALOG_OK, sNoMemoryForStep, sNoMemoryTitle);
         return;
+    }
+    mScene->mPath = shown.mPath;
+    // The objects shown before live until shown goes: the panels let go of
+    // them, keeping their selection, first.
     releaseBoundWidgets();
     mOutlineWindow->sceneRevert();
     mMaterialWindow->sceneRevert();
-    const std::string path = mScene->mPath;
-    // A state whose buffers memory cannot hold keeps its meshes unbuffered,
-    // rather than costing the scene on screen.
-    bool memoryRanOut = false;
-    bool read = readScene(*stream, RefusedBuffers::RULE_KEEP_MESHES, &memoryRanOut);
-    mHistory->finishRevert(stream);
-    if (!read) {
-        // A state that does not read leaves no scene: go back to the state
-        // that was shown, and to a new scene when that fails too.
-        Log::error("cannot read the undo state; the scene stays as it was");
-        stream = mHistory->revert(-steps);
-        read = stream && readScene(*stream, RefusedBuffers::RULE_KEEP_MESHES);
-        mHistory->finishRevert(stream);
-        if (!read) {
-            Log::error("cannot read the scene back from the undo history; a new scene replaces it");
-            newScene();
-            return;
-        }
-    }
-    mScene->mPath = path;
     notifySceneChanged();
-    if (memoryRanOut)
-        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, sNoMemoryForStep, sNoMemoryTitle);
     mChangeCount = mHistory->currentIsMarked() ? 1 : std::max(mChangeCount, 2);
 }
 

@@ -43,7 +43,7 @@ class Viewport;
 // below point into it. The count is 0 after a new scene or a load, 1 once
 // the scene on screen is the file's (the first snapshot after new or load,
 // a save, an undo or redo onto the state the file holds), 2 or more after
-// changes.
+// changes, also those whose undo step could not be stored.
 class Editor : public Control
 {
 public:
@@ -83,7 +83,10 @@ public:
     // is not stale where it is read (a question about unsaved changes, undo
     // and redo).
     void takePendingSnapshot();
-    // Undo (-1) or redo (+1).
+    // Undo (-1) or redo (+1). A step that does not read (memory runs out,
+    // for the objects or their buffers) leaves the scene on screen as it
+    // was, drawn, and the history where it was, with a box when memory ran
+    // out.
     void historyRevert(int steps);
     // A memory that runs out leaves the scene as it was, with a box.
     void duplicateSelection();

@@ -38,19 +38,27 @@ bool History::pushIfModified()
         const bool written = mWriter(out);
         mBuffer = stream.releaseBuffer(mBufferCapacity);
         if (!written) {
-            Log::error("cannot store undo step: scene write failed");
             state->mPrev = nullptr;
+            refuse("cannot store undo step: scene write failed");
             return false;
         }
+        mPushFailure = nullptr;
         return store(std::move(state));
     } catch (const std::bad_alloc&) {
         if (state)
             state->mPrev = nullptr;
         // The buffer went with the stream; the next snapshot makes another.
         mBufferCapacity = 0;
-        Log::error("cannot store undo step: out of memory");
+        refuse("cannot store undo step: out of memory");
         return false;
     }
+}
+
+void History::refuse(const char* cause)
+{
+    if (mPushFailure != cause)
+        Log::error("%s", cause);
+    mPushFailure = cause;
 }
 
 bool History::store(std::unique_ptr<HistoryState> state)
@@ -85,17 +93,40 @@ void History::dropOldest()
     oldest->mNewBytes = oldest->totalBytes();
 }
 
-Stream* History::revert(int steps)
+HistoryState* History::reach(int steps) const
 {
     HistoryState* reached = mCurrent;
     for (int i = 0; reached && i < steps; ++i)
         reached = reached->mNext;
     for (int i = 0; reached && i > steps; --i)
         reached = reached->mPrev;
+    return reached;
+}
+
+Stream* History::revert(int steps, bool* memoryRanOut)
+{
+    if (memoryRanOut)
+        *memoryRanOut = false;
+    HistoryState* reached = reach(steps);
     if (!reached)
         return nullptr;
+    Stream* stream = new (std::nothrow) HistoryReadStream(*reached);
+    if (!stream) {
+        Log::error("cannot read the undo state, out of memory");
+        if (memoryRanOut)
+            *memoryRanOut = true;
+        return nullptr;
+    }
     mCurrent = reached;
-    return new HistoryReadStream(*reached);
+    return stream;
+}
+
+bool History::moveBy(int steps)
+{
+    HistoryState* reached = reach(steps);
+    if (reached)
+        mCurrent = reached;
+    return reached != nullptr;
 }
 
 void History::finishRevert(Stream* stream)
@@ -107,11 +138,16 @@ void History::markCurrent()
 {
     if (!mCurrent)
         return;
-    for (HistoryState* state = mCurrent->mPrev; state; state = state->mPrev)
-        state->mMarked = false;
-    for (HistoryState* state = mCurrent->mNext; state; state = state->mNext)
-        state->mMarked = false;
+    markNone();
     mCurrent->mMarked = true;
+}
+
+void History::markNone()
+{
+    for (HistoryState* state = mCurrent; state; state = state->mPrev)
+        state->mMarked = false;
+    for (HistoryState* state = mCurrent ? mCurrent->mNext : nullptr; state; state = state->mNext)
+        state->mMarked = false;
 }
 
 bool History::currentIsMarked() const

@@ -38,18 +38,30 @@ public:
     // Takes a snapshot and keeps it as the new current state when its bytes
     // differ from the current state's; true when a state was stored. A
     // snapshot whose write failed, or that cannot be held in memory, is
-    // dropped with a log line and leaves the history as it was.
+    // dropped with a log line and leaves the history as it was; lastPushFailed
+    // then says so. The line is logged once for each cause until a snapshot
+    // goes through, not for every try.
     bool pushIfModified();
+    // Whether the last snapshot was dropped: the scene may then hold a change
+    // that no state holds.
+    bool lastPushFailed() const { return mPushFailure != nullptr; }
     // Moves the current position by steps (negative: undo, positive: redo)
     // and returns a stream over the state there, to be handed back to
     // finishRevert; null, changing nothing, when the chain ends first or the
-    // history is empty.
-    Stream* revert(int steps);
+    // history is empty, or when memory runs out for the stream, which
+    // memoryRanOut (when given) then says.
+    Stream* revert(int steps, bool* memoryRanOut = nullptr);
+    // Moves the current position by steps, as revert does, without a
+    // stream: back onto the state that is shown when the one reverted to
+    // could not be read. False, changing nothing, when the chain ends first.
+    bool moveBy(int steps);
     void finishRevert(Stream* stream);
     void clear();
     // Marks the current state as the one the scene file holds, and no other;
     // nothing on an empty history.
     void markCurrent();
+    // Marks no state: none holds what the scene file holds.
+    void markNone();
     // Whether the current state is the marked one.
     bool currentIsMarked() const;
     bool empty() const { return mCurrent == nullptr; }
@@ -65,11 +77,20 @@ private:
     // same bytes as the current state.
     bool store(std::unique_ptr<HistoryState> state);
     void dropOldest();
+    // The state steps away from the current one; null when the chain ends
+    // first.
+    HistoryState* reach(int steps) const;
+    // Notes a dropped snapshot, logging its cause unless it was the last
+    // one's too.
+    void refuse(const char* cause);
 
     Writer mWriter;
     HistoryState* mCurrent = nullptr;
     std::unique_ptr<uint8_t[]> mBuffer;
     int64_t mBufferCapacity = 0;
+    // The log line of the last snapshot's failure; null after one that went
+    // through.
+    const char* mPushFailure = nullptr;
 };
 
 } // namespace vesk

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -121,6 +121,13 @@ struct Launch
 // (with room for the sanitizers' interceptors).
 constexpr size_t START_STACK_BYTES = 256 * 1024;
 
+// The start steps' stacks, mapped with the program and never at a start, so
+// that the file panel and the message boxes still start with the address
+// space full. A detached start's first step starts the second on the other
+// stack; one start at a time uses them.
+alignas(64) char sStartStacks[2][START_STACK_BYTES];
+std::mutex sStartLock;
+
 // The start steps run in our own memory, on a stack of their own, while the
 // thread that starts them waits: the kernel holds it until the step executes
 // the program or ends. So no copy of our address space is made, however
@@ -157,20 +164,11 @@ __attribute__((no_sanitize("address"))) int execStep(void* argument)
     failStart(launch);
 }
 
-// Starts the step on a stack of its own, sharing our memory; the child's id,
+// Starts the step on the given stack, sharing our memory; the child's id,
 // or -1 with errno set.
-pid_t startStep(int (*step)(void*), Launch& launch)
+pid_t startStep(int (*step)(void*), Launch& launch, char* stack)
 {
-    void* stack = mmap(nullptr, START_STACK_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                       -1, 0);
-    if (stack == MAP_FAILED)
-        return -1;
-    const pid_t pid = clone(step, static_cast<char*>(stack) + START_STACK_BYTES, CLONE_VM | CLONE_VFORK | SIGCHLD,
-                            &launch);
-    const int cloneError = errno;
-    munmap(stack, START_STACK_BYTES);
-    errno = cloneError;
-    return pid;
+    return clone(step, stack + START_STACK_BYTES, CLONE_VM | CLONE_VFORK | SIGCHLD, &launch);
 }
 
 // A detached start: a new session, and a grandchild that init adopts once
@@ -179,7 +177,7 @@ __attribute__((no_sanitize("address"))) int detachStep(void* argument)
 {
     Launch& launch = *static_cast<Launch*>(argument);
     setsid();
-    if (startStep(execStep, launch) < 0)
+    if (startStep(execStep, launch, sStartStacks[1]) < 0)
         launch.failure = errno;
     _exit(0);
 }
@@ -423,7 +421,11 @@ pid_t ChildProcess::spawn(const ChildProcessDesc& desc, int output, int error, b
     sigset_t all, ours;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &ours);
-    const pid_t pid = startStep(startChild, launch);
+    pid_t pid = -1;
+    {
+        const std::lock_guard<std::mutex> oneStart(sStartLock);
+        pid = startStep(startChild, launch, sStartStacks[0]);
+    }
     const int childErrno = pid < 0 ? errno : launch.failure;
     pthread_sigmask(SIG_SETMASK, &ours, nullptr);
     // A detached start's first step has ended; so has a child that failed.

@@ -15,10 +15,11 @@ namespace vesk {
 // text we pass can change what runs. A bare program name is resolved on PATH
 // and the child's environment is built before the start. The child is started
 // without a copy of our address space (it shares our memory until it executes
-// the program), so its start costs the same however much memory we hold;
-// until exec it only makes system calls. Its standard streams are what the
-// caller gives, pipes back to us or /dev/null, and it inherits no other
-// descriptor of ours. It dies with us, however we end (the thread that
+// the program), so its start costs the same however much memory we hold, and
+// it maps nothing: it starts even when our address space is full. Until exec
+// it only makes system calls. Its standard streams are what the caller
+// gives, pipes back to us or /dev/null, and it inherits no other descriptor
+// of ours. It dies with us, however we end (the thread that
 // started it must outlive it); a detached one does not.
 class ChildProcess
 {

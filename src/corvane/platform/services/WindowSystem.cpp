@@ -124,6 +124,7 @@ bool offerPicture(int file)
 } // namespace
 
 WindowSystem::MessageBoxHandler WindowSystem::sMessageBoxHandler = &showOverWindow;
+uint32_t WindowSystem::sUnshownBoxes = 0;
 
 void WindowSystem::changeMouseCursor(MouseCursor cursor)
 {
@@ -192,6 +193,7 @@ int WindowSystem::dialogBox(DialogType type, const char* message, const char* ti
     if (ZenityMessageBox::show(box, result, failure))
         return result;
     Log::error("could not show the message box '%s': %s; zenity %s", box.title, reason.c_str(), failure.c_str());
+    ++sUnshownBoxes;
     return DIALOG_RESULT_CANCEL;
 }
 

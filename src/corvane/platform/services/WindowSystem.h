@@ -82,6 +82,10 @@ public:
     // the window system cannot show is shown by zenity, over the program's
     // window.
     static int dialogBox(DialogType type, const char* message, const char* title);
+    // How many boxes so far neither the window system nor zenity could
+    // show: a question asked for a quit request tells from it that nobody
+    // could have answered.
+    static uint32_t unshownBoxes() { return sUnshownBoxes; }
     // Replaces how the window system shows boxes (tests); null restores
     // SDL's boxes, which are shown only over the program's window.
     static void setMessageBoxHandler(MessageBoxHandler handler);
@@ -100,6 +104,7 @@ private:
     static MouseCursor sMouseCursorStack[MOUSE_CURSOR_STACK_SIZE];
     static uint32_t sMouseCursorStackLast;
     static MessageBoxHandler sMessageBoxHandler;
+    static uint32_t sUnshownBoxes;
 };
 
 } // namespace vesk

@@ -182,8 +182,20 @@ void WindowShell::handleEvent(SDL_Event& event)
     const bool close = mTranslator.translate(event, translationFrame(), mInput);
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)
         SDL_free(event.drop.file);
-    if (close && (!mHooks.close || mHooks.close(*mGraphicsWindow)))
+    if (!close)
+        return;
+    const uint32_t unshown = WindowSystem::unshownBoxes();
+    if (!mHooks.close || mHooks.close(*mGraphicsWindow)) {
         quit();
+        return;
+    }
+    // A quit request (SIGTERM, SIGINT) whose question nobody could see still
+    // ends the program: refused, it would keep it running for good, to be
+    // killed without a chance to end cleanly.
+    if (event.type == SDL_QUIT && WindowSystem::unshownBoxes() != unshown) {
+        Log::error("the question before quitting could not be shown; the quit request ends the program");
+        quit();
+    }
 }
 
 void WindowShell::inputPass()

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/core/MaterialResource.h"
@@ -17,6 +19,7 @@
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/SceneContents.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 
 namespace vesk {
@@ -149,6 +152,56 @@ void Scene::setRoot(const SmartReference<SceneObject>& root)
         if (camera->mFlags & SceneObject::FLAG_BUILTIN)
             mMainCamera = camera;
     });
+}
+
+bool Scene::setAside(SceneContents& kept)
+{
+    try {
+        SmartReference<SmartReferenceObject> cursor;
+        const char* key = nullptr;
+        while (Resource* resource = Resource::iterate(cursor, &key)) {
+            if (resource->getType() == MaterialResource::sType)
+                kept.mMaterials.emplace_back(key, resource);
+        }
+    } catch (const std::bad_alloc&) {
+        kept.mMaterials.clear();
+        return false;
+    }
+    swapContents(kept);
+    clear();
+    return true;
+}
+
+void Scene::putBack(SceneContents& kept)
+{
+    clear();
+    swapContents(kept);
+    // The keys come back as they were: a cache entry is a few bytes, and
+    // the memory the failed read took is free again. Without them the
+    // objects keep their materials, but a save would not name them.
+    try {
+        for (const auto& [key, material] : kept.mMaterials)
+            Resource::store(material.get(), key.c_str());
+    } catch (const std::bad_alloc&) {
+        Log::error("cannot cache the scene's materials again, out of memory");
+    }
+    kept.mMaterials.clear();
+}
+
+void Scene::swapContents(SceneContents& other)
+{
+    SmartReference<SceneObject> root = std::move(other.mRoot);
+    other.mRoot = std::move(mRoot);
+    std::swap(other.mRenderables, mRenderables);
+    std::swap(other.mLights, mLights);
+    std::swap(other.mSelectedRenderables, mSelectedRenderables);
+    std::swap(other.mRenderableSet, mRenderableSet);
+    std::swap(other.mLightSet, mLightSet);
+    std::swap(other.mActiveSky, mActiveSky);
+    std::swap(other.mSelectionTime, mSelectionTime);
+    std::swap(other.mLastID, mLastID);
+    std::swap(other.mPath, mPath);
+    setRoot(root);
 }
 
 SmartReference<SceneObject> Scene::findObjectByType(uint32_t type, SceneObject* start) const

@@ -21,6 +21,7 @@ class DocumentSceneObject;
 class Light;
 class SkyBoxSceneObject;
 struct MeshRenderable;
+struct SceneContents;
 
 // The document a user edits: one tree of scene objects under a document
 // root, plain pointers to the three objects every scene has, the render
@@ -48,6 +49,14 @@ public:
     // Replaces the tree and finds the document, the sky and the main
     // camera (the last built-in camera) in it.
     void setRoot(const SmartReference<SceneObject>& root);
+    // Moves the tree, its records, the active sky, the id counter, the path
+    // and the cached materials into kept (which must be empty), leaving the
+    // scene as clear leaves it; false, with the scene as it was, when memory
+    // runs out for the list of materials.
+    bool setAside(SceneContents& kept);
+    // Clears the scene and moves kept's contents back into it, as they
+    // were; the objects allocate nothing to come back.
+    void putBack(SceneContents& kept);
 
     // Depth-first, each object before its children, from start (the root
     // when null); null when none matches or there is no tree.
@@ -154,6 +163,9 @@ private:
 
     // Empties the render records and the selection highlight.
     void forgetRecords();
+    // Trades the tree, its records, the active sky, the id counter and the
+    // path with other's, the materials aside; allocates nothing.
+    void swapContents(SceneContents& other);
     template <typename Function>
     static void visit(SceneObject* object, Function& function);
     template <typename Match>
