@@ -31,9 +31,9 @@ GUIRect wholeTexture(float x0, float y0, float x1, float y1)
     return rect;
 }
 
-// A command works on the scene the user sees: an edit still open in a text
-// box ends first, its text committed, as a click on the menu would end it.
-// A shortcut leaves the focus where it was, and the edit would otherwise
+// A command works on what the user sees: an edit still open in a text box
+// ends first, its text committed, as a click on the menu would end it. A
+// shortcut leaves the focus where it was, and the edit would otherwise
 // finish after the command, into whatever the command put in its place.
 void endTextEdit()
 {
