@@ -71,6 +71,7 @@ set(entry_costs
   editor.MaterialWindowTest 63
   editor.OutlineWindowTest 59
   editor.MainMenuFileTest 57
+  editor.MainMenuEditTest 55
   editor.UpdateWindowTest 53
   editor.ViewportTest 52
   tools.imgconv 47

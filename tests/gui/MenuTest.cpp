@@ -8,6 +8,7 @@
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/Menu.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/Input.h"
 #include "support/CallbackCounter.h"
 #include "support/GUIFrameTest.h"
@@ -227,6 +228,50 @@ TEST_F(MenuTest, AHandlerMayClearItsMenu)
     menu = nullptr;
     EXPECT_TRUE(held->selectItem(0));
     EXPECT_EQ(chosen.count, 2);
+}
+
+// Chosen by shortcut or by click, an item's event finds an edit that was
+// open in a text box committed and the box no longer focused.
+TEST_F(MenuTest, AChosenItemFindsTheEditOfATextBoxEnded)
+{
+    for (const bool byShortcut : {true, false}) {
+        SCOPED_TRACE(byShortcut ? "shortcut" : "click");
+        std::string value = "old";
+        SmartReference<vesk::TextBox> box = new vesk::TextBox(nullptr);
+        box->trackValue(value);
+        box->setBounds(GUIRect(300, 20, 450, 40));
+        SmartReference<Menu> menu = new Menu(false);
+        CallbackCounter chosen;
+        std::string seen;
+        bool focused = true;
+        chosen.action = [&]() {
+            seen = value;
+            focused = vesk::GUI::getFocus() == box;
+        };
+        menu->addItem("Save", listening(chosen), sCtrlS, false);
+        SmartReference<Control> root = openInRoot(menu);
+        root->add(box);
+        // A double click selects the whole text, which the typing replaces.
+        for (int i = 0; i < 2; ++i)
+            mDriver.stroke(Control::MOUSE_BUTTON_LEFT, {{375, 30}});
+        ASSERT_EQ(vesk::GUI::getFocus(), box);
+        mDriver.typeText("new");
+        EXPECT_EQ(value, "old") << "not committed while the edit is open";
+        if (byShortcut) {
+            mDriver.holdModifiers(KMOD_LCTRL);
+            mDriver.keyDown(SDLK_s);
+            mDriver.frame();
+            mDriver.keyUp(SDLK_s);
+            mDriver.holdModifiers(0);
+            mDriver.frame();
+        } else {
+            mDriver.stroke(Control::MOUSE_BUTTON_LEFT, {itemPoint(*menu, 0)});
+        }
+        EXPECT_EQ(chosen.count, 1);
+        EXPECT_EQ(seen, "new");
+        EXPECT_FALSE(focused);
+        vesk::GUI::setRoot(SmartReference<Control>());
+    }
 }
 
 class MenuDrawTest : public corvane_test::GUITest

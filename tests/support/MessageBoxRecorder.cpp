@@ -36,7 +36,7 @@ std::string recordedBox(const std::string& title, const std::string& message)
 {
     bool shortened = false;
     return title + ": " +
-           vesk::TextFit::fit(message, vesk::WindowSystem::DIALOG_LINE_LIMIT,
+           vesk::TextFit::fit(message, 0, 0, vesk::WindowSystem::DIALOG_LINE_LIMIT,
                               vesk::WindowSystem::DIALOG_LINE_COUNT_LIMIT, shortened);
 }
 

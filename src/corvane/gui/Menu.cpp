@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/MenuBar.h"
+#include "corvane/gui/TextBox.h"
 #include "cpr/src/Mat.h"
 
 namespace vesk {
@@ -27,6 +29,16 @@ GUIRect wholeTexture(float x0, float y0, float x1, float y1)
     GUIRect rect(x0, y0, x1, y1);
     rect.setTexCoord(0.0f, 0.0f, 1.0f, 1.0f);
     return rect;
+}
+
+// A command works on what the user sees: an edit still open in a text box
+// ends first, its text committed, as a click on the menu would end it. A
+// shortcut leaves the focus where it was, and the edit would otherwise
+// finish after the command, into whatever the command put in its place.
+void endTextEdit()
+{
+    if (dynamic_cast<TextBox*>(GUI::getFocus().get()))
+        GUI::setFocus(SmartReference<Control>());
 }
 
 } // namespace
@@ -161,6 +173,7 @@ bool Menu::selectItem(int index)
     // from a copy, not from the item list it may clear.
     SmartReference<Menu> self(this);
     const ControlCallback callback = mItems[index].callback;
+    endTextEdit();
     callback.raise(this);
     close();
     return true;

@@ -17,7 +17,8 @@ namespace vesk {
 // without text are separators. A menu is found wherever it lies on screen
 // and takes over a drag, so a press elsewhere (on a bar title) can slide
 // onto an item and be released there. Choosing an item, by click or
-// shortcut, runs its event and closes the menu (and, for a submenu, the
+// shortcut, ends an edit open in a text box (its text committed, the focus
+// let go), runs its event and closes the menu (and, for a submenu, the
 // menus it hangs from).
 class Menu : public Control
 {

@@ -46,6 +46,7 @@
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/core/Utf8.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/platform/resource/TextureResource.h"
@@ -72,6 +73,7 @@
 #include "support/ImageFiles.h"
 #include "support/InstalledAddressSpace.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/RepeatedText.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TextRunRecorder.h"
@@ -691,6 +693,76 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
         EXPECT_EQ(scene.mRoot->mChildren.size(), objects);
         EXPECT_EQ(scene.mRenderables.size(), renderables);
         EXPECT_EQ(editor.mChangeCount, changes);
+    }
+}
+
+// A box naming a path too long for the screen loses the middle of the path
+// alone, whatever the path holds: it still begins with its words and the
+// path's start and ends with the file name, the system's reason and what
+// became of the scene.
+TEST_F(EditorTest, AFileBoxKeepsTheFileNameAndReasonWhateverItsLongPathHolds)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    const std::string wide = "\xE6\x97\xA5\xE6\x9C\xAC\xC3\xA9\xF0\x9F\x98\x80";
+    const struct {
+        const char* what;
+        std::string folders;  // between the test's folder and the file name
+        std::string name;     // the file name, without its extension
+        bool wholeName;       // short enough to be shown whole
+    } shapes[] = {
+        {"folders named with blanks", corvane_test::repeated("My Project 00 part part part/", 70), "my scene", true},
+        {"folders of blanks only", corvane_test::repeated("    /", 400), "   ", true},
+        {"many short folders", corvane_test::repeated("d/", 1000), "scene", true},
+        {"multi-byte names at the cut", corvane_test::repeated(wide + "/", 420), wide + " " + wide, true},
+        {"quotes in the folders", corvane_test::repeated("the \"best\" one/", 130), "\"quoted\"", true},
+        {"one long name", "", std::string(2500, 'n'), false},
+    };
+    const struct {
+        const char* title;
+        const char* extension;
+        const char* ending;  // the sentence after the reason
+        std::function<bool(const std::string&)> fail;
+    } boxes[] = {
+        {"Scene Not Opened", ".cvscene", ".", [&](const std::string& path) { return editor.loadScene(path.c_str()); }},
+        {"Model Not Imported", ".obj", ". The scene is unchanged.",
+         [&](const std::string& path) { return editor.importModel(path.c_str()); }},
+        {"Scene Not Saved", ".cvscene", ". The scene is not saved.",
+         [&](const std::string& path) { return editor.writeScene(path.c_str()); }},
+    };
+    const std::string wholeMark = "shortened to fit the screen; its whole text: ";
+    for (const auto& shape : shapes) {
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(std::string(shape.what) + ", " + box.title);
+            const std::string path = mFolder.file(shape.folders + shape.name + box.extension);
+            harness.log().clear();
+            harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+            const size_t count = harness.boxes().size();
+            EXPECT_FALSE(box.fail(path));
+            ASSERT_EQ(harness.boxes().size(), count + 1);
+            const std::string shown = harness.boxes().back();
+            EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), vesk::WindowSystem::DIALOG_LINE_COUNT_LIMIT);
+            EXPECT_EQ(vesk::Utf8::valid(shown), shown) << "no character is split";
+
+            // The words around the path, from the whole text the log keeps.
+            std::string whole;
+            for (const std::string& line : harness.log().lines()) {
+                if (line.find(wholeMark) != std::string::npos)
+                    whole = line.substr(line.find(wholeMark) + wholeMark.size());
+            }
+            const size_t at = whole.find(path);
+            ASSERT_NE(at, std::string::npos) << "the box is shortened and logged whole";
+            const std::string after = whole.substr(at + path.size());
+            EXPECT_EQ(after.substr(after.size() - std::strlen(box.ending)), box.ending);
+            const std::string joined = corvane_test::withoutLineFeeds(shown);
+            const std::string start = std::string(box.title) + ": " + whole.substr(0, at) +
+                                      (shape.wholeName ? mFolder.path() : std::string("..."));
+            EXPECT_EQ(joined.substr(0, start.size()), start) << "the first line's start";
+            const std::string end =
+                (shape.wholeName ? "/" + shape.name : shape.name.substr(shape.name.size() - 20)) + box.extension + after;
+            ASSERT_GE(joined.size(), end.size());
+            EXPECT_EQ(joined.substr(joined.size() - end.size()), end) << "the file name, the reason and the rest";
+        }
     }
 }
 

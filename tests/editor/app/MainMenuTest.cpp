@@ -23,8 +23,11 @@
 #include "corvane/editor/app/SkyBoxBrowser.h"
 #include "corvane/editor/services/EditorTurntable.h"
 #include "corvane/editor/app/Viewport.h"
+#include "corvane/editor/widgets/PropertiesWindow.h"
+#include "corvane/gui/GUI.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/gui/TabSelector.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/platform/core/AxisBounds.h"
 #include "corvane/render/ImageCapture.h"
 #include "corvane/platform/services/WindowSystem.h"
@@ -37,6 +40,7 @@
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "support/ControlSearch.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
@@ -381,6 +385,160 @@ TEST_F(MainMenuShortcutTest, ShortcutsOfTheViewAndWindowsRunTheirCommandsOnce)
              EXPECT_TRUE(t.item("Full Screen")->checked);
          }},
     });
+}
+
+// A command's shortcut pressed while a text box is being edited: a rename
+// of the group "part" in the outline ("Typed"), or its Position X field
+// (1.25, typed 7). The scene as saved holds the group unedited.
+class MainMenuEditTest : public MainMenuTest
+{
+protected:
+    struct Row {
+        const char* how;
+        SDL_Keycode key;
+        uint16_t modifiers;
+        // The answers to the boxes the command shows, in order.
+        std::vector<int> answers;
+        // What is done after the save, before the edit begins.
+        std::function<void(MainMenuEditTest&)> before;
+        std::function<void(MainMenuEditTest&)> check;
+        // False for a key the box itself takes: the edit goes on.
+        bool endsEdit = true;
+    };
+
+    void expectEachSeesTheEdit(bool rename);
+
+    // The objects named "part" at Position X 1.25 as saved, and those that
+    // bear the edit.
+    int unedited() { return countObjects(false); }
+    int edited() { return countObjects(true); }
+    std::string questionBox(const char* title)
+    {
+        return std::string(title) + ": This scene has unsaved changes. Do you wish to save before continuing?";
+    }
+    const std::string& sceneFile() { return mSceneFile; }
+
+private:
+    int countObjects(bool editedOnes)
+    {
+        int count = 0;
+        scene().forAllObjects([&](SceneObject* object) {
+            // A copy's name follows the name it was made from.
+            const bool named = object->mName.rfind(editedOnes && mRename ? "Typed" : "part", 0) == 0;
+            const float x = object->mLocalMatrix[12];
+            count += named && x == (editedOnes && !mRename ? 7.0f : 1.25f);
+        });
+        return count;
+    }
+
+    void beginRename()
+    {
+        // The group is the sole selection: a click on its name opens the box.
+        mHarness->driver().stroke(0, {mHarness->rowPoint("part")});
+        mHarness->frames(10);
+        ASSERT_FALSE(outline().getRenameBox()->getHidden());
+    }
+
+    void beginFieldEdit()
+    {
+        vesk::TextBox* box =
+            corvane_test::findByLabel<vesk::TextBox>(*editor().mOutlineWindow->getProperties(), "1.25");
+        ASSERT_NE(box, nullptr);
+        float x = box->getBounds().getCenterX();
+        float y = box->getBounds().getCenterY();
+        box->getParent()->makeWorldSpace(x, y);
+        // A double click selects the whole text, which the typing replaces.
+        for (int i = 0; i < 2; ++i)
+            mHarness->driver().stroke(0, {{int(x), int(y)}});
+        mHarness->frame();
+        ASSERT_EQ(vesk::GUI::getFocus().get(), box);
+    }
+
+    std::string mSceneFile;
+    bool mRename = false;
+};
+
+// Each row's shortcut, pressed in an editor of its own while the edit is
+// open, acts on the scene with the typed text in it, and no box is left
+// holding the edit.
+void MainMenuEditTest::expectEachSeesTheEdit(bool rename)
+{
+    mRename = rename;
+    const auto addLight = [](MainMenuEditTest& t) { t.addLightByShortcut(); };
+    const Row rows[] = {
+        {"Ctrl+N asks, and No makes a new scene", SDLK_n, KMOD_CTRL, {WindowSystem::DIALOG_RESULT_NEGATIVE}, nullptr,
+         [](MainMenuEditTest& t) {
+             EXPECT_EQ(t.harness().boxes(), std::vector<std::string>{t.questionBox("New Scene")});
+             EXPECT_EQ(t.edited() + t.unedited(), 0);
+         }},
+        {"Ctrl+O asks, and Cancel keeps the edited scene", SDLK_o, KMOD_CTRL, {WindowSystem::DIALOG_RESULT_CANCEL},
+         nullptr,
+         [](MainMenuEditTest& t) {
+             EXPECT_EQ(t.harness().boxes(), std::vector<std::string>{t.questionBox("Open Scene")});
+             EXPECT_EQ(t.edited(), 1);
+         }},
+        {"Ctrl+S saves the edit", SDLK_s, KMOD_CTRL, {}, nullptr,
+         [](MainMenuEditTest& t) {
+             ASSERT_TRUE(t.editor().loadScene(t.sceneFile().c_str()));
+             EXPECT_EQ(t.edited(), 1);
+         }},
+        {"Ctrl+Z takes back the edit, not the change before it", SDLK_z, KMOD_CTRL, {}, addLight,
+         [](MainMenuEditTest& t) {
+             EXPECT_EQ(t.unedited(), 1);
+             EXPECT_TRUE(t.scene().findObjectByName("Light 1"));
+         }},
+        {"Shift+Ctrl+Z finds nothing to redo after the edit", SDLK_z, KMOD_CTRL | KMOD_SHIFT, {},
+         [](MainMenuEditTest& t) {
+             t.addLightByShortcut();
+             t.hold(SDLK_z, KMOD_CTRL);
+         },
+         [](MainMenuEditTest& t) {
+             EXPECT_EQ(t.edited(), 1);
+             EXPECT_FALSE(t.scene().findObjectByName("Light 1"));
+         }},
+        {"Ctrl+D duplicates the edited object", SDLK_d, KMOD_CTRL, {}, nullptr,
+         [](MainMenuEditTest& t) { EXPECT_EQ(t.edited(), 2); }},
+        {"Delete is the box's own key", SDLK_DELETE, 0, {}, nullptr,
+         [](MainMenuEditTest& t) { EXPECT_EQ(t.unedited(), 1); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(rename ? "rename: " : "field: ") + row.how);
+        start();
+        mHarness->frame();
+        const SmartReference<SceneObject> part = addGroup("part", scene().mRoot.get());
+        part->mLocalMatrix[12] = 1.25f;
+        mSceneFile = mFolder.file(std::string(row.how) + ".cvscene");
+        ASSERT_TRUE(editor().writeScene(mSceneFile.c_str()));
+        if (row.before)
+            row.before(*this);
+        select({scene().findObjectByName("part").get()});
+        editor().selectTab(0);
+        mHarness->frames(2);
+        if (rename)
+            beginRename();
+        else
+            beginFieldEdit();
+        mHarness->driver().typeText(rename ? "Typed" : "7");
+        mHarness->frame();
+        for (const int answer : row.answers)
+            mHarness->answerNextBox(answer);
+        press(row.key, row.modifiers);
+        row.check(*this);
+        EXPECT_EQ(dynamic_cast<vesk::TextBox*>(vesk::GUI::getFocus().get()) != nullptr, !row.endsEdit);
+        if (rename) {
+            EXPECT_EQ(outline().getRenameBox()->getHidden(), row.endsEdit);
+        }
+    }
+}
+
+TEST_F(MainMenuEditTest, AShortcutDuringARenameActsOnTheTypedName)
+{
+    expectEachSeesTheEdit(true);
+}
+
+TEST_F(MainMenuEditTest, AShortcutDuringAFieldEditActsOnTheTypedValue)
+{
+    expectEachSeesTheEdit(false);
 }
 
 TEST_F(MainMenuTest, AClickOnATitleOpensItsMenuWithTheShortcutTexts)

@@ -393,21 +393,29 @@ TEST_F(WindowSystemTest, LongLinesAreBrokenForTheBox)
 TEST_F(WindowSystemTest, TextTooTallForTheScreenIsShortenedForEitherBoxAndLoggedWhole)
 {
     const std::string path = "/home/u/" + repeated("d123456789/", 400) + "sc\xC3\xA8ne.cvscene";
-    const std::string opened = "The scene could not be opened from \"" + path + "\": No such file or directory.";
+    const std::string words = "The scene could not be opened from \"";
+    const std::string opened = words + path + "\": No such file or directory.";
+    // Names in Latin-1, each mended character longer than the byte it replaces.
+    const std::string latin1 = "/home/u/" + repeated("caf\xE9 d/", 400) + "sc\xE8ne.cvscene";
+    const std::string openedLatin1 = words + latin1 + "\": No such file or directory.";
     std::string report;
     for (int i = 1; i <= 40; ++i)
         report += "Line " + std::to_string(i) + " of the report.\n";
     const struct {
         std::string message;
+        size_t pathStart;
+        size_t pathLength;
         std::string shownEnd;  // how the shown text ends
     } cases[] = {
-        {opened, ".../sc\xC3\xA8ne.cvscene\": No such file or directory."},
-        {report, "Line 24 of the report...."},
+        {opened, words.size(), path.size(), ".../sc\xC3\xA8ne.cvscene\": No such file or directory."},
+        {openedLatin1, words.size(), latin1.size(), ".../sc\xEF\xBF\xBDne.cvscene\": No such file or directory."},
+        {report, 0, 0, "Line 24 of the report...."},
     };
     for (const auto& c : cases) {
         sBox.status = 0;
         LogRecorder log;
-        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened");
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened", c.pathStart,
+                                c.pathLength);
         const std::string shown = sBox.message;
         EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), WindowSystem::DIALOG_LINE_COUNT_LIMIT);
         EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), c.shownEnd.size())), c.shownEnd);
@@ -417,7 +425,8 @@ TEST_F(WindowSystemTest, TextTooTallForTheScreenIsShortenedForEitherBoxAndLogged
         FakePrograms programs;
         programs.addRecorder("zenity", 1);
         sBox.status = -1;
-        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened");
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, c.message.c_str(), "Scene Not Opened", c.pathStart,
+                                c.pathLength);
         const Strings arguments = programs.arguments("zenity");
         EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--text=Scene Not Opened\n\n" + shown), arguments.end())
             << testing::PrintToString(arguments);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* ELLIPSIS = "...";
 constexpr uint32_t ELLIPSIS_LENGTH = 3;
-constexpr const char* BLANKS = " \t\n";
 
 uint32_t countCharacters(const std::string& text, size_t start, size_t end)
 {
@@ -21,15 +20,35 @@ uint32_t countCharacters(const std::string& text, size_t start, size_t end)
     return count;
 }
 
+// The most of `count` for which the text fits, -1 when none does; keeping
+// more never takes fewer lines, and all of `count` does not fit.
+template <typename Fits>
+int64_t mostThatFits(uint32_t count, Fits&& fitsWith)
+{
+    int64_t fitting = -1;
+    int64_t tooLong = count;
+    while (tooLong - fitting > 1) {
+        const int64_t kept = fitting + (tooLong - fitting) / 2;
+        if (fitsWith(static_cast<uint32_t>(kept)))
+            fitting = kept;
+        else
+            tooLong = kept;
+    }
+    return fitting;
+}
+
 } // namespace
 
-std::string TextFit::fit(const std::string& text, uint32_t width, uint32_t lines, bool& shortened)
+std::string TextFit::fit(const std::string& text, size_t pathStart, size_t pathLength, uint32_t width, uint32_t lines,
+                         bool& shortened)
 {
     std::string wrapped = TextWrap::wrap(text, width);
     shortened = !fits(wrapped, lines);
     if (!shortened)
         return wrapped;
-    wrapped = TextWrap::wrap(shortenPath(text, width, lines), width);
+    const size_t start = std::min(pathStart, text.size());
+    const size_t end = start + std::min(pathLength, text.size() - start);
+    wrapped = TextWrap::wrap(shortenPath(text, start, end, width, lines), width);
     return fits(wrapped, lines) ? wrapped : cutLines(wrapped, width, lines);
 }
 
@@ -38,39 +57,29 @@ bool TextFit::fits(const std::string& wrapped, uint32_t lines)
     return static_cast<uint64_t>(std::count(wrapped.begin(), wrapped.end(), '\n')) < lines;
 }
 
-std::string TextFit::shortenPath(const std::string& text, uint32_t width, uint32_t lines)
+std::string TextFit::shortenPath(const std::string& text, size_t pathStart, size_t pathEnd, uint32_t width,
+                                 uint32_t lines)
 {
-    size_t runStart = 0;
-    size_t runEnd = 0;
-    for (size_t start = text.find_first_not_of(BLANKS); start != std::string::npos;) {
-        const size_t end = std::min(text.find_first_of(BLANKS, start), text.size());
-        if (text.find('/', start) < end && end - start > runEnd - runStart) {
-            runStart = start;
-            runEnd = end;
-        }
-        start = text.find_first_not_of(BLANKS, end);
-    }
-    if (runEnd == runStart)
+    if (pathEnd == pathStart)
         return text;
-    const size_t fileName = text.rfind('/', runEnd - 1);
-    const uint32_t startCharacters = countCharacters(text, runStart, fileName);
-    if (startCharacters <= ELLIPSIS_LENGTH)
-        return text;
-    const auto keeping = [&](uint32_t kept) {
-        return text.substr(0, TextWrap::pastCharacters(text, runStart, fileName, kept)) + ELLIPSIS +
-               text.substr(fileName);
+    // The file name with the '/' before it: the whole path when it names no folder.
+    const size_t slash = text.rfind('/', pathEnd - 1);
+    const size_t fileName = slash != std::string::npos && slash >= pathStart ? slash : pathStart;
+    const uint32_t nameCharacters = countCharacters(text, fileName, pathEnd);
+    // The first `head` characters of the path and the last `tail` of its file name.
+    const auto keeping = [&](uint32_t head, uint32_t tail) {
+        return text.substr(0, TextWrap::pastCharacters(text, pathStart, fileName, head)) + ELLIPSIS +
+               text.substr(TextWrap::pastCharacters(text, fileName, pathEnd, nameCharacters - tail));
     };
-    // The longest start that fits: keeping more never takes fewer lines.
-    int64_t fitting = -1;
-    int64_t tooLong = startCharacters;
-    while (tooLong - fitting > 1) {
-        const int64_t kept = fitting + (tooLong - fitting) / 2;
-        if (fits(TextWrap::wrap(keeping(static_cast<uint32_t>(kept)), width), lines))
-            fitting = kept;
-        else
-            tooLong = kept;
-    }
-    return keeping(static_cast<uint32_t>(std::max<int64_t>(fitting, 0)));
+    const auto fitsKeeping = [&](uint32_t head, uint32_t tail) {
+        return fits(TextWrap::wrap(keeping(head, tail), width), lines);
+    };
+    const int64_t head = mostThatFits(countCharacters(text, pathStart, fileName),
+                                      [&](uint32_t kept) { return fitsKeeping(kept, nameCharacters); });
+    if (head >= 0)
+        return keeping(static_cast<uint32_t>(head), nameCharacters);
+    const int64_t tail = mostThatFits(nameCharacters, [&](uint32_t kept) { return fitsKeeping(0, kept); });
+    return keeping(0, static_cast<uint32_t>(std::max<int64_t>(tail, 0)));
 }
 
 std::string TextFit::cutLines(const std::string& wrapped, uint32_t width, uint32_t lines)

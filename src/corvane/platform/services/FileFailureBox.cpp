@@ -8,8 +8,9 @@ namespace vesk {
 
 void FileFailureBox::show(const Words& words, const std::string& path, const std::string& reason)
 {
-    const std::string text = std::string(words.what) + " \"" + path + "\": " + reason + "." + words.after;
-    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, text.c_str(), words.title);
+    const std::string before = std::string(words.what) + " \"";
+    const std::string text = before + path + "\": " + reason + "." + words.after;
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, text.c_str(), words.title, before.size(), path.size());
 }
 
 std::string FileFailureBox::writeReason(int error)

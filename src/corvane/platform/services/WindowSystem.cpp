@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -161,15 +162,23 @@ void WindowSystem::setMousePosition(int x, int y)
     SDL_WarpMouseGlobal(x, y);
 }
 
-int WindowSystem::dialogBox(DialogType type, const char* message, const char* title)
+int WindowSystem::dialogBox(DialogType type, const char* message, const char* title, size_t pathStart,
+                            size_t pathLength)
 {
     const ButtonSet& set = sButtonSets[type < DIALOG_TYPE_COUNT ? type : DIALOG_OK];
     // Paths come as the file system holds them, in any bytes; the boxes
-    // take UTF-8 only (zenity shows nothing for anything else).
+    // take UTF-8 only (zenity shows nothing for anything else). The path is
+    // mended apart from the words around it, so that it is still known where
+    // it lies when a mended character takes more bytes.
     const std::string shownTitle = Utf8::valid(title ? title : "");
+    const std::string whole = message ? message : "";
+    const size_t start = std::min(pathStart, whole.size());
+    const size_t length = std::min(pathLength, whole.size() - start);
+    const std::string before = Utf8::valid(whole.substr(0, start));
+    const std::string path = Utf8::valid(whole.substr(start, length));
     bool shortened = false;
-    const std::string text =
-        TextFit::fit(Utf8::valid(message ? message : ""), DIALOG_LINE_LIMIT, DIALOG_LINE_COUNT_LIMIT, shortened);
+    const std::string text = TextFit::fit(before + path + Utf8::valid(whole.substr(start + length)), before.size(),
+                                          path.size(), DIALOG_LINE_LIMIT, DIALOG_LINE_COUNT_LIMIT, shortened);
     if (shortened)
         Log::info("the message box '%s' is shortened to fit the screen; its whole text: %s", shownTitle.c_str(),
                   message);

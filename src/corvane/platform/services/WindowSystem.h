@@ -2,6 +2,7 @@
 
 #include <SDL_messagebox.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -78,10 +79,12 @@ public:
     // are shown as UTF-8, with the broken parts replaced (Utf8), and lines
     // of the message longer than the limit are broken (TextWrap); the title
     // is not. A message taller than the line count limit is shortened
-    // (TextFit: a long path loses its middle) and logged whole. A box that
-    // the window system cannot show is shown by zenity, over the program's
-    // window.
-    static int dialogBox(DialogType type, const char* message, const char* title);
+    // (TextFit: the path it names loses its middle) and logged whole; the
+    // path is the `pathLength` bytes of the message from `pathStart` (none
+    // when 0). A box that the window system cannot show is shown by zenity,
+    // over the program's window.
+    static int dialogBox(DialogType type, const char* message, const char* title, size_t pathStart = 0,
+                         size_t pathLength = 0);
     // How many boxes so far neither the window system nor zenity could
     // show: a question asked for a quit request tells from it that nobody
     // could have answered.
