@@ -14,11 +14,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane_bench {
@@ -139,6 +142,59 @@ inline double addedPeakMiB(const Side& call)
     const double before = statusMiB("VmRSS:");
     call();
     return statusMiB("VmHWM:") - before;
+}
+
+// The programs this process started that still run: the children of each
+// of its threads.
+inline std::vector<std::string> childProcesses()
+{
+    std::vector<std::string> children;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream list(task.path() / "children");
+        for (std::string pid; list >> pid;)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// The highest resident memory seen while a call ran, in MiB, sampled every
+// half millisecond: this process's (above what it held before the call),
+// the programs it started (all of theirs), and the sum of both at one
+// moment, which the sum of the two peaks overstates when they come at
+// different times.
+struct SampledPeaks
+{
+    double self = 0.0;
+    double children = 0.0;
+    double sum = 0.0;
+};
+
+inline SampledPeaks sampledPeaksMiB(const Side& call)
+{
+    malloc_trim(0);
+    const double before = statusMiB("VmRSS:");
+    SampledPeaks peaks;
+    std::atomic<bool> done{false};
+    const auto sample = [&] {
+        const double self = statusMiB("VmRSS:") - before;
+        double children = 0.0;
+        for (const std::string& pid : childProcesses())
+            children += statusFileMiB("/proc/" + pid + "/status", "VmRSS:");
+        peaks.self = std::max(peaks.self, self);
+        peaks.children = std::max(peaks.children, children);
+        peaks.sum = std::max(peaks.sum, self + children);
+    };
+    std::thread sampler([&] {
+        while (!done.load()) {
+            sample();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    call();
+    done = true;
+    sampler.join();
+    return peaks;
 }
 
 // The console report, remembering each run's time by benchmark name so that

@@ -13,8 +13,12 @@
 // "reader_peak_MiB" the reader's own high-water mark (which it reports
 // itself: a parent cannot read it once the reader has ended, and the
 // children's usage of a process counts what a started child shared with its
-// parent). "both_peak_MiB" is their sum, the memory the import takes at
-// once, and "memory_ratio" that sum over the in-process peak (goal at most
+// parent). The two peaks come at different times, so their sum says nothing
+// of the import as a whole: "sum_peak_MiB" is the highest sum of both
+// processes' resident memory at one moment, sampled while both run (this
+// process above what it held before, the reader whole), beside the sampled
+// peaks of each ("program_sampled_MiB", "reader_sampled_MiB"), and
+// "sum_over_in_process" that sum over the in-process peak (goal at most
 // 1.10). The file is written once into the build tree beside this program.
 #include <benchmark/benchmark.h>
 
@@ -118,12 +122,15 @@ void BM_ColladaImport2M(benchmark::State& state)
     const double programPeak = corvane_bench::addedPeakMiB([&] { throughReader(path); });
     unsetenv(sPeakVariable);
     const double readerPeak = corvane_bench::statusFileMiB(peakFile, "VmHWM:");
+    const corvane_bench::SampledPeaks sampled = corvane_bench::sampledPeaksMiB([&] { throughReader(path); });
     const double inProcessPeak = corvane_bench::addedPeakMiB([&] { inProcess(path); });
     state.counters["program_peak_MiB"] = programPeak;
     state.counters["reader_peak_MiB"] = readerPeak;
-    state.counters["both_peak_MiB"] = programPeak + readerPeak;
+    state.counters["sum_peak_MiB"] = sampled.sum;
+    state.counters["program_sampled_MiB"] = sampled.self;
+    state.counters["reader_sampled_MiB"] = sampled.children;
     state.counters["in_process_peak_MiB"] = inProcessPeak;
-    state.counters["memory_ratio"] = (programPeak + readerPeak) / inProcessPeak;
+    state.counters["sum_over_in_process"] = sampled.sum / inProcessPeak;
     if (readerPeak <= 0.0)
         state.SkipWithError("the reader left no peak");
 }

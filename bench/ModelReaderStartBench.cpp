@@ -3,10 +3,13 @@
 // BM_SmallImport: a small model of each of the library's formats (see
 // BenchSmallModels.h) read up to its meshes through the reader, as
 // ModelLoader imports, beside the same file read by the library inside this
-// process; "ratio" is the reader's time over the in-process time. When the
+// process: "reader_over_in_process" is the time through the reader over the
+// in-process time, both within this one process (a whole import program's
+// start and end are not in it; see meshimport_pairs.py for those). When the
 // environment variable CORVANE_REFERENCE_READER names another build's
-// reader program, that reader runs as a third side, and "reference_ratio"
-// is ours over it.
+// reader program, that reader runs as a third side, and
+// "reader_over_reference_reader" is the time through our reader over the
+// time through that one.
 //
 // BM_ImportBesideHeldMemory: the same COLLADA import while this process
 // holds the given MiB of memory it has written, followed by one write to
@@ -92,9 +95,9 @@ void BM_SmallImport(benchmark::State& state)
     const std::vector<double> totals = corvane_bench::compareMeasuredSides(state, sides);
     if (totals.empty())
         return;
-    state.counters["ratio"] = totals[0] / totals[1];
+    state.counters["reader_over_in_process"] = totals[0] / totals[1];
     if (totals.size() > 2)
-        state.counters["reference_ratio"] = totals[0] / totals[2];
+        state.counters["reader_over_reference_reader"] = totals[0] / totals[2];
 }
 BENCHMARK(BM_SmallImport)->DenseRange(0, 2)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -86,13 +86,14 @@ size_t fieldValueOffset(const std::string& bytes, const char* block, const char*
     return header + 16 + 16 * size_t(fieldCount) + offset;
 }
 
-// A reply of one record sent again and again, then an end record that
-// counts them: as long as a reader could keep writing small valid meshes.
+// A reply that opens with a head, then sends one part again and again, then
+// an end: as long as a reader could keep writing small valid meshes, or
+// garbage after a record's header. Its position counts the bytes read.
 class RepeatedRecords final : public Stream
 {
 public:
-    RepeatedRecords(const std::string& record, uint32_t times, const std::string& end)
-        : mRecord(record), mTimes(times), mEnd(end)
+    RepeatedRecords(const std::string& head, const std::string& record, uint32_t times, const std::string& end)
+        : mHead(head), mRecord(record), mTimes(times), mEnd(end)
     {
     }
 
@@ -101,14 +102,13 @@ public:
     {
         char* out = static_cast<char*>(dst);
         int64_t done = 0;
-        while (done < n && (mSent < mTimes || mAt < mEnd.size())) {
-            const std::string& part = mSent < mTimes ? mRecord : mEnd;
-            const size_t count = std::min<size_t>(part.size() - mAt, size_t(n - done));
-            std::memcpy(out + done, part.data() + mAt, count);
+        for (const std::string* part = current(); part && done < n; part = current()) {
+            const size_t count = std::min<size_t>(part->size() - mAt, size_t(n - done));
+            std::memcpy(out + done, part->data() + mAt, count);
             done += int64_t(count);
             mAt += count;
-            if (mAt == part.size() && mSent < mTimes) {
-                ++mSent;
+            if (mAt == part->size()) {
+                ++mPart;
                 mAt = 0;
             }
         }
@@ -121,10 +121,21 @@ public:
     bool setPosition(int64_t position) override { return position == mPosition; }
 
 private:
+    // The head, then the record mTimes times, then the end.
+    const std::string* current() const
+    {
+        if (mPart == 0)
+            return &mHead;
+        if (mPart <= uint64_t(mTimes))
+            return &mRecord;
+        return mPart == uint64_t(mTimes) + 1 ? &mEnd : nullptr;
+    }
+
+    std::string mHead;
     std::string mRecord;
     uint32_t mTimes;
     std::string mEnd;
-    uint32_t mSent = 0;
+    uint64_t mPart = 0;
     size_t mAt = 0;
     int64_t mPosition = 0;
 };
@@ -296,7 +307,7 @@ TEST(ReaderReply, CraftedRepliesTakeNoMoreThanTheirBytes)
     MeshLimits::setMaxBytes(uint64_t(1) << 20);
     {
         LogRecorder log;
-        RepeatedRecords endless(record, 200000, end);
+        RepeatedRecords endless("", record, 200000, end);
         const corvane_test::PeakMemory peak;
         std::vector<NamedMesh> out;
         std::string error;
@@ -305,6 +316,49 @@ TEST(ReaderReply, CraftedRepliesTakeNoMoreThanTheirBytes)
         EXPECT_TRUE(log.contains("the model reader's reply holds more than a model may"));
     }
     MeshLimits::setMaxBytes(MeshLimits::sDefaultMaxBytes);
+}
+
+// A record that claims gigabytes and sends garbage, as a broken reader may,
+// for megabytes: the reply is refused with no more memory than the block it
+// failed in took, and garbage whose first header claims more than the record
+// is refused there, the rest unread.
+TEST(ReaderReply, AReplyOfGarbageCostsNoMoreThanTheBlockItFailsIn)
+{
+    const std::string one = replyOf({triangle("a", 0, 1.0f)}, "");
+    std::string claim = one.substr(0, 16);
+    patch64(claim, 8, MeshLimits::getMaxBytes());
+    // The first channel's data claims a mesh of 2^22 vertices, and the
+    // record ends in zeros instead.
+    std::string positions = one.substr(0, labelAt(one, "AttrDat") + 16);
+    patch64(positions, 8, MeshLimits::getMaxBytes());
+    patch32(positions, fieldValueOffset(one, "Desc", "vcount"), 1u << 22);
+    patch32(positions, labelAt(one, "AttrDat") + 12, 12u << 22);
+    const uint32_t chunk = 64 << 10;
+    const int64_t anything = INT64_MAX;
+    const struct {
+        const char* what;
+        std::string head;
+        char fill;
+        uint32_t chunks;
+        int64_t mostRead;
+    } cases[] = {
+        {"32 MiB of zeros", claim, '\0', 512, anything},
+        {"32 MiB of 0xAB", claim, '\xAB', 512, 32},
+        {"32 MiB of 0x01", claim, '\x01', 512, anything},
+        {"a channel of zeros cut at 1 MiB", positions, '\0', 16, anything},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogRecorder log;
+        RepeatedRecords garbage(c.head, std::string(chunk, c.fill), c.chunks, "");
+        const corvane_test::PeakMemory peak;
+        ASSERT_TRUE(peak.valid());
+        std::vector<NamedMesh> out;
+        std::string error;
+        EXPECT_FALSE(ReaderReply::read(garbage, 0, out, error));
+        EXPECT_LT(peak.growth(), uint64_t(8) << 20);
+        EXPECT_LE(garbage.getPosition(), c.mostRead);
+    }
 }
 
 } // namespace

@@ -9,9 +9,35 @@ namespace vesk {
 
 namespace {
 
+// A block's first read of its field headers or data, in bytes; each further
+// read asks for as much as has come.
+constexpr uint32_t sFirstBlockRead = 64 * 1024;
+
 uint32_t clampTo32(uint64_t size)
 {
     return static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX));
+}
+
+// Reads up to count values into the buffer, grown with the values that come,
+// so that a count the header claims costs no more than what the stream
+// holds: a pipe's length, or a part of one, is only what it claims. held
+// says how many came; false when memory runs out.
+template <uint32_t N, typename T>
+bool readGrowing(Stream& stream, AutoBuffer<N, T>& buffer, uint32_t count, uint32_t& held)
+{
+    const uint32_t firstStep = sFirstBlockRead / sizeof(T);
+    held = 0;
+    while (held < count) {
+        const uint32_t step = std::min(count - held, std::max(held, firstStep));
+        if (!buffer.resize(held + step, true))
+            return false;
+        const int64_t bytes = int64_t{step} * int64_t{sizeof(T)};
+        const int64_t got = std::max<int64_t>(stream.read(buffer.data + held, bytes), 0);
+        held += static_cast<uint32_t>(got / int64_t{sizeof(T)});
+        if (got != bytes)
+            break;
+    }
+    return true;
 }
 
 } // namespace
@@ -21,19 +47,18 @@ ReadBlock::ReadBlock(FieldLabel label, Serializer& serializer) : mPath(serialize
     Serializer::BlockHeader header;
     if (!serializer.findBlock(label, header))
         return;
-    // The search has checked both sizes against the bytes the stream has
-    // left, so neither buffer can be larger than the file.
     Stream& stream = serializer.getStream();
-    if (!mFields.resize(header.fieldCount, false) || !mData.resize(header.dataSize, false)) {
-        stream.seek(int64_t{header.fieldCount} * 16 + header.dataSize);
+    const int64_t end = stream.getPosition() + int64_t{header.fieldCount} * 16 + header.dataSize;
+    uint32_t fields = 0, dataBytes = 0;
+    if (!readGrowing(stream, mFields, header.fieldCount, fields) ||
+        !readGrowing(stream, mData, header.dataSize, dataBytes)) {
+        stream.setPosition(end);
         return;
     }
-    const int64_t headerBytes = stream.read(mFields.data, int64_t{header.fieldCount} * 16);
-    const int64_t dataBytes = stream.read(mData.data, header.dataSize);
     mHeader = header;
     // A stream that delivers less than it claimed: only what arrived counts.
-    mHeader.fieldCount = static_cast<uint32_t>(headerBytes / 16);
-    mHeader.dataSize = static_cast<uint32_t>(dataBytes);
+    mHeader.fieldCount = fields;
+    mHeader.dataSize = dataBytes;
 }
 
 const Serializer::FieldHeader* ReadBlock::findField(FieldLabel label) const

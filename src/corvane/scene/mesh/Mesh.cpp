@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <cstdlib>
 
 #include "cpr/src/AddressSpace.h"
 
@@ -17,7 +17,25 @@ Value* newList(size_t count)
 {
     if (!cpr::AddressSpace::get().roomFor(uint64_t(count) * sizeof(Value), 0))
         return nullptr;
-    return new (std::nothrow) Value[count];
+    return static_cast<Value*>(std::malloc(count * sizeof(Value)));
+}
+
+// Room for values in the list, what it holds kept; the list released when
+// there is none. A large block grows where it lies (the C library remaps
+// it), so a list filled as it grows is never held twice.
+template <typename Value>
+Value* resizeList(Mesh::List<Value>& list, size_t held, size_t values)
+{
+    Value* grown = nullptr;
+    if (cpr::AddressSpace::get().roomFor(uint64_t(values - std::min(held, values)) * sizeof(Value), 0))
+        grown = static_cast<Value*>(std::realloc(list.get(), values * sizeof(Value)));
+    if (!grown) {
+        list.reset();
+        return nullptr;
+    }
+    list.release();
+    list.reset(grown);
+    return grown;
 }
 
 } // namespace
@@ -35,18 +53,44 @@ uint32_t* Mesh::allocWireframeIndices(uint32_t count)
     return allocList(mWireframeIndices, mWireframeIndexCount, count);
 }
 
-uint32_t* Mesh::allocList(std::unique_ptr<uint32_t[]>& list, uint32_t& count, uint32_t wanted)
+uint32_t* Mesh::allocList(List<uint32_t>& list, uint32_t& count, uint32_t wanted)
 {
     list.reset(wanted ? newList<uint32_t>(wanted) : nullptr);
     count = list ? wanted : 0;
     return list.get();
 }
 
+uint32_t* Mesh::growIndices(uint32_t count, size_t held, size_t values)
+{
+    return growList(mIndices, mIndexCount, count, held, values);
+}
+
+uint32_t* Mesh::growWireframeIndices(uint32_t count, size_t held, size_t values)
+{
+    return growList(mWireframeIndices, mWireframeIndexCount, count, held, values);
+}
+
+uint32_t* Mesh::growList(List<uint32_t>& list, uint32_t& count, uint32_t wanted, size_t held, size_t values)
+{
+    uint32_t* grown = resizeList(list, held, values);
+    count = grown && values == wanted ? wanted : 0;
+    return grown;
+}
+
+float* Mesh::growAttrib(unsigned channel, uint8_t components, size_t held, size_t values)
+{
+    if (channel >= ATTRIB_COUNT)
+        return nullptr;
+    float* grown = resizeList(mAttribs[channel], held, values);
+    mAttribComponents[channel] = grown && values == size_t(mVertexCount) * components ? components : 0;
+    return grown;
+}
+
 float* Mesh::allocAttrib(unsigned channel, uint8_t components, const float* fill)
 {
     if (channel >= ATTRIB_COUNT)
         return nullptr;
-    std::unique_ptr<float[]>& attrib = mAttribs[channel];
+    List<float>& attrib = mAttribs[channel];
     if (mVertexCount == 0 || mAttribComponents[channel] == components)
         return attrib.get();
     const size_t size = size_t(mVertexCount) * components;

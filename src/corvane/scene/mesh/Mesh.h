@@ -4,6 +4,7 @@
 #include "corvane/scene/mesh/MeshDesc.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace vesk {
@@ -31,6 +32,16 @@ public:
         ATTRIB_COUNT
     };
 
+    // The lists' blocks come from the C library's allocator, so that a list
+    // grown as a reader fills it (growAttrib, growIndices) grows where it
+    // lies instead of being copied.
+    struct FreeList
+    {
+        void operator()(void* list) const { std::free(list); }
+    };
+    template <typename Value>
+    using List = std::unique_ptr<Value[], FreeList>;
+
     // Index lists of the given sizes with undefined contents, no channels. A
     // list that cannot be had is left empty with a count of 0.
     explicit Mesh(const MeshDesc& desc);
@@ -46,6 +57,16 @@ public:
     // channel beyond the last, for 0 components (the channel is released) and
     // when memory runs out (the channel is then absent).
     float* allocAttrib(unsigned channel, uint8_t components, const float* fill = nullptr);
+
+    // A channel or index list that a reader fills as its values come, grown
+    // with them, so that a count it was told costs no more than the values
+    // that came: room for the first `values` values, the first `held` of
+    // those it holds kept. The list counts (the channel's components, the
+    // list's count) once it has room for all it is to hold. Null, the list
+    // released, when memory runs out.
+    float* growAttrib(unsigned channel, uint8_t components, size_t held, size_t values);
+    uint32_t* growIndices(uint32_t count, size_t held, size_t values);
+    uint32_t* growWireframeIndices(uint32_t count, size_t held, size_t values);
 
     // The channel with that many components, every value 0; null as allocAttrib.
     float* clearAttrib(unsigned channel, uint8_t components);
@@ -68,14 +89,15 @@ public:
     uint32_t mIndexCount = 0;
     uint32_t mVertexCount = 0;
     uint32_t mWireframeIndexCount = 0;
-    std::unique_ptr<uint32_t[]> mWireframeIndices;
-    std::unique_ptr<uint32_t[]> mIndices;
-    std::unique_ptr<float[]> mAttribs[ATTRIB_COUNT];
+    List<uint32_t> mWireframeIndices;
+    List<uint32_t> mIndices;
+    List<float> mAttribs[ATTRIB_COUNT];
     uint8_t mAttribComponents[ATTRIB_COUNT] = {};
 
 private:
     bool listInRange(const uint32_t* list, uint32_t count) const;
-    static uint32_t* allocList(std::unique_ptr<uint32_t[]>& list, uint32_t& count, uint32_t wanted);
+    static uint32_t* allocList(List<uint32_t>& list, uint32_t& count, uint32_t wanted);
+    static uint32_t* growList(List<uint32_t>& list, uint32_t& count, uint32_t wanted, size_t held, size_t values);
 };
 
 } // namespace vesk

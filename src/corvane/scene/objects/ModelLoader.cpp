@@ -1,5 +1,6 @@
 #include "corvane/scene/objects/ModelLoader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -41,14 +42,19 @@ constexpr FieldLabel sWireframeDataBlock = MeshBlocks::sWireframeDataBlock;
 // Older files keep a list inside its block instead of a raw block after it.
 constexpr FieldLabel sDataField = Serializer::makeLabel("data");
 
+// A list's first read from a raw block; each further read asks for as much
+// as the list holds, so the list grows with the bytes that came, at most
+// doubling.
+constexpr uint64_t sFirstListRead = uint64_t(64) << 10;
+
 // One list of a mesh: which blocks hold it, and how the mesh makes room for
-// it once its data is known to be there.
+// it as its data comes (from the values held to the values wanted).
 struct ListSource
 {
     const char* what;
     FieldLabel rawLabel;
     uint64_t bytes;
-    std::function<void*()> allocate;
+    std::function<void*(size_t held, size_t values)> grow;
 };
 
 bool refuse(const char* what, const char* why)
@@ -57,41 +63,52 @@ bool refuse(const char* what, const char* why)
     return false;
 }
 
-// The list's room; a list that memory cannot hold throws std::bad_alloc,
-// as the mesh's own allocation does: a mesh dropped for it would be lost
-// from the scene, while a failed read loses nothing.
-void* allocateList(const ListSource& source)
+// Room for the list's first bytes, what it held kept; a list that memory
+// cannot hold throws std::bad_alloc, as the mesh's own allocation does: a
+// mesh dropped for it would be lost from the scene, while a failed read
+// loses nothing. Every list is of 4-byte values.
+char* growList(const ListSource& source, uint64_t heldBytes, uint64_t bytes)
 {
-    void* list = source.allocate();
+    void* list = source.grow(size_t(heldBytes / 4), size_t(bytes / 4));
     if (!list)
         throw std::bad_alloc();
-    return list;
+    return static_cast<char*>(list);
+}
+
+// The raw data's bytes as they come, the list grown with them: a count that
+// the blocks claim costs no more than the bytes that came.
+bool fillList(Stream& stream, const ListSource& source)
+{
+    uint64_t held = 0;
+    while (held < source.bytes) {
+        const uint64_t step = std::min(source.bytes - held, std::max(held, sFirstListRead));
+        char* list = growList(source, held, held + step);
+        if (stream.read(list + held, int64_t(step)) != int64_t(step))
+            return false;
+        held += step;
+    }
+    return true;
 }
 
 // Fills the list from the block's "data" field when it has one, else from
-// the raw block that follows; the list is allocated only once its bytes are
-// known to be there. A raw block longer than the list is passed over whole.
+// the raw block that follows. A raw block longer than the list is passed
+// over whole.
 bool readList(Serializer& in, ReadBlock& block, const ListSource& source)
 {
     const int64_t fieldSize = block.getFieldSize(sDataField);
     if (fieldSize >= 0) {
         if (uint64_t(fieldSize) != source.bytes)
             return refuse(source.what, "data field has the wrong size");
-        return block.read(sDataField, static_cast<char*>(allocateList(source)), uint32_t(source.bytes));
+        return block.read(sDataField, growList(source, 0, source.bytes), uint32_t(source.bytes));
     }
     ReadRawBlock raw(source.rawLabel, in);
     if (!raw.found)
         return refuse(source.what, "data is missing");
     Stream& stream = in.getStream();
     const int64_t end = stream.getPosition() + int64_t(raw.dataSize);
-    bool read = false;
-    if (raw.dataSize < source.bytes) {
+    const bool read = raw.dataSize >= source.bytes && fillList(stream, source);
+    if (!read)
         refuse(source.what, "data is short");
-    } else {
-        read = stream.read(allocateList(source), int64_t(source.bytes)) == int64_t(source.bytes);
-        if (!read)
-            refuse(source.what, "data is short");
-    }
     // The next search must start at a block header, not inside this data.
     return stream.setPosition(end) && read;
 }
@@ -117,7 +134,9 @@ bool readChannels(Serializer& in, uint8_t channelCount, Mesh& mesh, const MeshDe
         if (!MeshLimits::check(desc, floatsPerVertex))
             return false;
         const ListSource source{"channel", sAttribDataBlock, 4 * uint64_t(desc.vertexCount) * components,
-                                [&mesh, channel, components] { return mesh.allocAttrib(channel, components); }};
+                                [&mesh, channel, components](size_t held, size_t values) {
+                                    return mesh.growAttrib(channel, components, held, values);
+                                }};
         if (!readList(in, attrib, source))
             return false;
     }
@@ -169,9 +188,13 @@ SmartReference<Mesh> ModelLoader::readMesh(Serializer& in)
     SmartReference<Mesh> mesh(new Mesh(MeshDesc{0, desc.vertexCount, 0}));
     Mesh& m = *mesh;
     const ListSource indices{"index list", sIndexDataBlock, 4 * uint64_t(desc.indexCount),
-                             [&m, &desc] { return m.allocIndices(desc.indexCount); }};
+                             [&m, &desc](size_t held, size_t values) {
+                                 return m.growIndices(desc.indexCount, held, values);
+                             }};
     const ListSource wireframe{"wireframe index list", sWireframeDataBlock, 4 * uint64_t(desc.wireframeIndexCount),
-                               [&m, &desc] { return m.allocWireframeIndices(desc.wireframeIndexCount); }};
+                               [&m, &desc](size_t held, size_t values) {
+                                   return m.growWireframeIndices(desc.wireframeIndexCount, held, values);
+                               }};
     if (!readChannels(in, channelCount, m, desc) ||
         !readIndices(in, sIndicesBlock, indices, [&m] { return m.indicesInRange(); }) ||
         !readIndices(in, sWireframeBlock, wireframe, [&m] { return m.wireframeIndicesInRange(); }))

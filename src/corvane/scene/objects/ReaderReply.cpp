@@ -1,10 +1,8 @@
 #include "corvane/scene/objects/ReaderReply.h"
 
-#include <algorithm>
-
 #include "corvane/platform/core/Log.h"
-#include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/ReadBlock.h"
+#include "corvane/platform/core/StreamSection.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
 #include "corvane/scene/objects/ModelLoader.h"
@@ -24,9 +22,6 @@ constexpr uint64_t sReplyOverhead = uint64_t(1) << 20;
 // object), charged to the reply so that endless small records meet the
 // limit as surely as large ones.
 constexpr uint64_t sRecordCost = 4096;
-// A record's first read; each further read asks for as much as has come,
-// so the memory a record takes doubles at most, with bytes that arrived.
-constexpr uint64_t sFirstRecordRead = uint64_t(64) << 10;
 
 bool refuseReply(const char* why)
 {
@@ -53,21 +48,6 @@ bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
     return true;
 }
 
-// The record's bytes, read in growing steps as they come: a size that the
-// reply claims but does not send costs no more than the bytes that came.
-bool readRecord(Stream& in, uint64_t size, std::vector<char>& bytes)
-{
-    bytes.clear();
-    while (bytes.size() < size) {
-        const uint64_t have = bytes.size();
-        const uint64_t step = std::min(size - have, std::max(have, sFirstRecordRead));
-        bytes.resize(size_t(have + step));
-        if (in.read(bytes.data() + have, int64_t(step)) != int64_t(step))
-            return false;
-    }
-    return true;
-}
-
 bool readEnd(Serializer& in, size_t meshCount, std::string& error)
 {
     ReadBlock end(sReaderReplyLabels.end, in);
@@ -84,7 +64,6 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
     out.clear();
     // The reply as a whole is held to what a mesh of an import may be.
     uint64_t left = MeshLimits::getMaxBytes() + sReplyOverhead;
-    std::vector<char> bytes;
     for (;;) {
         RecordHeader header;
         if (in.read(&header, sizeof(header)) != int64_t(sizeof(header)))
@@ -95,14 +74,17 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
         if (header.size > left || left - header.size < sRecordCost)
             return refuseReply("holds more than a model may");
         left -= header.size + sRecordCost;
-        if (!readRecord(in, header.size, bytes))
-            return refuseReply("is cut short");
-        // Parsed from memory: every count and size inside is measured against
-        // the bytes that came.
-        MemoryReadStream record(bytes.data(), int64_t(bytes.size()));
+        // Parsed as it comes, a block at a time, never held whole: the
+        // mesh's lists grow with their bytes, so a record that claims more
+        // than it sends costs no more than the block it failed in.
+        StreamSection record(in, int64_t(header.size));
         Serializer serializer(record);
         if (end ? !readEnd(serializer, out.size(), error) : !readNode(serializer, tangentMethod, out))
             return false;
+        // Blocks of a list that the mesh does not have (an empty wireframe)
+        // go unread: the next record starts where this one says it ends.
+        if (!record.setPosition(record.length()))
+            return refuseReply("is cut short");
         char after;
         if (end)
             return in.read(&after, 1) == 0 || refuseReply("goes on after its end");

@@ -17,10 +17,10 @@ namespace vesk {
 // block (the object's name, transform and tangent method) and the mesh in
 // the mesh blocks of a scene file (MeshBlocks); the end
 // record an "End" block with the count of mesh records and the library's
-// error text. The reply is read front to back as it comes, a record in
-// growing steps as its bytes arrive, then parsed from memory: every count and
-// size in it is checked against the bytes that came before anything is
-// allocated, and the reply as a whole is held to MeshLimits.
+// error text. The reply is read front to back as it comes and parsed as it
+// comes, the mesh's lists filled in place as their bytes arrive: nothing is
+// held twice, a count or size in it costs no more than the bytes that came
+// for it, and the reply as a whole is held to MeshLimits.
 class ReaderReply
 {
 public:
