@@ -309,7 +309,8 @@ TEST(ChildProcess, KeepsTheLastOfStandardErrorUpToItsLimitWithoutBlockingTheChil
     const size_t limit = ChildProcess::sErrorOutputLimit;
     const size_t written[] = {0, 1000, limit - last.size(), limit, limit + 1, 2 * limit, 4 * limit + 7, 64 * limit};
     for (const size_t before : written) {
-        programs.add("chatty", "/usr/bin/head -c " + std::to_string(before) + " /dev/zero >&2; echo 'the last line' >&2; echo end");
+        const std::string script = "/usr/bin/head -c " + std::to_string(before) + " /dev/zero >&2; ";
+        programs.add("chatty", script + "echo 'the last line' >&2; echo end");
         ChildProcessDesc desc = describe({"chatty"});
         desc.captureError = true;
         ChildProcess child;
