@@ -67,6 +67,42 @@ extern "C" const char* __asan_default_options()
 {
     return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0";
 }
+#else
+// The library's C code (its XML parser among it) allocates with malloc,
+// whose failure no new-handler sees, and may report it as a broken file:
+// the reader's own malloc, calloc and realloc pass each request on to the C
+// library's and note one that fails (ReaderMemory::noteFailure). A sanitized
+// reader keeps its allocator, which ends the reader at a failed allocation.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* block, size_t size);
+
+namespace {
+
+void* noted(void* block, bool asked)
+{
+    if (!block && asked)
+        vesk::ReaderMemory::noteFailure();
+    return block;
+}
+
+} // namespace
+
+extern "C" void* malloc(size_t size) noexcept
+{
+    return noted(__libc_malloc(size), size != 0);
+}
+
+extern "C" void* calloc(size_t count, size_t size) noexcept
+{
+    return noted(__libc_calloc(count, size), count != 0 && size != 0);
+}
+
+// A size of 0 frees the block and gives none back.
+extern "C" void* realloc(void* block, size_t size) noexcept
+{
+    return noted(__libc_realloc(block, size), size != 0);
+}
 #endif
 
 int main(int argc, char** argv)
@@ -99,6 +135,9 @@ int main(int argc, char** argv)
     {
         const vesk::ReaderMemory::Import import;
         read = vesk::FBXReader::read(model, path, tangentMethod, meshes, &ranOutOfMemory);
+        // A file refused after an allocation failed is refused for memory:
+        // with more of it the same file may well be read.
+        ranOutOfMemory = ranOutOfMemory || (!read && import.allocationFailed());
     }
     if (ranOutOfMemory)
         vesk::ReaderMemory::ranOut();

@@ -9,9 +9,11 @@ namespace {
 const char* const sGoodArray = "<float_array id=\"pos-array\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array>";
 const char* const sGoodList = "<p>0 1 2</p>";
 
-// One triangle node, with the position array and the triangles' index lists
-// as given.
-std::string collada(const std::string& array, const std::string& lists)
+// A triangle list in a node "n" inside a node "outer", with the position
+// array, the triangles' count and index lists and the nodes' transform
+// elements as given.
+std::string collada(const std::string& array, const std::string& lists, const std::string& triangles = "1",
+                    const ColladaNodes& nodes = {})
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
@@ -21,12 +23,18 @@ std::string collada(const std::string& array, const std::string& lists)
            "type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
            "</technique_common></source>\n"
            "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>\n"
-           "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/>" + lists +
-           "</triangles>\n"
+           "<triangles count=\"" + triangles + "\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/>" +
+           lists + "</triangles>\n"
            "</mesh></geometry></library_geometries>\n"
-           "<library_visual_scenes><visual_scene id=\"scene\"><node id=\"n\" name=\"n\"><instance_geometry "
-           "url=\"#tri\"/></node></visual_scene></library_visual_scenes>\n"
+           "<library_visual_scenes><visual_scene id=\"scene\"><node id=\"outer\" name=\"outer\">" + nodes.outer +
+           "<node id=\"n\" name=\"n\">" + nodes.inner + "<instance_geometry url=\"#tri\"/></node></node>"
+           "</visual_scene></library_visual_scenes>\n"
            "<scene><instance_visual_scene url=\"#scene\"/></scene></COLLADA>\n";
+}
+
+std::string positionArray(const std::string& count, const std::string& values)
+{
+    return "<float_array id=\"pos-array\" count=\"" + count + "\">" + values + "</float_array>";
 }
 
 // One triangle mesh at the height given, as a geometry and a model object.
@@ -62,6 +70,21 @@ std::vector<CrashingModel> crashingModels()
 std::string colladaTriangle()
 {
     return collada(sGoodArray, sGoodList);
+}
+
+std::string colladaTriangle(const ColladaNodes& nodes, const std::string& positions, const std::string& count)
+{
+    return collada(positionArray(count, positions), sGoodList, "1", nodes);
+}
+
+std::string colladaTriangles(size_t triangles)
+{
+    std::string list = "<p>";
+    list.reserve(6 * triangles + 8);
+    for (size_t t = 0; t < triangles; ++t)
+        list += "0 1 2 ";
+    list += "</p>";
+    return collada(sGoodArray, list, std::to_string(triangles));
 }
 
 std::string fbxWithUVCount(const std::string& bodyCount)

@@ -20,8 +20,26 @@ struct CrashingModel
 
 std::vector<CrashingModel> crashingModels();
 
-// A valid COLLADA file holding one triangle.
+// A valid COLLADA file holding one triangle, in a node "n" inside a node
+// "outer".
 std::string colladaTriangle();
+
+// The transform elements of the triangle's node and of the node around it
+// ("<translate>1 2 3</translate>", "<matrix>...</matrix>").
+struct ColladaNodes
+{
+    std::string outer;
+    std::string inner;
+};
+
+// The triangle with the nodes' transforms, its nine position values as
+// written and the count its array declares.
+std::string colladaTriangle(const ColladaNodes& nodes, const std::string& positions = "0 0 0 1 0 0 0 1 0",
+                            const std::string& count = "9");
+
+// A valid COLLADA file of the triangle listed so many times: six bytes of
+// file for each, and a few hundred bytes of the library's memory.
+std::string colladaTriangles(size_t triangles);
 
 // An FBX ASCII file of two one-triangle meshes, "lid" and "body", each with
 // its UVs; the array of the body's UVs claims the count given ("6" is its

@@ -415,6 +415,32 @@ TEST_F(renderModel, TheSceneMeshimportWritesShowsWhatTheModelFileShows)
     }
 }
 
+// A model whose node transform is not finite, as written or as composed,
+// shows as the same model with none: the node stands at the origin and the
+// camera frames it.
+TEST_F(renderModel, AModelWhoseTransformIsNotFiniteShowsAtTheOrigin)
+{
+    const corvane_test::ColladaNodes transforms[] = {
+        {},
+        {"", "<translate>nan 0 0</translate>"},
+        {"<translate>3e38 3e38 3e38</translate>", "<translate>3e38 3e38 3e38</translate>"},
+    };
+    int plain = 0;
+    for (const auto& nodes : transforms) {
+        SCOPED_TRACE(nodes.outer + nodes.inner);
+        const std::string model = mFolder.file("tri.dae"), out = mFolder.file("tri.png");
+        corvane_test::writeWholeFile(model, corvane_test::colladaTriangle(nodes));
+        run({model, out, "--size", "96x64", "--samples", "1", "--transparent"}, 0);
+        const Picture shown = picture(out);
+        ASSERT_EQ(shown.width, 96);
+        const int covered = shown.covered(128 * sLevel);
+        if (nodes.inner.empty())
+            plain = covered;
+        EXPECT_GT(covered, 96 * 64 / 20);
+        EXPECT_NEAR(covered, plain, plain / 20);
+    }
+}
+
 TEST_F(renderModel, AModelWithNothingToDrawExitsWithALineThatSaysSo)
 {
     const struct

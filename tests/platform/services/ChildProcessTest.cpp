@@ -378,22 +378,25 @@ TEST(ChildProcess, CapturesStandardErrorApartFromOutput)
     EXPECT_EQ(child.errorOutput(), "the reason\n");
 }
 
-TEST(ChildProcess, KeepsStandardErrorUpToItsLimitWithoutBlockingTheChild)
+// The last bytes are the ones kept: a child's final line says why it
+// stopped, however much it wrote before.
+TEST(ChildProcess, KeepsTheLastOfStandardErrorUpToItsLimitWithoutBlockingTheChild)
 {
     FakePrograms programs;
-    const struct {
-        size_t written;
-        size_t kept;
-    } cases[] = {{1000, 1000}, {ChildProcess::sErrorOutputLimit, ChildProcess::sErrorOutputLimit},
-                 {4 * ChildProcess::sErrorOutputLimit + 7, ChildProcess::sErrorOutputLimit}};
-    for (const auto& c : cases) {
-        programs.add("chatty", "/usr/bin/head -c " + std::to_string(c.written) + " /dev/zero >&2; echo end");
+    const std::string last = "the last line\n";
+    const size_t limit = ChildProcess::sErrorOutputLimit;
+    const size_t written[] = {0, 1000, limit - last.size(), limit, limit + 1, 2 * limit, 4 * limit + 7, 64 * limit};
+    for (const size_t before : written) {
+        const std::string script = "/usr/bin/head -c " + std::to_string(before) + " /dev/zero >&2; ";
+        programs.add("chatty", script + "echo 'the last line' >&2; echo end");
         ChildProcessDesc desc = describe({"chatty"});
         desc.captureError = true;
         ChildProcess child;
         ASSERT_TRUE(child.start(desc));
         EXPECT_TRUE(child.wait(nullptr).exitedWith(0));
-        EXPECT_EQ(child.errorOutput().size(), c.kept) << c.written;
+        const std::string kept = child.errorOutput();
+        EXPECT_EQ(kept.size(), std::min(before + last.size(), limit)) << before;
+        EXPECT_EQ(kept, std::string(kept.size() - last.size(), '\0') + last) << before;
         EXPECT_EQ(child.output(), "end\n");
     }
 }

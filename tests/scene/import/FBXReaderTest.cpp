@@ -14,6 +14,7 @@
 
 #include "corvane/platform/core/FileStream.h"
 #include "scene/MeshFixtures.h"
+#include "support/CrashingModels.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
@@ -384,6 +385,70 @@ TEST_F(FBXReaderTest, ThreeDSAndAHandWrittenDXF)
     EXPECT_EQ(triangles, 3u) << "a quad, and a face whose fourth corner repeats its third";
 }
 
+// A node whose transform is not finite, as written or as composed with its
+// parent's, however the file writes it, stands at the identity with a line
+// naming it; a child of such a node keeps its place relative to it.
+TEST_F(FBXReaderTest, ATransformThatIsNotFiniteIsTheIdentityNamedInTheLog)
+{
+    const struct {
+        const char* what;
+        corvane_test::ColladaNodes nodes;
+        const char* named;
+        float x;
+    } cases[] = {
+        {"a NaN translation", {"", "<translate>nan 0 0</translate>"}, "n", 0},
+        {"a translation beyond floats", {"", "<translate>1e39 0 0</translate>"}, "n", 0},
+        {"translations that overflow composed",
+         {"<translate>3e38 3e38 3e38</translate>", "<translate>3e38 3e38 3e38</translate>"}, "n", 0},
+        {"a scale and a translation that overflow composed",
+         {"", "<scale>1e20 1e20 1e20</scale><translate>1e20 0 0</translate>"}, "n", 0},
+        {"a NaN angle", {"", "<rotate>0 0 1 nan</rotate>"}, "n", 0},
+        {"an infinite scale", {"", "<scale>1 inf 1</scale>"}, "n", 0},
+        {"a NaN in a matrix", {"", "<matrix>1 0 0 nan 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"}, "n", 0},
+        {"a parent's NaN", {"<rotate>0 1 0 nan</rotate>", "<translate>5 0 0</translate>"}, "outer", 5},
+        {"large but finite", {"<translate>1e38 0 0</translate>", "<translate>2e38 0 0</translate>"}, nullptr, 3e38f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = mFolder.file("moved.dae");
+        corvane_test::writeWholeFile(path, corvane_test::colladaTriangle(c.nodes));
+        LogRecorder log;
+        const std::vector<NamedMesh> out = readPath(path);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].name, "n");
+        matrix expected;
+        expected.m[12] = c.x;
+        EXPECT_TRUE(corvane_test::floatsNear(out[0].transform.m, expected.m, 16, 1e-6f * c.x))
+            << out[0].transform.m[12];
+        const std::string line =
+            std::string("ignoring the transform of node '") + (c.named ? c.named : "") + "': not a finite number";
+        EXPECT_EQ(log.contains(line), c.named != nullptr);
+    }
+}
+
+// A face that reaches a position that is not finite is dropped, as the OBJ
+// reader drops it: the triangle's node then has nothing to give.
+TEST_F(FBXReaderTest, AFaceAtAPositionThatIsNotFiniteIsDropped)
+{
+    const struct {
+        const char* positions;
+        size_t meshes;
+    } cases[] = {
+        {"0 0 0 1 0 0 0 1 0", 1}, {"0 0 0 1 0 0 0 1 nan", 0}, {"1e39 0 0 1 0 0 0 1 0", 0},
+        {"0 0 0 1 -inf 0 0 1 0", 0}, {"0 0 0 3e38 0 0 0 -3e38 0", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.positions);
+        const std::string path = mFolder.file("corners.dae");
+        corvane_test::writeWholeFile(path, corvane_test::colladaTriangle({}, c.positions));
+        const std::vector<NamedMesh> out = readPath(path);
+        ASSERT_EQ(out.size(), c.meshes);
+        for (const NamedMesh& named : out)
+            for (const float value : channelOf(named.mesh, Mesh::ATTRIB_POSITION))
+                EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
 TEST_F(FBXReaderTest, UnreadableFilesLogTheirLineAndGiveNothing)
 {
     const std::string garbage = mFolder.file("garbage.fbx");
@@ -395,7 +460,8 @@ TEST_F(FBXReaderTest, UnreadableFilesLogTheirLineAndGiveNothing)
     } cases[] = {
         {garbage, "cannot import fbx scene ("},
         {mFolder.file("no-extension"), "cannot determine file extension for fbx stream"},
-        {mFolder.file("model.xyzzy"), "cannot initialize fbx importer ("},
+        {mFolder.file("model.xyzzy"), "cannot initialize xyzzy importer ("},
+        {mFolder.file("garbage.DAE"), "cannot import dae scene ("},
     };
     for (const Case& c : cases) {
         std::ofstream(c.path, std::ios::app) << "0";

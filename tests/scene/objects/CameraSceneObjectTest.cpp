@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,46 @@ TEST_F(CameraSceneObjectTest, FramingAPointBoxStandsBackAlongTheViewAxis)
     mCamera->frameBounds(box(0, 0, 0, 2, 2, 1));
     EXPECT_NEAR(mCamera->mOrbitRadius, 4.2f, 1e-4f);
     EXPECT_TRUE(vectNear(pivot(), vect(1, 1, 0.5f, 1), 1e-4f));
+}
+
+// However large the box, or reaching past the float range, the camera is
+// framed at a finite place looking at the box's centre; a box empty on every
+// axis leaves it where it was.
+TEST_F(CameraSceneObjectTest, FramingAnyBoxKeepsTheCameraFinite)
+{
+    const float big = std::numeric_limits<float>::max();
+    const float inf = MathUtil::Infinityf;
+    const struct {
+        const char* what;
+        AxisBounds bounds;
+        vect centre;
+    } cases[] = {
+        {"as wide as floats", box(-big, -big, -big, big, big, big), vect(0, 0, 0, 1)},
+        {"far off", box(3e38f, 3e38f, 3e38f, 3e38f, 3e38f, 3e38f), vect(3e38f, 3e38f, 3e38f, 1)},
+        {"past the range", box(-inf, 0, 0, inf, 1, 1), vect(0, 0.5f, 0.5f, 1)},
+        {"reaching out", box(0, 0, 0, inf, inf, inf), vect(0.5f * big, 0.5f * big, 0.5f * big, 1)},
+        {"empty on one axis", box(0, inf, 0, 2, -inf, 2), vect(1, 0, 1, 1)},
+        {"a huge model far off", box(1e38f, -1e38f, 2e38f, 3.4e38f, 1e38f, 3.4e38f), vect(2.2e38f, 0, 2.7e38f, 1)},
+    };
+    for (const float yaw : {0.0f, 30.0f, 180.0f}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at yaw " + std::to_string(yaw));
+            place(vect(0, 0, 10, 1), yaw);
+            mCamera->frameBounds(c.bounds);
+            EXPECT_TRUE(mCamera->mLocalMatrix.isFinite());
+            EXPECT_TRUE(std::isfinite(mCamera->mOrbitRadius));
+            EXPECT_GE(mCamera->mOrbitRadius, 0.0f);
+            const vect at = pivot();
+            const float got[3] = {at.x, at.y, at.z}, centre[3] = {c.centre.x, c.centre.y, c.centre.z};
+            for (unsigned axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(got[axis], centre[axis], 1e-6f * (std::fabs(centre[axis]) + mCamera->mOrbitRadius) + 1e-4f)
+                    << axis;
+        }
+    }
+    place(vect(1, 2, 3, 1), 30.0f);
+    const matrix before = mCamera->mLocalMatrix;
+    mCamera->frameBounds(AxisBounds::empty());
+    EXPECT_TRUE(matrixNear(mCamera->mLocalMatrix, before));
 }
 
 TEST_F(CameraSceneObjectTest, StickyFocusFollowsTheFocusPoint)

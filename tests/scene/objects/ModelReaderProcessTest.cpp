@@ -36,6 +36,7 @@ protected:
     {
         ModelReaderProcess::setProgram("");
         ModelReaderProcess::setTimeLimit(ModelReaderProcess::sDefaultTimeLimitMilliseconds);
+        ModelReaderProcess::setAddressSpaceLimit(ModelReaderProcess::sDefaultAddressSpaceLimit);
         EXPECT_TRUE(mTemporary.entries().empty()) << "nothing is left in the temporary folder";
     }
 
@@ -167,6 +168,48 @@ TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
     }
 }
 
+// The real reader under a real address-space limit, on files that need
+// more: an array whose count alone asks for 16 GiB; a valid file padded with
+// a comment, whose copy the library's XML parser cannot make (a C
+// allocation, which the parser reports as malformed XML); and a valid file
+// whose triangles take far more of the library's memory than the limit
+// leaves. The library catches each failure and gives no scene; the import
+// is still told as memory, and the log names the format that was read. A
+// sanitized reader cannot run under a limit (its shadow memory alone passes
+// any), so only a plain build shows it.
+TEST_F(ModelReaderProcessTest, TheRealReaderOutOfMemoryIsToldAsMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitized reader cannot run under an address-space limit";
+#endif
+    const std::string counted =
+        writeModel("counted.dae", corvane_test::colladaTriangle({}, "0 0 0 1 0 0 0 1 0", "4294967295"));
+    const std::string padded =
+        writeModel("padded.dae", corvane_test::colladaTriangle() + "<!--" + std::string(64 << 20, ' ') + "-->\n");
+    const std::string many = writeModel("many.dae", corvane_test::colladaTriangles(size_t(3) << 20));
+    const struct {
+        std::string path;
+        uint64_t limit;
+    } cases[] = {
+        {counted, uint64_t(256) << 20},
+        {counted, uint64_t(4) << 30},
+        {padded, uint64_t(128) << 20},
+        {many, uint64_t(96) << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " under " + std::to_string(c.limit >> 20) + " MiB");
+        ModelReaderProcess::setAddressSpaceLimit(c.limit);
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        const ImportFailure failure = import(c.path, out);
+        EXPECT_EQ(failure.reason, ImportFailure::REASON_READER_MEMORY);
+        EXPECT_EQ(log.lines().back(), "cannot import model " + c.path + ": the reader ran out of memory");
+        EXPECT_TRUE(log.contains("the model reader ran out of memory"));
+        for (const std::string& line : log.lines())
+            EXPECT_EQ(line.find("fbx"), std::string::npos) << line;
+    }
+}
+
 // Readers of our own making: each sends a reply kept in a file, whole or
 // in part, and ends as it is told.
 TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
@@ -263,6 +306,8 @@ TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWordsWhenTheImportFails)
         bool relayed;
     } cases[] = {
         {"aborted without a reply", said + "kill -ABRT $$", true},
+        {"aborted after more warnings than are kept",
+         "/usr/bin/yes 'a warning' | /usr/bin/head -c 200000 >&2; " + said + "kill -ABRT $$", true},
         {"a whole reply, then an unknown status", said + "/bin/cat '" + whole + "'; exit 13", true},
         {"a whole reply, then a signal", "/bin/cat '" + whole + "'; " + said + "kill -SEGV $$", true},
         {"a whole reply, then out of memory", "/bin/cat '" + whole + "'; " + said + "exit 11", true},

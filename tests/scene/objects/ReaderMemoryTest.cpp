@@ -20,15 +20,19 @@ int statusAfterFailedAllocation(bool importing)
     const pid_t child = fork();
     if (child == 0) {
         // Only what the handler does, and system calls, between fork and exit.
+        if (!importing)
+            ReaderMemory::failedAllocation();
+        const ReaderMemory::Import import;
+        if (import.allocationFailed())
+            _exit(2);
         try {
-            if (importing) {
-                const ReaderMemory::Import import;
-                ReaderMemory::failedAllocation();
-            } else {
-                ReaderMemory::failedAllocation();
-            }
+            ReaderMemory::failedAllocation();
         } catch (const std::bad_alloc&) {
-            _exit(0);
+            // The import remembers the failure, and the next one starts
+            // without it.
+            const bool remembered = import.allocationFailed();
+            const ReaderMemory::Import next;
+            _exit(remembered && !next.allocationFailed() ? 0 : 3);
         }
         _exit(1);
     }
@@ -39,7 +43,8 @@ int statusAfterFailedAllocation(bool importing)
 }
 
 // While the library reads, a failed allocation is its own to recover from:
-// it is thrown, as without the handler. Outside an import the reader ends
+// it is thrown, as without the handler, and the import remembers it, so that
+// a file refused after it is told as memory. Outside an import the reader ends
 // with its out-of-memory status, and after an import the handler is back to
 // that.
 TEST(ReaderMemory, LeavesTheLibraryItsOwnRecoveriesAndEndsTheReaderElsewhere)

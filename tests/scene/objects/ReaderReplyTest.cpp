@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,38 @@ TEST(ReaderReply, GivesBackEveryMeshWithItsNodeAndTheLibrarysWords)
             EXPECT_EQ(got.mesh->mIndices[2], 2u);
             EXPECT_EQ(got.mesh->mWireframeIndexCount, 6u);
         }
+    }
+}
+
+// A node's transform that is not finite, in any element, is the identity,
+// with a line naming the node; the rest of the reply reads as it was sent.
+TEST(ReaderReply, ATransformThatIsNotFiniteIsTheIdentityNamedInTheLog)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        unsigned element;
+        float value;
+        bool finite;
+    } cases[] = {
+        {12, nan, false}, {0, inf, false}, {5, -inf, false}, {15, nan, false}, {9, -nan, false}, {13, 3e38f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.element) + " " + std::to_string(c.value));
+        const NamedMesh kept = triangle("kept", 2, 1.0f);
+        NamedMesh broken = triangle("broken part", 2, 2.0f);
+        broken.transform.m[c.element] = c.value;
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        std::string error;
+        ASSERT_TRUE(readReply(replyOf({kept, broken}, ""), 2, out, error));
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(std::memcmp(out[0].transform.m, kept.transform.m, sizeof(matrix::m)), 0);
+        const matrix expected = c.finite ? broken.transform : matrix();
+        EXPECT_EQ(std::memcmp(out[1].transform.m, expected.m, sizeof(matrix::m)), 0);
+        EXPECT_EQ(out[1].name, "broken part");
+        EXPECT_EQ(channelOf(out[1].mesh, Mesh::ATTRIB_POSITION), channelOf(broken.mesh, Mesh::ATTRIB_POSITION));
+        EXPECT_EQ(log.contains("ignoring the transform of node 'broken part': not a finite number"), !c.finite);
     }
 }
 

@@ -87,6 +87,11 @@ matrix matrix::mul44(const matrix& b) const
     return out;
 }
 
+bool matrix::isFinite() const
+{
+    return std::all_of(m, m + 16, [](float value) { return std::isfinite(value); });
+}
+
 bool matrix::invert()
 {
     // Cofactors from the 2x2 minors of the first two and the last two rows

@@ -34,6 +34,9 @@ public:
 
     matrix mul44(const matrix& b) const;
 
+    // Whether every element is a finite number.
+    bool isFinite() const;
+
     // The general inverse. False, with the matrix unchanged, when the
     // determinant is exactly 0.
     bool invert();

@@ -364,7 +364,17 @@ bool ChildProcess::pollPipes(int timeoutMilliseconds, char* buffer, int64_t size
 
 void ChildProcess::takeError(const char* bytes, size_t size)
 {
-    mErrorOutput.append(bytes, std::min(size, sErrorOutputLimit - mErrorOutput.size()));
+    // Older bytes make room a limit's worth at a time, so that each byte is
+    // moved once at most however much the child writes.
+    mErrorOutput.append(bytes, size);
+    if (mErrorOutput.size() > 2 * sErrorOutputLimit)
+        mErrorOutput.erase(0, mErrorOutput.size() - sErrorOutputLimit);
+}
+
+std::string ChildProcess::errorOutput() const
+{
+    const size_t size = mErrorOutput.size();
+    return size > sErrorOutputLimit ? mErrorOutput.substr(size - sErrorOutputLimit) : mErrorOutput;
 }
 
 void ChildProcess::checkTimeLimit()

@@ -26,8 +26,9 @@ class ChildProcess
 public:
     using Idle = void (*)();
 
-    // The most of the child's standard error that is kept; the rest is read
-    // and dropped, so a chatty child neither blocks nor fills our memory.
+    // The most of the child's standard error that is kept: its last bytes,
+    // which say why it stopped. The rest is read and dropped, so a chatty
+    // child neither blocks nor fills our memory.
     static constexpr size_t sErrorOutputLimit = 64 * 1024;
 
     ChildProcess() = default;
@@ -58,9 +59,10 @@ public:
     // Kills a child still running; wait then reports the signal.
     void kill();
 
-    // Standard output not read with read; standard error up to its limit.
+    // Standard output not read with read; the last of standard error, up to
+    // its limit.
     const std::string& output() const { return mOutput; }
-    const std::string& errorOutput() const { return mErrorOutput; }
+    std::string errorOutput() const;
 
     // Starts a program in a session of its own that we do not wait for (the
     // system reaps it); true when it was started.

@@ -4,6 +4,8 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
@@ -68,14 +70,20 @@ matrix toMatrix(const aiMatrix4x4& from)
     return out;
 }
 
+bool finite(const aiVector3D& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 // Whether a face can be used: at least three corners, each a vertex of its
-// mesh.
+// mesh at a finite position (a face that reaches past the float range has
+// no place to be drawn or framed).
 bool usable(const aiFace& face, const aiMesh& mesh)
 {
     if (face.mNumIndices < 3 || !face.mIndices)
         return false;
     for (unsigned k = 0; k < face.mNumIndices; ++k)
-        if (face.mIndices[k] >= mesh.mNumVertices)
+        if (face.mIndices[k] >= mesh.mNumVertices || (mesh.mVertices && !finite(mesh.mVertices[face.mIndices[k]])))
             return false;
     return true;
 }
@@ -85,9 +93,25 @@ bool usable(const aiFace& face, const aiMesh& mesh)
 // The meshes of one node merged into one mesh.
 namespace {
 
-bool outOfMemory(std::vector<NamedMesh>& out, bool* ranOutOfMemory)
+// The format the log lines name: the path's extension in lower case ("fbx",
+// "dae"), at most fifteen characters; made without allocating, so that it
+// is there when memory has run out.
+struct Format
 {
-    Log::error("cannot import fbx scene (%s)", "out of memory");
+    char name[16];
+
+    explicit Format(const char* dot)
+    {
+        size_t length = 0;
+        for (const char* c = dot + 1; *c && length + 1 < sizeof(name); ++c)
+            name[length++] = char(std::tolower(static_cast<unsigned char>(*c)));
+        name[length] = '\0';
+    }
+};
+
+bool outOfMemory(const Format& format, std::vector<NamedMesh>& out, bool* ranOutOfMemory)
+{
+    Log::error("cannot import %s scene (%s)", format.name, "out of memory");
     out.clear();
     if (ranOutOfMemory)
         *ranOutOfMemory = true;
@@ -113,9 +137,14 @@ public:
             stack.emplace_back(mScene.mRootNode, mScene.mRootNode->mTransformation);
         while (!stack.empty() && !mOutOfMemory) {
             const aiNode* node = stack.back().first;
-            const aiMatrix4x4 global = stack.back().second;
+            aiMatrix4x4 global = stack.back().second;
             stack.pop_back();
-            visit(*node, global, out);
+            // A node whose transform is not finite stands at the origin, and
+            // its children keep their places relative to it.
+            matrix transform = toMatrix(global);
+            if (!NamedMesh::settleTransform(transform, node->mName.C_Str()))
+                global = aiMatrix4x4();
+            visit(*node, transform, out);
             if (!node->mChildren)
                 continue;
             for (unsigned c = node->mNumChildren; c-- > 0;)
@@ -131,7 +160,7 @@ private:
         return index < mScene.mNumMeshes && mScene.mMeshes ? mScene.mMeshes[index] : nullptr;
     }
 
-    void visit(const aiNode& node, const aiMatrix4x4& global, std::vector<NamedMesh>& out)
+    void visit(const aiNode& node, const matrix& transform, std::vector<NamedMesh>& out)
     {
         if (node.mNumMeshes == 0 || !sizes(node))
             return;
@@ -144,7 +173,7 @@ private:
             return;
         NamedMesh named;
         named.name = node.mName.C_Str();
-        named.transform = toMatrix(global);
+        named.transform = transform;
         if (mTangents && mBinormals) {
             MeshEditor::sanitizeTangentSpace(mesh);
             named.tangentMethod = TangentGenerator::TANGENT_METHOD_FROM_FILE;
@@ -335,33 +364,34 @@ bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::v
         Log::error("cannot determine file extension for fbx stream");
         return false;
     }
-    if (FileType::fileIsOfType(path, FileType::TYPE_DAE) && !ColladaIndexCheck::check(stream))
-        return false;
+    const Format format(dot);
     try {
+        if (FileType::fileIsOfType(path, FileType::TYPE_DAE) && !ColladaIndexCheck::check(stream))
+            return false;
         Assimp::Importer importer;
         if (!importer.IsExtensionSupported(dot)) {
-            Log::error("cannot initialize fbx importer (%s)", "no importer for this file type");
+            Log::error("cannot initialize %s importer (%s)", format.name, "no importer for this file type");
             return false;
         }
         importer.SetIOHandler(new FBXIOSystem(stream, path));
         const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
         if (!scene) {
-            Log::error("cannot import fbx scene (%s)", importer.GetErrorString());
+            Log::error("cannot import %s scene (%s)", format.name, importer.GetErrorString());
             return false;
         }
         Walker walker(*scene, tangentMethod);
         walker.walk(out);
         if (walker.outOfMemory())
-            return outOfMemory(out, ranOutOfMemory);
+            return outOfMemory(format, out, ranOutOfMemory);
         return true;
     } catch (const std::bad_alloc&) {
         // The library recovers from the failed allocations it catches; this
         // one it did not.
-        return outOfMemory(out, ranOutOfMemory);
+        return outOfMemory(format, out, ranOutOfMemory);
     } catch (...) {
         // What the importer or a growing container throws does not cross
         // this reader.
-        Log::error("cannot import fbx scene (%s)", "the import failed");
+        Log::error("cannot import %s scene (%s)", format.name, "the import failed");
         out.clear();
         return false;
     }

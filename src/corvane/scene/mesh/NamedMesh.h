@@ -19,6 +19,13 @@ struct NamedMesh
     SmartReference<Mesh> mesh;
     int32_t tangentMethod = -1;
     matrix transform;
+
+    // Whether the transform is wholly finite. One that is not (a NaN, or a
+    // number beyond the float range that a file wrote or that composing its
+    // transforms reached) becomes the identity, with a log line naming the
+    // node: its mesh is then shown at the origin, where it can be moved,
+    // rather than the whole import refused for one transform.
+    static bool settleTransform(matrix& transform, const char* node);
 };
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 #include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/FileType.h"
@@ -84,10 +85,30 @@ bool largestSide(const AxisBounds& box, float& side)
     return filled;
 }
 
+// Halved before they are added, so that a box as wide as floats reach has a
+// centre.
 vect boxCentre(const AxisBounds& box)
 {
-    return vect(0.5f * (box.min[0] + box.max[0]), 0.5f * (box.min[1] + box.max[1]),
-                0.5f * (box.min[2] + box.max[2]), 1.0f);
+    return vect(0.5f * box.min[0] + 0.5f * box.max[0], 0.5f * box.min[1] + 0.5f * box.max[1],
+                0.5f * box.min[2] + 0.5f * box.max[2], 1.0f);
+}
+
+// The box in double, its sides held to the float range (a model may reach
+// past it), and an axis the box is empty on taken as the point 0; false
+// when it is empty on every axis.
+bool heldBox(const AxisBounds& box, double low[3], double high[3])
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    bool filled = false;
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        low[axis] = high[axis] = 0.0;
+        if (box.max[axis] >= box.min[axis]) {
+            low[axis] = std::clamp<double>(box.min[axis], -largest, largest);
+            high[axis] = std::clamp<double>(box.max[axis], -largest, largest);
+            filled = true;
+        }
+    }
+    return filled;
 }
 
 // One file chosen in an open panel; false when cancelled.
@@ -379,14 +400,31 @@ void CameraSceneObject::zoom(float amount)
 
 void CameraSceneObject::frameBounds(const AxisBounds& bounds)
 {
+    // Worked in double, so that the camera stays finite however large the
+    // box: a box whose diagonal floats cannot hold is framed from as far as
+    // they reach.
+    double low[3], high[3];
+    if (!heldBox(bounds, low, high))
+        return;
     matrix world = getWorldTransform();
-    const vect centre = boxCentre(bounds);
-    float reach = vect(bounds.max[0] - bounds.min[0], bounds.max[1] - bounds.min[1], bounds.max[2] - bounds.min[2])
-                      .length();
-    if (reach <= 0.0f)
-        reach = (world.getColumn(3) - centre).length();
-    mOrbitRadius = sFrameDistance * reach;
-    world.setColumn(3, centre + world.getColumn(2) * mOrbitRadius);
+    const vect back = world.getColumn(2);
+    const vect eye = world.getColumn(3);
+    const double backs[3] = {back.x, back.y, back.z};
+    const double eyes[3] = {eye.x, eye.y, eye.z};
+    double centre[3], diagonal2 = 0.0, distance2 = 0.0;
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        centre[axis] = 0.5 * (low[axis] + high[axis]);
+        diagonal2 += (high[axis] - low[axis]) * (high[axis] - low[axis]);
+        distance2 += (eyes[axis] - centre[axis]) * (eyes[axis] - centre[axis]);
+    }
+    constexpr double largest = std::numeric_limits<float>::max();
+    double radius = std::min(largest, sFrameDistance * std::sqrt(diagonal2 > 0.0 ? diagonal2 : distance2));
+    for (unsigned axis = 0; axis < 3; ++axis)
+        if (backs[axis] != 0.0)
+            radius = std::min(radius, (largest - std::fabs(centre[axis])) / std::fabs(backs[axis]));
+    mOrbitRadius = float(radius);
+    world.setColumn(3, vect(float(centre[0] + backs[0] * radius), float(centre[1] + backs[1] * radius),
+                            float(centre[2] + backs[2] * radius), 1.0f));
     setWorldTransform(world);
 }
 

@@ -59,7 +59,9 @@ public:
     // Narrows the field of view by the fraction amount; the transform stays.
     void zoom(float amount);
     // Looks at the box's centre from 1.4 diagonals away, orientation kept,
-    // and orbits about it.
+    // and orbits about it; nearer when floats do not reach that far, so the
+    // camera stays finite whatever the box. A box empty on every axis
+    // changes nothing.
     void frameBounds(const AxisBounds& bounds);
 
     float getOrbitRadius() const { return mOrbitRadius; }

@@ -9,6 +9,7 @@
 namespace vesk {
 
 bool ReaderMemory::sImporting = false;
+bool ReaderMemory::sFailedInImport = false;
 
 void ReaderMemory::install()
 {
@@ -17,6 +18,7 @@ void ReaderMemory::install()
 
 void ReaderMemory::failedAllocation()
 {
+    noteFailure();
     if (sImporting)
         throw std::bad_alloc();
     ranOut();

@@ -39,6 +39,7 @@ bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
             !node.read(sReaderReplyLabels.tangent, &named.tangentMethod, 1))
             return refuseReply("holds a mesh record without its node");
     }
+    NamedMesh::settleTransform(named.transform, named.name.c_str());
     if (named.tangentMethod != TangentGenerator::TANGENT_METHOD_FROM_FILE && named.tangentMethod != tangentMethod)
         return refuseReply("names a tangent method other than the file's or the one asked for");
     named.mesh = ModelLoader::readMesh(in);

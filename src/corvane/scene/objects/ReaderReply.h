@@ -40,7 +40,9 @@ public:
     // what is allowed, a node without its fields, a mesh that
     // ModelLoader::readMesh refuses, a tangent method
     // other than the file's (-1) or the one asked for, an end record whose
-    // count differs from the meshes sent, or bytes after the end record.
+    // count differs from the meshes sent, or bytes after the end record. A
+    // node's transform that is not finite becomes the identity
+    // (NamedMesh::settleTransform).
     static bool read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error);
 };
 

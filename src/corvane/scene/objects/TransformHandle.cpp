@@ -45,16 +45,11 @@ vect eyeOf(const View& view)
     return translationOf(view.mTransform);
 }
 
-bool isFinite(const matrix& m)
-{
-    return std::all_of(m.m, m.m + 16, [](float value) { return std::isfinite(value); });
-}
-
 // The frame's inverse; false for a frame that has none.
 bool inverseOf(const matrix& m, matrix& out)
 {
     out = m;
-    return out.invert() && isFinite(out);
+    return out.invert() && out.isFinite();
 }
 
 // Segments on a circle about axis k: component (k + 1) mod 3 holds
@@ -272,7 +267,7 @@ void TransformHandle::drag(const View& view, const vect& previousRayDirection, c
         return;
     // A step that cannot be represented (an object scaled to nothing, a
     // degenerate view) leaves everything where it was.
-    if (isFinite(frame))
+    if (frame.isFinite())
         setTransform(frame);
 }
 
