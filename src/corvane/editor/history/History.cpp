@@ -7,8 +7,15 @@
 #include "corvane/editor/history/HistoryWriteStream.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/objects/Scene.h"
+#include "cpr/src/AddressSpace.h"
 
 namespace vesk {
+
+namespace {
+
+constexpr char sNoMemory[] = "cannot store undo step: out of memory";
+
+} // namespace
 
 History::History(const Scene* scene)
     : mScene(scene), mWriter([scene](Serializer& out) { return scene->write(out); })
@@ -42,13 +49,16 @@ bool History::pushIfModified()
             state->mPrev = nullptr;
             return false;
         }
+        cpr::AddressSpace::get().succeeded(sNoMemory);
         return store(std::move(state));
     } catch (const std::bad_alloc&) {
         if (state)
             state->mPrev = nullptr;
         // The buffer went with the stream; the next snapshot makes another.
         mBufferCapacity = 0;
-        Log::error("cannot store undo step: out of memory");
+        // Asked again each frame while the scene differs from its last step.
+        if (cpr::AddressSpace::get().firstRefusal(sNoMemory))
+            Log::error("%s", sNoMemory);
         return false;
     }
 }
