@@ -62,8 +62,13 @@ bool AddressSpace::roomFor(uint64_t bytes, uint64_t overhead)
 {
     if (limit() == RLIM_INFINITY)
         return true;
-    if (needsReading(bytes + overhead))
+    if (needsReading(bytes + overhead)) {
+        // A limit lowered from outside shows as room that is not there; it
+        // is read with what the process maps, which is read far more
+        // rarely than room is asked for.
+        readLimit();
         read();
+    }
     if (mLimit == 0)
         return true;
     if (bytes > mLimit || !fits(bytes))
@@ -170,9 +175,6 @@ bool AddressSpace::needsReading(uint64_t bytes) const
 
 void AddressSpace::read()
 {
-    // A limit lowered from outside shows as room that is not there; it is
-    // read with what the process maps, which is read far more rarely.
-    readLimit();
     ++mReadings;
     mHandedOut = 0;
     const uint64_t mapped = mappedBytes(mMapsPath);
