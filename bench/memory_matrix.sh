@@ -11,7 +11,8 @@
 # BUILD is an optimised build tree (its tools/ folder); WORK (default a new
 # temporary folder) keeps the models, the scenes made from them without a
 # limit, and each run's log. LIMITS (GB), THREADS, MODELS, TOOLS and JOBS
-# (runs at once, default 4) narrow or widen the matrix.
+# (runs at once, default 4) narrow or widen the matrix; "-" marks a cell
+# not run.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1/tools/meshimport ]]; then
@@ -59,10 +60,13 @@ for model in $models; do
     { echo "meshimport of $model failed without a limit" >&2; exit 1; }
 done
 
-# One run: its exit status, or the signal's name, into its own file.
+# One run: its exit status, or the signal's name, into its own file. A
+# cell that WORK already holds is not run again, so a matrix cut short can
+# be finished later.
 run_cell() {
   local tool=$1 model=$2 count=$3 limit=$4
   local name=$tool.$model.$count.$limit
+  [[ -s $work/runs/$name.status ]] && return
   local scene=$work/models/$model.$(basename "$build").cvscene
   local arguments
   case $tool in
@@ -106,8 +110,8 @@ for tool in $tools; do
     for count in $threads; do
       printf '%-11s %-11s %-3s' "$tool" "$model" "$count"
       for limit in $limits; do
-        status=$(cat "$work/runs/$tool.$model.$count.$limit.status")
-        [[ $status =~ ^[0-9]+$ ]] || signals=$((signals + 1))
+        status=$(cat "$work/runs/$tool.$model.$count.$limit.status" 2>/dev/null || echo -)
+        [[ $status =~ ^[0-9]+$|^-$ ]] || signals=$((signals + 1))
         printf ' %5s' "$status"
       done
       printf '\n'

@@ -229,6 +229,34 @@ TEST_F(HistoryTest, FailedSnapshotIsDropped)
     }
 }
 
+// A step refused for memory is asked for again each frame while the scene
+// differs from its last step: it is logged once until a step is stored.
+TEST_F(HistoryTest, AStepRefusedForMemoryIsLoggedOnceUntilOneIsStored)
+{
+    const struct {
+        const char* name;
+        std::vector<bool> stored; // each frame's snapshot, memory running out where not
+        size_t logged;
+    } cases[] = {
+        {"refused each frame", {false, false, false, false, false}, 1},
+        {"stored between", {false, false, true, false, false}, 2},
+        {"stored and refused in turn", {true, false, true, false, true, false}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mHistory.clear();
+        ASSERT_TRUE(push({"first"}));
+        LogRecorder log;
+        for (size_t frame = 0; frame < c.stored.size(); ++frame) {
+            mBlocks.outOfMemory = !c.stored[frame];
+            EXPECT_EQ(push({"frame", std::to_string(frame)}), c.stored[frame]) << frame;
+        }
+        mBlocks.outOfMemory = false;
+        EXPECT_EQ(size_t(std::count(log.lines().begin(), log.lines().end(), "cannot store undo step: out of memory")),
+                  c.logged);
+    }
+}
+
 TEST_F(HistoryTest, LargeBlockGrowsTheBufferOnce)
 {
     const int64_t mib = 1 << 20;
