@@ -86,7 +86,7 @@ bool AddressSpace::fits(uint64_t bytes)
     if (mFreeRead)
         return false;
     mFreeRead = true;
-    mFree = mFreeBytes();
+    mFree = mFreeBytes ? mFreeBytes() : 0;
     return mMapped + mHandedOut + bytes + sDriverReserve <= mLimit + mFree;
 }
 

@@ -56,10 +56,13 @@ public:
     using FreeBytes = uint64_t (*)();
     static uint64_t allocatorFree();
 
-    // Holds the driver's reserve as a mapping only when what it reads is
-    // the process's own mapping, which then counts the held reserve.
-    explicit constexpr AddressSpace(const char* mapsPath = sProcessMaps, FreeBytes freeBytes = allocatorFree)
-        : mMapsPath(mapsPath), mFreeBytes(freeBytes), mHolds(isProcessMaps(mapsPath))
+    // Holds the driver's reserve as a mapping, and counts what the
+    // allocator holds freed unless told another count, only when what it
+    // reads is the process's own mapping: another file's figures count
+    // neither.
+    explicit constexpr AddressSpace(const char* mapsPath = sProcessMaps, FreeBytes freeBytes = nullptr)
+        : mMapsPath(mapsPath), mFreeBytes(freeBytes ? freeBytes : isProcessMaps(mapsPath) ? allocatorFree : nullptr),
+          mHolds(isProcessMaps(mapsPath))
     {
     }
     ~AddressSpace();
