@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "corvane/platform/shell/GLContextAttributes.h"
-#include "corvane/platform/shell/GLDriverResidency.h"
+#include "corvane/platform/shell/GLDriverRoom.h"
 
 namespace vesk {
 
@@ -22,14 +22,14 @@ bool OffscreenGLWindow::open(int width, int height)
         return fail("cannot start SDL video");
     mVideo = true;
     GLContextAttributes::request();
+    GLDriverRoom::settle();
     mWindow = SDL_CreateWindow("Corvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!mWindow)
         return fail("cannot open a window");
-    mContext = SDL_GL_CreateContext(mWindow);
+    mContext = GLDriverRoom::createContext(mWindow);
     if (!mContext)
         return fail("cannot create an OpenGL 3.2 core context");
-    GLDriverResidency::keep();
     return true;
 }
 

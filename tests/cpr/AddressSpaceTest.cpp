@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -199,6 +201,132 @@ TEST_F(AddressSpaceTest, TheDriversRoomIsReadAfreshEachTime)
     }
 }
 
+// A model of ten thousand parts asks for lists and buffers tens of
+// thousands of times: the limit is read with what the process maps, which
+// is read far more rarely, not at each request.
+TEST_F(AddressSpaceTest, TheLimitIsReadWithWhatTheProcessMapsNotAtEachRequest)
+{
+    const struct
+    {
+        uint64_t room;
+        unsigned count;
+        uint64_t bytes;
+        uint64_t overhead;
+    } cases[] = {
+        {960 * sMiB, 30000, 144, 0},
+        {400 * sMiB, 10000, 4096, AddressSpace::sPerBuffer},
+        {64 * sMiB, 20000, 4096, 0},
+        {8 * sMiB, 5000, 1, AddressSpace::sPerBuffer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        leaveRoom(int64_t(c.room));
+        AddressSpace space(mStatm.c_str());
+        for (unsigned i = 0; i < c.count; ++i)
+            space.roomFor(c.bytes, c.overhead);
+        EXPECT_GE(space.getReadings(), 1u);
+        EXPECT_LE(space.getLimitReadings(), space.getReadings() + 1);
+        EXPECT_LT(space.getLimitReadings(), c.count / 10);
+    }
+}
+
+// Memory the program freed and its allocator keeps for reuse serves a new
+// request without mapping more: it counts as room, so that after a refusal
+// deleting what took the room makes requests granted again.
+uint64_t sHeldFreed = 0;
+
+uint64_t heldFreed()
+{
+    return sHeldFreed;
+}
+
+TEST_F(AddressSpaceTest, MemoryTheAllocatorHoldsFreedCountsAsRoom)
+{
+    const struct
+    {
+        int64_t room;
+        uint64_t freed;
+        uint64_t bytes;
+        bool granted;
+    } cases[] = {
+        {0, 0, 1, false},
+        {0, 100 * sMiB, 100 * sMiB, true},
+        {0, 100 * sMiB, 100 * sMiB + 1, false},
+        {-int64_t(64 * sMiB), 100 * sMiB, 36 * sMiB, true},
+        {-int64_t(64 * sMiB), 100 * sMiB, 36 * sMiB + 1, false},
+        {int64_t(10 * sMiB), 1, 10 * sMiB + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.freed) + " " + std::to_string(c.bytes));
+        leaveRoom(c.room);
+        sHeldFreed = c.freed;
+        AddressSpace space(mStatm.c_str(), heldFreed);
+        EXPECT_EQ(space.roomFor(c.bytes, 0), c.granted);
+    }
+    // Refused while the room is taken; the copy that took it is deleted
+    // and its memory stays with the allocator.
+    leaveRoom(0);
+    sHeldFreed = 0;
+    AddressSpace space(mStatm.c_str(), heldFreed);
+    EXPECT_FALSE(space.roomFor(48));
+    sHeldFreed = 300 * sMiB;
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(space.roomFor(48)) << i;
+    EXPECT_TRUE(space.roomFor(50 * sMiB, 0));
+    sHeldFreed = 0;
+}
+
+// Between the driver's steps most of its reserve is a mapping of the
+// program's own, so growth that no check asks about cannot take it; for
+// each step the driver has it back, nested steps lending it once.
+TEST(AddressSpace, TheDriversReserveIsHeldBetweenItsSteps)
+{
+    const uint64_t held = AddressSpace::sDriverReserve - AddressSpace::sUncheckedRoom;
+    for (const uint64_t room : {64 * sMiB, 200 * sMiB}) {
+        SCOPED_TRACE(room);
+        const AddressSpaceLimit limit(AddressSpace::sDriverReserve + room);
+        AddressSpace space(AddressSpace::sProcessMaps);
+        space.lend();
+        space.takeBack();
+        EXPECT_GT(space.getHeld(), held - sMiB);
+        EXPECT_LE(space.getHeld(), held);
+        // What the program's own growth could map beside the driver's
+        // reserve, and the reserve itself.
+        const size_t beside = size_t(room);
+        const size_t intoReserve = size_t(room + 64 * sMiB);
+        void* mapped = mmap(nullptr, intoReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_EQ(mapped, MAP_FAILED);
+        if (mapped != MAP_FAILED)
+            munmap(mapped, intoReserve);
+        mapped = mmap(nullptr, beside, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(mapped, MAP_FAILED);
+        if (mapped != MAP_FAILED)
+            munmap(mapped, beside);
+        space.lend();
+        space.lend();
+        EXPECT_EQ(space.getHeld(), 0u);
+        space.takeBack();
+        EXPECT_EQ(space.getHeld(), 0u);
+        mapped = mmap(nullptr, intoReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(mapped, MAP_FAILED);
+        if (mapped != MAP_FAILED)
+            munmap(mapped, intoReserve);
+        space.takeBack();
+        EXPECT_GT(space.getHeld(), held - sMiB);
+    }
+}
+
+// A check that reads another file's figures holds nothing: the file would
+// not count what it held.
+TEST_F(AddressSpaceTest, OnlyTheProcesssOwnCheckHoldsTheReserve)
+{
+    leaveRoom(int64_t(400 * sMiB));
+    AddressSpace space(mStatm.c_str());
+    space.lend();
+    space.takeBack();
+    EXPECT_EQ(space.getHeld(), 0u);
+}
+
 TEST_F(AddressSpaceTest, ANewLimitIsReadAgainst)
 {
     leaveRoom(int64_t(400 * sMiB));
@@ -210,9 +338,11 @@ TEST_F(AddressSpaceTest, ANewLimitIsReadAgainst)
         ASSERT_EQ(getrlimit(RLIMIT_AS, &lower), 0);
         lower.rlim_cur -= 400 * sMiB;
         ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+        space.limitChanged();
         EXPECT_FALSE(space.roomFor(sMiB));
         lower.rlim_cur = mLimit.limit();
         ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+        space.limitChanged();
     }
     EXPECT_TRUE(space.roomFor(sMiB));
     EXPECT_EQ(space.getReadings(), 3u);

@@ -301,6 +301,40 @@ TEST_F(BufferGL, ABufferThatWouldLeaveTooLittleAddressSpaceIsRefusedBeforeTheDri
     }
 }
 
+// A buffer refused for room is asked for again each frame: the refusal is
+// logged once until a buffer is made again, whatever the sizes between.
+TEST_F(BufferGL, ARefusedBufferIsLoggedOnceUntilOneIsMade)
+{
+    constexpr uint64_t slack = uint64_t(16) << 20;
+    const std::vector<uint8_t> bytes(size_t(slack) * 2, 0x21);
+    const std::string refusal = " bytes for the buffer would leave under " +
+                                std::to_string(cpr::AddressSpace::sDriverReserve >> 20) + " MiB of address space";
+    const struct {
+        std::vector<uint32_t> sizes;
+        Strings logged;
+    } cases[] = {
+        {{uint32_t(slack) * 2, uint32_t(slack) * 2, uint32_t(slack) * 2},
+         {"out of memory, 33554432" + refusal}},
+        {{uint32_t(slack) * 2, uint32_t(slack) + 1, 1024, uint32_t(slack) * 2, uint32_t(slack) * 2},
+         {"out of memory, 33554432" + refusal, "out of memory, 33554432" + refusal}},
+        {{1024, uint32_t(slack) * 2, 1024, uint32_t(slack) * 2, 1024}, {"out of memory, 33554432" + refusal,
+                                                                        "out of memory, 33554432" + refusal}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizes.size());
+        const corvane_test::InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps);
+        ErrorRecorder recorder;
+        {
+            const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sDriverReserve + slack);
+            for (const uint32_t size : c.sizes) {
+                Buffer buffer;
+                buffer.create(bufferDesc(bytes.data(), size, 0, cpr::BUFFER_VERTEX));
+            }
+        }
+        EXPECT_EQ(recorder.messages(), c.logged);
+    }
+}
+
 // A model of many small parts makes two buffers a part: what the process
 // maps is read far less often than once a buffer.
 TEST_F(BufferGL, ManySmallBuffersUnderALimitThatNeverBitesTakeFewReadings)

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "cpr/src/AddressSpace.h"
+
 namespace corvane_test {
 
 AddressSpaceLimit::AddressSpaceLimit(uint64_t room)
@@ -14,11 +16,13 @@ AddressSpaceLimit::AddressSpaceLimit(uint64_t room)
     rlimit limit = mPrevious;
     limit.rlim_cur = mLimit;
     EXPECT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    cpr::AddressSpace::get().limitChanged();
 }
 
 AddressSpaceLimit::~AddressSpaceLimit()
 {
     EXPECT_EQ(setrlimit(RLIMIT_AS, &mPrevious), 0);
+    cpr::AddressSpace::get().limitChanged();
 }
 
 uint64_t AddressSpaceLimit::mappedBytes()

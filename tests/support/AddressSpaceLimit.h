@@ -8,7 +8,8 @@ namespace corvane_test {
 
 // While it lives, the process's address-space limit (ulimit -v) stands the
 // given bytes above what the process maps as it is made; the limit before
-// comes back when it goes.
+// comes back when it goes. The address-space check in place is told of
+// both changes.
 class AddressSpaceLimit
 {
 public:

@@ -1,6 +1,8 @@
 #include "cpr/src/AddressSpace.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +18,11 @@ namespace {
 CPR_CONSTINIT AddressSpace sProcessSpace;
 CPR_CONSTINIT AddressSpace* sInstance = &sProcessSpace;
 
+uint64_t pageSize()
+{
+    return uint64_t(sysconf(_SC_PAGESIZE));
+}
+
 // The bytes the process maps, from the first field of a statm file (read
 // without allocating: memory may be nearly gone); 0 when unreadable.
 uint64_t mappedBytes(const char* path)
@@ -26,10 +33,20 @@ uint64_t mappedBytes(const char* path)
     char text[64] = {};
     const ssize_t read = ::read(file, text, sizeof(text) - 1);
     close(file);
-    return read > 0 ? std::strtoull(text, nullptr, 10) * uint64_t(sysconf(_SC_PAGESIZE)) : 0;
+    return read > 0 ? std::strtoull(text, nullptr, 10) * pageSize() : 0;
 }
 
 } // namespace
+
+uint64_t AddressSpace::allocatorFree()
+{
+    return uint64_t(mallinfo2().fordblks);
+}
+
+AddressSpace::~AddressSpace()
+{
+    release();
+}
 
 AddressSpace& AddressSpace::get()
 {
@@ -43,52 +60,166 @@ void AddressSpace::setInstance(AddressSpace* space)
 
 bool AddressSpace::roomFor(uint64_t bytes, uint64_t overhead)
 {
-    const uint64_t limit = currentLimit();
-    if (limit == RLIM_INFINITY)
+    if (limit() == RLIM_INFINITY)
         return true;
-    if (needsReading(limit, bytes + overhead))
-        read(limit);
+    if (needsReading(bytes + overhead)) {
+        // A limit lowered from outside shows as room that is not there; it
+        // is read with what the process maps, which is read far more
+        // rarely than room is asked for.
+        readLimit();
+        read();
+    }
     if (mLimit == 0)
         return true;
-    if (bytes > mLimit || mMapped + mHandedOut + bytes + sDriverReserve > mLimit)
+    if (bytes > mLimit || !fits(bytes))
         return false;
     mHandedOut += bytes + overhead;
     return true;
 }
 
+bool AddressSpace::fits(uint64_t bytes)
+{
+    if (mMapped + mHandedOut + bytes + sDriverReserve <= mLimit + mFree)
+        return true;
+    // Counting what the allocator holds freed walks its free lists: done
+    // only when the mapping alone leaves too little room.
+    if (mFreeRead)
+        return false;
+    mFreeRead = true;
+    mFree = mFreeBytes ? mFreeBytes() : 0;
+    return mMapped + mHandedOut + bytes + sDriverReserve <= mLimit + mFree;
+}
+
 bool AddressSpace::driverRoom()
 {
-    const uint64_t limit = currentLimit();
-    if (limit == RLIM_INFINITY)
-        return true;
-    read(limit);
-    return mLimit == 0 || mMapped + sDriverReserve <= mLimit;
+    return left() >= sDriverReserve;
 }
 
-uint64_t AddressSpace::currentLimit()
+uint64_t AddressSpace::left()
 {
+    if (limit() == RLIM_INFINITY)
+        return UINT64_MAX;
+    read();
+    if (mLimit == 0)
+        return UINT64_MAX;
+    return mMapped < mLimit ? mLimit - mMapped : 0;
+}
+
+void AddressSpace::lend()
+{
+    if (mLent++ == 0)
+        release();
+}
+
+void AddressSpace::takeBack()
+{
+    if (mLent == 0 || --mLent != 0)
+        return;
+    if (mHolds && limit() != RLIM_INFINITY)
+        hold();
+}
+
+bool AddressSpace::firstRefusal(const char* cause)
+{
+    const char** free = nullptr;
+    for (const char*& refused : mRefused) {
+        if (refused == cause)
+            return false;
+        if (!refused && !free)
+            free = &refused;
+    }
+    if (free)
+        *free = cause;
+    return true;
+}
+
+void AddressSpace::succeeded(const char* cause)
+{
+    for (const char*& refused : mRefused) {
+        if (refused == cause)
+            refused = nullptr;
+    }
+}
+
+void AddressSpace::limitChanged()
+{
+    for (const char*& refused : mRefused)
+        refused = nullptr;
+    readLimit();
+    if (mCurrentLimit == RLIM_INFINITY)
+        release();
+}
+
+uint64_t AddressSpace::limit()
+{
+    if (!mLimitKnown)
+        readLimit();
+    return mCurrentLimit;
+}
+
+void AddressSpace::readLimit()
+{
+    ++mLimitReadings;
     rlimit limit = {};
-    return getrlimit(RLIMIT_AS, &limit) != 0 ? RLIM_INFINITY : uint64_t(limit.rlim_cur);
+    mCurrentLimit = getrlimit(RLIMIT_AS, &limit) != 0 ? RLIM_INFINITY : uint64_t(limit.rlim_cur);
+    mLimitKnown = true;
 }
 
-bool AddressSpace::needsReading(uint64_t limit, uint64_t bytes) const
+bool AddressSpace::needsReading(uint64_t bytes) const
 {
-    if (limit != mLimit)
+    if (mCurrentLimit != mLimit)
         return true;
-    const uint64_t room = mMapped + sDriverReserve < mLimit ? mLimit - mMapped - sDriverReserve : 0;
+    const uint64_t room = mMapped + sDriverReserve < mLimit + mFree ? mLimit + mFree - mMapped - sDriverReserve : 0;
     return mHandedOut + bytes > room / sShare;
 }
 
-void AddressSpace::read(uint64_t limit)
+void AddressSpace::read()
 {
     ++mReadings;
     mHandedOut = 0;
-    mMapped = mappedBytes(mMapsPath);
-    mLimit = mMapped != 0 ? limit : 0;
+    const uint64_t mapped = mappedBytes(mMapsPath);
+    mMapped = mapped > mHeldBytes ? mapped - mHeldBytes : 0;
+    mFree = 0;
+    mFreeRead = false;
+    mLimit = mapped != 0 ? mCurrentLimit : 0;
     if (mLimit == 0 && !mUnreadableReported) {
         mUnreadableReported = true;
         CPR_REPORT_ARGS("roomFor", "%s cannot be read: buffers are not held to the address-space limit", mMapsPath);
     }
+}
+
+void AddressSpace::hold()
+{
+    if (mHeld)
+        return;
+    // What the driver left free of the reserve after its step, its own
+    // growth counted from now on; the part for the program's unchecked
+    // allocations stays free beside it.
+    read();
+    if (mLimit == 0)
+        return;
+    const uint64_t used = mMapped + sUncheckedRoom;
+    const uint64_t free = used < mLimit ? mLimit - used : 0;
+    const uint64_t wanted = free < sDriverReserve - sUncheckedRoom ? free : sDriverReserve - sUncheckedRoom;
+    const uint64_t bytes = wanted / pageSize() * pageSize();
+    if (bytes == 0)
+        return;
+    void* held = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (held == MAP_FAILED)
+        return;
+    mHeld = held;
+    mHeldBytes = bytes;
+}
+
+void AddressSpace::release()
+{
+    if (!mHeld)
+        return;
+    munmap(mHeld, mHeldBytes);
+    mHeld = nullptr;
+    // What was read counted the held bytes apart; the next reading sees
+    // them gone.
+    mHeldBytes = 0;
 }
 
 } // namespace cpr

@@ -11,11 +11,17 @@ namespace cpr {
 // states, copies of the scene) is held to what leaves the driver its
 // reserve, and the device builds no program without that reserve free.
 //
+// The reserve is real: between the driver's steps most of it is held as a
+// mapping of our own that nothing can be placed in, and it is lent back to
+// the driver for each step (DriverWork), so growth that no check sees fails
+// in the program instead of taking the driver's room.
+//
 // What the process maps is read from a file in the form of
 // /proc/self/statm, and read again only when the bytes handed out since
 // could have used up part of the room that reading showed (see roomFor):
-// a reading costs far more than making a small buffer. Used on the thread
-// that owns the GL context.
+// a reading costs far more than making a small buffer. The limit is read
+// with it, and when told it changed. Used on the thread that owns the GL
+// context.
 class AddressSpace
 {
 public:
@@ -29,6 +35,10 @@ public:
     // end, 88 MiB. The reserve covers the larger with room for the 64 MiB
     // steps in which the C library's allocator takes address space.
     static constexpr uint64_t sDriverReserve = uint64_t(256) << 20;
+    // Of the reserve, what is not held as a mapping: room for the small
+    // allocations of the program's own that no check asks for (a name, a
+    // list of a few entries), which would otherwise fail at once and end it.
+    static constexpr uint64_t sUncheckedRoom = uint64_t(32) << 20;
     // The part of the room over the reserve that buffers may take between
     // two readings is 1 / sShare. The rest covers what the process
     // allocates beside its buffers meanwhile (a mesh's own copy of what
@@ -41,24 +51,62 @@ public:
     static constexpr uint64_t sPerBuffer = uint64_t(64) << 10;
     static constexpr const char* sProcessMaps = "/proc/self/statm";
 
-    explicit constexpr AddressSpace(const char* mapsPath = sProcessMaps) : mMapsPath(mapsPath) {}
+    // The bytes the C library's allocator holds freed, ready for reuse
+    // without mapping more.
+    using FreeBytes = uint64_t (*)();
+    static uint64_t allocatorFree();
+
+    // Holds the driver's reserve as a mapping, and counts what the
+    // allocator holds freed unless told another count, only when what it
+    // reads is the process's own mapping: another file's figures count
+    // neither.
+    explicit constexpr AddressSpace(const char* mapsPath = sProcessMaps, FreeBytes freeBytes = nullptr)
+        : mMapsPath(mapsPath), mFreeBytes(freeBytes ? freeBytes : isProcessMaps(mapsPath) ? allocatorFree : nullptr),
+          mHolds(isProcessMaps(mapsPath))
+    {
+    }
+    ~AddressSpace();
     AddressSpace(const AddressSpace&) = delete;
     AddressSpace& operator=(const AddressSpace&) = delete;
 
     // True without a limit, and when bytes more would leave at least the
-    // driver's reserve under it; then the bytes count as handed out, with
-    // the overhead beside them (sPerBuffer for a buffer, none for plain
-    // data). True as well, reported once, when what the process maps
-    // cannot be read: the check then has nothing to go by.
+    // driver's reserve under it, memory the allocator holds freed counting
+    // as room; then the bytes count as handed out, with the overhead beside
+    // them (sPerBuffer for a buffer, none for plain data). True as well,
+    // reported once, when what the process maps cannot be read: the check
+    // then has nothing to go by.
     bool roomFor(uint64_t bytes, uint64_t overhead = sPerBuffer);
     // Whether the driver's reserve is free now, read afresh: asked before
     // a step that makes the driver allocate for itself, building a
     // program. True without a limit, and when nothing can be read.
     bool driverRoom();
+    // The address space under the limit that nothing maps, read afresh,
+    // the held reserve counted as left; UINT64_MAX without a limit, and
+    // when nothing can be read.
+    uint64_t left();
     // The report of a step refused for it.
     static constexpr const char* sNoDriverRoom = "out of memory, the address space left is the driver's reserve";
-    // How often what the process maps was read (or tried).
+
+    // The held reserve is given to the driver for a step of its own and
+    // taken again after it (as much of it as the driver left free); steps
+    // nest, and only the outermost lends and takes.
+    void lend();
+    void takeBack();
+    uint64_t getHeld() const { return mHeldBytes; }
+
+    // A refusal is logged once for each cause until a step of that cause
+    // succeeds (or the limit changes): a refused step is often asked for
+    // again every frame. The cause is the refusal's message text, compared
+    // by address; true when this refusal is the one to log.
+    bool firstRefusal(const char* cause);
+    void succeeded(const char* cause);
+
+    // Someone changed the limit (or may have): it is read again now.
+    void limitChanged();
+
+    // How often what the process maps was read (or tried), and the limit.
     uint64_t getReadings() const { return mReadings; }
+    uint64_t getLimitReadings() const { return mLimitReadings; }
 
     // The one the device's buffers ask: the process's own unless a test
     // installed another; null installs the process's own again.
@@ -66,18 +114,48 @@ public:
     static void setInstance(AddressSpace* space);
 
 private:
-    // The soft limit in force; RLIM_INFINITY for none.
-    static uint64_t currentLimit();
-    bool needsReading(uint64_t limit, uint64_t bytes) const;
-    void read(uint64_t limit);
+    static constexpr bool isProcessMaps(const char* path)
+    {
+        const char* own = sProcessMaps;
+        while (*path && *path == *own) {
+            ++path;
+            ++own;
+        }
+        return *path == *own;
+    }
+    // The soft limit in force, read once and again where a change is seen;
+    // RLIM_INFINITY for none.
+    uint64_t limit();
+    void readLimit();
+    bool needsReading(uint64_t bytes) const;
+    bool fits(uint64_t bytes);
+    void read();
+    void hold();
+    void release();
 
     const char* mMapsPath;
+    FreeBytes mFreeBytes;
+    bool mHolds;
+    uint64_t mCurrentLimit = 0;
+    bool mLimitKnown = false;
     // The limit in force at the last good reading; 0 while there is none.
     uint64_t mLimit = 0;
+    // What the program maps of its own (the held reserve not counted) at
+    // the last reading, and what its allocator held freed when asked since.
     uint64_t mMapped = 0;
+    uint64_t mFree = 0;
+    bool mFreeRead = false;
     // Granted since the last reading, each grant with its overhead.
     uint64_t mHandedOut = 0;
     uint64_t mReadings = 0;
+    uint64_t mLimitReadings = 0;
+    void* mHeld = nullptr;
+    uint64_t mHeldBytes = 0;
+    unsigned mLent = 0;
+    // The causes refused and logged since their last success; more causes
+    // than this are logged each time.
+    static constexpr unsigned sCauses = 8;
+    const char* mRefused[sCauses] = {};
     bool mUnreadableReported = false;
 };
 

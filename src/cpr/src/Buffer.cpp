@@ -6,6 +6,14 @@
 
 namespace cpr {
 
+namespace {
+
+// A refused buffer is asked for again each frame: logged once until one is
+// made.
+constexpr char sNoRoom[] = "out of memory, %u bytes for the buffer would leave under %u MiB of address space";
+
+} // namespace
+
 Buffer::~Buffer()
 {
     Render::detach(this);
@@ -32,12 +40,13 @@ bool Buffer::make(const BufferDesc& desc, const BufferFill* fill, CreateFailure*
     if (!desc.valid(true)) {
         CPR_REPORT("create", "invalid buffer descriptor");
     } else if (!AddressSpace::get().roomFor(desc.size)) {
-        CPR_REPORT_ARGS("create", "out of memory, %u bytes for the buffer would leave under %u MiB of address space",
-                        unsigned(desc.size), unsigned(AddressSpace::sDriverReserve >> 20));
+        if (AddressSpace::get().firstRefusal(sNoRoom))
+            CPR_REPORT_ARGS("create", sNoRoom, unsigned(desc.size), unsigned(AddressSpace::sDriverReserve >> 20));
         result = CREATE_FAILURE_OUT_OF_MEMORY;
     } else if ((result = mDelegate.onCreate(desc, fill)) != CREATE_FAILURE_NONE) {
         CPR_REPORT("create", "delegate creation failed");
     } else {
+        AddressSpace::get().succeeded(sNoRoom);
         mDesc = desc;
     }
     if (failure)

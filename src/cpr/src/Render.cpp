@@ -5,6 +5,7 @@
 
 #include "cpr/src/Capabilities.h"
 #include "cpr/src/ConstInit.h"
+#include "cpr/src/DriverWork.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/RenderImpl.h"
 #include "cpr/src/opengl/GLDepthStencilState.h"
@@ -173,6 +174,7 @@ void Render::setClearColor(float r, float g, float b, float a)
 
 void Render::clear(uint32_t flags)
 {
+    const DriverWork work;
     RenderImpl& device = impl();
     GLDraw::clear(flags, device.mBlendStack.top().getDesc().writeMask,
                   device.mRasterStack.top().getDesc().scissorEnable);
@@ -260,6 +262,8 @@ void Render::copyFrameBufferToMemory(void* destination, const Rect& rect, uint32
         CPR_REPORT(function, "a multisampled frame buffer cannot be read back");
         return;
     }
+    // Reading back runs the rasteriser over every draw binned before.
+    const DriverWork work;
     frameBuffer.getDelegate().onReadBack(destination, rect, slot, attachment.getFormat());
 }
 
@@ -344,12 +348,15 @@ void Render::setParamTex(int16_t index, const Texture* texture)
 
 void Render::draw(uint32_t vertexCount)
 {
+    // A draw builds the variants of the program it needs.
+    const DriverWork work;
     if (const GLDraw* draw = prepareDraw())
         draw->draw(vertexCount);
 }
 
 void Render::drawIndexed(uint32_t indexCount, uint32_t firstIndex)
 {
+    const DriverWork work;
     if (const GLDraw* draw = prepareDraw())
         draw->drawIndexed(indexCount, firstIndex);
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverWork.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/LibraryBlock.h"
 #include "cpr/src/Render.h"
@@ -80,6 +81,7 @@ bool Shader::create(const ShaderCode* const* codes, uint32_t count)
         CPR_REPORT("create", AddressSpace::sNoDriverRoom);
         return false;
     }
+    const DriverWork work;
     if (!mDelegate.onCreate()) {
         CPR_REPORT("create", "cannot create shader");
         return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverWork.h"
 #include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/LibraryBlock.h"
@@ -317,7 +318,11 @@ bool ShaderCode::create(const ShaderCodeDesc& desc)
         CPR_REPORT("create", "out of memory preparing the shader text");
         return false;
     }
-    const bool compiled = mDelegate.onCreate(text, desc.type);
+    bool compiled = false;
+    {
+        const DriverWork work;
+        compiled = mDelegate.onCreate(text, desc.type);
+    }
     freeSource(owned);
     if (!compiled)
         return false;

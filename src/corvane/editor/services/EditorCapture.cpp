@@ -9,6 +9,7 @@
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "cpr/src/DriverWork.h"
 #include "cpr/src/PixelFormat.h"
 
 namespace vesk {
@@ -76,6 +77,8 @@ SmartReference<Image> EditorCapture::render(const Params& params, bool transpare
 {
     if (!checkSize(params.mOptions.mView.mWidth, params.mOptions.mView.mHeight))
         return nullptr;
+    // A capture is one step of the driver's, however many draws it takes.
+    const cpr::DriverWork work;
     // Every sample renders its own bloom image.
     const SmartReference<Image> image = sRenderer      ? sRenderer(params, transparency)
                                         : transparency ? ImageCapture::captureImageWithTransparency(params)

@@ -12,7 +12,7 @@
 #include "corvane/platform/shell/ErrorCatcher.h"
 #include "corvane/platform/shell/FrameDeadline.h"
 #include "corvane/platform/shell/GLContextAttributes.h"
-#include "corvane/platform/shell/GLDriverResidency.h"
+#include "corvane/platform/shell/GLDriverRoom.h"
 #include "corvane/platform/core/FrameTasks.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/StartupTimes.h"
@@ -22,6 +22,7 @@
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/WorkingFolder.h"
 #include "corvane/platform/shell/ShellDevice.h"
+#include "cpr/src/DriverWork.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 
@@ -114,6 +115,7 @@ void WindowShell::initialSize(int& width, int& height)
 bool WindowShell::openWindow()
 {
     GLContextAttributes::request();
+    GLDriverRoom::settle();
     int width = 0;
     int height = 0;
     initialSize(width, height);
@@ -121,10 +123,9 @@ bool WindowShell::openWindow()
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mWindow)
         return false;
-    mContext = SDL_GL_CreateContext(mWindow);
+    mContext = GLDriverRoom::createContext(mWindow);
     if (!mContext)
         return false;
-    GLDriverResidency::keep();
     return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
 }
 
@@ -239,6 +240,9 @@ void WindowShell::drawStep()
         cpr::Render::resize(ShellDevice::display());
         mHooks.resize(*mGraphicsWindow);
     }
+    // The frame's draws and its presenting are the driver's step; the
+    // program's own growth (imports, copies, undo states) comes between.
+    const cpr::DriverWork work;
     mHooks.draw(*mGraphicsWindow);
     SDL_GL_SwapWindow(mWindow);
     StartupTimes::framePresented();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL_video.h>
+
+namespace vesk {
+
+// The GL driver's share of the address space under a limit (ulimit -v):
+// settled before the driver starts, and lent to it whole as it makes the
+// context (see cpr::AddressSpace for the reserve it keeps after).
+class GLDriverRoom
+{
+public:
+    // Measured with Mesa's llvmpipe as the growth of the address space
+    // when a context is made, rasterising threads shared one allocator
+    // arena: 12 MiB without threads, and two stacks of the stack limit
+    // (8 MiB here) for each rasterising thread. An arena of its own costs a
+    // thread 64 MiB or more: eight threads took 1.15 GiB with them.
+    static constexpr unsigned long long sContextBase = 12ull << 20;
+    static constexpr unsigned long long sPerThread = 16ull << 20;
+    // The part of the room left over the driver's reserve when the window
+    // is made that the rasterising threads may take: the rest is the
+    // scene's.
+    static constexpr unsigned long long sThreadShare = 4;
+
+    // Before the first window whose context starts the driver. Under a
+    // limit: threads share the allocator's arenas (unless the user set
+    // MALLOC_ARENA_MAX), and the rasteriser gets as many threads as its
+    // share of the room carries, from one to one per processor (unless the
+    // user set LP_NUM_THREADS).
+    static void settle();
+    // The context for the window with the driver's reserve lent to it, the
+    // driver's libraries kept loaded; null, with SDL's error set, when
+    // the room left under the limit cannot carry the context with its
+    // threads and the driver's reserve.
+    static SDL_GLContext createContext(SDL_Window* window);
+    // The rasterising threads the driver starts with.
+    static unsigned threads();
+};
+
+} // namespace vesk
