@@ -273,11 +273,11 @@ TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)
         // form would show digits the float does not hold.
         {9999999.0f, "9999999"},
         {-9999999.0f, "-9999999"},
-        {1e7f, "1e+07"},
-        {16777217.0f, "1.67772e+07"},
-        {1e30f, "1e+30"},
-        {-1e30f, "-1e+30"},
-        {std::numeric_limits<float>::max(), "3.40282e+38"},
+        {1e7f, "1e7"},
+        {16777217.0f, "1.67772e7"},
+        {1e30f, "1e30"},
+        {-1e30f, "-1e30"},
+        {std::numeric_limits<float>::max(), "3.40282e38"},
     };
     float value = 0;
     boxFor(value);
@@ -325,7 +325,7 @@ TEST_F(TextBoxTest, OnlyATextTheUserChangedIsWritten)
                   {"0.123456", 0.123456f, "0.123"},
                   {"1e-7", 1e-7f, "0.0"},
                   {"123456.7", 123456.7f, "123456"},
-                  {"-1e30", -1e30f, "-1e+30"}};
+                  {"-1e30", -1e30f, "-1e30"}};
     for (const auto& entry : floats) {
         const float start = entry.value;
         kinds.push_back({std::string("the float ") + entry.what, [&, start] { number = start; boxFor(number); },
