@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "corvane/gui/Button.h"
 #include "corvane/gui/ColorPicker.h"
@@ -268,6 +271,43 @@ TEST_F(ColorPickerTest, TypedEntriesCommitThroughTheFields)
         ColorSpace::sRGBToLinear(linear, encoded);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(mColor[i], linear[i], 0.003f) << i;
+    }
+}
+
+// The entries show the colour in whole numbers; an edit of one that ends
+// with nothing typed, by Return, Tab or a focus loss, must not round the
+// colour to them.
+TEST_F(ColorPickerTest, AnEntryLeftAsShownKeepsTheExactColour)
+{
+    mColor[0] = 0.123456f;
+    mColor[1] = 0.5f;
+    mColor[2] = 0.0001234f;
+    const float before[3] = {mColor[0], mColor[1], mColor[2]};
+    openOnWell();
+    std::vector<vesk::TextBox*> entries;
+    for (uint32_t i = 0; i < mWindow->getChildCount(); ++i) {
+        if (auto* entry = dynamic_cast<vesk::TextBox*>(mWindow->getChild(i).get()))
+            entries.push_back(entry);
+    }
+    ASSERT_EQ(entries.size(), 7u) << "hex, R, G, B, H, S and V";
+    for (vesk::TextBox* entry : entries) {
+        SCOPED_TRACE(entry->getText());
+        const GUIRect& bounds = entry->getBounds();
+        const struct {
+            const char* what;
+            SDL_Keycode key; // none: the focus goes elsewhere
+        } ends[] = {{"Return", SDLK_RETURN}, {"Tab", SDLK_TAB}, {"a focus loss", SDLK_UNKNOWN}};
+        for (const auto& end : ends) {
+            clickInWindow(bounds.getCenterX(), bounds.getCenterY());
+            ASSERT_EQ(vesk::GUI::getFocus().get(), entry);
+            if (end.key == SDLK_UNKNOWN) {
+                vesk::GUI::setFocus(nullptr);
+            } else {
+                mDriver.tap(end.key);
+                mDriver.frame();
+            }
+            EXPECT_EQ(std::memcmp(mColor, before, sizeof before), 0) << "ended by " << end.what;
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/TextBox.h"
@@ -253,8 +255,30 @@ TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)
     const struct {
         float value;
         const char* shown;
-    } floats[] = {{0.5f, "0.5"},       {1.0f, "1.0"},      {123.456f, "123.4"}, {0.123456f, "0.123"},
-                  {-0.05f, "-0.05"},   {0.0001f, "0.0"},   {1234.5f, "1234."},  {12345.678f, "12345"}};
+    } floats[] = {
+        {0.5f, "0.5"},
+        {1.0f, "1.0"},
+        {123.456f, "123.4"},
+        {0.123456f, "0.123"},
+        {-0.05f, "-0.05"},
+        {0.0001f, "0.0"},
+        {1234.5f, "1234."},
+        {12345.678f, "12345"},
+        {123456.7f, "123456"},
+        {0.0f, "0.0"},
+        {1e-7f, "0.0"},
+        {std::numeric_limits<float>::denorm_min(), "0.0"},
+        {-std::numeric_limits<float>::denorm_min(), "-0.0"},
+        // Every integer of up to seven digits is a float; past that the plain
+        // form would show digits the float does not hold.
+        {9999999.0f, "9999999"},
+        {-9999999.0f, "-9999999"},
+        {1e7f, "1e7"},
+        {16777217.0f, "1.67772e7"},
+        {1e30f, "1e30"},
+        {-1e30f, "-1e30"},
+        {std::numeric_limits<float>::max(), "3.40282e38"},
+    };
     float value = 0;
     boxFor(value);
     for (const auto& entry : floats) {
@@ -273,15 +297,115 @@ TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)
     EXPECT_EQ(name, "2024.0815");
 }
 
-// The shown text is what a commit writes: 0.0001 goes back as 0.
-TEST_F(TextBoxTest, FocusingAndLeavingWritesTheShownNumberBack)
+// The shown text may be the value cut to four figures: an edit that ends
+// with that text, left alone or typed over with the same characters, writes
+// nothing and raises no commit, however it ends. A changed text is written;
+// an emptied one is a value only for a string.
+TEST_F(TextBoxTest, OnlyATextTheUserChangedIsWritten)
 {
-    float value = 0.0001f;
-    boxFor(value);
+    float number = 0.0f;
+    unsigned width = 0;
+    vesk::ValueTracker::HexInt color;
+    std::string name;
+    struct Kind {
+        std::string what;
+        std::function<void()> bind; // the start value, then the binding
+        const char* shown;
+        const char* edited;
+        std::function<bool()> holdsStart;
+        std::function<bool()> holdsEdited;
+        bool emptiedWrites;
+    };
+    std::vector<Kind> kinds;
+    const struct {
+        const char* what;
+        float value;
+        const char* shown;
+    } floats[] = {{"0.00042", 0.00042f, "0.0"},
+                  {"0.123456", 0.123456f, "0.123"},
+                  {"1e-7", 1e-7f, "0.0"},
+                  {"123456.7", 123456.7f, "123456"},
+                  {"-1e30", -1e30f, "-1e30"}};
+    for (const auto& entry : floats) {
+        const float start = entry.value;
+        kinds.push_back({std::string("the float ") + entry.what, [&, start] { number = start; boxFor(number); },
+                         entry.shown, "0.5", [&, start] { return number == start; },
+                         [&] { return number == 0.5f; }, false});
+    }
+    kinds.push_back({"an unsigned", [&] { width = 40000; boxFor(width); }, "40000", "32768",
+                     [&] { return width == 40000u; }, [&] { return width == 32768u; }, false});
+    kinds.push_back({"a colour", [&] { color.value = 0xc08040; boxFor(color); }, "c08040", "102030",
+                     [&] { return color.value == 0xc08040; }, [&] { return color.value == 0x102030; }, false});
+    kinds.push_back({"a name", [&] { name = "Main Camera"; boxFor(name); }, "Main Camera", "Sky",
+                     [&] { return name == "Main Camera"; }, [&] { return name == "Sky"; }, true});
+
+    enum Edit { EDIT_NONE, EDIT_RETYPED, EDIT_CHANGED, EDIT_EMPTIED };
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } ends[] = {
+        {"focus loss", [&] { vesk::GUI::setFocus(mOther); }},
+        {"Tab", [&] { key(SDLK_TAB); }},
+        {"Return", [&] { key(SDLK_RETURN); }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Edit edit : {EDIT_NONE, EDIT_RETYPED, EDIT_CHANGED, EDIT_EMPTIED}) {
+            for (const auto& end : ends) {
+                SCOPED_TRACE(kind.what + ", edit " + std::to_string(edit) + ", ended by " + end.what);
+                kind.bind();
+                mCommits.count = 0;
+                ASSERT_STREQ(mBox->getText(), kind.shown);
+                mDriver.stroke(LEFT, {{100, 20}});
+                ASSERT_EQ(vesk::GUI::getFocus().get(), mBox.get());
+                if (edit != EDIT_NONE) {
+                    key(SDLK_HOME);
+                    key(SDLK_END, KMOD_LSHIFT);
+                }
+                if (edit == EDIT_RETYPED)
+                    type(kind.shown);
+                else if (edit == EDIT_CHANGED)
+                    type(kind.edited);
+                else if (edit == EDIT_EMPTIED)
+                    key(SDLK_BACKSPACE);
+                end.end();
+                // An empty text takes no Tab or Return: the focus loss ends it.
+                vesk::GUI::setFocus(mOther);
+                mDriver.frame();
+                if (edit == EDIT_CHANGED) {
+                    EXPECT_TRUE(kind.holdsEdited());
+                    EXPECT_GE(mCommits.count, 1);
+                } else if (edit == EDIT_EMPTIED && kind.emptiedWrites) {
+                    EXPECT_STREQ(name.c_str(), "");
+                    EXPECT_GE(mCommits.count, 1);
+                } else {
+                    EXPECT_TRUE(kind.holdsStart()) << "the value keeps its full precision";
+                    EXPECT_EQ(mCommits.count, 0);
+                    EXPECT_STREQ(mBox->getText(), kind.shown);
+                }
+            }
+        }
+    }
+}
+
+// An edit that ends unchanged tells the owner the way Escape does, so that
+// a box shown only while it edits (a rename) goes away.
+TEST_F(TextBoxTest, AnEditEndedUnchangedRaisesTheCancelEvent)
+{
+    std::string name = "Main Camera";
+    boxFor(name);
+    CallbackCounter cancels;
+    cancels.listen(mBox->mCancelCallback);
     focus();
     vesk::GUI::setFocus(mOther);
-    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(cancels.count, 1);
+    EXPECT_EQ(cancels.sender, mBox.get());
+    EXPECT_EQ(mCommits.count, 0);
+    focus();
+    type("Sky");
+    vesk::GUI::setFocus(mOther);
+    EXPECT_EQ(cancels.count, 1) << "a changed text commits";
     EXPECT_EQ(mCommits.count, 1);
+    EXPECT_EQ(name, "Sky");
 }
 
 // A string longer than the formatting buffer shows whole, and a commit

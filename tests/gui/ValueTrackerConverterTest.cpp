@@ -45,6 +45,18 @@ TEST(ValueTrackerConverter, FloatsReadAndWriteFiniteTextOnly)
 {
     EXPECT_EQ(text(1.5f), "1.500000");
     EXPECT_EQ(text(1.5f, 8), "(refused)");
+    // Past seven integer digits only the digits a float carries, and the
+    // text reads back as the same float where those digits are all it has.
+    EXPECT_EQ(text(9999999.0f), "9999999.000000");
+    EXPECT_EQ(text(1e7f), "1e7");
+    EXPECT_EQ(text(-1e30f), "-1e30");
+    EXPECT_EQ(text(std::numeric_limits<float>::infinity()), "inf");
+    EXPECT_EQ(text(1e30f, 4), "(refused)");
+    for (const float large : {1e7f, 1e30f, -1e30f, 1.5e38f}) {
+        float read = 0.0f;
+        EXPECT_TRUE(Converter::fromString(read, text(large).c_str())) << large;
+        EXPECT_EQ(read, large);
+    }
     expectTexts<float>(7.0f, {{"1e3", true, 1000.0f},
                               {" -2.25", true, -2.25f},
                               {"abc", false, 7.0f},

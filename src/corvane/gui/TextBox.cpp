@@ -282,8 +282,7 @@ void TextBox::valueToText()
     // Sized to the value: a long bound string must show whole, or the next
     // commit would write the shortened text over it.
     std::vector<char> buffer(mConverter->textCapacity(), 0);
-    mFormatFailed = buffer.empty() || !mConverter->toString(buffer.data(), static_cast<unsigned>(buffer.size()));
-    if (mFormatFailed) {
+    if (buffer.empty() || !mConverter->toString(buffer.data(), static_cast<unsigned>(buffer.size()))) {
         mText.clear();
     } else {
         // A string is the user's own text, however much it looks like a number.
@@ -291,6 +290,7 @@ void TextBox::valueToText()
             StringFormat::clipSignificantFigures(buffer.data(), sSignificantFigures);
         mText = buffer.data();
     }
+    mShownText = mText;
     mCaret = mAnchor = mText.size();
     mBlinkPhase = 0.0f;
 }
@@ -298,7 +298,11 @@ void TextBox::valueToText()
 void TextBox::textToValue()
 {
     const SmartReference<TextBox> self(this);
-    if (mFormatFailed || !mConverter->fromString(mText.c_str())) {
+    if (mText == mShownText) {
+        mCancelCallback.raise(this);
+        return;
+    }
+    if (!mConverter->fromString(mText.c_str())) {
         valueToText();
         return;
     }
@@ -312,7 +316,6 @@ void TextBox::deleteSelection()
     const size_t start = selectionStart();
     mText.erase(start, selectionEnd() - start);
     mCaret = mAnchor = start;
-    mFormatFailed = false;
 }
 
 void TextBox::backspace()
@@ -324,8 +327,7 @@ void TextBox::backspace()
     } else if (mCaret > 0) {
         mText.erase(mCaret - 1, 1);
         mCaret = mAnchor = mCaret - 1;
-        mFormatFailed = false;
-    }
+        }
     mBlinkPhase = 0.0f;
 }
 
@@ -337,8 +339,7 @@ void TextBox::forwardDelete()
         deleteSelection();
     } else if (mCaret < mText.size()) {
         mText.erase(mCaret, 1);
-        mFormatFailed = false;
-    }
+        }
     mCaret = mAnchor = std::min(mCaret, mText.size());
     mBlinkPhase = 0.0f;
 }
@@ -363,7 +364,6 @@ void TextBox::insertText(const std::string& text)
     mText.insert(mCaret, text);
     mCaret = mAnchor = std::min(mCaret + text.size(), mText.size());
     mBlinkPhase = 0.0f;
-    mFormatFailed = false;
 }
 
 void TextBox::placeCaret(size_t caret, bool keepAnchor)

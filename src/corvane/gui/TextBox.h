@@ -12,9 +12,11 @@ namespace vesk {
 
 // A one-line field that shows its bound value as text (numbers shortened to
 // four significant figures) and writes the text back when the edit ends:
-// Return, Tab or loss of focus. A text that does not parse restores the
-// value and raises nothing. Escape drops the edit: the box shows the value
-// again and lets go of the focus, writing nothing. While focused it edits
+// Return, Tab or loss of focus. Only a text the user changed is written: the
+// text as shown may be the value cut short, and writing it back would cut
+// the value though nobody typed anything. A text that does not parse
+// restores the value and raises nothing. Escape drops the edit: the box
+// shows the value again and lets go of the focus, writing nothing. While focused it edits
 // like a desktop field: caret and Shift selection, Home and End, repeating
 // Backspace, Del and arrows, double click selects all, Ctrl+X, C and V
 // through the clipboard. The edit buffer is the control's own text.
@@ -56,7 +58,9 @@ public:
     // Shows the bound value; caret and anchor go to the end.
     void valueToText();
     // Parses the text into the bound value and raises the event; a text that
-    // does not parse is replaced by the value, without an event.
+    // does not parse is replaced by the value, without an event. The text as
+    // last shown (also one typed over with the same characters) writes
+    // nothing and raises the cancel event instead.
     void textToValue();
     void backspace();
     void forwardDelete();
@@ -70,8 +74,9 @@ public:
 
     ControlCallback mCallback;
     ControlCallback mReturnCallback;
-    // Escape ended the edit; raised while the box still has the focus, so
-    // that an owner can hand it on. The bound value is untouched.
+    // The edit ended and wrote nothing: Escape (raised while the box still
+    // has the focus, so that an owner can hand it on), or a commit of the
+    // text as shown. The bound value is untouched.
     ControlCallback mCancelCallback;
 
 private:
@@ -110,9 +115,9 @@ private:
     bool mStretchable = false;
     bool mSmall = false;
     std::string mWidestText;
-    // The value had no text (its converter has none); such a text is never
-    // committed until the user edits it.
-    bool mFormatFailed = false;
+    // The text the value was last shown as (empty when its converter has
+    // none): committing it unchanged writes nothing.
+    std::string mShownText;
     // The focus is going because of Escape: its loss commits nothing.
     bool mCancelling = false;
     SmartReference<TextureResource> mFrameTexture;

@@ -15,6 +15,29 @@ namespace {
 // Texts the string type makes from numbers.
 using NumberText = AutoBuffer<64, char>;
 
+// A float holds every integer of up to seven digits exactly, but not every
+// one of eight (16777217 is stored as 16777216): from there on "%f" would
+// spell out digits nobody gave it, up to 39 of them, so such a float is
+// written in exponent form with only the digits a float carries.
+constexpr float sPlainFloatLimit = 1e7f;
+static_assert(sPlainFloatLimit < static_cast<float>(1L << std::numeric_limits<float>::digits),
+              "every integer below the limit is a float exactly");
+
+// "1e+07" as "1e7": the sign and the leading zeros of a large number's
+// exponent say nothing and take room in a narrow box.
+void compactExponent(char* text)
+{
+    char* exponent = std::strchr(text, 'e');
+    if (!exponent)
+        return;
+    const char* digits = exponent + 1;
+    if (*digits == '+')
+        ++digits;
+    while (digits[0] == '0' && digits[1])
+        ++digits;
+    std::memmove(exponent + 1, digits, std::strlen(digits) + 1);
+}
+
 } // namespace
 
 template <typename I>
@@ -73,7 +96,12 @@ bool ValueTracker::Converter::scanFloat(const char* text, float& number)
 
 bool ValueTracker::Converter::toString(const float& value, char* buffer, unsigned size)
 {
-    return StringFormat::format(buffer, size, "%f", static_cast<double>(value));
+    if (!(std::fabs(value) >= sPlainFloatLimit))
+        return StringFormat::format(buffer, size, "%f", static_cast<double>(value));
+    if (!StringFormat::format(buffer, size, "%.*g", std::numeric_limits<float>::digits10, static_cast<double>(value)))
+        return false;
+    compactExponent(buffer);
+    return true;
 }
 
 bool ValueTracker::Converter::fromString(float& value, const char* text)

@@ -9,9 +9,10 @@ namespace vesk {
 
 // The conversion rules between each bindable type and text, int, float and
 // bool, in one place: the typed converters only forward to these. Text is
-// written with "%f", "%i", "%u" and "%0.6x" and read back with the same
-// forms; a text that does not parse, or whose number the type cannot hold,
-// is refused and the value left as it was.
+// written with "%f" (a float of eight or more integer digits in exponent
+// form), "%i", "%u" and "%0.6x" and read back with the same forms; a text
+// that does not parse, or whose number the type cannot hold, is refused and
+// the value left as it was.
 class ValueTracker::Converter
 {
 public:

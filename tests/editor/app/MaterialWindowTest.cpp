@@ -24,6 +24,7 @@
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/Menu.h"
 #include "corvane/gui/ScrollBox.h"
+#include "corvane/gui/Slider.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/FileQuery.h"
@@ -35,6 +36,7 @@
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "cpr/src/Render.h"
+#include "support/ControlSearch.h"
 #include "support/EditorPanelTest.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
@@ -122,6 +124,25 @@ protected:
     std::array<int, 2> stripPoint(const char* name) { return cellPoint(name, 43.0f, 8.0f); }
     std::array<int, 2> swatchPoint(const char* name) { return cellPoint(name, 43.0f, 59.0f); }
 
+
+    // The window point at the centre of the number box beside the field's
+    // slider in the material's panel.
+    std::array<int, 2> boxPoint(const char* field)
+    {
+        vesk::Slider* slider = corvane_test::findByLabel<vesk::Slider>(*palette().getPropertiesWindow(), field);
+        const SmartReference<vesk::Control> row = slider ? slider->getParent() : nullptr;
+        for (uint32_t i = 0; row && i + 1 < row->getChildCount(); ++i) {
+            if (row->getChild(i).get() != slider)
+                continue;
+            const SmartReference<vesk::Control> box = row->getChild(i + 1);
+            float x = box->getBounds().getCenterX();
+            float y = box->getBounds().getCenterY();
+            row->makeWorldSpace(x, y);
+            return {static_cast<int>(x), static_cast<int>(y)};
+        }
+        ADD_FAILURE() << "no box beside " << field;
+        return {-1, -1};
+    }
 
     // Two meshes in a group "part", each named after its object.
     void importModel()
@@ -418,13 +439,119 @@ TEST_F(MaterialWindowTest, SwatchesRenderOnlyWhenTheirTextChanges)
     editor.historyRevert(-1);
     EXPECT_EQ(palette().getRenderCount(), before);
     EXPECT_EQ(selectedName(), "a");
-    EXPECT_EQ(names(), (std::vector<std::string>{"Default", "NewMat01", "a", "b"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Default", "a", "b", "NewMat01"}));
 
     // A load renders every swatch, in key order with nothing selected.
     const std::string path = mFolder.file("four.cvscene");
     ASSERT_TRUE(editor.writeScene(path.c_str()));
     ASSERT_TRUE(editor.loadScene(path.c_str()));
     EXPECT_EQ(selectedName(), "");
+}
+
+// The list keeps the order the user saw, whatever the undo state holds: a
+// material edited, renamed, added or deleted since keeps its place, and one
+// that comes back takes the place it had.
+TEST_F(MaterialWindowTest, UndoAndRedoKeepThePalettesOrder)
+{
+    EditorHarness& harness = begin();
+    vesk::Editor& editor = harness.editor();
+    add("Copper");
+    add("Brass", unlitText("1 0.8 0.2"));
+    add("Alu", unlitText("0.9 0.9 0.9"));
+    harness.frame();
+    editor.mHistory->pushIfModified();
+    using Names = std::vector<std::string>;
+    const Names first = {"Default", "Copper", "Brass", "Alu"};
+    ASSERT_EQ(names(), first);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        Names shown;
+    } steps[] = {
+        {"a text edited",
+         [&] {
+             vesk::ColorPicker::pickerHide();
+             palette().getPropertiesWindow()->clearProperties(true);
+             static_cast<MaterialResource&>(*Resource::get("Copper")).fromString(unlitText("0.9 0.5 0.3").c_str());
+         },
+         first},
+        {"a rename",
+         [&] {
+             click(stripPoint("Brass"));
+             harness.passTime(0.5, 1);
+             click(stripPoint("Brass"));
+             harness.driver().typeTextAndReturn("Zinc");
+             harness.frame();
+         },
+         {"Default", "Copper", "Zinc", "Alu"}},
+        {"a new material", [&] { MaterialWindow::onNewMaterial(nullptr, &window()); },
+         {"Default", "Copper", "Zinc", "Alu", "NewMat01"}},
+        {"a delete",
+         [&] {
+             select("Copper");
+             palette().deleteSelected();
+         },
+         {"Default", "Zinc", "Alu", "NewMat01"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        harness.frame();
+        // The editor takes the snapshot itself after a key or button is let go.
+        editor.mHistory->pushIfModified();
+        ASSERT_EQ(names(), step.shown);
+    }
+    for (int i = int(std::size(steps)) - 1; i >= 0; --i) {
+        editor.historyRevert(-1);
+        EXPECT_EQ(names(), i > 0 ? steps[i - 1].shown : first) << "undo of " << steps[i].what;
+    }
+    for (const auto& step : steps) {
+        editor.historyRevert(1);
+        EXPECT_EQ(names(), step.shown) << "redo of " << step.what;
+    }
+}
+
+// The boxes show Gloss and Horizon Smoothing cut to four figures; a click
+// into each box and out again types nothing, so the saved scene keeps the
+// values the file gave.
+TEST_F(MaterialWindowTest, ClickingIntoANumberBoxAndOutKeepsTheSavedValue)
+{
+    EditorHarness& harness = begin();
+    std::string text = MaterialResource::sDefaultText;
+    const std::string plain = "@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n@End";
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(),
+                 "@Sub SRMicrosurface = SRMicrosurfaceGlossMap\n    Gloss = 0.00042\n"
+                 "    Horizon Smoothing = 0.123456\n@End");
+    add("Fine", text);
+    const std::string path = mFolder.file("fine.cvscene");
+    ASSERT_TRUE(harness.editor().writeScene(path.c_str()));
+    ASSERT_TRUE(harness.editor().loadScene(path.c_str()));
+    harness.frame();
+    click(swatchPoint("Fine"));
+    ASSERT_EQ(selectedName(), "Fine");
+    harness.frames(2);
+    const vesk::Control& viewport = *harness.editor().mViewport;
+    const std::array<int, 2> away = {int(viewport.getBounds().getCenterX()), int(viewport.getBounds().getCenterY())};
+    for (const char* field : {"Gloss", "Horizon Smoothing"}) {
+        SCOPED_TRACE(field);
+        const std::array<int, 2> box = boxPoint(field);
+        click(box);
+        ASSERT_NE(dynamic_cast<vesk::TextBox*>(vesk::GUI::getFocus().get()), nullptr) << "the box has the focus";
+        click(away);
+        harness.passTime(0.5, 1);
+        click(box);
+        harness.driver().tap(SDLK_TAB);
+        harness.frame();
+        click(box);
+        harness.driver().tap(SDLK_RETURN);
+        harness.frame();
+    }
+    ASSERT_TRUE(harness.editor().writeScene(path.c_str()));
+    const std::string saved = corvane_test::readWholeFile(path);
+    EXPECT_NE(saved.find("Gloss = 0.00042\n"), std::string::npos);
+    EXPECT_NE(saved.find("Horizon Smoothing = 0.123456\n"), std::string::npos);
 }
 
 TEST_F(MaterialWindowTest, AnUnlitRedSwatchIsRedOnTheClearGrey)

@@ -323,6 +323,12 @@ void MaterialPalette::rebuildList(bool resize)
         if (held == mMaterials.end())
             found.emplace_back(key, material);
     }
+    // The cache holds the materials in key order, and so does an undo state:
+    // back from one, each takes the place it had in the list.
+    if (mReverting) {
+        std::stable_sort(found.begin(), found.end(),
+                         [this](const auto& a, const auto& b) { return placeOf(a.first) < placeOf(b.first); });
+    }
     // Kept swatches of the same text first, then the other kept render
     // targets (rendered again), then new ones.
     std::vector<SmartReference<MaterialRef>> made(found.size());
@@ -348,8 +354,11 @@ void MaterialPalette::rebuildList(bool resize)
         entry->mMaterial = found[i].second;
         updatePreview(*entry);
         mMaterials.push_back(entry);
+        if (!mReverting || placeOf(entry->mName) == mPlaces.size())
+            place(entry->mName);
     }
     mKeptSwatches.clear();
+    mReverting = false;
     layout();
     if (resize)
         checkResize();
@@ -362,8 +371,23 @@ void MaterialPalette::releaseFields()
     mPropertiesWindow->clearProperties(true);
 }
 
+size_t MaterialPalette::placeOf(const std::string& name) const
+{
+    return static_cast<size_t>(std::find(mPlaces.begin(), mPlaces.end(), name) - mPlaces.begin());
+}
+
+void MaterialPalette::place(const std::string& name, const std::string* after)
+{
+    mPlaces.erase(std::remove(mPlaces.begin(), mPlaces.end(), name), mPlaces.end());
+    const size_t index = after ? std::min(placeOf(*after) + 1, mPlaces.size()) : mPlaces.size();
+    mPlaces.insert(mPlaces.begin() + static_cast<std::ptrdiff_t>(index), name);
+}
+
 void MaterialPalette::clearList(bool keepSwatches)
 {
+    mReverting = keepSwatches;
+    if (!keepSwatches)
+        mPlaces.clear();
     mClearing = true;
     releaseFields();
     mSelected = -1;
@@ -540,6 +564,8 @@ void MaterialPalette::onRename(Control*, void* userData)
     MaterialRef& entry = *palette->mMaterials[palette->mSelected];
     const SmartReference<MaterialResource> material = entry.mMaterial;
     Resource::remove(material.get());
+    // The earlier name keeps its place as well, for an undo of the rename.
+    palette->place(palette->mRenameText, &entry.mName);
     entry.mName = palette->mRenameText;
     Resource::store(material.get(), entry.mName.c_str());
 }

@@ -76,9 +76,11 @@ public:
     // Adds an entry for every cache material no entry holds yet.
     void rebuildList(bool resize);
     // Lets go of every entry. The next rebuild reuses their render targets;
-    // with keepSwatches an entry made for the same material text takes the
-    // old swatch as it is instead of rendering it again (an undo or redo
-    // changes few materials).
+    // with keepSwatches (an undo or redo, which changes few materials) an
+    // entry made for the same material text takes the old swatch as it is
+    // instead of rendering it again, and every material goes back to the
+    // place its name had in the list. Else the list starts anew, in key
+    // order.
     void clearList(bool keepSwatches = false);
     void updatePreview(MaterialRef& entry);
     static uint64_t computeHash(const MaterialRef* entry);
@@ -124,6 +126,10 @@ public:
 private:
     bool validSelection() const { return mSelected >= 0 && mSelected < int(mMaterials.size()); }
     void layout();
+    // The index of the name in mPlaces; its size when not there.
+    size_t placeOf(const std::string& name) const;
+    // Moves the name in mPlaces just after the other, or to the end.
+    void place(const std::string& name, const std::string* after = nullptr);
     // An entry with its render target, holding no material yet.
     static SmartReference<MaterialRef> newEntry();
     // Lets go of the widgets that write into the selected material.
@@ -151,6 +157,13 @@ private:
     std::vector<SmartReference<MaterialRef>> mKeptSwatches;
     uint64_t mRenderCount = 0;
     bool mClearing = false;
+    // The next rebuild follows an undo or redo.
+    bool mReverting = false;
+    // Every name listed since the list started anew, in the order listed,
+    // also those deleted or renamed since, so that an undo or redo that
+    // brings one back shows it where it was. A name listed again as new goes
+    // to the end, as its entry does.
+    std::vector<std::string> mPlaces;
 };
 
 } // namespace vesk
