@@ -1,0 +1,111 @@
+#include "support/TestProcess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace corvane_test {
+
+namespace {
+
+pid_t sTestPid = 0;
+// A pipe every forked child inherits (a started program does not): a
+// stray writes its report into it, and the test process reads it.
+int sReports[2] = {-1, -1};
+
+// The processes whose parent is the calling process, from /proc/PID/stat:
+// "PID (COMMAND) STATE PPID ...", where the command may hold anything.
+std::vector<pid_t> children()
+{
+    std::vector<pid_t> found;
+    const pid_t self = getpid();
+    DIR* folder = opendir("/proc");
+    if (!folder)
+        return found;
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (*end || pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t name = line.rfind(')');
+        char state = 0;
+        long parent = 0;
+        if (name != std::string::npos && std::istringstream(line.substr(name + 1)) >> state >> parent &&
+            parent == self)
+            found.push_back(pid_t(pid));
+    }
+    closedir(folder);
+    return found;
+}
+
+} // namespace
+
+void TestProcess::mark()
+{
+    sTestPid = getpid();
+    // The processes a case's children leave behind come to this process
+    // when their parents end, instead of to the system's first process.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (pipe2(sReports, O_CLOEXEC | O_NONBLOCK) != 0)
+        sReports[0] = sReports[1] = -1;
+}
+
+bool TestProcess::isCurrent()
+{
+    return getpid() == sTestPid;
+}
+
+void TestProcess::endStray(const std::string& where)
+{
+    std::string report = "process " + std::to_string(getpid()) + ", forked from the test process, reached " + where +
+                         ": a process a case forks must end with exit or _exit, never return from the case or "
+                         "throw out of it";
+    // One write keeps a report whole among the reports of other strays.
+    report.resize(std::min<size_t>(report.size(), PIPE_BUF - 1));
+    report += '\n';
+    const std::string line = "\n[  STRAY   ] " + report;
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    if (sReports[1] >= 0)
+        ignored = write(sReports[1], report.data(), report.size());
+    (void)ignored;
+    _exit(sStrayStatus);
+}
+
+std::vector<std::string> TestProcess::takeStrayReports()
+{
+    std::string text;
+    char buffer[PIPE_BUF];
+    ssize_t count;
+    while (sReports[0] >= 0 && (count = read(sReports[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, size_t(count));
+    std::vector<std::string> reports;
+    std::istringstream lines(text);
+    for (std::string report; std::getline(lines, report);)
+        reports.push_back(report);
+    return reports;
+}
+
+void TestProcess::endDescendants()
+{
+    // A killed child's own children come to this process as it ends, so
+    // each round kills whoever is a child now; none left ends the rounds.
+    for (;;) {
+        for (const pid_t child : children())
+            kill(child, SIGKILL);
+        if (waitpid(-1, nullptr, __WALL) < 0 && errno != EINTR)
+            return;
+    }
+}
+
+} // namespace corvane_test
