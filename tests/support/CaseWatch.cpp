@@ -11,8 +11,8 @@ namespace corvane_test {
 
 namespace {
 
-// The build's limit, which the ctest entries' limits are made from
-// (tests/CMakeLists.txt).
+// The build's limit, which the ctest entries' limits leave room for
+// (cmake/CorvaneTestLimits.cmake).
 constexpr int sDefaultSeconds = CORVANE_CASE_SECONDS;
 
 // The status of a process whose case was stopped.

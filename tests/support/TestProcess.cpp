@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace corvane_test {
 
@@ -99,12 +102,15 @@ std::vector<std::string> TestProcess::takeStrayReports()
 void TestProcess::endDescendants()
 {
     // A killed child's own children come to this process as it ends, so
-    // each round kills whoever is a child now; none left ends the rounds.
-    for (;;) {
-        for (const pid_t child : children())
+    // each round kills whoever is a child now and reaps whoever has ended;
+    // none left ends the rounds. No wait blocks: another thread of the
+    // process may start a child while this one runs.
+    for (std::vector<pid_t> found; !(found = children()).empty();) {
+        for (const pid_t child : found)
             kill(child, SIGKILL);
-        if (waitpid(-1, nullptr, __WALL) < 0 && errno != EINTR)
-            return;
+        while (waitpid(-1, nullptr, __WALL | WNOHANG) > 0) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
