@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -25,8 +25,28 @@ pid_t sTestPid = 0;
 // stray writes its report into it, and the test process reads it.
 int sReports[2] = {-1, -1};
 
-// The processes whose parent is the calling process, from /proc/PID/stat:
-// "PID (COMMAND) STATE PPID ...", where the command may hold anything.
+// The process's parent, from /proc/PID/stat: "PID (COMMAND) STATE PPID
+// ...", where the command may hold anything; 0 when the process has gone.
+// Read with plain system calls: a process may end while it is read, and
+// the stream library would throw then.
+pid_t parentOf(const char* pid)
+{
+    const int file = open(("/proc/" + std::string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char text[512];
+    const ssize_t count = read(file, text, sizeof(text) - 1);
+    close(file);
+    if (count <= 0)
+        return 0;
+    text[count] = 0;
+    const char* name = std::strrchr(text, ')');
+    char state = 0;
+    int parent = 0;
+    return name && std::sscanf(name + 1, " %c %d", &state, &parent) == 2 ? pid_t(parent) : 0;
+}
+
+// The processes whose parent is the calling process.
 std::vector<pid_t> children()
 {
     std::vector<pid_t> found;
@@ -37,15 +57,7 @@ std::vector<pid_t> children()
     while (const dirent* entry = readdir(folder)) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
-        if (*end || pid <= 0)
-            continue;
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t name = line.rfind(')');
-        char state = 0;
-        long parent = 0;
-        if (name != std::string::npos && std::istringstream(line.substr(name + 1)) >> state >> parent &&
-            parent == self)
+        if (!*end && pid > 0 && parentOf(entry->d_name) == self)
             found.push_back(pid_t(pid));
     }
     closedir(folder);
