@@ -11,7 +11,7 @@
 # main stops a case, set-up or tear-down that runs past its limit and ends
 # the program (tests/support/CaseWatch), so an entry waits at most once for
 # a hung case, and a hang is named before ctest cuts the entry off. No limit
-# is below a minute (a process's start on an overloaded machine) or above
+# is below two minutes (a process's start on an overloaded machine) or above
 # 45 minutes (a CI run has 90). The cost orders the entries: ctest starts the
 # costliest first, so that the cores end together; the costs ctest measured
 # in an earlier run of the same tree take their place
@@ -25,7 +25,7 @@ set(CORVANE_ENTRY_START_SECONDS 5)
 # Cases to a second of need.
 set(CORVANE_ENTRY_CASES_A_SECOND 4)
 set(CORVANE_ENTRY_NEED_TIMES 5)
-set(CORVANE_ENTRY_LEAST_SECONDS 60)
+set(CORVANE_ENTRY_LEAST_SECONDS 120)
 set(CORVANE_ENTRY_MOST_SECONDS 2700)
 
 # The longest entries' seconds. One row an entry: its name, its seconds.
@@ -54,6 +54,10 @@ set(CORVANE_ENTRY_COSTS
   tools.matview 30
   editor.MainMenuShortcutTest 29
   editor.ScenarioInProcess 29
+  # The replays, alone on a machine at a load of 50 on eight cores.
+  fuzz_corpus.OBJFileFuzz 86
+  fuzz_corpus.AssimpFormatsFuzz 60
+  fuzz_corpus.SceneReaderFuzz 52
 )
 
 # Gives the entry its limit and cost: it runs the given number of cases,
