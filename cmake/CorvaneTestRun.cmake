@@ -3,10 +3,11 @@
 # (PROGRAM may be a launcher, such as xvfb-run, that runs the test program
 # with the environment it got). The entry fails when the program fails, and
 # also when it ended before its test cases were done, whatever its status: a
-# case that called exit or _exit, or one stopped for running too long. The
-# test framework keeps a file while cases run (TEST_PREMATURE_EXIT_FILE) and
-# removes it once they are all done; the test main writes the running case's
-# name into it (tests/support/CaseWatch), so the message names the case.
+# case that called exit or _exit, or a case, a suite's set-up or tear-down
+# stopped for running too long. The test framework keeps a file while cases
+# run (TEST_PREMATURE_EXIT_FILE) and removes it once they are all done; the
+# test main writes what runs into it (tests/support/CaseWatch), so the
+# message names the case or set-up.
 
 # ctest runs this with no policies set.
 cmake_minimum_required(VERSION 3.25)

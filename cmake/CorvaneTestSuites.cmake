@@ -7,8 +7,8 @@
 # says. The entries a folder adds (corvane_test_entry in tests/CMakeLists.txt)
 # run the cases a filter selects. Every entry runs its program through the
 # runner, which fails it when a case ends the process; the test main stops a
-# case that hangs and names it, and the entry's time limit, made here alone,
-# leaves it the room to.
+# case that hangs and names it, and the entry's time limit
+# (cmake/CorvaneTestLimits.cmake) leaves it the room to.
 #
 # Inputs:
 #   TEST_BINARY   the test program
@@ -20,18 +20,20 @@
 #                 (they test what a process does once); their entries are
 #                 PREFIX.Suite.Case, parameterised and typed suites of the
 #                 fixture included ("Prefix/Fixture", "Fixture/0")
-#   CASE_SECONDS  the time a case may run before the test main stops it
 #   ENTRIES       the entries the program's folder adds: calls of
 #                 corvane_test_entry below
 
 # ctest reads this with no policies set.
 cmake_minimum_required(VERSION 3.25)
 
+include(${CMAKE_CURRENT_LIST_DIR}/CorvaneTestLimits.cmake)
+
 execute_process(COMMAND "${TEST_BINARY}" --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   # An entry that lists again, so the run shows why the program would not.
   add_test(${TEST_PREFIX}TestList ${TEST_RUNNER} "${TEST_BINARY}" --gtest_list_tests)
+  corvane_entry_limits(${TEST_PREFIX}TestList 1 ${CORVANE_CASE_SECONDS})
   return()
 endif()
 
@@ -53,57 +55,15 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# What the longest entries take, in seconds, in one run of a fresh tree on a
-# busy machine: ctest starts the costliest first, so that the cores end
-# together. The costs ctest measured in an earlier run of the same tree take
-# their place (Testing/Temporary/CTestCostData.txt); a fresh tree has none.
-# An entry not named here costs little. One row an entry: its name, its
-# seconds.
-set(entry_costs
-  editor.ScenarioUnderXvfb 143
-  strict32.tests_render 128
-  tools.renderRanges 114
-  tools.render 114
-  strict32.tests_material 108
-  editor.EditorTest 107
-  tools.renderBlocks 93
-  tools.renderModel 81
-  editor.MaterialWindowTest 63
-  editor.OutlineWindowTest 59
-  editor.MainMenuFileTest 57
-  editor.MainMenuEditTest 55
-  editor.UpdateWindowTest 53
-  editor.ViewportTest 52
-  tools.imgconv 47
-  tools.EveryTool/toolPaths 41
-  strict32.tests_tools 41
-  editor.MainMenuTest 38
-  tools.meshimport 34
-  editor.TurntableTest 31
-  editor.SkyBoxBrowserTest 30
-  editor.HistorySceneTest 30
-  tools.matview 30
-  editor.MainMenuShortcutTest 29
-  editor.ScenarioInProcess 29
-)
-
-# Adds an entry that runs COMMAND... and the given number of cases, each up
-# to case_seconds: it may take as long as all of them at their limit and the
-# process's start and end besides, so the test main stops a hung case and
-# names it before ctest cuts the entry off.
+# Adds an entry that runs COMMAND... and the given number of cases, each
+# stopped by the test main after case_seconds.
 function(corvane_add_entry name cases case_seconds environment)
   add_test("${name}" ${ARGN})
-  if(NOT case_seconds EQUAL CASE_SECONDS)
+  if(NOT case_seconds EQUAL CORVANE_CASE_SECONDS)
     list(APPEND environment CORVANE_CASE_SECONDS=${case_seconds})
   endif()
-  math(EXPR limit "${cases} * ${case_seconds} + ${CASE_SECONDS}")
-  set_tests_properties("${name}" PROPERTIES TIMEOUT ${limit} ENVIRONMENT "${environment}")
-  list(FIND entry_costs "${name}" row)
-  if(row GREATER_EQUAL 0)
-    math(EXPR row "${row} + 1")
-    list(GET entry_costs ${row} cost)
-    set_tests_properties("${name}" PROPERTIES COST ${cost})
-  endif()
+  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
+  corvane_entry_limits("${name}" ${cases} ${case_seconds})
 endfunction()
 
 # How many of the program's cases a gtest filter selects: patterns joined by
@@ -134,12 +94,15 @@ endfunction()
 
 # An entry a folder adds (see corvane_test_entry in tests/CMakeLists.txt).
 set(added)
-function(corvane_test_entry name filter case_seconds launcher arguments environment pass)
+function(corvane_test_entry name filter case_seconds launcher arguments environment pass fail)
   corvane_filter_count("${filter}" cases)
   corvane_add_entry("${name}" ${cases} ${case_seconds} "${environment}"
     ${TEST_RUNNER} ${launcher} "${TEST_BINARY}" ${arguments} "--gtest_filter=${filter}")
   if(NOT pass STREQUAL "")
     set_tests_properties("${name}" PROPERTIES PASS_REGULAR_EXPRESSION "${pass}")
+  endif()
+  if(NOT fail STREQUAL "")
+    set_tests_properties("${name}" PROPERTIES FAIL_REGULAR_EXPRESSION "${fail}")
   endif()
   set(added ${added} "${name}" PARENT_SCOPE)
 endfunction()
@@ -155,7 +118,7 @@ foreach(suite IN LISTS suites)
   if(fixture IN_LIST CASE_SUITES)
     foreach(case IN LISTS "cases_${suite}")
       set(name "${TEST_PREFIX}${suite}.${case}")
-      corvane_add_entry("${name}" 1 ${CASE_SECONDS} "" ${TEST_RUNNER} "${TEST_BINARY}" "--gtest_filter=${suite}.${case}")
+      corvane_add_entry("${name}" 1 ${CORVANE_CASE_SECONDS} "" ${TEST_RUNNER} "${TEST_BINARY}" "--gtest_filter=${suite}.${case}")
       if(case MATCHES "^DISABLED_")
         set_tests_properties("${name}" PROPERTIES DISABLED TRUE)
       endif()
@@ -168,6 +131,6 @@ foreach(suite IN LISTS suites)
   if(count EQUAL 0 OR suite MATCHES "^DISABLED_")
     continue()
   endif()
-  corvane_add_entry("${TEST_PREFIX}${suite}" ${count} ${CASE_SECONDS} "" ${TEST_RUNNER} "${TEST_BINARY}"
+  corvane_add_entry("${TEST_PREFIX}${suite}" ${count} ${CORVANE_CASE_SECONDS} "" ${TEST_RUNNER} "${TEST_BINARY}"
     "--gtest_filter=${suite}.*")
 endforeach()

@@ -5,20 +5,32 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/TestProcess.h"
+
 namespace corvane_test {
 
 namespace {
 
-// The build's limit, which the ctest entries' limits are made from
-// (tests/CMakeLists.txt).
+// The build's limit, which the ctest entries' limits leave room for
+// (cmake/CorvaneTestLimits.cmake).
 constexpr int sDefaultSeconds = CORVANE_CASE_SECONDS;
 
 // The status of a process whose case was stopped.
 constexpr int sStoppedStatus = 1;
 
-std::string fullName(const testing::TestInfo& test)
+// Whether no case of the suite runs after this one: its suite's tear-down
+// follows.
+bool lastToRun(const testing::TestInfo& test)
 {
-    return std::string(test.test_suite_name()) + "." + test.name();
+    const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+    bool after = false;
+    for (int index = 0; suite && index < suite->total_test_count(); ++index) {
+        const testing::TestInfo* other = suite->GetTestInfo(index);
+        if (after && other->should_run())
+            return false;
+        after = after || other == &test;
+    }
+    return true;
 }
 
 } // namespace
@@ -51,22 +63,68 @@ int CaseWatch::limitSeconds()
     return text && *text && !*end && seconds > 0 && seconds <= 86400 ? int(seconds) : sDefaultSeconds;
 }
 
+std::string CaseWatch::fullName(const testing::TestInfo& test)
+{
+    return std::string(test.test_suite_name()) + "." + test.name();
+}
+
+void CaseWatch::OnEnvironmentsSetUpStart(const testing::UnitTest&)
+{
+    begin("the environments' set-up");
+}
+
+void CaseWatch::OnEnvironmentsSetUpEnd(const testing::UnitTest&)
+{
+    finish("after the environments' set-up");
+}
+
+void CaseWatch::OnTestSuiteStart(const testing::TestSuite& suite)
+{
+    begin("the set-up of the suite " + std::string(suite.name()) + " (SetUpTestSuite)");
+}
+
 void CaseWatch::OnTestStart(const testing::TestInfo& test)
+{
+    begin(fullName(test));
+}
+
+void CaseWatch::OnTestEnd(const testing::TestInfo& test)
+{
+    begin(lastToRun(test) ? "the tear-down of the suite " + std::string(test.test_suite_name()) +
+                                " (TearDownTestSuite), after " + fullName(test)
+                          : "after " + fullName(test));
+}
+
+void CaseWatch::OnTestSuiteEnd(const testing::TestSuite& suite)
+{
+    finish("after the suite " + std::string(suite.name()));
+}
+
+void CaseWatch::OnEnvironmentsTearDownStart(const testing::UnitTest&)
+{
+    begin("the environments' tear-down");
+}
+
+void CaseWatch::OnEnvironmentsTearDownEnd(const testing::UnitTest&)
+{
+    finish("after the environments' tear-down");
+}
+
+void CaseWatch::begin(const std::string& stretch)
 {
     if (!mMaker.isCurrent())
         return;
-    const std::string name = fullName(test);
-    note(name);
+    note(stretch);
     {
         const std::lock_guard<std::mutex> lock(mWatched->mutex);
-        mWatched->running = name;
+        mWatched->running = stretch;
         mWatched->deadline = std::chrono::steady_clock::now() + mLimit;
         ++mWatched->started;
     }
     mWatched->changed.notify_all();
 }
 
-void CaseWatch::OnTestEnd(const testing::TestInfo& test)
+void CaseWatch::finish(const std::string& where)
 {
     if (!mMaker.isCurrent())
         return;
@@ -76,7 +134,7 @@ void CaseWatch::OnTestEnd(const testing::TestInfo& test)
         ++mWatched->started;
     }
     mWatched->changed.notify_all();
-    note("after " + fullName(test));
+    note(where);
 }
 
 void CaseWatch::note(const std::string& where)
@@ -109,6 +167,9 @@ void CaseWatch::stopHungCase(const std::string& running)
     note(message);
     std::printf("\n[  STOPPED ] %s\n", message.c_str());
     std::fflush(stdout);
+    // A process the stopped case left would hold the entry's output open
+    // until ctest's limit, and outlive the test program.
+    TestProcess::endDescendants();
     _exit(sStoppedStatus);
 }
 

@@ -19,11 +19,15 @@ namespace corvane_test {
 // a ctest entry (cmake/CorvaneTestRun.cmake) finds the file left behind by
 // a case that ended the process and names it. A case that runs past the
 // limit (the build's, or CORVANE_CASE_SECONDS when that is a positive
-// number) is stopped from a thread of its own: its name is printed and the
-// process ends with a failure. The limit is far beyond what any case takes
-// on a busy machine; only a case that hangs reaches it. In a child forked
-// from the test process the listener does nothing: the child has no
-// watching thread, and the running case and its file are the parent's.
+// number) is stopped from a thread of its own: its name is printed, every
+// process below the test process is ended (TestProcess), and the process
+// ends with a failure. A suite's set-up and tear-down (SetUpTestSuite,
+// TearDownTestSuite) and the environments' are watched and named the same
+// way, each with the limit of a case. The limit is far beyond what any
+// case takes on a busy machine; only a case that hangs reaches it. In a
+// child forked from the test process the listener does nothing: the child
+// has no watching thread, and the running case and its file are the
+// parent's.
 class CaseWatch : public testing::EmptyTestEventListener
 {
 public:
@@ -35,11 +39,19 @@ public:
     CaseWatch(const CaseWatch&) = delete;
     CaseWatch& operator=(const CaseWatch&) = delete;
 
+    void OnEnvironmentsSetUpStart(const testing::UnitTest&) override;
+    void OnEnvironmentsSetUpEnd(const testing::UnitTest&) override;
+    void OnTestSuiteStart(const testing::TestSuite& suite) override;
     void OnTestStart(const testing::TestInfo& test) override;
     void OnTestEnd(const testing::TestInfo& test) override;
+    void OnTestSuiteEnd(const testing::TestSuite& suite) override;
+    void OnEnvironmentsTearDownStart(const testing::UnitTest&) override;
+    void OnEnvironmentsTearDownEnd(const testing::UnitTest&) override;
 
     // The limit a case has, in seconds.
     static int limitSeconds();
+    // "Suite.Case".
+    static std::string fullName(const testing::TestInfo& test);
 
 private:
     // What the listener and its thread share, the thread itself among it. The
@@ -58,6 +70,12 @@ private:
         std::thread thread;
     };
 
+    // The stretch of the run that starts now, watched under its name; the
+    // name is noted for the runner.
+    void begin(const std::string& stretch);
+    // No stretch is watched until the next begins; where the run is now is
+    // noted.
+    void finish(const std::string& where);
     void note(const std::string& where);
     void watch(Watched& watched);
     [[noreturn]] void stopHungCase(const std::string& running);

@@ -54,7 +54,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
 
 ChildProcess::~ChildProcess()
 {
-    if (mPid > 0) {
+    if (mPid > 0 && mMaker.isCurrent()) {
         kill(mPid, SIGTERM);
         // A program may answer the request to end with a question nobody
         // sees; it is killed then.

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "support/MakerProcess.h"
+
 namespace corvane_test {
 
 // A helper program started from an argument vector (never a shell string),
 // its standard output read through a pipe and its errors discarded; or a
 // program under test started with an environment of its own, its output and
 // errors appended to a log file. A child still running when the object goes
-// is stopped (killed when it does not end soon) and reaped. Every wait is
-// bounded.
+// is stopped (killed when it does not end soon) and reaped, by the process
+// that started it only: a process forked from that one leaves the child
+// alone. Every wait is bounded.
 class ChildProcess
 {
 public:
@@ -56,6 +59,7 @@ private:
     std::string readAll(std::chrono::milliseconds patience);
     void spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t& actions, char** environment);
 
+    const MakerProcess mMaker;
     pid_t mPid = -1;
     int mOutput = -1;
     std::string mPending;

@@ -13,7 +13,7 @@ Fifo::Fifo(std::string path) : mPath(std::move(path)), mMade(::mkfifo(mPath.c_st
 
 Fifo::~Fifo()
 {
-    if (mMade)
+    if (mMade && mMaker.isCurrent())
         ::unlink(mPath.c_str());
 }
 

@@ -3,10 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "support/MakerProcess.h"
+
 namespace corvane_test {
 
 // A named pipe that nothing writes to or reads from: opening it the plain
-// way waits for ever. Removed when the object goes.
+// way waits for ever. Removed when the object goes, in the process that
+// made it.
 class Fifo
 {
 public:
@@ -23,6 +26,7 @@ public:
     bool finishesPromptly(const std::function<void()>& work) const;
 
 private:
+    const MakerProcess mMaker;
     std::string mPath;
     bool mMade = false;
 };

@@ -106,8 +106,11 @@ LoopbackServer::LoopbackServer(Handler handler, const std::string& certificate, 
 LoopbackServer::~LoopbackServer()
 {
     mStop = true;
-    if (mThread.joinable())
+    // A forked process holds a copy of the thread's handle, not the thread.
+    if (mThread.joinable() && mMaker.isCurrent())
         mThread.join();
+    else if (mThread.joinable())
+        mThread.detach();
     if (mListener >= 0)
         close(mListener);
     SSL_CTX_free(mTLSContext);

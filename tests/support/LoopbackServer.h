@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "support/MakerProcess.h"
+
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -14,7 +16,8 @@ namespace corvane_test {
 // connection at a time on a thread of its own, in the clear or, given a
 // certificate and its key (PEM files), over TLS. The handler writes the
 // whole answer; the connection closes when it returns. Every wait is
-// bounded, so a test that goes wrong fails instead of hanging.
+// bounded, so a test that goes wrong fails instead of hanging. A process
+// forked from the one that made the server has no serving thread to stop.
 class LoopbackServer
 {
 public:
@@ -67,6 +70,7 @@ private:
     void serve();
     void answer(Connection& connection);
 
+    const MakerProcess mMaker;
     Handler mHandler;
     SSL_CTX* mTLSContext = nullptr;
     int mListener = -1;

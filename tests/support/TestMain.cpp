@@ -4,7 +4,9 @@
 // started by hand from any folder finds its shaders, skins and skies. Each
 // test case starts as CaseStart says, with a fresh per-user folder of its
 // own, and is watched (CaseWatch): a case that hangs is stopped, and one
-// that ends the process is named.
+// that ends the process is named. A process a case forks never runs the
+// test framework on (StrayProcessGuard), and whatever a case leaves running
+// ends with the test program (TestProcess).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +20,9 @@
 
 #include "support/CaseStart.h"
 #include "support/CaseWatch.h"
+#include "support/StrayProcessGuard.h"
 #include "support/TempFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -52,6 +56,7 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+    corvane_test::TestProcess::mark();
     setHeadlessEnvironment();
     if (chdir(CORVANE_BINARY_DIR) != 0) {
         std::perror("cannot move to the build folder " CORVANE_BINARY_DIR);
@@ -65,9 +70,18 @@ int main(int argc, char** argv)
     listeners.Append(new corvane_test::CaseStart());
     corvane_test::CaseWatch* watch = new corvane_test::CaseWatch();
     listeners.Append(watch);
-    const int status = RUN_ALL_TESTS();
+    listeners.Append(new corvane_test::StrayProcessGuard());
+    int status = RUN_ALL_TESTS();
     // Its thread stops before the leak check.
     delete listeners.Release(watch);
+    // A process a case left running would hold the entry's output open
+    // until ctest's limit.
+    corvane_test::TestProcess::endDescendants();
+    // A stray that reported after the last case's end fails the program.
+    for (const std::string& report : corvane_test::TestProcess::takeStrayReports()) {
+        std::printf("[  STRAY   ] %s\n", report.c_str());
+        status = 1;
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // Check for leaks now, while the driver's worker threads sit idle: at exit
     // they are being torn down as LeakSanitizer stops the world, which now and

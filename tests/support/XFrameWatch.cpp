@@ -130,7 +130,9 @@ int XFrameWatch::takeFrames()
 
 void XFrameWatch::close()
 {
-    if (mDisplay)
+    // A forked process shares the connection's socket: its requests and
+    // the replies it would take are the maker's.
+    if (mDisplay && mMaker.isCurrent())
         XCloseDisplay(mDisplay);
     mDisplay = nullptr;
 }

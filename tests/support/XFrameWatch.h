@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "support/MakerProcess.h"
+
 // Xlib's display, kept out of this header with its macros.
 struct _XDisplay;
 
@@ -37,6 +39,7 @@ private:
     // Counts the whole frames among the reports that have arrived.
     int takeFrames();
 
+    const MakerProcess mMaker;
     _XDisplay* mDisplay = nullptr;
     int mEventBase = 0;
 };

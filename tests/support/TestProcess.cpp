@@ -1,0 +1,129 @@
+#include "support/TestProcess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+namespace corvane_test {
+
+namespace {
+
+pid_t sTestPid = 0;
+// A pipe every forked child inherits (a started program does not): a
+// stray writes its report into it, and the test process reads it.
+int sReports[2] = {-1, -1};
+
+// The process's parent, from /proc/PID/stat: "PID (COMMAND) STATE PPID
+// ...", where the command may hold anything; 0 when the process has gone.
+// Read with plain system calls: a process may end while it is read, and
+// the stream library would throw then.
+pid_t parentOf(const char* pid)
+{
+    const int file = open(("/proc/" + std::string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char text[512];
+    const ssize_t count = read(file, text, sizeof(text) - 1);
+    close(file);
+    if (count <= 0)
+        return 0;
+    text[count] = 0;
+    const char* name = std::strrchr(text, ')');
+    char state = 0;
+    int parent = 0;
+    return name && std::sscanf(name + 1, " %c %d", &state, &parent) == 2 ? pid_t(parent) : 0;
+}
+
+// The processes whose parent is the calling process.
+std::vector<pid_t> children()
+{
+    std::vector<pid_t> found;
+    const pid_t self = getpid();
+    DIR* folder = opendir("/proc");
+    if (!folder)
+        return found;
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (!*end && pid > 0 && parentOf(entry->d_name) == self)
+            found.push_back(pid_t(pid));
+    }
+    closedir(folder);
+    return found;
+}
+
+} // namespace
+
+void TestProcess::mark()
+{
+    sTestPid = getpid();
+    // The processes a case's children leave behind come to this process
+    // when their parents end, instead of to the system's first process.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (pipe2(sReports, O_CLOEXEC | O_NONBLOCK) != 0)
+        sReports[0] = sReports[1] = -1;
+}
+
+bool TestProcess::isCurrent()
+{
+    return getpid() == sTestPid;
+}
+
+void TestProcess::endStray(const std::string& where)
+{
+    std::string report = "process " + std::to_string(getpid()) + ", forked from the test process, reached " + where +
+                         ": a process a case forks must end with exit or _exit, never return from the case or "
+                         "throw out of it";
+    // One write keeps a report whole among the reports of other strays.
+    report.resize(std::min<size_t>(report.size(), PIPE_BUF - 1));
+    report += '\n';
+    const std::string line = "\n[  STRAY   ] " + report;
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    if (sReports[1] >= 0)
+        ignored = write(sReports[1], report.data(), report.size());
+    (void)ignored;
+    _exit(sStrayStatus);
+}
+
+std::vector<std::string> TestProcess::takeStrayReports()
+{
+    std::string text;
+    char buffer[PIPE_BUF];
+    ssize_t count;
+    while (sReports[0] >= 0 && (count = read(sReports[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, size_t(count));
+    std::vector<std::string> reports;
+    std::istringstream lines(text);
+    for (std::string report; std::getline(lines, report);)
+        reports.push_back(report);
+    return reports;
+}
+
+void TestProcess::endDescendants()
+{
+    // A killed child's own children come to this process as it ends, so
+    // each round kills whoever is a child now and reaps whoever has ended;
+    // none left ends the rounds. No wait blocks: another thread of the
+    // process may start a child while this one runs.
+    for (std::vector<pid_t> found; !(found = children()).empty();) {
+        for (const pid_t child : found)
+            kill(child, SIGKILL);
+        while (waitpid(-1, nullptr, __WALL | WNOHANG) > 0) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace corvane_test
