@@ -62,8 +62,9 @@ TEST(GatherWriteStream, AWriteBackLandsOnlyWithinOneSmallWrite)
         ASSERT_TRUE(stream.setPosition(c.position));
         EXPECT_EQ(stream.write("XXXXXXXX", c.size), c.taken ? c.size : 0) << c.position;
         EXPECT_EQ(stream.length(), afterLarge + 3);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(sent(stream), before) << c.position;
+        }
     }
     GatherWriteStream stream;
     stream.write("abc", 3);
