@@ -31,16 +31,6 @@ GUIRect wholeTexture(float x0, float y0, float x1, float y1)
     return rect;
 }
 
-// A command works on what the user sees: an edit still open in a text box
-// ends first, its text committed, as a click on the menu would end it. A
-// shortcut leaves the focus where it was, and the edit would otherwise
-// finish after the command, into whatever the command put in its place.
-void endTextEdit()
-{
-    if (dynamic_cast<TextBox*>(GUI::getFocus().get()))
-        GUI::setFocus(SmartReference<Control>());
-}
-
 } // namespace
 
 Menu::Menu(bool closeParents) : mCloseParents(closeParents)
@@ -173,7 +163,9 @@ bool Menu::selectItem(int index)
     // from a copy, not from the item list it may clear.
     SmartReference<Menu> self(this);
     const ControlCallback callback = mItems[index].callback;
-    endTextEdit();
+    // A command works on what the user sees: a shortcut leaves the focus
+    // where it was, so an open edit ends here, as a click on the menu ends it.
+    TextBox::endFocusedEdit();
     callback.raise(this);
     close();
     return true;

@@ -233,6 +233,12 @@ void TextBox::checkShortcutSelf(const Input& input)
     mShiftHeld = input.keys[Input::KEY_SHIFT].down;
 }
 
+void TextBox::endFocusedEdit()
+{
+    if (dynamic_cast<TextBox*>(GUI::getFocus().get()))
+        GUI::setFocus(SmartReference<Control>());
+}
+
 void TextBox::setFocused(bool focused)
 {
     ValueTracker::setFocused(focused);

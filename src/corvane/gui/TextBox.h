@@ -51,6 +51,11 @@ public:
     // longest value the box is meant for), when that is wider than usual.
     void setWidestText(const char* text) { mWidestText = text ? text : ""; }
     void selectAll();
+    // Ends the edit of the text box that holds the focus, if one does, as a
+    // click elsewhere ends it: its text is committed. A command that acts on
+    // what the user sees calls this first, so the edit does not finish
+    // afterwards, into whatever the command put in its place.
+    static void endFocusedEdit();
     // For a box shown only while it edits (a rename in place): hides it and
     // gives the focus it held to its owner. False when it was hidden.
     bool hideInto(Control& owner);

@@ -395,6 +395,7 @@ class MainMenuEditTest : public MainMenuTest
 protected:
     struct Row {
         const char* how;
+        // No key: the saved scene file is dropped on the window instead.
         SDL_Keycode key;
         uint16_t modifiers;
         // The answers to the boxes the command shows, in order.
@@ -439,6 +440,12 @@ private:
         ASSERT_FALSE(outline().getRenameBox()->getHidden());
     }
 
+    void dropSceneFile()
+    {
+        mHarness->driver().drop(mSceneFile.c_str(), 640, 400);
+        mHarness->frame();
+    }
+
     void beginFieldEdit()
     {
         vesk::TextBox* box =
@@ -458,7 +465,7 @@ private:
     bool mRename = false;
 };
 
-// Each row's shortcut, pressed in an editor of its own while the edit is
+// Each row's shortcut (or drop), given in an editor of its own while the edit is
 // open, acts on the scene with the typed text in it, and no box is left
 // holding the edit.
 void MainMenuEditTest::expectEachSeesTheEdit(bool rename)
@@ -498,6 +505,12 @@ void MainMenuEditTest::expectEachSeesTheEdit(bool rename)
          }},
         {"Ctrl+D duplicates the edited object", SDLK_d, KMOD_CTRL, {}, nullptr,
          [](MainMenuEditTest& t) { EXPECT_EQ(t.edited(), 2); }},
+        {"Dropping a scene file asks, and Cancel keeps the edited scene", SDLK_UNKNOWN, 0,
+         {WindowSystem::DIALOG_RESULT_CANCEL}, nullptr,
+         [](MainMenuEditTest& t) {
+             EXPECT_EQ(t.harness().boxes(), std::vector<std::string>{t.questionBox("Open Scene")});
+             EXPECT_EQ(t.edited(), 1);
+         }},
         {"Delete is the box's own key", SDLK_DELETE, 0, {}, nullptr,
          [](MainMenuEditTest& t) { EXPECT_EQ(t.unedited(), 1); }, false},
     };
@@ -522,7 +535,10 @@ void MainMenuEditTest::expectEachSeesTheEdit(bool rename)
         mHarness->frame();
         for (const int answer : row.answers)
             mHarness->answerNextBox(answer);
-        press(row.key, row.modifiers);
+        if (row.key == SDLK_UNKNOWN)
+            dropSceneFile();
+        else
+            press(row.key, row.modifiers);
         row.check(*this);
         EXPECT_EQ(dynamic_cast<vesk::TextBox*>(vesk::GUI::getFocus().get()) != nullptr, !row.endsEdit);
         if (rename) {

@@ -32,6 +32,7 @@
 #include "corvane/editor/services/WebAddresses.h"
 #include "corvane/gui/ColorPicker.h"
 #include "corvane/gui/TabSelector.h"
+#include "corvane/gui/TextBox.h"
 #include "corvane/gui/TextureBox.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileStream.h"
@@ -254,11 +255,15 @@ bool Editor::focusedInputKey(Input::Key key, const Input& input)
 
 bool Editor::dropFile(const char* path, float, float)
 {
+    // A drop acts on the scene as a menu command does: an edit still open
+    // ends first, so the import or the question sees the typed text.
     if (FileType::fileIsOfType(path, FileType::MODEL_ALL)) {
+        TextBox::endFocusedEdit();
         importModel(path);
         return true;
     }
     if (FileType::fileIsOfType(path, FileType::TypeList(FileType::TYPE_CVSCENE))) {
+        TextBox::endFocusedEdit();
         if (mMainMenu->confirmReplace("Open Scene"))
             loadScene(path);
         return true;

@@ -23,7 +23,7 @@ constexpr uint64_t sReplyOverhead = uint64_t(1) << 20;
 // limit as surely as large ones.
 constexpr uint64_t sRecordCost = 4096;
 
-bool refuseReply(const char* why)
+bool refuse(const char* why)
 {
     Log::error("the model reader's reply %s", why);
     return false;
@@ -37,14 +37,14 @@ bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
         if (!node.read(sReaderReplyLabels.name, &named.name, 1) ||
             !node.read(sReaderReplyLabels.transform, &named.transform, 1) ||
             !node.read(sReaderReplyLabels.tangent, &named.tangentMethod, 1))
-            return refuseReply("holds a mesh record without its node");
+            return refuse("holds a mesh record without its node");
     }
     NamedMesh::settleTransform(named.transform, named.name.c_str());
     if (named.tangentMethod != TangentGenerator::TANGENT_METHOD_FROM_FILE && named.tangentMethod != tangentMethod)
-        return refuseReply("names a tangent method other than the file's or the one asked for");
+        return refuse("names a tangent method other than the file's or the one asked for");
     named.mesh = ModelLoader::readMesh(in);
     if (!named.mesh)
-        return refuseReply("holds a mesh that cannot be read");
+        return refuse("holds a mesh that cannot be read");
     out.push_back(std::move(named));
     return true;
 }
@@ -54,8 +54,8 @@ bool readEnd(Serializer& in, size_t meshCount, std::string& error)
     ReadBlock end(sReaderReplyLabels.end, in);
     uint32_t count = 0;
     if (!end.read(sReaderReplyLabels.count, &count, 1) || !end.read(sReaderReplyLabels.error, &error, 1))
-        return refuseReply("holds an end record without its counts");
-    return count == meshCount || refuseReply("ends with a count other than the meshes it sent");
+        return refuse("holds an end record without its counts");
+    return count == meshCount || refuse("ends with a count other than the meshes it sent");
 }
 
 } // namespace
@@ -68,12 +68,12 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
     for (;;) {
         RecordHeader header;
         if (in.read(&header, sizeof(header)) != int64_t(sizeof(header)))
-            return refuseReply("is cut short");
+            return refuse("is cut short");
         const bool end = header.kind == sReaderReplyLabels.end;
         if (!end && header.kind != sReaderReplyLabels.node)
-            return refuseReply("holds a record of no known kind");
+            return refuse("holds a record of no known kind");
         if (header.size > left || left - header.size < sRecordCost)
-            return refuseReply("holds more than a model may");
+            return refuse("holds more than a model may");
         left -= header.size + sRecordCost;
         // Parsed as it comes, a block at a time, never held whole: the
         // mesh's lists grow with their bytes, so a record that claims more
@@ -85,10 +85,10 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
         // Blocks of a list that the mesh does not have (an empty wireframe)
         // go unread: the next record starts where this one says it ends.
         if (!record.setPosition(record.length()))
-            return refuseReply("is cut short");
+            return refuse("is cut short");
         char after;
         if (end)
-            return in.read(&after, 1) == 0 || refuseReply("goes on after its end");
+            return in.read(&after, 1) == 0 || refuse("goes on after its end");
     }
 }
 
