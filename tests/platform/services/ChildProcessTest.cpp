@@ -211,7 +211,10 @@ TEST(ChildProcess, TheTimeLimitKillsAChildThatDoesNotEnd)
         ChildProcess child;
         ASSERT_TRUE(child.start(desc));
         if (streaming) {
-            EXPECT_EQ(readAll(child), "started\n");
+            // The stream ends with the kill; on a busy machine the limit may
+            // come before the shell has written its one line.
+            const std::string streamed = readAll(child);
+            EXPECT_TRUE(streamed.empty() || streamed == "started\n") << streamed;
         }
         const ChildProcessEnd end = child.wait(nullptr);
         EXPECT_EQ(end.kind, ChildProcessEnd::END_TIMED_OUT);
