@@ -25,7 +25,7 @@ using vesk::SmartReference;
 
 namespace {
 
-constexpr KeyShortcut sCtrlS = {KeyShortcut::KEY_SHORTCUT_CTRL, Input::KEY_S};
+constexpr KeyShortcut sSaveKeys = {KeyShortcut::KEY_SHORTCUT_CTRL, Input::KEY_S};
 
 ControlCallback listening(CallbackCounter& counter)
 {
@@ -67,7 +67,7 @@ TEST_F(MenuTest, ItemsStackDownwardsAndSizeTheMenu)
     EXPECT_EQ(menu->getBounds().getY1(), 100.0f);
 
     const float fontSize = menu->getFont().getSize();
-    EXPECT_EQ(menu->addItem("Save", ControlCallback(), sCtrlS, false), 0);
+    EXPECT_EQ(menu->addItem("Save", ControlCallback(), sSaveKeys, false), 0);
     EXPECT_EQ(menu->addSeparator(), 1);
     SmartReference<Menu> submenu = menu->addSubmenu(nullptr);
     menu->addSubmenu("");
@@ -186,9 +186,9 @@ TEST_F(MenuTest, OnlyTheFirstApplyingShortcutIsChosen)
     SmartReference<Menu> menu = new Menu(false);
     CallbackCounter first, second, third;
     SmartReference<Menu> submenu = menu->addSubmenu("Export");
-    submenu->addItem("As image", listening(first), sCtrlS, false);
-    menu->addItem("Save", listening(second), sCtrlS, false);
-    menu->addItem("Save again", listening(third), sCtrlS, false);
+    submenu->addItem("As image", listening(first), sSaveKeys, false);
+    menu->addItem("Save", listening(second), sSaveKeys, false);
+    menu->addItem("Save again", listening(third), sSaveKeys, false);
     SmartReference<Control> root = openInRoot(menu);
     menu->highlightItem(0);
     ASSERT_EQ(submenu->getParent(), menu);
@@ -208,7 +208,7 @@ TEST_F(MenuTest, AHandlerMayClearItsMenu)
 {
     SmartReference<Menu> menu = new Menu(false);
     CallbackCounter chosen;
-    menu->addItem("Rebuild", listening(chosen), sCtrlS, false);
+    menu->addItem("Rebuild", listening(chosen), sSaveKeys, false);
     menu->addItem("Other", ControlCallback(), KeyShortcut(), false);
     SmartReference<Control> root = openInRoot(menu);
     Menu* held = menu.get();
@@ -222,7 +222,7 @@ TEST_F(MenuTest, AHandlerMayClearItsMenu)
     EXPECT_EQ(chosen.count, 1);
 
     menu = new Menu(false);
-    menu->addItem("Rebuild", listening(chosen), sCtrlS, false);
+    menu->addItem("Rebuild", listening(chosen), sSaveKeys, false);
     root->add(menu);
     held = menu.get();
     menu = nullptr;
@@ -248,7 +248,7 @@ TEST_F(MenuTest, AChosenItemFindsTheEditOfATextBoxEnded)
             seen = value;
             focused = vesk::GUI::getFocus() == box;
         };
-        menu->addItem("Save", listening(chosen), sCtrlS, false);
+        menu->addItem("Save", listening(chosen), sSaveKeys, false);
         SmartReference<Control> root = openInRoot(menu);
         root->add(box);
         // A double click selects the whole text, which the typing replaces.

@@ -30,7 +30,6 @@
 
 using corvane_test::Channel;
 using corvane_test::makeMesh;
-using corvane_test::readScene;
 using corvane_test::writeScene;
 using vesk::SceneObject;
 using vesk::SmartReference;
@@ -166,7 +165,7 @@ protected:
     {
         const std::string first = writeScene(*mScene);
         const SmartReference<vesk::Scene> other = new vesk::Scene();
-        ASSERT_TRUE(readScene(*other, first));
+        ASSERT_TRUE(corvane_test::readScene(*other, first));
         const std::string second = writeScene(*other);
         EXPECT_EQ(second.size(), first.size());
         EXPECT_TRUE(second == first) << "first difference at " << firstDifference(first, second);

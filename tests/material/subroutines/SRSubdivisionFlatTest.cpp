@@ -33,7 +33,7 @@ vesk::AxisBounds box(float x, float y, float z)
 }
 
 // The field names, with "#" for a comment line.
-std::vector<std::string> fieldNames(const vesk::MaterialSubroutine& subroutine)
+std::vector<std::string> fieldsAndComments(const vesk::MaterialSubroutine& subroutine)
 {
     std::vector<std::string> names;
     for (size_t i = 0; i < subroutine.getFieldCount(); ++i) {
@@ -71,7 +71,7 @@ TEST_F(SRSubdivisionFlatGL, WithoutTessellationShadersTheLineShowsOnceAndTriangl
         const auto subroutine = material.getSubroutine(subdivision ? vesk::SLOT_SUBDIVISION : vesk::SLOT_DISPLACEMENT);
         ASSERT_TRUE(subroutine) << c.className;
         EXPECT_EQ(subroutine->getDesiredTopology(), 2);
-        EXPECT_EQ(fieldNames(*subroutine), c.fields);
+        EXPECT_EQ(fieldsAndComments(*subroutine), c.fields);
         EXPECT_TRUE(static_cast<const vesk::MatFieldComment&>(*subroutine->getField(c.fields.size() - 1)).isTinted());
         EXPECT_EQ(material.getTopology(), 1) << c.className;
         EXPECT_EQ(passesWithShaders(material), (std::vector<int>{0, 1, 2, 4, 5})) << c.className;

@@ -12,7 +12,7 @@ using vesk::MemoryReadStream;
 namespace {
 
 // Counts what the reader asks of the stream.
-class CountingStream : public MemoryReadStream
+class CountingMemoryStream : public MemoryReadStream
 {
 public:
     using MemoryReadStream::MemoryReadStream;
@@ -29,7 +29,7 @@ public:
     int reads = 0, moves = 0;
 };
 
-std::vector<char> pattern(size_t size)
+std::vector<char> sampleBytes(size_t size)
 {
     std::vector<char> bytes(size);
     for (size_t i = 0; i < size; ++i)
@@ -41,8 +41,8 @@ std::vector<char> pattern(size_t size)
 
 TEST(BufferedReader, SmallReadsComeFromTheWindow)
 {
-    const std::vector<char> bytes = pattern(100);
-    CountingStream stream(bytes.data(), 100);
+    const std::vector<char> bytes = sampleBytes(100);
+    CountingMemoryStream stream(bytes.data(), 100);
     stream.setPosition(10);
     BufferedReader reader(stream, 16);
     EXPECT_EQ(stream.reads, 1);
@@ -60,8 +60,8 @@ TEST(BufferedReader, SmallReadsComeFromTheWindow)
 
 TEST(BufferedReader, SetPositionInsideTheWindowLeavesTheStreamAlone)
 {
-    const std::vector<char> bytes = pattern(100);
-    CountingStream stream(bytes.data(), 100);
+    const std::vector<char> bytes = sampleBytes(100);
+    CountingMemoryStream stream(bytes.data(), 100);
     BufferedReader reader(stream, 32);
     const int moves = stream.moves;
     char out[8];
@@ -81,7 +81,7 @@ TEST(BufferedReader, SetPositionInsideTheWindowLeavesTheStreamAlone)
 
 TEST(BufferedReader, ReadsMatchTheStreamAcrossWindowsAndTheEnd)
 {
-    const std::vector<char> bytes = pattern(1000);
+    const std::vector<char> bytes = sampleBytes(1000);
     MemoryReadStream stream(bytes.data(), 1000);
     BufferedReader reader(stream, 64);
     const struct { int64_t position; int64_t n; } steps[] = {

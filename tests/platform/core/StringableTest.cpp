@@ -10,7 +10,7 @@
 namespace {
 
 // Keeps its text; refuses to print itself when told to.
-class Note : public vesk::Stringable
+class TextNote : public vesk::Stringable
 {
 public:
     bool toString(std::string& out) const override
@@ -45,7 +45,7 @@ TEST(Stringable, FromFileHandsOverTheTextUpToTheFirstNul)
     for (const auto& c : cases) {
         const std::string path = folder.file("note.txt");
         std::ofstream(path, std::ios::binary) << c.bytes;
-        Note note;
+        TextNote note;
         EXPECT_EQ(note.fromFile(path.c_str()), c.ok);
         EXPECT_EQ(note.text, c.text);
         EXPECT_EQ(note.parses, 1);
@@ -57,7 +57,7 @@ TEST(Stringable, FromFileOfAMissingFileOrAFolderChangesNothing)
     corvane_test::TempFolder folder;
     const std::string missing = folder.file("missing.txt");
     for (const char* path : {missing.c_str(), folder.path().c_str(), static_cast<const char*>(nullptr)}) {
-        Note note;
+        TextNote note;
         note.text = "kept";
         EXPECT_FALSE(note.fromFile(path));
         EXPECT_EQ(note.parses, 0);
@@ -70,7 +70,7 @@ TEST(Stringable, ToFileWritesTheWholeText)
     corvane_test::TempFolder folder;
     const std::string path = folder.file("note.txt");
     std::ofstream(path) << "a much longer old text";
-    Note note;
+    TextNote note;
     note.text = "new\r\n";
     EXPECT_TRUE(note.toFile(path.c_str()));
     EXPECT_EQ(corvane_test::readFile(path), "new\r\n");
@@ -79,7 +79,7 @@ TEST(Stringable, ToFileWritesTheWholeText)
 TEST(Stringable, ToFileFailures)
 {
     corvane_test::TempFolder folder;
-    Note note;
+    TextNote note;
     note.text = "text";
     const std::string unreachable = folder.file("no/folder/note.txt");
     EXPECT_FALSE(note.toFile(unreachable.c_str()));

@@ -25,7 +25,7 @@ SmartReference<Image> readBMP(const std::string& bytes)
     return corvane_test::readImageBytes(ImageLoader::readStreamBMP, bytes);
 }
 
-std::string pattern(size_t count)
+std::string patternBytes(size_t count)
 {
     std::string out;
     for (size_t i = 0; i < count; ++i)
@@ -194,7 +194,7 @@ TEST(BMPCodec, AgreesWithAnIndependentDecoder)
     for (const Case& c : cases) {
         const uint32_t height = uint32_t(std::abs(c.fields.height));
         const uint32_t rowBytes = (uint32_t(c.fields.width) * c.fields.bits / 8 + 3) & ~3u;
-        const std::string file = bmpFile(c.fields, pattern(rowBytes * height));
+        const std::string file = bmpFile(c.fields, patternBytes(rowBytes * height));
         SmartReference<Image> image = readBMP(file);
         const corvane_test::StbPixels<uint8_t> reference = corvane_test::stbLoad8(file);
         ASSERT_TRUE(image && reference.valid()) << c.fields.bits;

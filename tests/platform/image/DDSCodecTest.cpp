@@ -17,7 +17,6 @@ namespace {
 using corvane_test::bytesAt;
 using corvane_test::DDSFields;
 using corvane_test::ddsFile;
-using corvane_test::fourCC;
 using corvane_test::patternImage;
 using corvane_test::planeBytes;
 
@@ -71,7 +70,7 @@ DDSFields maskedFields(uint32_t flags, uint32_t bits, std::vector<uint32_t> mask
 
 TEST(DDSCodec, BC1CubeMapWithItsChain)
 {
-    DDSFields f = fourCCFields(512, 512, fourCC("DXT1"));
+    DDSFields f = fourCCFields(512, 512, corvane_test::fourCC("DXT1"));
     f.mipCount = 10;
     f.caps2 = 0xFE00;
     // Six faces of 512 x 512 down to 1 x 1: 174776 bytes of blocks per face.
@@ -142,12 +141,12 @@ TEST(DDSCodec, FormatCodes)
         {111, 0, cpr::PIXEL_FORMAT_RF16},           {112, 0, cpr::PIXEL_FORMAT_RGF16},
         {113, 0, cpr::PIXEL_FORMAT_RGBAF16},        {114, 0, cpr::PIXEL_FORMAT_RF32},
         {115, 0, cpr::PIXEL_FORMAT_RGF32},          {116, 0, cpr::PIXEL_FORMAT_RGBAF32},
-        {fourCC("DXT1"), 0, cpr::PIXEL_FORMAT_BC1}, {fourCC("DXT2"), 0, cpr::PIXEL_FORMAT_BC2},
-        {fourCC("DXT3"), 0, cpr::PIXEL_FORMAT_BC2}, {fourCC("DXT4"), 0, cpr::PIXEL_FORMAT_BC3},
-        {fourCC("DXT5"), 0, cpr::PIXEL_FORMAT_BC3}, {fourCC("ATI1"), 0, cpr::PIXEL_FORMAT_BC4},
-        {fourCC("BC4U"), 0, cpr::PIXEL_FORMAT_BC4}, {fourCC("ATI2"), 0, cpr::PIXEL_FORMAT_BC5},
-        {fourCC("BC5U"), 0, cpr::PIXEL_FORMAT_BC5}, {fourCC("DX10"), 95, cpr::PIXEL_FORMAT_BC6H},
-        {fourCC("DX10"), 98, cpr::PIXEL_FORMAT_BC7}, {fourCC("DX10"), 99, cpr::PIXEL_FORMAT_BC7},
+        {corvane_test::fourCC("DXT1"), 0, cpr::PIXEL_FORMAT_BC1}, {corvane_test::fourCC("DXT2"), 0, cpr::PIXEL_FORMAT_BC2},
+        {corvane_test::fourCC("DXT3"), 0, cpr::PIXEL_FORMAT_BC2}, {corvane_test::fourCC("DXT4"), 0, cpr::PIXEL_FORMAT_BC3},
+        {corvane_test::fourCC("DXT5"), 0, cpr::PIXEL_FORMAT_BC3}, {corvane_test::fourCC("ATI1"), 0, cpr::PIXEL_FORMAT_BC4},
+        {corvane_test::fourCC("BC4U"), 0, cpr::PIXEL_FORMAT_BC4}, {corvane_test::fourCC("ATI2"), 0, cpr::PIXEL_FORMAT_BC5},
+        {corvane_test::fourCC("BC5U"), 0, cpr::PIXEL_FORMAT_BC5}, {corvane_test::fourCC("DX10"), 95, cpr::PIXEL_FORMAT_BC6H},
+        {corvane_test::fourCC("DX10"), 98, cpr::PIXEL_FORMAT_BC7}, {corvane_test::fourCC("DX10"), 99, cpr::PIXEL_FORMAT_BC7},
     };
     for (const Case& c : cases) {
         DDSFields f = fourCCFields(4, 4, c.code);
@@ -160,14 +159,14 @@ TEST(DDSCodec, FormatCodes)
 
 TEST(DDSCodec, BC7StaysTopRowFirst)
 {
-    DDSFields f = fourCCFields(4, 8, fourCC("DX10"));
+    DDSFields f = fourCCFields(4, 8, corvane_test::fourCC("DX10"));
     f.dxgiFormat = 98;
     const std::string blocks = std::string(16, 'T') + std::string(16, 'B');
     SmartReference<Image> image = readDDS(ddsFile(f, blocks));
     ASSERT_TRUE(image);
     EXPECT_EQ(planeBytes(*image), blocks);
     // BC1 blocks, by contrast, are flipped: the bottom block row comes first.
-    f = fourCCFields(4, 8, fourCC("DXT1"));
+    f = fourCCFields(4, 8, corvane_test::fourCC("DXT1"));
     image = readDDS(ddsFile(f, std::string(8, '\0') + std::string(4, '\0') + "\x01\x02\x03\x04"));
     ASSERT_TRUE(image);
     EXPECT_EQ(planeBytes(*image), std::string(4, '\0') + "\x04\x03\x02\x01" + std::string(8, '\0'));
@@ -185,7 +184,7 @@ TEST(DDSCodec, RefusedFiles)
     headerSize[4] = 120;
     std::string formatSize = ddsFile(fourCCFields(4, 4, 113), "");
     formatSize[76] = 24;
-    DDSFields dxgi2 = fourCCFields(4, 4, fourCC("DX10"));
+    DDSFields dxgi2 = fourCCFields(4, 4, corvane_test::fourCC("DX10"));
     dxgi2.dxgiFormat = 2;
     DDSFields tooWide = fourCCFields(40000, 4, 113);
     DDSFields tooDeep = fourCCFields(4, 4, 113);
@@ -198,7 +197,7 @@ TEST(DDSCodec, RefusedFiles)
         {"header size", headerSize, "header size mismatch; invalid dds file"},
         {"pixel-format size", formatSize, "pixelformat header size mismatch; invalid dds file"},
         {"DXGI format 2", ddsFile(dxgi2, ""), "Unsupported DDS data format."},
-        {"unknown FourCC", ddsFile(fourCCFields(4, 4, fourCC("ABCD")), ""), "Unsupported DDS data format."},
+        {"unknown FourCC", ddsFile(fourCCFields(4, 4, corvane_test::fourCC("ABCD")), ""), "Unsupported DDS data format."},
         {"no flags", ddsFile(maskedFields(0, 32, {0xFF0000, 0xFF00, 0xFF, 0}), ""), "Unsupported DDS data format."},
         {"other masks", ddsFile(maskedFields(0x40, 32, {0xFF00, 0xFF0000, 0xFF, 0}), ""),
          "Unsupported DDS data format."},
@@ -209,7 +208,7 @@ TEST(DDSCodec, RefusedFiles)
         {"too large a cube", ddsFile(tooBig, ""), "invalid dds file"},
         // Allowed sizes that the data after the header cannot fill.
         {"huge and empty", ddsFile(fourCCFields(16384, 16384, 113), std::string(64, '\x10')), "invalid dds file"},
-        {"huge blocks and empty", ddsFile(fourCCFields(16384, 16384, fourCC("DXT1")), std::string(64, '\x10')),
+        {"huge blocks and empty", ddsFile(fourCCFields(16384, 16384, corvane_test::fourCC("DXT1")), std::string(64, '\x10')),
          "invalid dds file"},
     };
     for (const Case& c : cases) {
@@ -259,7 +258,7 @@ TEST(DDSCodec, PartialChainsAreCompleted)
             ASSERT_FLOAT_EQ(p[i], float(i % 4) + 0.5f) << level << " " << i;
     }
     // Block formats cannot be filtered: their missing levels are zero.
-    f = fourCCFields(8, 8, fourCC("DXT5"));
+    f = fourCCFields(8, 8, corvane_test::fourCC("DXT5"));
     f.mipCount = 2;
     image = readDDS(ddsFile(f, std::string(64 + 16, '\x7f')));
     ASSERT_TRUE(image);
@@ -315,11 +314,11 @@ TEST(DDSCodec, EveryWritableFormatRoundTrips)
         {cpr::PIXEL_FORMAT_RGBA16, 0x4, 36, 64},
         {cpr::PIXEL_FORMAT_RGBAF16, 0x4, 113, 64},
         {cpr::PIXEL_FORMAT_RGBAF32, 0x4, 116, 128},
-        {cpr::PIXEL_FORMAT_BC1, 0x4, fourCC("DXT1"), 4},
-        {cpr::PIXEL_FORMAT_BC2, 0x4, fourCC("DXT3"), 8},
-        {cpr::PIXEL_FORMAT_BC3, 0x4, fourCC("DXT5"), 8},
-        {cpr::PIXEL_FORMAT_BC4, 0x4, fourCC("BC4U"), 4},
-        {cpr::PIXEL_FORMAT_BC5, 0x4, fourCC("BC5U"), 8},
+        {cpr::PIXEL_FORMAT_BC1, 0x4, corvane_test::fourCC("DXT1"), 4},
+        {cpr::PIXEL_FORMAT_BC2, 0x4, corvane_test::fourCC("DXT3"), 8},
+        {cpr::PIXEL_FORMAT_BC3, 0x4, corvane_test::fourCC("DXT5"), 8},
+        {cpr::PIXEL_FORMAT_BC4, 0x4, corvane_test::fourCC("BC4U"), 4},
+        {cpr::PIXEL_FORMAT_BC5, 0x4, corvane_test::fourCC("BC5U"), 8},
         {cpr::PIXEL_FORMAT_R16, 0x4, 81, 16},
         {cpr::PIXEL_FORMAT_RG8, 0x4, 51, 16},
         {cpr::PIXEL_FORMAT_RF16, 0x4, 111, 16},

@@ -9,7 +9,6 @@
 #include "corvane/platform/shell/WorkingFolder.h"
 #include "support/TempFolder.h"
 
-using vesk::WorkingFolder;
 
 namespace {
 
@@ -33,7 +32,7 @@ protected:
 TEST_F(WorkingFolderTest, StartedInTheRootItMovesToTheExecutablesFolder)
 {
     ASSERT_EQ(chdir("/"), 0);
-    EXPECT_TRUE(WorkingFolder::settle());
+    EXPECT_TRUE(vesk::WorkingFolder::settle());
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(workingFolder(), executable.parent_path().string());
 }
@@ -48,7 +47,7 @@ TEST_F(WorkingFolderTest, AnyOtherFolderIsKept)
     for (const std::string& start : cases) {
         ASSERT_EQ(chdir(start.c_str()), 0);
         const std::string before = workingFolder();
-        EXPECT_TRUE(WorkingFolder::settle());
+        EXPECT_TRUE(vesk::WorkingFolder::settle());
         EXPECT_EQ(workingFolder(), before);
     }
 }
