@@ -31,8 +31,9 @@ endif()
 
 execute_process(COMMAND ${command} -fsyntax-only RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
+  message(NOTICE "${errors}")
   message(FATAL_ERROR "The case files of one test program do not compile together. They compile in "
     "batches, so each file-local name (in an anonymous namespace, or static) must be unique among them: "
-    "where the errors below are redefinitions, rename one of the two.\n${errors}")
+    "where the errors above are redefinitions, rename one of the two.")
 endif()
 file(TOUCH "${output}")
