@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/ReadBlock.h"
@@ -177,4 +179,36 @@ TEST(Serializer, AFileOfZerosIsSearchedInFewLargeReadsWithoutMoving)
     EXPECT_LE(counted.mReads, 2048);
     EXPECT_EQ(counted.mMoves, 0);
     EXPECT_FALSE(in.findBlock(kA, header));
+}
+
+TEST(Serializer, ASearchOfTheNextBlockOnlyFailsAtTheFirstOtherBlockForGood)
+{
+    // Blocks A, B, C, then zeros; the searches in turn, and which find.
+    const std::string bytes = threeBlocks() + std::string(4096, '\0');
+    const int64_t blockBytes = 16 + 16 + 4;
+    const struct {
+        std::vector<Serializer::FieldLabel> searches;
+        std::vector<bool> found;
+    } cases[] = {
+        {{kA, kB, kC}, {true, true, true}},
+        {{kB, kB}, {false, false}},
+        {{kA, kC, kB, kC}, {true, false, false, false}},
+        {{kA, kB, kC, kA}, {true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.searches.size());
+        vesk::MemoryReadStream memory(bytes.data(), static_cast<int64_t>(bytes.size()));
+        CountingStream counted(memory);
+        Serializer in(counted, Serializer::SEARCH_NEXT);
+        std::vector<bool> found;
+        for (const Serializer::FieldLabel label : c.searches) {
+            ReadBlock block(label, in);
+            found.push_back(block.found());
+        }
+        EXPECT_EQ(found, c.found);
+        // No more than the blocks found and the header of the one that was not.
+        const auto foundCount = std::count(c.found.begin(), c.found.end(), true);
+        EXPECT_LE(counted.mBytes, blockBytes * foundCount + 16);
+        EXPECT_EQ(counted.mMoves, 0);
+    }
 }

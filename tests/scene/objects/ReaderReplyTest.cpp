@@ -172,6 +172,36 @@ TEST(ReaderReply, GivesBackEveryMeshWithItsNodeAndTheLibrarysWords)
     }
 }
 
+// A mesh without an index list, a wireframe list or both reads as it was
+// sent: the empty lists' blocks are read in their place, not taken for the
+// next list's.
+TEST(ReaderReply, GivesBackMeshesWithEmptyLists)
+{
+    const std::vector<float> positions{0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const struct {
+        std::vector<uint32_t> indices;
+        std::vector<uint32_t> wireframe;
+    } cases[] = {{{}, {}}, {{0, 1, 2}, {}}, {{}, {0, 1, 1, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.indices.size()) + " " + std::to_string(c.wireframe.size()));
+        NamedMesh sent;
+        sent.name = "lines";
+        sent.mesh = makeMesh(3, c.indices, {{Mesh::ATTRIB_POSITION, 3, positions}}, c.wireframe);
+        std::vector<NamedMesh> out;
+        std::string error;
+        ASSERT_TRUE(readReply(replyOf({sent, sent}, ""), 0, out, error));
+        ASSERT_EQ(out.size(), 2u);
+        for (const NamedMesh& got : out) {
+            EXPECT_EQ(channelOf(got.mesh, Mesh::ATTRIB_POSITION), positions);
+            EXPECT_EQ(std::vector<uint32_t>(got.mesh->mIndices.get(), got.mesh->mIndices.get() + got.mesh->mIndexCount),
+                      c.indices);
+            EXPECT_EQ(std::vector<uint32_t>(got.mesh->mWireframeIndices.get(),
+                                            got.mesh->mWireframeIndices.get() + got.mesh->mWireframeIndexCount),
+                      c.wireframe);
+        }
+    }
+}
+
 // A node's transform that is not finite, in any element, is the identity,
 // with a line naming the node; the rest of the reply reads as it was sent.
 TEST(ReaderReply, ATransformThatIsNotFiniteIsTheIdentityNamedInTheLog)
@@ -228,6 +258,20 @@ TEST(ReaderReply, RefusesAnInconsistentReply)
     std::memcpy(&size, &one[8], sizeof(size));
     patch64(longer, 8, size + (one.size() - endAt));
     patch64(shorter, 8, size - 1);
+    // Bytes the record holds after its mesh's blocks, and index data longer
+    // than the list it holds.
+    std::string trailing = one.substr(0, endAt) + std::string(16, '\0') + one.substr(endAt);
+    patch64(trailing, 8, size + 16);
+    const size_t indexData = labelAt(one, "IndDat");
+    std::string longIndices = one.substr(0, indexData + 16 + 12) + std::string(4, '\0') + one.substr(indexData + 28);
+    patch64(longIndices, 8, size + 4);
+    patch32(longIndices, indexData + 12, 16);
+    // The second channel's block (colours, none sent) names the last
+    // channel instead: its id, the first of its two fields, lies after them.
+    std::string otherChannel = one;
+    const size_t secondChannel = one.find(std::string("Attrib\0\0", 8), labelAt(one, "Attrib") + 1);
+    ASSERT_NE(secondChannel, std::string::npos);
+    otherChannel[secondChannel + 16 + 2 * 16] = char(Mesh::ATTRIB_COUNT - 1);
     const struct {
         const char* what;
         std::string reply;
@@ -242,13 +286,17 @@ TEST(ReaderReply, RefusesAnInconsistentReply)
         {"no end", one.substr(0, endAt), 0, "the model reader's reply is cut short"},
         {"unknown record", unknownKind, 0, "the model reader's reply holds a record of no known kind"},
         {"record beyond the mesh limit", huge, 0, "the model reader's reply holds more than a model may"},
-        {"record claiming the next", longer, 0, "the model reader's reply is cut short"},
+        {"record claiming the next", longer, 0, "the model reader's reply holds a mesh that cannot be read"},
         {"record cut inside", shorter, 0, "the model reader's reply holds a mesh that cannot be read"},
         {"another tangent method", one, 1,
          "the model reader's reply names a tangent method other than the file's or the one asked for"},
         {"index beyond the vertices", replyOf({triangle("a", 0, 1.0f, 3)}, ""), 0,
          "the model reader's reply holds a mesh that cannot be read"},
         {"end record first", replyOf({}, "") + one, 0, "the model reader's reply goes on after its end"},
+        {"zeros after the mesh's blocks", trailing, 0, "the model reader's reply holds a mesh that cannot be read"},
+        {"index data longer than its list", longIndices, 0,
+         "the model reader's reply holds a mesh that cannot be read"},
+        {"a channel out of order", otherChannel, 0, "the model reader's reply holds a mesh that cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,13 +401,21 @@ TEST(ReaderReply, CraftedRepliesTakeNoMoreThanTheirBytes)
 
 // A record that claims gigabytes and sends garbage, as a broken reader may,
 // for megabytes: the reply is refused with no more memory than the block it
-// failed in took, and garbage whose first header claims more than the record
-// is refused there, the rest unread.
+// failed in took, and garbage that starts where a block of another kind, or
+// none, lies (zeros or any other bytes, at the record's start, between its
+// blocks or after them) is refused at that block's header, the rest unread.
 TEST(ReaderReply, AReplyOfGarbageCostsNoMoreThanTheBlockItFailsIn)
 {
     const std::string one = replyOf({triangle("a", 0, 1.0f)}, "");
-    std::string claim = one.substr(0, 16);
-    patch64(claim, 8, MeshLimits::getMaxBytes());
+    const std::string record = one.substr(0, one.size() - replyOf({}, "").size());
+    // The record up to the block with the label (all of it without one),
+    // claiming as much as a model may.
+    const auto claimUpTo = [&record](const char* label) {
+        std::string head = record.substr(0, label ? labelAt(record, label) : record.size());
+        patch64(head, 8, MeshLimits::getMaxBytes());
+        return head;
+    };
+    const std::string claim = claimUpTo("Node");
     // The first channel's data claims a mesh of 2^22 vertices, and the
     // record ends in zeros instead.
     std::string positions = one.substr(0, labelAt(one, "AttrDat") + 16);
@@ -368,6 +424,8 @@ TEST(ReaderReply, AReplyOfGarbageCostsNoMoreThanTheBlockItFailsIn)
     patch32(positions, labelAt(one, "AttrDat") + 12, 12u << 22);
     const uint32_t chunk = 64 << 10;
     const int64_t anything = INT64_MAX;
+    // Garbage is refused at the first block header it holds.
+    const auto oneHeader = [](const std::string& head) { return int64_t(head.size()) + 16; };
     const struct {
         const char* what;
         std::string head;
@@ -375,9 +433,16 @@ TEST(ReaderReply, AReplyOfGarbageCostsNoMoreThanTheBlockItFailsIn)
         uint32_t chunks;
         int64_t mostRead;
     } cases[] = {
-        {"32 MiB of zeros", claim, '\0', 512, anything},
-        {"32 MiB of 0xAB", claim, '\xAB', 512, 32},
-        {"32 MiB of 0x01", claim, '\x01', 512, anything},
+        {"32 MiB of zeros", claim, '\0', 512, oneHeader(claim)},
+        {"32 MiB of 0xAB", claim, '\xAB', 512, oneHeader(claim)},
+        {"32 MiB of 0x01", claim, '\x01', 512, oneHeader(claim)},
+        {"zeros after the node", claimUpTo("Desc"), '\0', 512, oneHeader(claimUpTo("Desc"))},
+        {"0x01 after the node", claimUpTo("Desc"), '\x01', 512, oneHeader(claimUpTo("Desc"))},
+        {"zeros after the description", claimUpTo("Attrib"), '\0', 512, oneHeader(claimUpTo("Attrib"))},
+        {"zeros after the channels", claimUpTo("Indices"), '\0', 512, oneHeader(claimUpTo("Indices"))},
+        {"zeros after the index list", claimUpTo("Wframe"), '\0', 512, oneHeader(claimUpTo("Wframe"))},
+        {"zeros after the mesh's blocks", claimUpTo(nullptr), '\0', 512, oneHeader(claimUpTo(nullptr))},
+        {"0xAB after the mesh's blocks", claimUpTo(nullptr), '\xAB', 512, oneHeader(claimUpTo(nullptr))},
         {"a channel of zeros cut at 1 MiB", positions, '\0', 16, anything},
     };
     for (const auto& c : cases) {
@@ -391,6 +456,9 @@ TEST(ReaderReply, AReplyOfGarbageCostsNoMoreThanTheBlockItFailsIn)
         EXPECT_FALSE(ReaderReply::read(garbage, 0, out, error));
         EXPECT_LT(peak.growth(), uint64_t(8) << 20);
         EXPECT_LE(garbage.getPosition(), c.mostRead);
+        // The reply's own refusal is the last line, whichever block failed.
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back().rfind("the model reader's reply holds ", 0), 0u) << log.lines().back();
     }
 }
 

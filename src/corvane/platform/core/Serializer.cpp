@@ -96,6 +96,10 @@ bool Serializer::findBlock(FieldLabel label, BlockHeader& out)
             out = header;
             return true;
         }
+        if (mSearch == SEARCH_NEXT) {
+            moveStream(next, streamAt);
+            return endSearch();
+        }
         position = next + extent;
         // A file of zeros is one run of empty blocks, none of them the one
         // wanted: passed in one go rather than parsed one by one.

@@ -34,9 +34,17 @@ public:
         uint32_t size = 0;
     };
 
-    explicit Serializer(Stream& stream) : mStream(stream) {}
+    // Where a search looks for the block it wants: onward past other blocks,
+    // as a file that later versions may add blocks to is read; or at the
+    // next block alone, as a stream whose every block is known in order is
+    // read, so that the first block out of place ends the reading there
+    // instead of a search through all that follows it.
+    enum Search { SEARCH_ONWARD, SEARCH_NEXT };
+
+    explicit Serializer(Stream& stream, Search search = SEARCH_ONWARD) : mStream(stream), mSearch(search) {}
 
     Stream& getStream() const { return mStream; }
+    bool searchesNextOnly() const { return mSearch == SEARCH_NEXT; }
 
     static constexpr FieldLabel makeLabel(const char* text)
     {
@@ -49,7 +57,8 @@ public:
     static void labelText(FieldLabel label, char (&text)[9]);
 
     // Scans forward for the next block with the label, passing over the
-    // others; the stream is left just after the header found. A header cut
+    // others (none with SEARCH_NEXT: the next block has the label or the
+    // search fails); the stream is left just after the header found. A header cut
     // short, a block that claims more bytes than the stream has left, or a
     // stream that refuses to move past a block ends the search for good:
     // nothing is found from that place on. Headers are read ahead in
@@ -82,6 +91,7 @@ private:
     bool endSearch();
 
     Stream& mStream;
+    Search mSearch;
     // Where a search gave up; -1 while none has.
     int64_t mSearchEnd = -1;
     std::vector<unsigned char> mReadAhead;

@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +229,7 @@ ChildProcess::~ChildProcess()
         ::kill(mPid, SIGKILL);
         waitForPid(mPid, nullptr, 0);
     }
+    closeDescriptor(mEndDescriptor);
 }
 
 bool ChildProcess::start(const ChildProcessDesc& desc)
@@ -241,6 +243,9 @@ bool ChildProcess::start(const ChildProcessDesc& desc)
         return false;
     }
     mPid = spawn(desc, output[1], error[1], false);
+    // Without it (a kernel before 5.3) a wait without pipes sleeps its slices.
+    if (mPid > 0)
+        mEndDescriptor = int(syscall(SYS_pidfd_open, mPid, 0));
     closeDescriptor(output[1]);
     closeDescriptor(error[1]);
     mOutputPipe = output[0];
@@ -332,8 +337,11 @@ bool ChildProcess::pollPipes(int timeoutMilliseconds, char* buffer, int64_t size
     for (int fd : {mOutputPipe, mErrorPipe})
         if (fd >= 0)
             ready[count++] = pollfd{fd, POLLIN, 0};
+    // With the pipes closed, the wait ends when the child does, not at the
+    // end of the slice: the child's end is what every caller waits for then.
     if (count == 0) {
-        poll(nullptr, 0, timeoutMilliseconds);
+        pollfd end{mEndDescriptor, POLLIN, 0};
+        poll(&end, mEndDescriptor >= 0 ? 1 : 0, timeoutMilliseconds);
         return false;
     }
     if (poll(ready, count, timeoutMilliseconds) <= 0)

@@ -71,7 +71,8 @@ public:
 private:
     // One wait of at most timeout for either pipe: standard error is kept,
     // standard output goes to buffer when one is given (got: the bytes),
-    // else to the output. True when a pipe gave bytes or ended.
+    // else to the output. True when a pipe gave bytes or ended. With both
+    // pipes closed, a wait for the child's end.
     bool pollPipes(int timeoutMilliseconds, char* buffer, int64_t size, int64_t* got);
     void takeError(const char* bytes, size_t size);
     // Kills the child once its time limit has passed.
@@ -84,6 +85,8 @@ private:
 
     static pid_t spawn(const ChildProcessDesc& desc, int output, int error, bool detached);
     pid_t mPid = -1;
+    // Readable once the child has ended (a pidfd), -1 where the system has none.
+    int mEndDescriptor = -1;
     int mOutputPipe = -1;
     int mErrorPipe = -1;
     bool mStreaming = false;

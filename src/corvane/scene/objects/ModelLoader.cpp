@@ -104,6 +104,10 @@ bool readList(Serializer& in, ReadBlock& block, const ListSource& source)
     ReadRawBlock raw(source.rawLabel, in);
     if (!raw.found)
         return refuse(source.what, "data is missing");
+    // Read in order, the data is as it was written, the list's size exactly;
+    // any other is refused before its bytes are read.
+    if (in.searchesNextOnly() && raw.dataSize != source.bytes)
+        return refuse(source.what, "data has the wrong size");
     Stream& stream = in.getStream();
     const int64_t end = stream.getPosition() + int64_t(raw.dataSize);
     const bool read = raw.dataSize >= source.bytes && fillList(stream, source);
@@ -124,6 +128,9 @@ bool readChannels(Serializer& in, uint8_t channelCount, Mesh& mesh, const MeshDe
         uint8_t components = 0;
         if (!attrib.read(sChannelField, &channel, 1) || !attrib.read(sComponentsField, &components, 1))
             return refuse("channel", "block cannot be read");
+        // Read in order, every channel comes once, in the order of its number.
+        if (in.searchesNextOnly() && channel != i)
+            return refuse("channel", "is out of order");
         if (channel >= Mesh::ATTRIB_COUNT)
             continue;
         if (components == 0 || desc.vertexCount == 0) {
@@ -143,12 +150,12 @@ bool readChannels(Serializer& in, uint8_t channelCount, Mesh& mesh, const MeshDe
     return true;
 }
 
-// The index list of the block, when its count is non-zero; every index must
-// name a vertex.
+// The index list of the block; every index must name a vertex. A file may
+// lack the blocks of an empty list, a stream read in order holds them.
 bool readIndices(Serializer& in, FieldLabel blockLabel, const ListSource& source,
                  const std::function<bool()>& inRange)
 {
-    if (source.bytes == 0)
+    if (source.bytes == 0 && !in.searchesNextOnly())
         return true;
     ReadBlock block(blockLabel, in);
     if (!block.found())

@@ -29,6 +29,13 @@ bool refuse(const char* why)
     return false;
 }
 
+// Whether the record's blocks took all of it, as the reader writes them:
+// bytes after them are none the reader sends.
+bool wholeRecord(const Serializer& in)
+{
+    return in.getStream().getPosition() == in.getStream().length();
+}
+
 bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
 {
     NamedMesh named;
@@ -43,7 +50,7 @@ bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
     if (named.tangentMethod != TangentGenerator::TANGENT_METHOD_FROM_FILE && named.tangentMethod != tangentMethod)
         return refuse("names a tangent method other than the file's or the one asked for");
     named.mesh = ModelLoader::readMesh(in);
-    if (!named.mesh)
+    if (!named.mesh || !wholeRecord(in))
         return refuse("holds a mesh that cannot be read");
     out.push_back(std::move(named));
     return true;
@@ -55,6 +62,8 @@ bool readEnd(Serializer& in, size_t meshCount, std::string& error)
     uint32_t count = 0;
     if (!end.read(sReaderReplyLabels.count, &count, 1) || !end.read(sReaderReplyLabels.error, &error, 1))
         return refuse("holds an end record without its counts");
+    if (!wholeRecord(in))
+        return refuse("goes on after its end");
     return count == meshCount || refuse("ends with a count other than the meshes it sent");
 }
 
@@ -77,15 +86,14 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
         left -= header.size + sRecordCost;
         // Parsed as it comes, a block at a time, never held whole: the
         // mesh's lists grow with their bytes, so a record that claims more
-        // than it sends costs no more than the block it failed in.
+        // than it sends costs no more than the block it failed in. Its
+        // blocks are read in the order the reader writes them, so the first
+        // block the reader would not have written there (a zero header, a
+        // block of another kind) ends the reading, the rest unread.
         StreamSection record(in, int64_t(header.size));
-        Serializer serializer(record);
+        Serializer serializer(record, Serializer::SEARCH_NEXT);
         if (end ? !readEnd(serializer, out.size(), error) : !readNode(serializer, tangentMethod, out))
             return false;
-        // Blocks of a list that the mesh does not have (an empty wireframe)
-        // go unread: the next record starts where this one says it ends.
-        if (!record.setPosition(record.length()))
-            return refuse("is cut short");
         char after;
         if (end)
             return in.read(&after, 1) == 0 || refuse("goes on after its end");

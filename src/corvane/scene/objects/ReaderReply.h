@@ -36,7 +36,9 @@ public:
 
     // The meshes up to the end record, and the library's error text. False,
     // with a log line, for a reply that is cut short, holds a record that is
-    // not whole or not of a known kind, a count or size beyond what came or
+    // not whole or not of a known kind, a block other than the one the
+    // reader writes in its place (refused there, the rest unread), bytes in
+    // a record after its blocks, a count or size beyond what came or
     // what is allowed, a node without its fields, a mesh that
     // ModelLoader::readMesh refuses, a tangent method
     // other than the file's (-1) or the one asked for, an end record whose
