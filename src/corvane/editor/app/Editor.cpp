@@ -326,11 +326,10 @@ bool Editor::loadScene(const char* path)
         return false;
     }
     SceneFile::useFolderOf(file.c_str());
+    Resource::cleanCache(0, 1);
     bool memoryRanOut = false;
     if (!readScene(stream, RefusedBuffers::RULE_FAIL, &memoryRanOut)) {
         mScene->putBack(shown);
-        // What the file's objects left cached goes with them.
-        Resource::cleanCache(0, 1);
         WindowSystem::dialogBox(WindowSystem::DIALOG_OK, memoryRanOut ? sSceneTooLarge : sUnreadableScene,
                                 "Scene Read Error");
         FileSystem::setProjectDirectory(folder.c_str());
@@ -338,11 +337,9 @@ bool Editor::loadScene(const char* path)
     }
     mHistory->clear();
     mScene->mPath = file;
-    // The panels let go of the objects shown before, then they go, and
-    // what only they used with them.
+    // The objects shown before live until shown goes: the panels let go
+    // of them first.
     releaseBoundWidgets();
-    shown = SceneContents();
-    Resource::cleanCache(0, 1);
     notifySceneChanged();
     mChangeCount = 0;
     return true;
