@@ -101,6 +101,7 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glBindVertexArray),
     CORVANE_WATCH(glDrawArrays),
     CORVANE_WATCH(glDrawElements),
+    CORVANE_WATCH(glFinish),
     CORVANE_WATCH(glActiveTexture),
     CORVANE_WATCH(glBindTexture),
     CORVANE_WATCH(glUniform1i),

@@ -45,7 +45,7 @@ public:
     static std::string format(const char* name, Arguments... arguments)
     {
         std::string text = std::string(name) + "(";
-        const char* separator = "";
+        [[maybe_unused]] const char* separator = "";
         ((text += separator, text += describe(arguments), separator = ", "), ...);
         return text + ")";
     }

@@ -95,6 +95,11 @@ bool AddressSpace::driverRoom()
     return left() >= sDriverReserve;
 }
 
+bool AddressSpace::limited()
+{
+    return limit() != RLIM_INFINITY;
+}
+
 uint64_t AddressSpace::left()
 {
     if (limit() == RLIM_INFINITY)

@@ -80,6 +80,8 @@ public:
     // a step that makes the driver allocate for itself, building a
     // program. True without a limit, and when nothing can be read.
     bool driverRoom();
+    // Whether the process runs under a limit.
+    bool limited();
     // The address space under the limit that nothing maps, read afresh,
     // the held reserve counted as left; UINT64_MAX without a limit, and
     // when nothing can be read.

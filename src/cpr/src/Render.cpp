@@ -66,6 +66,22 @@ const GLDraw* prepareDraw()
     return &device.mDraw;
 }
 
+// A draw of count vertices or indices, issued as the pace allows: issue
+// draws count of them from first.
+template <typename Issue>
+void issueInParts(const GLDraw& draw, uint32_t count, Issue issue)
+{
+    DrawPace& pace = impl().mPace;
+    uint32_t done = 0;
+    do {
+        const uint32_t part = DrawPace::part(count - done, draw.getType());
+        issue(part, done);
+        done += part;
+        if (pace.issued(part))
+            GLDraw::finish();
+    } while (done < count);
+}
+
 bool inside(const Rect& rect, const Rect& bounds)
 {
     return rect.width >= 0 && rect.height >= 0 && rect.x >= bounds.x && rect.y >= bounds.y &&
@@ -351,14 +367,15 @@ void Render::draw(uint32_t vertexCount)
     // A draw builds the variants of the program it needs.
     const DriverWork work;
     if (const GLDraw* draw = prepareDraw())
-        draw->draw(vertexCount);
+        issueInParts(*draw, vertexCount, [draw](uint32_t count, uint32_t first) { draw->draw(count, first); });
 }
 
 void Render::drawIndexed(uint32_t indexCount, uint32_t firstIndex)
 {
     const DriverWork work;
     if (const GLDraw* draw = prepareDraw())
-        draw->drawIndexed(indexCount, firstIndex);
+        issueInParts(*draw, indexCount,
+                     [draw, firstIndex](uint32_t count, uint32_t first) { draw->drawIndexed(count, firstIndex + first); });
 }
 
 void Render::bindTexture(uint32_t unit, const Texture* texture, int32_t samplerLocation)

@@ -2,6 +2,7 @@
 
 #include "cpr/src/BlendState.h"
 #include "cpr/src/DepthStencilState.h"
+#include "cpr/src/DrawPace.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/RasterState.h"
 #include "cpr/src/Rect.h"
@@ -20,6 +21,7 @@ struct RenderImpl
 {
     const VertexLayout* mVertexLayout = nullptr;
     GLDraw mDraw;
+    DrawPace mPace;
     // A created shader or null; the parameter setters address its table.
     const Shader* mShader = nullptr;
     // Never null once created: the display frame buffer when no other is set.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -318,7 +319,9 @@ TEST_F(EditorTest, LoadingMissingCorruptAndGoodFiles)
     EXPECT_EQ(editor.mChangeCount, 1);
 }
 
-TEST_F(EditorTest, WithoutRoomToKeepTheOpenSceneAFileIsNotReadAndNothingChanges)
+// The open scene is kept whole while a file is read, not written out: with
+// no memory for a written copy, a good file still opens.
+TEST_F(EditorTest, KeepingTheOpenSceneWhileAFileIsReadWritesNoCopy)
 {
     EditorHarness& harness = start();
     Editor& editor = harness.editor();
@@ -327,24 +330,14 @@ TEST_F(EditorTest, WithoutRoomToKeepTheOpenSceneAFileIsNotReadAndNothingChanges)
     ASSERT_TRUE(editor.writeScene(good.c_str()));
     edit("Unsaved Camera");
     endGesture();
-    const int count = editor.mChangeCount;
-    const std::string title = harness.window().title();
-    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
     vesk::MemoryWriteStream::setAllocationLimit(0);
     const bool loaded = editor.loadScene(good.c_str());
     vesk::MemoryWriteStream::setAllocationLimit(-1);
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(harness.boxes(), std::vector<std::string>{corvane_test::recordedBox(
-                                   "Scene Not Opened",
-                                   "The scene could not be opened from \"" + good +
-                                       "\": there is no room to keep the open scene while the file is read. The "
-                                       "open scene stays as it was.")});
-    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Unsaved Camera");
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(harness.boxes().empty());
+    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Saved Camera");
     EXPECT_EQ(editor.mScene->mPath, good);
-    EXPECT_EQ(harness.window().title(), title);
-    EXPECT_EQ(editor.mChangeCount, count);
-    editor.historyRevert(-1);
-    EXPECT_EQ(editor.mScene->mMainCamera->mName, "Saved Camera") << "the history is kept";
+    EXPECT_EQ(editor.mChangeCount, 0);
 }
 
 // Renderables that may still join a scene's list before the next fails as an
@@ -358,9 +351,10 @@ void failOnce()
 }
 
 // A scene file that memory cannot hold, whether an allocation fails as it
-// is read or the device refuses a buffer for memory, is refused with a box
-// that says so; the open scene stays with its meshes drawn, its path,
-// title, count and history.
+// is read or the device refuses a buffer for memory, once or for as long as
+// the load lasts, is refused with a box that says so; the open scene stays
+// with its meshes drawn, its path, title, count and history, never a new
+// scene in its place.
 TEST_F(EditorTest, ASceneThatMemoryCannotHoldLeavesTheOpenScene)
 {
     EditorHarness& harness = start();
@@ -378,23 +372,32 @@ TEST_F(EditorTest, ASceneThatMemoryCannotHoldLeavesTheOpenScene)
     const int count = editor.mChangeCount;
     const std::string title = harness.window().title();
     enum Failure { FAILURE_ALLOCATION, FAILURE_DEVICE };
-    for (Failure failure : {FAILURE_ALLOCATION, FAILURE_DEVICE}) {
-        SCOPED_TRACE(failure);
+    const struct {
+        const char* name;
+        Failure failure;
+        bool lasting; // every allocation or buffer after the first refused fails too
+    } rows[] = {
+        {"an allocation", FAILURE_ALLOCATION, false},
+        {"a buffer", FAILURE_DEVICE, false},
+        {"every allocation", FAILURE_ALLOCATION, true},
+        {"every buffer", FAILURE_DEVICE, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
         bool loaded = true;
-        if (failure == FAILURE_ALLOCATION) {
+        if (row.failure == FAILURE_ALLOCATION) {
             sRegistrationsLeft = 1;
-            vesk::Scene::setAllocationProbe(failOnce);
+            vesk::Scene::setAllocationProbe(row.lasting ? +[] { throw std::bad_alloc(); } : failOnce);
             EXPECT_NO_THROW(loaded = editor.loadScene(large.c_str()));
             vesk::Scene::setAllocationProbe(nullptr);
         } else {
-            // The second mesh's index buffer is refused; the scene read back
-            // gets its buffers, as memory is there again once the file's
-            // objects went.
+            // From the second mesh's index buffer on.
             const corvane_test::BufferRefusal refusal(corvane_test::BufferRefusal::STEP_BIND, 2,
-                                                      corvane_test::BufferRefusal::sOutOfMemory, 1);
+                                                      corvane_test::BufferRefusal::sOutOfMemory,
+                                                      row.lasting ? UINT_MAX : 1);
             EXPECT_NO_THROW(loaded = editor.loadScene(large.c_str()));
-            EXPECT_EQ(refusal.refusals(), 1u);
+            EXPECT_GE(refusal.refusals(), 1u);
         }
         EXPECT_FALSE(loaded);
         ASSERT_FALSE(harness.boxes().empty());

@@ -70,8 +70,7 @@ constexpr float sPerfWindowY = 4.0f;
 // The window leaving the headset's screen.
 constexpr int sWindowedWidth = 1280;
 constexpr int sWindowedHeight = 800;
-// Duplicates, and the open scene while another file is read, are written to
-// memory: a small start, large steps for meshes.
+// Duplicates are written to memory: a small start, large steps for meshes.
 constexpr int64_t sDuplicateCapacity = 65536;
 constexpr int64_t sDuplicateGrowth = 8388608;
 // The "Scene Read Error" box's text: for a file that does not read, and for
@@ -313,12 +312,13 @@ bool Editor::loadScene(const char* path)
     // The path may be the scene's own (revert), which the read replaces.
     const std::string file(path);
     const std::string folder = FileSystem::getProjectDirectory();
-    // A file chosen by mistake must not cost the open scene: its bytes come
-    // back when the file does not read. Without room for them the file is
-    // not read at all.
-    const std::string openPath = mScene->mPath;
-    MemoryWriteStream kept(sDuplicateCapacity, sDuplicateGrowth);
-    if (!keepScene(kept)) {
+    // A file chosen by mistake must not cost the open scene: it is set
+    // aside whole while the file is read, never cleared, and a file that
+    // does not read, for memory or any other cause, gives it back as it
+    // was, drawn, with nothing of it made again. Without room to set it
+    // aside the file is not read at all.
+    SceneContents shown;
+    if (!mScene->setAside(shown)) {
         Log::error("cannot keep the open scene while %s is read; the file is not opened", path);
         OpenFailureBox::show(OpenFailureBox::KIND_SCENE, file,
                              "there is no room to keep the open scene while the file is read. The open scene stays "
@@ -326,43 +326,23 @@ bool Editor::loadScene(const char* path)
         return false;
     }
     SceneFile::useFolderOf(file.c_str());
-    releaseBoundWidgets();
-    mScene->clear();
     Resource::cleanCache(0, 1);
     bool memoryRanOut = false;
-    if (readScene(stream, RefusedBuffers::RULE_FAIL, &memoryRanOut)) {
-        mHistory->clear();
-        mScene->mPath = file;
-        notifySceneChanged();
-        mChangeCount = 0;
-        return true;
+    if (!readScene(stream, RefusedBuffers::RULE_FAIL, &memoryRanOut)) {
+        mScene->putBack(shown);
+        WindowSystem::dialogBox(WindowSystem::DIALOG_OK, memoryRanOut ? sSceneTooLarge : sUnreadableScene,
+                                "Scene Read Error");
+        FileSystem::setProjectDirectory(folder.c_str());
+        return false;
     }
-    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, memoryRanOut ? sSceneTooLarge : sUnreadableScene,
-                            "Scene Read Error");
-    FileSystem::setProjectDirectory(folder.c_str());
-    restoreScene(kept, openPath);
-    return false;
-}
-
-bool Editor::keepScene(MemoryWriteStream& kept)
-{
-    // Written as a snapshot is: the resting state.
-    const SceneAtRest rest(*mAnimationWindow);
-    Serializer out(kept);
-    return mScene->write(out);
-}
-
-void Editor::restoreScene(const MemoryWriteStream& kept, const std::string& path)
-{
-    mScene->clear();
-    MemoryReadStream bytes(kept.getData(), kept.length());
-    if (!readScene(bytes, RefusedBuffers::RULE_KEEP_MESHES)) {
-        Log::error("cannot read the open scene back; a new scene replaces it");
-        newScene();
-        return;
-    }
-    mScene->mPath = path;
+    mHistory->clear();
+    mScene->mPath = file;
+    // The objects shown before live until shown goes: the panels let go
+    // of them first.
+    releaseBoundWidgets();
     notifySceneChanged();
+    mChangeCount = 0;
+    return true;
 }
 
 bool Editor::readScene(Stream& stream, RefusedBuffers::Rule rule, bool* memoryRanOut)

@@ -161,11 +161,6 @@ private:
     // buffers refused for memory; false leaves the scene cleared, and
     // memoryRanOut (when given) says whether memory ran out.
     bool readScene(Stream& stream, RefusedBuffers::Rule rule, bool* memoryRanOut = nullptr);
-    // The open scene's bytes, before another file is read over it.
-    bool keepScene(MemoryWriteStream& kept);
-    // After a file that did not read: the scene kept before reading it comes
-    // back with its path, a new scene when it cannot.
-    void restoreScene(const MemoryWriteStream& kept, const std::string& path);
     template <typename Panel>
     Panel* addPanel(Panel* panel);
 };

@@ -61,6 +61,7 @@ void GLDraw::setViewRect(const Rect& rect)
 void GLDraw::setPrimitiveType(PrimitiveType type)
 {
     mPrimitive = kPrimitives[type];
+    mType = type;
 }
 
 void GLDraw::setIndexFormat(uint8_t format)
@@ -68,9 +69,9 @@ void GLDraw::setIndexFormat(uint8_t format)
     mIndexType = format < INDEX_FORMAT_COUNT ? kIndexTypes[format] : GL_UNSIGNED_SHORT;
 }
 
-void GLDraw::draw(uint32_t vertexCount) const
+void GLDraw::draw(uint32_t vertexCount, uint32_t firstVertex) const
 {
-    glDrawArrays(mPrimitive, 0, GLsizei(vertexCount));
+    glDrawArrays(mPrimitive, GLint(firstVertex), GLsizei(vertexCount));
 }
 
 void GLDraw::drawIndexed(uint32_t indexCount, uint32_t firstIndex) const
@@ -78,6 +79,11 @@ void GLDraw::drawIndexed(uint32_t indexCount, uint32_t firstIndex) const
     const uintptr_t indexBytes = mIndexType == GL_UNSIGNED_INT ? 4 : 2;
     glDrawElements(mPrimitive, GLsizei(indexCount), mIndexType,
                    reinterpret_cast<const void*>(uintptr_t(firstIndex) * indexBytes));
+}
+
+void GLDraw::finish()
+{
+    glFinish();
 }
 
 } // namespace cpr

@@ -27,17 +27,21 @@ public:
 
     void setPrimitiveType(PrimitiveType type);
     uint32_t getPrimitive() const { return mPrimitive; }
+    PrimitiveType getType() const { return mType; }
     // The index type of an IndexFormat; INDEX_FORMAT_NONE keeps 16 bits.
     void setIndexFormat(uint8_t format);
     uint32_t getIndexType() const { return mIndexType; }
 
-    // From the start of the bound vertex array (and from index firstIndex
-    // of its index buffer).
-    void draw(uint32_t vertexCount) const;
+    // From vertex firstVertex of the bound vertex array (or from index
+    // firstIndex of its index buffer).
+    void draw(uint32_t vertexCount, uint32_t firstVertex) const;
     void drawIndexed(uint32_t indexCount, uint32_t firstIndex) const;
+    // Returns when the driver has carried out every draw issued.
+    static void finish();
 
 private:
     uint32_t mPrimitive = sTriangles;
+    PrimitiveType mType = PRIMITIVE_TRIANGLES;
     uint32_t mIndexType = sUnsignedShort;
 };
 
