@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,12 +85,35 @@ std::string currentFolder()
     return path;
 }
 
+std::string nameOf(const std::string& variable)
+{
+    return variable.substr(0, variable.find('='));
+}
+
+// Puts the environment back to the variables given, changing only those
+// that differ. The GL driver's threads read the environment whenever they
+// like; the C library rebuilds its table when it is cleared or a variable
+// is added, and a reader on another thread can find it half made, while a
+// variable set again in place is always whole to them.
 void setEnvironment(const std::vector<std::string>& variables)
 {
-    clearenv();
+    std::vector<std::string> names;
+    for (const std::string& variable : variables)
+        names.push_back(nameOf(variable));
+    std::vector<std::string> gone;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string name = nameOf(*variable);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            gone.push_back(name);
+    }
+    for (const std::string& name : gone)
+        unsetenv(name.c_str());
     for (const std::string& variable : variables) {
-        const size_t equals = variable.find('=');
-        setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+        const std::string name = nameOf(variable);
+        const std::string value = variable.substr(name.size() + 1);
+        const char* now = std::getenv(name.c_str());
+        if (!now || value != now)
+            setenv(name.c_str(), value.c_str(), 1);
     }
 }
 

@@ -110,4 +110,19 @@ TEST_F(CasesSharingAProcess, WhatACaseLeavesBehindIsPutBackBeforeTheNext)
     start.end();
 }
 
+// The GL driver's threads read the environment while cases start and end:
+// an environment that no case changed keeps its table where it is, so that
+// no reader finds it rebuilt under it.
+TEST(CasesSharingAProcessEnvironment, ATableNoCaseChangedStaysInPlace)
+{
+    corvane_test::CaseStart start;
+    char** const table = environ;
+    for (int round = 0; round < 2; ++round) {
+        start.begin();
+        EXPECT_EQ(environ, table);
+        start.end();
+        EXPECT_EQ(environ, table);
+    }
+}
+
 } // namespace
