@@ -27,7 +27,7 @@ namespace {
 using corvane_test::LEFT;
 using Bytes = std::array<uint8_t, 4>;
 
-cpr::TextureDesc pointDesc(uint8_t type, uint16_t depth)
+cpr::TextureDesc pointDescOfType(uint8_t type, uint16_t depth)
 {
     cpr::TextureDesc desc;
     desc.width = 1;
@@ -41,7 +41,7 @@ cpr::TextureDesc pointDesc(uint8_t type, uint16_t depth)
 // A texture of one texel per face or slice, of the given B, G, R, A bytes.
 SmartReference<TextureResource> texture(uint8_t type, const std::vector<Bytes>& texels)
 {
-    const cpr::TextureDesc desc = pointDesc(type, type == cpr::TEXTURE_3D ? uint16_t(texels.size()) : 1);
+    const cpr::TextureDesc desc = pointDescOfType(type, type == cpr::TEXTURE_3D ? uint16_t(texels.size()) : 1);
     SmartReference<TextureResource> made = TextureResource::create(desc, SmartReference<vesk::Image>(), 0);
     if (!made)
         return made;

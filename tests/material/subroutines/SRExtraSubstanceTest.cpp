@@ -38,7 +38,7 @@ const char sSubstanceBlock[] = "@Sub SRExtra = SRExtraSubstance\n"
                                "    tint = 0.1 0.2 0.3 0 0 0 0 0\n"
                                "@End\n";
 
-std::string valueOf(const MatField& field)
+std::string fieldText(const MatField& field)
 {
     StringParse out;
     field.writeValue(out);
@@ -66,7 +66,7 @@ std::vector<std::string> fieldNames(const vesk::MaterialSubroutine& subroutine)
 
 std::string fieldValue(const MaterialResource& material, int slot, const char* name)
 {
-    return valueOf(*material.getSubroutine(slot)->getField(name));
+    return fieldText(*material.getSubroutine(slot)->getField(name));
 }
 
 const vesk::MatFieldTexture& textureField(const MaterialResource& material, int slot, const char* name)
@@ -123,8 +123,8 @@ TEST_F(SRExtraSubstanceGL, ATextAttachesTheArchiveAndItsInputLinesSetTheInputs)
     EXPECT_EQ(wear.getLabel(), "wear level");
     EXPECT_EQ(static_cast<const vesk::MatFieldSubstanceInput&>(*extra.getField("$randomseed")).getLabel(),
               "Random Seed");
-    EXPECT_EQ(valueOf(*extra.getField("$outputsize")), "0 0 0 0 10 9 0 0");
-    EXPECT_EQ(valueOf(*extra.getField("tint")), "0.1 0.2 0.3 0 0 0 0 0");
+    EXPECT_EQ(fieldText(*extra.getField("$outputsize")), "0 0 0 0 10 9 0 0");
+    EXPECT_EQ(fieldText(*extra.getField("tint")), "0.1 0.2 0.3 0 0 0 0 0");
 
     // The quoted path and the eight-number lines read back to the same text.
     const std::string printed = material.toString();
@@ -142,7 +142,7 @@ TEST_F(SRExtraSubstanceGL, TheFileFieldReadsQuotedAndBareTokensAndNil)
     SRExtraSubstance& extra = extraOf(material);
     MatField& file = *extra.getField("SubstanceFile");
     EXPECT_EQ(file.getType(), vesk::fourCC("FSBP"));
-    EXPECT_EQ(valueOf(file), "nil");
+    EXPECT_EQ(fieldText(file), "nil");
     EXPECT_FALSE(readInto(file, "   "));
 
     ASSERT_TRUE(readInto(file, " \"two graphs.sbsar\" "));
@@ -153,27 +153,27 @@ TEST_F(SRExtraSubstanceGL, TheFileFieldReadsQuotedAndBareTokensAndNil)
 
     // "nil" forgets the path but keeps the archive and its inputs.
     ASSERT_TRUE(readInto(file, "nil"));
-    EXPECT_EQ(valueOf(file), "nil");
+    EXPECT_EQ(fieldText(file), "nil");
     EXPECT_EQ(extra.getSubstance().get(), attached.get());
     EXPECT_EQ(extra.getFieldCount(), 5u);
 
     // An older text's bare token: a file that is not there detaches.
     ASSERT_TRUE(corvane_test::writeSubstanceArchive(mFolder.file("plain.sbsar"), corvane_test::sTwoGraphDescription));
     ASSERT_TRUE(readInto(file, "plain.sbsar"));
-    EXPECT_EQ(valueOf(file), "plain.sbsar");
+    EXPECT_EQ(fieldText(file), "plain.sbsar");
     EXPECT_TRUE(extra.getSubstance());
     corvane_test::LogRecorder log;
     ASSERT_TRUE(readInto(file, "two graphs.sbsar"));
     EXPECT_TRUE(log.contains("cannot open substance archive " + mFolder.file("two")));
     EXPECT_FALSE(extra.getSubstance());
     EXPECT_EQ(extra.getFieldCount(), 1u);
-    EXPECT_EQ(valueOf(file), "two") << "the path stays and is written";
+    EXPECT_EQ(fieldText(file), "two") << "the path stays and is written";
 
     // Paths a bare token would not read back are quoted.
     const std::pair<const char*, const char*> quoted[] = {{"\"nil\"", "\"nil\""}, {"\"a\tb\"", "\"a\tb\""}};
     for (const auto& [text, written] : quoted) {
         ASSERT_TRUE(readInto(file, text));
-        EXPECT_EQ(valueOf(file), written);
+        EXPECT_EQ(fieldText(file), written);
     }
 }
 
@@ -185,13 +185,13 @@ TEST_F(SRExtraSubstanceGL, InputLinesHoldEightNumbers)
     const auto& input = static_cast<vesk::MatFieldSubstanceInput&>(size).getInput();
     EXPECT_EQ(size.getType(), vesk::fourCC("DSUB"));
     ASSERT_TRUE(readInto(size, "1.5 2 3 4 11 12 13 14"));
-    EXPECT_EQ(valueOf(size), "1.5 2 3 4 11 12 13 14");
+    EXPECT_EQ(fieldText(size), "1.5 2 3 4 11 12 13 14");
     EXPECT_EQ(input.getInts()[0], 11);
     EXPECT_EQ(input.getInts()[1], 12);
     EXPECT_EQ(input.getInts()[2], 0) << "the input takes only the components of its type";
     for (const char* bad : {"1 2 3 4 5 6 7", "1 2 3 4 5 6 7 x", "1 2 3 4 5.5 6 7 8", "nan 0 0 0 0 0 0 0"}) {
         EXPECT_FALSE(readInto(size, bad)) << bad;
-        EXPECT_EQ(valueOf(size), "1.5 2 3 4 11 12 13 14") << bad;
+        EXPECT_EQ(fieldText(size), "1.5 2 3 4 11 12 13 14") << bad;
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(SRExtraSubstanceGL, InputsOfATypeWithoutValuesAreNeitherReadNorWritten)
     const SmartReference<MatField> image = extraOf(material).getField("image_in");
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->hasValue());
-    EXPECT_EQ(valueOf(*image), "0 0 0 0 0 0 0 0");
+    EXPECT_EQ(fieldText(*image), "0 0 0 0 0 0 0 0");
     const std::string printed = material.toString();
     EXPECT_EQ(printed.find("image_in"), std::string::npos) << printed;
     EXPECT_NE(printed.find("    tint = "), std::string::npos) << printed;
@@ -312,8 +312,8 @@ TEST_F(SRExtraSubstanceGL, ASwitchedSubroutineSharesTheArchive)
     const SRExtraSubstance& copy = static_cast<const SRExtraSubstance&>(*fresh);
     EXPECT_EQ(copy.getSubstance().get(), old.getSubstance().get());
     EXPECT_EQ(fieldNames(copy), fieldNames(old));
-    EXPECT_EQ(valueOf(*copy.getField("SubstanceFile")), "\"two graphs.sbsar\"");
-    EXPECT_EQ(valueOf(*copy.getField("wear_level")), "0.75 0 0 0 0 0 0 0") << "the inputs are the same";
+    EXPECT_EQ(fieldText(*copy.getField("SubstanceFile")), "\"two graphs.sbsar\"");
+    EXPECT_EQ(fieldText(*copy.getField("wear_level")), "0.75 0 0 0 0 0 0 0") << "the inputs are the same";
 }
 
 TEST_F(SRExtraSubstanceGL, WithoutAnEngineTheMaterialKeepsItsLookAndSaysSoOnce)

@@ -17,7 +17,7 @@ class SRReflectivitySpecularMapGL : public corvane_test::MaterialGL
 {
 };
 
-void expectNear(const Floats& actual, const Floats& expected)
+void expectFloatsNear(const Floats& actual, const Floats& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
@@ -32,7 +32,7 @@ TEST_F(SRReflectivitySpecularMapGL, TheDefaultMaterialReflectsAFifth)
     material.fromString(MaterialResource::sDefaultText);
     const SceneRenderState state{};
     for (vesk::MaterialPass pass : {vesk::PASS_IMAGE_LIGHT, vesk::PASS_DIRECT_LIGHT}) {
-        expectNear(bindAndRead(material, pass, state, "uSpecularColor", 3), {0.2f, 0.2f, 0.2f});
+        expectFloatsNear(bindAndRead(material, pass, state, "uSpecularColor", 3), {0.2f, 0.2f, 0.2f});
         EXPECT_EQ(bindAndRead(material, pass, state, "uSpecularFresnel", 3), (Floats{1, 1, 1}));
         EXPECT_EQ(bindAndRead(material, pass, state, "uSpecularConserve", 1), Floats{1});
     }
@@ -54,7 +54,7 @@ TEST_F(SRReflectivitySpecularMapGL, ANewMapResetsIntensityAndColourAndClearingNo
         material.fromString((std::string(MaterialResource::sDefaultText) +
                              "@Sub SRReflectivity = SRReflectivitySpecularMap\n" + c.fields + "@End\n")
                                 .c_str());
-        expectNear(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, SceneRenderState{}, "uSpecularColor", 3), c.color);
+        expectFloatsNear(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, SceneRenderState{}, "uSpecularColor", 3), c.color);
     }
     MaterialResource material;
     material.fromString((std::string(MaterialResource::sDefaultText) +

@@ -19,7 +19,7 @@ using corvane_test::BGRA;
 using corvane_test::makeBGRA;
 using corvane_test::pixelFromTop;
 
-std::string encode(const Image& image, float quality)
+std::string jpegBytes(const Image& image, float quality)
 {
     return corvane_test::writeToMemory([&](Stream& stream) { return JPEGCodec::write(image, stream, quality); });
 }
@@ -97,8 +97,8 @@ TEST(JPEGCodec, QualityChoosesBetweenSizeAndFidelity)
     const SmartReference<Image> image = makeBGRA(64, 48, [](uint32_t x, uint32_t y) {
         return BGRA{uint8_t(x * 37 ^ y * 11), uint8_t(x * y), uint8_t(x * 5 + y * 3), 255};
     });
-    const std::string low = encode(*image, 0.2f);
-    const std::string high = encode(*image, 0.95f);
+    const std::string low = jpegBytes(*image, 0.2f);
+    const std::string high = jpegBytes(*image, 0.95f);
     EXPECT_LT(low.size(), high.size());
     EXPECT_LT(psnr(*image, *decodeJPEG(low)), psnr(*image, *decodeJPEG(high)));
 }
@@ -107,7 +107,7 @@ TEST(JPEGCodec, TopOfThePictureIsTheLastRow)
 {
     const SmartReference<Image> image =
         makeBGRA(16, 16, [](uint32_t, uint32_t y) { return y < 8 ? BGRA{255, 255, 255, 255} : BGRA{0, 0, 0, 255}; });
-    const SmartReference<Image> back = decodeJPEG(encode(*image, 0.95f));
+    const SmartReference<Image> back = decodeJPEG(jpegBytes(*image, 0.95f));
     ASSERT_TRUE(back);
     EXPECT_GT(back->planes[0].data[(15 * 16 + 4) * 4], 240);
     EXPECT_LT(back->planes[0].data[4 * 4], 15);
@@ -144,7 +144,7 @@ TEST(JPEGCodec, FourChannelFilesAreConvertedFromCMYK)
 
 TEST(JPEGCodec, ShortFileIsReadAsFarAsItGoes)
 {
-    const std::string bytes = encode(*makeBGRA(64, 64, smooth), 0.95f);
+    const std::string bytes = jpegBytes(*makeBGRA(64, 64, smooth), 0.95f);
     const SmartReference<Image> image = decodeJPEG(bytes.substr(0, bytes.size() * 3 / 4));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->desc.width, 64u);
@@ -153,7 +153,7 @@ TEST(JPEGCodec, ShortFileIsReadAsFarAsItGoes)
 
 TEST(JPEGCodec, UndecodableDataGivesNullAndTheLibrarysReason)
 {
-    const std::string good = encode(*makeBGRA(8, 8, smooth), 0.95f);
+    const std::string good = jpegBytes(*makeBGRA(8, 8, smooth), 0.95f);
     struct Case
     {
         std::string bytes;

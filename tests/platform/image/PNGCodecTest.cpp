@@ -19,7 +19,7 @@ using corvane_test::BGRA;
 using corvane_test::makeBGRA;
 using corvane_test::pixelFromTop;
 
-std::string encode(const Image& image)
+std::string pngBytes(const Image& image)
 {
     return corvane_test::writeToMemory([&](Stream& stream) { return PNGCodec::write(image, stream); });
 }
@@ -189,7 +189,7 @@ TEST(PNGCodec, AlphaIsPremultipliedWithRounding)
     };
     for (const Case& c : cases) {
         const SmartReference<Image> pixel = makeBGRA(1, 1, [&](uint32_t, uint32_t) { return c.written; });
-        const SmartReference<Image> back = decodePNG(encode(*pixel));
+        const SmartReference<Image> back = decodePNG(pngBytes(*pixel));
         ASSERT_TRUE(back);
         EXPECT_EQ(pixelFromTop(*back, 0, 0), c.read) << int(c.written[0]) << " at alpha " << int(c.written[3]);
     }
@@ -206,7 +206,7 @@ TEST(PNGCodec, EveryColourAndAlphaIsPremultipliedAlike)
         const uint8_t value = uint8_t(i);
         return BGRA{value, uint8_t(255 - value), uint8_t(value ^ 0x55), uint8_t(i >> 8)};
     };
-    const SmartReference<Image> back = decodePNG(encode(*makeBGRA(width, height, written)));
+    const SmartReference<Image> back = decodePNG(pngBytes(*makeBGRA(width, height, written)));
     ASSERT_TRUE(back);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
@@ -265,7 +265,7 @@ TEST(PNGCodec, SixteenBitFileWithoutGammaIsReadAsSRGB)
 
 TEST(PNGCodec, UndecodableDataGivesNullAndTheLibrarysReason)
 {
-    const std::string good = encode(*makeBGRA(8, 8, pattern));
+    const std::string good = pngBytes(*makeBGRA(8, 8, pattern));
     const std::string inputs[] = {"", "\x89PNG but not really a PNG file", good.substr(0, good.size() / 2)};
     for (const std::string& input : inputs) {
         std::string failure;

@@ -18,7 +18,7 @@
 #include "support/TempFolder.h"
 #include "support/TestCertificate.h"
 
-using namespace std::string_literals;
+using std::string_literals::operator""s;
 using corvane_test::LogRecorder;
 using corvane_test::LoopbackServer;
 using vesk::HTTP;

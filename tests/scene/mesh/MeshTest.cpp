@@ -9,7 +9,7 @@ using vesk::SmartReference;
 
 namespace {
 
-SmartReference<Mesh> makeMesh(uint32_t indices, uint32_t vertices, uint32_t wireframe)
+SmartReference<Mesh> emptyMesh(uint32_t indices, uint32_t vertices, uint32_t wireframe)
 {
     MeshDesc desc;
     desc.indexCount = indices, desc.vertexCount = vertices, desc.wireframeIndexCount = wireframe;
@@ -20,7 +20,7 @@ SmartReference<Mesh> makeMesh(uint32_t indices, uint32_t vertices, uint32_t wire
 
 TEST(Mesh, StartsWithItsIndexListsAndNoChannels)
 {
-    const SmartReference<Mesh> mesh = makeMesh(6, 4, 0);
+    const SmartReference<Mesh> mesh = emptyMesh(6, 4, 0);
     EXPECT_EQ(mesh->mIndexCount, 6u);
     EXPECT_EQ(mesh->mVertexCount, 4u);
     EXPECT_NE(mesh->mIndices, nullptr);
@@ -37,7 +37,7 @@ TEST(Mesh, StartsWithItsIndexListsAndNoChannels)
 
 TEST(Mesh, AllocAttribReplacesOnlyAChangedShape)
 {
-    const SmartReference<Mesh> mesh = makeMesh(3, 2, 0);
+    const SmartReference<Mesh> mesh = emptyMesh(3, 2, 0);
     const float fill[3] = {1, 2, 3};
     float* normals = mesh->allocAttrib(Mesh::ATTRIB_NORMAL, 3, fill);
     ASSERT_NE(normals, nullptr);
@@ -57,14 +57,14 @@ TEST(Mesh, AllocAttribReplacesOnlyAChangedShape)
     EXPECT_FALSE(mesh->hasAttrib(Mesh::ATTRIB_NORMAL, 1));
     EXPECT_EQ(mesh->allocAttrib(Mesh::ATTRIB_COUNT, 3), nullptr);
 
-    const SmartReference<Mesh> empty = makeMesh(0, 0, 0);
+    const SmartReference<Mesh> empty = emptyMesh(0, 0, 0);
     EXPECT_EQ(empty->allocAttrib(Mesh::ATTRIB_POSITION, 3), nullptr);
     EXPECT_EQ(empty->mAttribComponents[Mesh::ATTRIB_POSITION], 0);
 }
 
 TEST(Mesh, MemoryUseCountsListsAndChannels)
 {
-    const SmartReference<Mesh> mesh = makeMesh(6, 10, 4);
+    const SmartReference<Mesh> mesh = emptyMesh(6, 10, 4);
     mesh->allocAttrib(Mesh::ATTRIB_POSITION, 3);
     mesh->allocAttrib(Mesh::ATTRIB_TEXCOORD0, 2);
     EXPECT_EQ(mesh->getMemoryUse(), 4u * (6 + 4) + 4u * 10 * (3 + 2));
@@ -72,7 +72,7 @@ TEST(Mesh, MemoryUseCountsListsAndChannels)
 
 TEST(Mesh, IndicesInRange)
 {
-    const SmartReference<Mesh> mesh = makeMesh(3, 3, 2);
+    const SmartReference<Mesh> mesh = emptyMesh(3, 3, 2);
     const uint32_t triangle[3] = {0, 1, 2};
     std::copy(triangle, triangle + 3, mesh->mIndices.get());
     mesh->mWireframeIndices[0] = 2, mesh->mWireframeIndices[1] = 0;

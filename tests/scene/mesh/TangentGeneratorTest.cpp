@@ -20,7 +20,7 @@ using vesk::TangentGenerator;
 namespace {
 
 // A mesh from per-vertex lists: positions (3), normals (3), texture coordinates (2).
-SmartReference<Mesh> makeMesh(const std::vector<float>& positions, const std::vector<float>& normals,
+SmartReference<Mesh> meshFromLists(const std::vector<float>& positions, const std::vector<float>& normals,
                               const std::vector<float>& texCoords, const std::vector<uint32_t>& indices)
 {
     MeshDesc desc;
@@ -40,7 +40,7 @@ SmartReference<Mesh> makeMesh(const std::vector<float>& positions, const std::ve
 // The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) facing +z, texture u = uSign x, v = y.
 SmartReference<Mesh> referenceTriangle(float uSign)
 {
-    return makeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 0, uSign, 0, 0, 1}, {0, 1, 2});
+    return meshFromLists({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 0, uSign, 0, 0, 1}, {0, 1, 2});
 }
 
 ::testing::AssertionResult vectorIs(const float* actual, std::vector<float> expected, float tolerance = 1e-6f)
@@ -138,7 +138,7 @@ TEST(TangentGenerator, TrianglesWithoutTextureAreaFallBack)
     };
     for (const auto& c : cases) {
         const SmartReference<Mesh> mesh =
-            makeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+            meshFromLists({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
                      {0, 1, 2});
         ASSERT_TRUE(TangentGenerator::create(c.method)->generate(mesh));
         for (uint32_t vertex = 0; vertex < 3; ++vertex) {
@@ -159,7 +159,7 @@ TEST(TangentGenerator, TriangleTooThinInTextureToDivideByAddsNothing)
         {3, {0, 1, 0}, {1, 0, 0}},
     };
     for (const auto& c : cases) {
-        const SmartReference<Mesh> mesh = makeMesh({0, 0, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0, 0, 1, 0},
+        const SmartReference<Mesh> mesh = meshFromLists({0, 0, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0, 0, 1, 0},
                                                    {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1},
                                                    {0, 0, 0, 1, -1, 0, 1e-40f, 0, 0, 1}, {0, 1, 2, 0, 3, 4});
         ASSERT_TRUE(TangentGenerator::create(c.method)->generate(mesh));
@@ -212,7 +212,7 @@ TEST(TangentGenerator, MikkWeldsTwoTrianglesToFourVerticesAndLeavesTheInputAlone
     const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
     const std::vector<float> normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
     const std::vector<float> texCoords = {0, 0, 1, 0, 1, 1, 0, 1};
-    const SmartReference<Mesh> mesh = makeMesh(positions, normals, texCoords, {0, 1, 2, 0, 2, 3});
+    const SmartReference<Mesh> mesh = meshFromLists(positions, normals, texCoords, {0, 1, 2, 0, 2, 3});
     const SmartReference<Mesh> result = TangentGenerator::create(TangentGenerator::TANGENT_METHOD_MIKK)->generate(mesh);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->mVertexCount, 4u);
@@ -229,7 +229,7 @@ TEST(TangentGenerator, MikkWeldsTwoTrianglesToFourVerticesAndLeavesTheInputAlone
 
     // Mirrored across the diagonal: the diagonal's vertices split in two.
     const SmartReference<Mesh> mirrored =
-        makeMesh(positions, normals, {0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 3, 1, 2, 3});
+        meshFromLists(positions, normals, {0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 3, 1, 2, 3});
     const SmartReference<Mesh> split = TangentGenerator::create(TangentGenerator::TANGENT_METHOD_MIKK)->generate(mirrored);
     ASSERT_TRUE(split);
     EXPECT_EQ(split->mVertexCount, 6u);
@@ -253,7 +253,7 @@ TEST(TangentGenerator, MikkWeldsASmoothGridBackToItsVertices)
             const uint32_t a = y * (width + 1) + x, b = a + 1, c = b + width + 1, d = a + width + 1;
             indices.insert(indices.end(), {a, b, c, a, c, d});
         }
-    const SmartReference<Mesh> mesh = makeMesh(positions, {}, texCoords, indices);
+    const SmartReference<Mesh> mesh = meshFromLists(positions, {}, texCoords, indices);
     ASSERT_TRUE(vesk::MeshEditor::generateNormals(mesh));
     const SmartReference<Mesh> result = TangentGenerator::create(TangentGenerator::TANGENT_METHOD_MIKK)->generate(mesh);
     ASSERT_TRUE(result);
