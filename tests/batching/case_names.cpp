@@ -127,7 +127,10 @@ public:
     const std::map<std::string, int>& macrosLeft() const { return mMacros; }
 
 private:
-    bool startsWith(const char* text) const { return mText.compare(mAt, std::char_traits<char>::length(text), text) == 0; }
+    bool startsWith(const char* text) const
+    {
+        return mText.compare(mAt, std::char_traits<char>::length(text), text) == 0;
+    }
 
     // Moves to the end of the line, or of the comment; counts the lines passed.
     void skipTo(const char* end, bool past)
@@ -175,7 +178,10 @@ private:
             mMacros.erase(name);
     }
 
-    void push(Token::Kind kind, std::size_t start) { mTokens.push_back({kind, mText.substr(start, mAt - start), mLine}); }
+    void push(Token::Kind kind, std::size_t start)
+    {
+        mTokens.push_back({kind, mText.substr(start, mAt - start), mLine});
+    }
 
     void token()
     {

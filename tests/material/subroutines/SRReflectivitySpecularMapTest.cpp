@@ -54,7 +54,8 @@ TEST_F(SRReflectivitySpecularMapGL, ANewMapResetsIntensityAndColourAndClearingNo
         material.fromString((std::string(MaterialResource::sDefaultText) +
                              "@Sub SRReflectivity = SRReflectivitySpecularMap\n" + c.fields + "@End\n")
                                 .c_str());
-        expectFloatsNear(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, SceneRenderState{}, "uSpecularColor", 3), c.color);
+        expectFloatsNear(bindAndRead(material, vesk::PASS_IMAGE_LIGHT, SceneRenderState{}, "uSpecularColor", 3),
+                         c.color);
     }
     MaterialResource material;
     material.fromString((std::string(MaterialResource::sDefaultText) +

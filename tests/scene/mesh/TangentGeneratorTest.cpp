@@ -21,7 +21,7 @@ namespace {
 
 // A mesh from per-vertex lists: positions (3), normals (3), texture coordinates (2).
 SmartReference<Mesh> meshFromLists(const std::vector<float>& positions, const std::vector<float>& normals,
-                              const std::vector<float>& texCoords, const std::vector<uint32_t>& indices)
+                                   const std::vector<float>& texCoords, const std::vector<uint32_t>& indices)
 {
     MeshDesc desc;
     desc.vertexCount = uint32_t(positions.size() / 3);
@@ -137,9 +137,8 @@ TEST(TangentGenerator, TrianglesWithoutTextureAreaFallBack)
         {3, {1, 0, 0}, {0, -1, 0}},
     };
     for (const auto& c : cases) {
-        const SmartReference<Mesh> mesh =
-            meshFromLists({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
-                     {0, 1, 2});
+        const SmartReference<Mesh> mesh = meshFromLists({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1},
+                                                        {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {0, 1, 2});
         ASSERT_TRUE(TangentGenerator::create(c.method)->generate(mesh));
         for (uint32_t vertex = 0; vertex < 3; ++vertex) {
             EXPECT_TRUE(vectorIs(tangentOf(mesh, vertex), c.tangent)) << c.method;
@@ -160,8 +159,8 @@ TEST(TangentGenerator, TriangleTooThinInTextureToDivideByAddsNothing)
     };
     for (const auto& c : cases) {
         const SmartReference<Mesh> mesh = meshFromLists({0, 0, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0, 0, 1, 0},
-                                                   {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1},
-                                                   {0, 0, 0, 1, -1, 0, 1e-40f, 0, 0, 1}, {0, 1, 2, 0, 3, 4});
+                                                        {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1},
+                                                        {0, 0, 0, 1, -1, 0, 1e-40f, 0, 0, 1}, {0, 1, 2, 0, 3, 4});
         ASSERT_TRUE(TangentGenerator::create(c.method)->generate(mesh));
         EXPECT_TRUE(vectorIs(tangentOf(mesh, 0), c.tangent)) << c.method;
         EXPECT_TRUE(vectorIs(bitangentOf(mesh, 0), c.bitangent)) << c.method;
