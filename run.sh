@@ -1,15 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds when needed, then starts Corvane with the given arguments.
+# Sets up and builds when needed, then starts Corvane with the given arguments
+# in the folder it was started from: the program finds its data beside itself
+# and takes relative paths against that folder.
 set -euo pipefail
-# Relative paths are made absolute before the folder changes, so
-# "./run.sh scene.cvscene" opens the scene it names; options stay as given.
-arguments=()
-for argument in "$@"; do
-  if [[ -n "$argument" && "$argument" != /* && "$argument" != -* ]]; then
-    argument="$PWD/$argument"
-  fi
-  arguments+=("$argument")
-done
-cd "$(dirname "$0")"
-./setup.sh
-exec ./build/corvane "${arguments[@]+"${arguments[@]}"}"
+root="$(cd "$(dirname "$0")" && pwd)"
+(cd "$root" && ./setup.sh)
+exec "$root/build/corvane" "$@"

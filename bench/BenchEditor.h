@@ -26,7 +26,7 @@ struct EditorSession
         const std::string home = scratch().file("home");
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         output = scratch().file("output");
-        if (!vesk::EditorRunner::preparePreferences(home, output) || !vesk::moveToDataFolder())
+        if (!vesk::EditorRunner::preparePreferences(home, output) || !vesk::moveToDataFolder("bench"))
             return;
         SDL_Window* shown = vesk::openToolDevice("benchmark", width, height);
         if (!shown)

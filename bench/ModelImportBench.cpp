@@ -253,7 +253,7 @@ BENCHMARK(BM_OBJTenThousandGroups)->UseManualTime()->Unit(benchmark::kMillisecon
 // shaders come from the data folder.
 bool haveDeviceAndData()
 {
-    return vesk::moveToDataFolder() && corvane_bench::haveDevice();
+    return vesk::moveToDataFolder("ModelImportBench") && corvane_bench::haveDevice();
 }
 
 void BM_ImportOneLargeMesh(benchmark::State& state)

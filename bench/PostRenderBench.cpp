@@ -74,7 +74,8 @@ Setup& setup()
 {
     static Setup* const sSetup = [] {
         Setup* s = new Setup();
-        if (!vesk::moveToDataFolder() || !corvane_bench::haveDevice() || !s->source.resize(sWidth, sHeight, 16))
+        if (!vesk::moveToDataFolder("PostRenderBench") || !corvane_bench::haveDevice() ||
+            !s->source.resize(sWidth, sHeight, 16))
             return s;
         cpr::Render::setFrameBuffer(&s->source.mSceneFrameBuffer);
         cpr::Render::setClearColor(0.4f, 0.6f, 0.9f, 1.0f);

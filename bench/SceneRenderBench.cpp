@@ -294,7 +294,7 @@ LargeSetup* largeSetup()
 {
     static LargeSetup* const sSetup = [] {
         LargeSetup* s = new LargeSetup();
-        if (!vesk::moveToDataFolder() || !corvane_bench::haveDevice())
+        if (!vesk::moveToDataFolder("SceneRenderBench") || !corvane_bench::haveDevice())
             return s;
         s->model = corvane_bench::writeLargeModel();
         s->panorama = corvane_bench::writePanorama();

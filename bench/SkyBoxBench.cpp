@@ -74,7 +74,7 @@ const std::string& panoramaPath()
 // The shaders of a sky come from "data"; without a device there is no sky.
 bool ready(benchmark::State& state)
 {
-    if (!vesk::moveToDataFolder() || !corvane_bench::haveDevice() || panoramaPath().empty()) {
+    if (!vesk::moveToDataFolder("SkyBoxBench") || !corvane_bench::haveDevice() || panoramaPath().empty()) {
         state.SkipWithError("no data folder, render device or scratch file");
         return false;
     }

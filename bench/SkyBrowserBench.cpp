@@ -41,7 +41,7 @@ Fixture* fixture()
     static Fixture* sFixture = [] () -> Fixture* {
         const corvane_bench::Scratch& scratch = corvane_bench::scratch();
         setenv("XDG_DATA_HOME", scratch.file("user").c_str(), 1);
-        if (!vesk::moveToDataFolder())
+        if (!vesk::moveToDataFolder("SkyBrowserBench"))
             return nullptr;
         SDL_Window* shown = vesk::openToolDevice("benchmark", 1280, 800);
         if (!shown || !vesk::GUIDraw::init())

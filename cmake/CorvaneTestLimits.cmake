@@ -30,7 +30,7 @@ set(CORVANE_ENTRY_MOST_SECONDS 2700)
 
 # The longest entries' seconds. One row an entry: its name, its seconds.
 set(CORVANE_ENTRY_COSTS
-  editor.ScenarioUnderXvfb 143
+  editor.ScenarioUnderXvfb 165
   strict32.tests_render 128
   tools.renderRanges 114
   tools.render 114
@@ -39,6 +39,7 @@ set(CORVANE_ENTRY_COSTS
   tools.renderBlocks 93
   tools.renderModel 81
   editor.MaterialWindowTest 63
+  tools.EveryProgram/toolOptions 60
   editor.OutlineWindowTest 59
   editor.MainMenuFileTest 57
   editor.MainMenuEditTest 55

@@ -2,7 +2,9 @@
 // needs no screen) and prints what it can do: its API, the capabilities and
 // limits of its Context, and what it supports of each pixel format.
 #include <cstdio>
+#include <string>
 
+#include "corvane/platform/core/CommandLine.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
@@ -57,8 +59,14 @@ void printFormats(const cpr::Context& context)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const vesk::CommandLine line(argc, argv, {});
+    const std::string usage = "usage: cpr_info";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    if (!line.getOperands().empty())
+        return vesk::CommandLine::refuse(usage);
     vesk::OffscreenGLWindow window;
     if (!window.open(64, 64)) {
         fprintf(stderr, "cpr_info: %s\n", window.getError().c_str());

@@ -10,7 +10,7 @@
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
-#include "toolsupport/DataFolder.h"
+#include "corvane/platform/core/CommandLine.h"
 #include "toolsupport/OffscreenGLWindow.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
@@ -168,11 +168,13 @@ void draw(Scene& scene)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const std::string out = argc == 2 ? vesk::callerPath(argv[1]) : "";
-    if (out.empty()) {
-        fprintf(stderr, "usage: cpr_smoke OUT.png\n");
-        return 2;
-    }
+    const vesk::CommandLine line(argc, argv, {});
+    const std::string usage = "usage: cpr_smoke OUT.png";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    if (line.getOperands().size() != 1)
+        return vesk::CommandLine::refuse(usage);
+    const std::string& out = line.getOperands()[0];
     // The context is kept until the process exits: tearing it down makes
     // LeakSanitizer report memory of the driver's own.
     static vesk::OffscreenGLWindow& window = *new vesk::OffscreenGLWindow();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/image/Image.h"
@@ -34,11 +35,7 @@ struct Arguments
     int frames = 2;
 };
 
-int usage()
-{
-    std::fprintf(stderr, "usage: editorshot OUT.png [--size WxH] [--frames N] [SCENE]\n");
-    return 2;
-}
+const char* const sUsage = "usage: editorshot OUT.png [--size WxH] [--frames N] [SCENE]";
 
 bool parseCount(const char* text, int lowest, int highest, int& out)
 {
@@ -50,33 +47,24 @@ bool parseCount(const char* text, int lowest, int highest, int& out)
     return *end == '\0' || *end == 'x';
 }
 
-bool parseArguments(int argc, char** argv, Arguments& arguments)
+bool parseArguments(const vesk::CommandLine& line, Arguments& arguments)
 {
-    std::vector<std::string> plain;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
-            const char* size = argv[++i];
-            const char* times = std::strchr(size, 'x');
-            if (!times || !parseCount(size, 1, 16384, arguments.width) ||
-                !parseCount(times + 1, 1, 16384, arguments.height))
-                return false;
-        } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
-            if (!parseCount(argv[++i], 1, 10000, arguments.frames))
-                return false;
-        } else if (argv[i][0] == '-') {
+    if (line.has("--size")) {
+        const std::string size = line.value("--size");
+        const char* times = std::strchr(size.c_str(), 'x');
+        if (!times || !parseCount(size.c_str(), 1, 16384, arguments.width) ||
+            !parseCount(times + 1, 1, 16384, arguments.height))
             return false;
-        } else {
-            plain.push_back(argv[i]);
-        }
     }
-    if (plain.empty() || plain.size() > 2)
+    if (line.has("--frames") && !parseCount(line.value("--frames").c_str(), 1, 10000, arguments.frames))
         return false;
-    arguments.out = vesk::callerPath(plain[0].c_str());
-    const bool sceneGiven = plain.size() == 2;
-    if (sceneGiven)
-        arguments.scene = vesk::callerPath(plain[1].c_str());
-    return !arguments.out.empty() && (!sceneGiven || !arguments.scene.empty());
+    const std::vector<std::string>& paths = line.getOperands();
+    if (paths.empty() || paths.size() > 2)
+        return false;
+    arguments.out = paths[0];
+    if (paths.size() == 2)
+        arguments.scene = paths[1];
+    return true;
 }
 
 } // namespace
@@ -84,13 +72,15 @@ bool parseArguments(int argc, char** argv, Arguments& arguments)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
+    const vesk::CommandLine line(
+        argc, argv, {{"--size", vesk::CommandLine::OPTION_VALUE}, {"--frames", vesk::CommandLine::OPTION_VALUE}});
+    if (const int status = line.answer(sUsage); status != vesk::CommandLine::GO_ON)
+        return status;
     Arguments arguments;
-    if (!parseArguments(argc, argv, arguments))
-        return usage();
-    if (!vesk::moveToDataFolder()) {
-        std::fprintf(stderr, "editorshot: no data folder\n");
+    if (!parseArguments(line, arguments))
+        return vesk::CommandLine::refuse(sUsage);
+    if (!vesk::moveToDataFolder("editorshot"))
         return 1;
-    }
     SDL_Window* shown = vesk::openToolDevice("editorshot", arguments.width, arguments.height);
     if (!shown)
         return 1;

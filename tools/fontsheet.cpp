@@ -19,14 +19,15 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
-#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -98,26 +99,23 @@ bool copyFile(const std::string& from, const std::string& to)
     return in.good() && out.good();
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: fontsheet [FONT.ttf LICENCE] OUT_FOLDER\n");
-    return 2;
-}
+const char* const sUsage = "usage: fontsheet [FONT.ttf LICENCE] OUT_FOLDER";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    if (argc != 2 && argc != 4)
-        return usage();
-    const std::string fontPath =
-        vesk::callerPath(argc == 4 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    const std::string licencePath =
-        vesk::callerPath(argc == 4 ? argv[2] : "/usr/share/doc/fonts-dejavu-core/copyright");
-    const std::string folder = vesk::callerPath(argv[argc - 1]);
-    if (fontPath.empty() || licencePath.empty() || folder.empty())
-        return usage();
+    const vesk::CommandLine line(argc, argv, {});
+    if (const int status = line.answer(sUsage); status != vesk::CommandLine::GO_ON)
+        return status;
+    const std::vector<std::string>& given = line.getOperands();
+    if (given.size() != 1 && given.size() != 3)
+        return vesk::CommandLine::refuse(sUsage);
+    const bool fontGiven = given.size() == 3;
+    const std::string fontPath = fontGiven ? given[0] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string licencePath = fontGiven ? given[1] : "/usr/share/doc/fonts-dejavu-core/copyright";
+    const std::string& folder = given.back();
 
     FT_Library library;
     FT_Face face;

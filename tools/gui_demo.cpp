@@ -27,6 +27,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "corvane/gui/AutoWindow.h"
 #include "corvane/gui/Button.h"
@@ -53,6 +54,7 @@
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
@@ -710,7 +712,7 @@ private:
 
 // The window's live loop; with a hold time, the arrow hold above drives it
 // and ends it.
-int interactive(int argc, char** argv, double holdSeconds)
+int interactive(char* program, double holdSeconds)
 {
     Font font(16);
     ArrowHold hold(holdSeconds);
@@ -748,7 +750,7 @@ int interactive(int argc, char** argv, double holdSeconds)
     };
     vesk::WindowShell shell(hooks);
     running = &shell;
-    const int status = shell.run(argc, argv);
+    const int status = shell.run(1, &program);
     releaseControls();
     return status;
 }
@@ -758,21 +760,25 @@ int interactive(int argc, char** argv, double holdSeconds)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const bool hold = argc == 3 && std::strcmp(argv[1], "--hold-scroll-arrow") == 0;
-    const bool material = (argc == 3 || argc == 4) && std::strcmp(argv[1], "--material") == 0;
-    const bool shot = material || (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0);
-    const std::string out = shot ? vesk::callerPath(argv[2]) : "";
-    const std::string archive = argc == 4 ? vesk::callerPath(argv[3]) : "";
-    if (argc != 1 && !hold && (out.empty() || (argc == 4 && archive.empty()))) {
-        std::fprintf(stderr, "usage: gui_demo [--hold-scroll-arrow SECONDS | --screenshot OUT.png | --material "
-                             "OUT.png [ARCHIVE.sbsar]]\n");
-        return 2;
-    }
-    if (!vesk::moveToDataFolder()) {
-        std::fprintf(stderr, "gui_demo: no data folder\n");
+    const vesk::CommandLine line(argc, argv,
+                                 {{"--hold-scroll-arrow", vesk::CommandLine::OPTION_VALUE},
+                                  {"--screenshot", vesk::CommandLine::OPTION_PATH},
+                                  {"--material", vesk::CommandLine::OPTION_PATH}});
+    const std::string usage =
+        "usage: gui_demo [--hold-scroll-arrow SECONDS | --screenshot OUT.png | --material OUT.png [ARCHIVE.sbsar]]";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    const bool hold = line.has("--hold-scroll-arrow");
+    const bool material = line.has("--material");
+    const bool shot = material || line.has("--screenshot");
+    const std::vector<std::string>& archives = line.getOperands();
+    if (int(hold) + int(material) + int(line.has("--screenshot")) > 1 || archives.size() > (material ? 1u : 0u))
+        return vesk::CommandLine::refuse(usage);
+    if (!vesk::moveToDataFolder("gui_demo"))
         return 1;
+    if (shot) {
+        const std::string out = line.value(material ? "--material" : "--screenshot");
+        return screenshot(out.c_str(), material, archives.empty() ? nullptr : archives[0].c_str());
     }
-    if (shot)
-        return screenshot(out.c_str(), material, archive.empty() ? nullptr : archive.c_str());
-    return interactive(argc, argv, hold ? std::atof(argv[2]) : 0.0);
+    return interactive(argv[0], hold ? std::atof(line.value("--hold-scroll-arrow").c_str()) : 0.0);
 }

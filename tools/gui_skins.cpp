@@ -24,7 +24,7 @@
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
-#include "toolsupport/DataFolder.h"
+#include "corvane/platform/core/CommandLine.h"
 
 namespace {
 
@@ -721,11 +721,13 @@ bool paintAll(const std::vector<Skin>& list, const std::string& folder)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const std::string gui = argc == 2 ? vesk::callerPath(argv[1]) : "";
-    if (gui.empty()) {
-        std::fprintf(stderr, "usage: gui_skins GUI_FOLDER (data/gui)\n");
-        return 2;
-    }
+    const vesk::CommandLine line(argc, argv, {});
+    const std::string usage = "usage: gui_skins GUI_FOLDER (data/gui)";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    if (line.getOperands().size() != 1)
+        return vesk::CommandLine::refuse(usage);
+    const std::string& gui = line.getOperands()[0];
     const std::vector<Skin> about = {{"aboutwindow.png", 300, 200, aboutPicture}};
     return paintAll(skins(), gui + "/control") && paintAll(about, gui + "/control") &&
                    paintAll(viewportSkins(), gui + "/viewport")

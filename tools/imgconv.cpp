@@ -15,15 +15,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/core/Log.h"
 #include "cpr/src/PixelFormat.h"
-#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -200,21 +201,21 @@ int convert(const char* in, const char* out)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
+    const vesk::CommandLine line(argc, argv, {{"--info", vesk::CommandLine::OPTION_PATH}});
+    const std::string usage = "usage: imgconv --info FILE | imgconv IN OUT";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    const std::vector<std::string>& paths = line.getOperands();
+    const bool info = line.has("--info");
+    if (info ? !paths.empty() : paths.size() != 2)
+        return vesk::CommandLine::refuse(usage);
     // The result keeps the real standard output; the log writes to it too,
     // so that goes to standard error.
     FILE* result = fdopen(dup(STDOUT_FILENO), "w");
     if (!result || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 1;
-    const bool info = argc == 3 && std::strcmp(argv[1], "--info") == 0;
-    const std::string in = argc == 3 ? vesk::callerPath(argv[info ? 2 : 1]) : "";
-    const std::string out = argc == 3 && !info ? vesk::callerPath(argv[2]) : "";
-    int status = 2;
-    if (info && !in.empty())
-        status = printInfo(in.c_str(), result);
-    else if (!in.empty() && !out.empty())
-        status = convert(in.c_str(), out.c_str());
-    else
-        std::fprintf(stderr, "usage: imgconv --info FILE | imgconv IN OUT\n");
+    const int status =
+        info ? printInfo(line.value("--info").c_str(), result) : convert(paths[0].c_str(), paths[1].c_str());
     std::fclose(result);
     return status;
 }

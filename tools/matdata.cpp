@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "corvane/platform/core/ColorSpace.h"
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/PixelFormat.h"
-#include "toolsupport/DataFolder.h"
 
 namespace {
 
@@ -365,12 +365,17 @@ const DataTexture sTextures[] = {
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const std::string folders[FOLDER_COUNT] = {vesk::callerPath(argc > 1 ? argv[1] : "data/texture"),
-                                               vesk::callerPath(argc > 2 ? argv[2] : "tests/material/fixtures")};
-    if (argc > 3 || folders[FOLDER_DATA].empty() || folders[FOLDER_FIXTURES].empty()) {
-        std::fprintf(stderr, "usage: matdata [FOLDER [FIXTURE_FOLDER]]\n");
-        return 2;
-    }
+    const vesk::CommandLine line(argc, argv, {});
+    const std::string usage = "usage: matdata [FOLDER [FIXTURE_FOLDER]]";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    const std::vector<std::string>& given = line.getOperands();
+    if (given.size() > size_t(FOLDER_COUNT))
+        return vesk::CommandLine::refuse(usage);
+    const char* const defaults[FOLDER_COUNT] = {"data/texture", "tests/material/fixtures"};
+    std::string folders[FOLDER_COUNT];
+    for (size_t i = 0; i < size_t(FOLDER_COUNT); ++i)
+        folders[i] = i < given.size() ? given[i] : defaults[i];
     int status = 0;
     vesk::FileQuery::createFolder((folders[FOLDER_DATA] + "/aperture").c_str());
     for (const DataTexture& texture : sTextures) {

@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "toolsupport/DataFolder.h"
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/core/MaterialResource.h"
@@ -179,21 +181,16 @@ struct Arguments
     int size = sDefaultSize;
 };
 
-bool parseArguments(int argc, char** argv, Arguments& arguments)
+bool parseArguments(const vesk::CommandLine& line, Arguments& arguments)
 {
-    std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            arguments.size = std::atoi(argv[++i]);
-            continue;
-        }
-        paths.push_back(argv[i]);
-    }
+    const std::vector<std::string>& paths = line.getOperands();
+    if (line.has("--size"))
+        arguments.size = std::atoi(line.value("--size").c_str());
     if (paths.size() != 2 || arguments.size < 1 || arguments.size > sMaxSize)
         return false;
-    arguments.material = vesk::callerPath(paths[0].c_str());
-    arguments.out = vesk::callerPath(paths[1].c_str());
-    return !arguments.material.empty() && !arguments.out.empty();
+    arguments.material = paths[0];
+    arguments.out = paths[1];
+    return true;
 }
 
 // Shaders and data textures are named relative to the folder that holds
@@ -269,20 +266,21 @@ SmartReference<vesk::Image> readPicture(int size)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
+    const vesk::CommandLine line(argc, argv, {{"--size", vesk::CommandLine::OPTION_VALUE}});
+    const std::string usage =
+        vesk::StringFormat::text("usage: matview MATERIAL.cvmat OUT.png [--size N]  (N from 1 to %d)", sMaxSize);
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
     Arguments arguments;
-    if (!parseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "usage: matview MATERIAL.cvmat OUT.png [--size N]  (N from 1 to %d)\n", sMaxSize);
-        return 2;
-    }
+    if (!parseArguments(line, arguments))
+        return vesk::CommandLine::refuse(usage);
     std::string text;
     if (!readText(arguments.material, text)) {
         std::fprintf(stderr, "matview: cannot read %s\n", arguments.material.c_str());
         return 1;
     }
-    if (!vesk::moveToDataFolder()) {
-        std::fprintf(stderr, "matview: no data folder here or beside the build's tools\n");
+    if (!vesk::moveToDataFolder("matview"))
         return 1;
-    }
     PrintErrors errors;
     cpr::ErrorCallback::setInstance(&errors);
     const vesk::ShaderFailures shaderFailures;

@@ -15,7 +15,7 @@
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/Stream.h"
-#include "toolsupport/DataFolder.h"
+#include "corvane/platform/core/CommandLine.h"
 
 namespace {
 
@@ -108,11 +108,13 @@ int save(const Sphere& s, const char* path)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const std::string path = argc == 2 ? vesk::callerPath(argv[1]) : "";
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: meshgen OUT.mesh\n");
-        return 2;
-    }
+    const vesk::CommandLine line(argc, argv, {});
+    const std::string usage = "usage: meshgen OUT.mesh";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    if (line.getOperands().size() != 1)
+        return vesk::CommandLine::refuse(usage);
+    const std::string& path = line.getOperands()[0];
     if (const int error = save(makeSphere(), path.c_str())) {
         std::fprintf(stderr, "meshgen: cannot write %s: %s\n", path.c_str(), std::strerror(error));
         return 1;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "corvane/editor/services/SceneFile.h"
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Serializer.h"
@@ -24,11 +25,7 @@
 
 namespace {
 
-int usage()
-{
-    std::fprintf(stderr, "usage: meshimport IN OUT.cvscene [--tangents N]\n");
-    return 2;
-}
+const char* const sUsage = "usage: meshimport IN OUT.cvscene [--tangents N]";
 
 // 0, or the error number of what failed.
 int save(const vesk::Scene& scene, const std::string& path)
@@ -47,18 +44,16 @@ int save(const vesk::Scene& scene, const std::string& path)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const bool tangentsGiven = argc == 5 && std::strcmp(argv[3], "--tangents") == 0;
-    if (argc != 3 && !tangentsGiven)
-        return usage();
-    const int method = tangentsGiven ? std::atoi(argv[4]) : 0;
-    const std::string in = vesk::callerPath(argv[1]);
-    const std::string out = vesk::callerPath(argv[2]);
-    if (in.empty() || out.empty())
-        return usage();
-    if (!vesk::moveToDataFolder() || !vesk::openToolDevice("meshimport")) {
-        std::fprintf(stderr, "meshimport: no data folder or render device\n");
+    const vesk::CommandLine line(argc, argv, {{"--tangents", vesk::CommandLine::OPTION_VALUE}});
+    if (const int status = line.answer(sUsage); status != vesk::CommandLine::GO_ON)
+        return status;
+    if (line.getOperands().size() != 2)
+        return vesk::CommandLine::refuse(sUsage);
+    const int method = std::atoi(line.value("--tangents").c_str());
+    const std::string& in = line.getOperands()[0];
+    const std::string& out = line.getOperands()[1];
+    if (!vesk::moveToDataFolder("meshimport") || !vesk::openToolDevice("meshimport"))
         return 1;
-    }
     vesk::SmartReference<vesk::Scene> scene = vesk::newToolScene();
     if (!scene || !vesk::SceneFile::importModel(*scene, in.c_str(), method, scene->mMainCamera))
         return 1;

@@ -26,12 +26,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/services/SceneFile.h"
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/FileType.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLimits.h"
 #include "corvane/render/ImageCapture.h"
@@ -83,15 +86,20 @@ struct Arguments
     bool guides = false;
 };
 
-int usage()
+std::string usage()
 {
-    std::fprintf(stderr,
-                 "usage: render SCENE.cvscene OUT.(jpg|png|tga|psd) [--size WxH] [--camera NAME] [--samples N] "
-                 "[--16bit] [--transparent] [--guides]  (W and H from 1 to %u within the limit for images, N from 1 "
-                 "to %u; --16bit with .psd)\n",
-                 vesk::ImageLimits::sMaxSide, sMaxSamples);
-    return 2;
+    return vesk::StringFormat::text(
+        "usage: render SCENE.cvscene OUT.(jpg|png|tga|psd) [--size WxH] [--camera NAME] [--samples N] [--16bit] "
+        "[--transparent] [--guides]  (W and H from 1 to %u within the limit for images, N from 1 to %u; --16bit "
+        "with .psd)",
+        vesk::ImageLimits::sMaxSide, sMaxSamples);
 }
+
+const std::vector<vesk::CommandLine::OptionDesc> sOptions = {
+    {"--size", vesk::CommandLine::OPTION_VALUE},   {"--camera", vesk::CommandLine::OPTION_VALUE},
+    {"--samples", vesk::CommandLine::OPTION_VALUE}, {"--16bit", vesk::CommandLine::OPTION_FLAG},
+    {"--transparent", vesk::CommandLine::OPTION_FLAG}, {"--guides", vesk::CommandLine::OPTION_FLAG},
+};
 
 // A decimal number from 1 to largest that fills the text; 0 otherwise.
 unsigned parseNumber(const std::string& text, unsigned largest)
@@ -131,42 +139,22 @@ bool parseFormat(const std::string& path, bool sixteenBit, Arguments& arguments)
     return false;
 }
 
-bool parseArguments(int argc, char** argv, Arguments& arguments)
+bool parseArguments(const vesk::CommandLine& line, Arguments& arguments)
 {
-    std::string paths[2];
-    int pathCount = 0;
-    bool sizeGiven = false, sixteenBit = false;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--size") == 0) {
-            if (!hasValue || sizeGiven || !parseSize(argv[++i], arguments))
-                return false;
-            sizeGiven = true;
-        } else if (std::strcmp(argv[i], "--camera") == 0) {
-            if (!hasValue || arguments.cameraGiven)
-                return false;
-            arguments.camera = argv[++i];
-            arguments.cameraGiven = true;
-        } else if (std::strcmp(argv[i], "--samples") == 0) {
-            if (!hasValue || arguments.samples != 0 || (arguments.samples = parseNumber(argv[++i], sMaxSamples)) == 0)
-                return false;
-        } else if (std::strcmp(argv[i], "--16bit") == 0 && !sixteenBit) {
-            sixteenBit = true;
-        } else if (std::strcmp(argv[i], "--transparent") == 0 && !arguments.transparent) {
-            arguments.transparent = true;
-        } else if (std::strcmp(argv[i], "--guides") == 0 && !arguments.guides) {
-            arguments.guides = true;
-        } else if (pathCount < 2 && std::strncmp(argv[i], "--", 2) != 0) {
-            paths[pathCount++] = argv[i];
-        } else {
-            return false;
-        }
-    }
-    if (pathCount != 2 || !parseFormat(paths[1], sixteenBit, arguments))
+    const std::vector<std::string>& paths = line.getOperands();
+    if (paths.size() != 2 || !parseFormat(paths[1], line.has("--16bit"), arguments))
         return false;
-    arguments.in = vesk::callerPath(paths[0].c_str());
-    arguments.out = vesk::callerPath(paths[1].c_str());
-    return !arguments.in.empty() && !arguments.out.empty();
+    if (line.has("--size") && !parseSize(line.value("--size").c_str(), arguments))
+        return false;
+    if (line.has("--samples") && (arguments.samples = parseNumber(line.value("--samples"), sMaxSamples)) == 0)
+        return false;
+    arguments.cameraGiven = line.has("--camera");
+    arguments.camera = line.value("--camera");
+    arguments.transparent = line.has("--transparent");
+    arguments.guides = line.has("--guides");
+    arguments.in = paths[0];
+    arguments.out = paths[1];
+    return true;
 }
 
 // The scene file read as the editor opens one.
@@ -245,13 +233,14 @@ SmartReference<vesk::Scene> importModel(const std::string& path, const Arguments
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
+    const vesk::CommandLine line(argc, argv, sOptions);
+    if (const int status = line.answer(usage()); status != vesk::CommandLine::GO_ON)
+        return status;
     Arguments arguments;
-    if (!parseArguments(argc, argv, arguments))
-        return usage();
-    if (!vesk::moveToDataFolder() || !vesk::openToolDevice("render")) {
-        std::fprintf(stderr, "render: no data folder or render device\n");
+    if (!parseArguments(line, arguments))
+        return vesk::CommandLine::refuse(usage());
+    if (!vesk::moveToDataFolder("render") || !vesk::openToolDevice("render"))
         return 1;
-    }
     const vesk::ShaderFailures shaderFailures;
     Renderers renderers;
     const bool isScene = vesk::FileType::fileIsOfType(arguments.in.c_str(), vesk::FileType::TYPE_CVSCENE);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Serializer.h"
@@ -165,22 +166,20 @@ void printMaterials()
 
 int main(int argc, char** argv)
 {
-    const std::string path = argc == 2 ? vesk::callerPath(argv[1]) : "";
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: scenedump FILE.cvscene\n");
-        return 2;
-    }
+    const vesk::CommandLine line(argc, argv, {});
+    const std::string usage = "usage: scenedump FILE.cvscene";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+        return status;
+    if (line.getOperands().size() != 1)
+        return vesk::CommandLine::refuse(usage);
+    const std::string& path = line.getOperands()[0];
     // Read as the application reads it, so that the reader's lines name the file.
     vesk::FileStream file(path.c_str());
     if (!file.valid()) {
         std::printf("cannot open scene file '%s'\n", path.c_str());
         return 1;
     }
-    if (!vesk::moveToDataFolder()) {
-        std::fprintf(stderr, "scenedump: no data folder\n");
-        return 1;
-    }
-    if (!vesk::openToolDevice("scenedump"))
+    if (!vesk::moveToDataFolder("scenedump") || !vesk::openToolDevice("scenedump"))
         return 1;
     vesk::SmartReference<vesk::Scene> scene;
     bool read = false;

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "toolsupport/DataFolder.h"
 #include "corvane/platform/core/MathUtil.h"
@@ -303,30 +305,25 @@ SmartReference<vesk::SkyBoxResource> makeProcedural(const std::string& name)
     return {};
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: skymake IN OUT.cvsky | skymake --procedural garage|preview|blank|studio|overcast|sunset OUT.cvsky\n");
-    return 2;
-}
+const char* const sUsage =
+    "usage: skymake IN OUT.cvsky | skymake --procedural garage|preview|blank|studio|overcast|sunset OUT.cvsky";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    if (argc != 3 && argc != 4)
-        return usage();
-    const bool procedural = argc == 4;
-    if (procedural && std::strcmp(argv[1], "--procedural") != 0)
-        return usage();
-    const std::string in = procedural ? argv[2] : vesk::callerPath(argv[1]);
-    const std::string out = vesk::callerPath(argv[argc - 1]);
-    if (in.empty() || out.empty())
-        return usage();
-    if (!vesk::moveToDataFolder() || !vesk::openToolDevice("skymake")) {
-        std::fprintf(stderr, "skymake: no data folder or render device\n");
+    const vesk::CommandLine line(argc, argv, {{"--procedural", vesk::CommandLine::OPTION_VALUE}});
+    if (const int status = line.answer(sUsage); status != vesk::CommandLine::GO_ON)
+        return status;
+    const std::vector<std::string>& paths = line.getOperands();
+    const bool procedural = line.has("--procedural");
+    if (paths.size() != (procedural ? 1u : 2u))
+        return vesk::CommandLine::refuse(sUsage);
+    const std::string in = procedural ? line.value("--procedural") : paths[0];
+    const std::string& out = paths.back();
+    if (!vesk::moveToDataFolder("skymake") || !vesk::openToolDevice("skymake"))
         return 1;
-    }
     const SmartReference<vesk::SkyBoxResource> sky =
         procedural ? makeProcedural(in) : vesk::SkyBoxResource::createFromImage(in.c_str());
     if (!sky) {

@@ -1,40 +1,23 @@
 #include "toolsupport/DataFolder.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <string>
+#include <vector>
 
-#include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/shell/WorkingFolder.h"
 
 namespace vesk {
 
-namespace {
-
-bool holdsData()
+bool moveToDataFolder(const char* program)
 {
-    return access("data/shader/mat/mat.vert", R_OK) == 0;
-}
-
-} // namespace
-
-std::string callerPath(const char* given)
-{
-    if (!given || !*given)
-        return "";
-    return FileSystem::makeAbsolutePath(given, FileSystem::getAppDirectory());
-}
-
-bool moveToDataFolder()
-{
-    if (holdsData())
+    std::vector<std::string> searched;
+    if (WorkingFolder::settle(searched))
         return true;
-    char executable[4096];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    if (length <= 0)
-        return false;
-    executable[length] = '\0';
-    const std::string build = FileSystem::getDirectoryOf(executable) + "..";
-    return chdir(build.c_str()) == 0 && holdsData();
+    std::string folders;
+    for (const std::string& folder : searched)
+        folders += " " + folder;
+    std::fprintf(stderr, "%s: no data folder in any of:%s\n", program, folders.c_str());
+    return false;
 }
 
 } // namespace vesk

@@ -218,17 +218,18 @@ protected:
         return mExpected.load(mRecord.path());
     }
 
-    // Starts the program on the scene from the project's folder, with the
-    // variables added ("NAME=value"), its output appended to the log, and
-    // takes its window once it shows the title.
-    bool startProgram(const std::string& scene, const std::vector<std::string>& added = {})
+    // Starts the program on the scene from the folder (the project's
+    // unless given), with the variables added ("NAME=value"), its output
+    // appended to the log, and takes its window once it shows the title.
+    bool startProgram(const std::string& scene, const std::vector<std::string>& added = {},
+                      const std::string& folder = CORVANE_SOURCE_DIR)
     {
         std::vector<std::string> variables = {"HOME=" + mHome.path(), "XDG_DATA_HOME=" + mData.path(),
                                               "ASAN_OPTIONS=" + sanitizerOptions()};
         variables.insert(variables.end(), added.begin(), added.end());
         const std::vector<std::string> environment = environmentWith(variables, sTestProgramOnly);
         {
-            corvane_test::WorkingFolder root(CORVANE_SOURCE_DIR);
+            corvane_test::WorkingFolder start(folder);
             mProgram = std::make_unique<ChildProcess>(
                 std::vector<std::string>{std::string(CORVANE_BINARY_DIR) + "/corvane", scene}, environment,
                 mLog.file("corvane.log"));
@@ -564,5 +565,45 @@ TEST_F(ScenarioUnderXvfb, KeysSentAtOnceReachABoxWhole)
         ASSERT_TRUE(mWindow.typeAtOnce(entry.typed) && mWindow.tapAtOnce(tapped) && takenIn());
         EXPECT_EQ(savedCameraName(scene), entry.name) << entry.what;
     }
+    ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
+}
+
+// Started as a user starts it from a folder of their own that holds no
+// "data": by the program's full path, the scene named relative to that
+// folder. The program finds its data beside itself, so the window shows the
+// skinned panels and the scene's sky in the viewport, never white panels
+// around a black viewport, and the title names the scene it read.
+TEST_F(ScenarioUnderXvfb, StartedFromAnotherFolderItDrawsTheScene)
+{
+    ASSERT_TRUE(ScenarioExpectations::writeStartScene(mWork.file("start.cvscene")));
+    ASSERT_TRUE(startProgram("start.cvscene", {}, mWork.path()));
+    // Regions of the window, y up: the outline's panel in the left column,
+    // and the middle of the viewport, where the sky shows behind nothing.
+    const std::array<int, 4> panel = {20, 40, 260, 300};
+    const std::array<int, 4> viewport = {500, 250, 800, 550};
+    std::array<double, 3> panelMeans = {};
+    std::array<double, 3> viewportMeans = {};
+    const bool drawn = XDisplayDriver::waitUntil(
+        [&] {
+            const vesk::SmartReference<vesk::Image> window = look();
+            const vesk::SmartReference<vesk::Image> panelSeen =
+                window ? ScenarioExpectations::cut(*window, panel) : nullptr;
+            const vesk::SmartReference<vesk::Image> viewportSeen =
+                window ? ScenarioExpectations::cut(*window, viewport) : nullptr;
+            if (!panelSeen || !viewportSeen)
+                return false;
+            panelMeans = channelMeans(*panelSeen);
+            viewportMeans = channelMeans(*viewportSeen);
+            bool skinned = true;
+            bool sky = true;
+            for (int c = 0; c < 3; ++c) {
+                skinned = skinned && panelMeans[c] > 60.0 && panelMeans[c] < 200.0;
+                sky = sky && viewportMeans[c] > 40.0;
+            }
+            return skinned && sky;
+        },
+        sEffectPatience);
+    EXPECT_TRUE(drawn) << "panel means " << panelMeans[0] << " " << panelMeans[1] << " " << panelMeans[2]
+                       << ", viewport means " << viewportMeans[0] << " " << viewportMeans[1] << " " << viewportMeans[2];
     ASSERT_TRUE(shortcut({"ctrl"}, "q", [&] { return quitShown(); }));
 }

@@ -1,5 +1,6 @@
 // Every tool that takes paths reads and writes them against the folder it
-// was started in, wherever its data lies, and takes no empty path.
+// was started in, wherever its data lies, and takes no empty path; every
+// program reads its options by one rule.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,28 @@ const EmptyPathRun sEmptyPathRuns[] = {
     {"cpr_smoke", {"cpr_smoke", ""}},
 };
 
+// Every program with a line that would do its work. The program sits
+// above the tools.
+const ToolRun sPrograms[] = {
+    {"meshimport", {"meshimport", "model.obj", "out.cvscene"}, nullptr, nullptr},
+    {"render", {"render", sScene, "scene.png", "--size", "8x8", "--samples", "1"}, nullptr, nullptr},
+    {"scenedump", {"scenedump", sScene}, nullptr, nullptr},
+    {"editorshot", {"editorshot", "shot.png", "--size", "320x200", "--frames", "1", sScene}, nullptr, nullptr},
+    {"matview", {"matview", "m.cvmat", "m.png", "--size", "8"}, nullptr, nullptr},
+    {"skymake", {"skymake", "in.png", "in.cvsky"}, nullptr, nullptr},
+    {"skymakeProcedural", {"skymake", "--procedural", "blank", "blank.cvsky"}, nullptr, nullptr},
+    {"imgconv", {"imgconv", "in.png", "in.tga"}, nullptr, nullptr},
+    {"imgconvInfo", {"imgconv", "--info", "in.png"}, nullptr, nullptr},
+    {"gui_demo", {"gui_demo", "--screenshot", "demo.png"}, nullptr, nullptr},
+    {"gui_skins", {"gui_skins", "skins"}, nullptr, nullptr},
+    {"matdata", {"matdata", "textures", "fixtures"}, nullptr, nullptr},
+    {"fontsheet", {"fontsheet", "font"}, nullptr, nullptr},
+    {"meshgen", {"meshgen", "sphere.mesh"}, nullptr, nullptr},
+    {"cpr_smoke", {"cpr_smoke", "smoke.png"}, nullptr, nullptr},
+    {"cpr_info", {"cpr_info"}, nullptr, nullptr},
+    {"corvane", {"../corvane", sScene}, nullptr, nullptr},
+};
+
 using corvane_test::sLeakSuppressions;
 
 std::vector<std::string> runByName(const std::vector<std::string>& arguments, int& status)
@@ -140,6 +163,27 @@ class toolEmptyPaths : public ScratchInputs<EmptyPathRun>
 {
 };
 
+class toolOptions : public ScratchInputs<ToolRun>
+{
+protected:
+    // The line with the arguments put before and after it.
+    std::vector<std::string> line(const std::vector<std::string>& before, const std::vector<std::string>& after)
+    {
+        const std::vector<std::string>& given = GetParam().arguments;
+        std::vector<std::string> arguments = {given[0]};
+        arguments.insert(arguments.end(), before.begin(), before.end());
+        arguments.insert(arguments.end(), given.begin() + 1, given.end());
+        arguments.insert(arguments.end(), after.begin(), after.end());
+        return arguments;
+    }
+
+    std::string usage() const
+    {
+        const std::string& program = GetParam().arguments[0];
+        return "usage: " + program.substr(program.rfind('/') + 1) + " ";
+    }
+};
+
 TEST_P(toolPaths, RelativePathsAreTheCallersFolders)
 {
     const ToolRun& tool = GetParam();
@@ -175,3 +219,66 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, toolEmptyPaths, ::testing::ValuesIn(sEmptyPa
                          [](const ::testing::TestParamInfo<EmptyPathRun>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Help asked alone, in its short form, and after a line that would do:
+// the usage on standard output, status 0, nothing made.
+TEST_P(toolOptions, HelpPrintsTheUsageAndDoesNothingElse)
+{
+    const corvane_test::WorkingFolder inScratch(mScratch.path());
+    const std::vector<std::string> before = mScratch.entries();
+    const std::vector<std::string> lines[] = {{GetParam().arguments[0], "--help"}, {GetParam().arguments[0], "-h"},
+                                              line({}, {"--help"})};
+    for (const std::vector<std::string>& arguments : lines) {
+        int status = -1;
+        const std::vector<std::string> printed = runByName(arguments, status);
+        EXPECT_EQ(status, 0) << arguments.back();
+        ASSERT_FALSE(printed.empty()) << arguments.back();
+        EXPECT_EQ((printed[0] + " ").compare(0, usage().size(), usage()), 0) << printed[0];
+        EXPECT_EQ(mScratch.entries(), before) << arguments.back();
+    }
+}
+
+// An option the program does not know, before or after a line that would
+// do, is a usage error that makes nothing and prints nothing on standard
+// output.
+TEST_P(toolOptions, AnUnknownOptionIsAUsageErrorThatMakesNothing)
+{
+    const corvane_test::WorkingFolder inScratch(mScratch.path());
+    const std::vector<std::string> before = mScratch.entries();
+    const std::vector<std::string> lines[] = {line({}, {"--bogus"}), line({"-x"}, {})};
+    for (const std::vector<std::string>& arguments : lines) {
+        int status = -1;
+        EXPECT_EQ(runByName(arguments, status), std::vector<std::string>()) << arguments.size();
+        EXPECT_EQ(status, 2) << arguments.size();
+        EXPECT_EQ(mScratch.entries(), before) << arguments.size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, toolOptions, ::testing::ValuesIn(sPrograms),
+                         [](const ::testing::TestParamInfo<ToolRun>& info) { return std::string(info.param.name); });
+
+// A file whose name starts with '-' is reached after "--" or as "./-name".
+TEST(toolDashNames, AreReachedAfterTheOptionsEndOrWithTheirFolder)
+{
+    corvane_test::TempFolder scratch;
+    const corvane_test::WorkingFolder inScratch(scratch.path());
+    const vesk::SmartReference<vesk::Image> picture =
+        corvane_test::patternImage(vesk::ImageDesc(8, 8, cpr::PIXEL_FORMAT_BGRA8));
+    ASSERT_TRUE(vesk::ImageLoader::writeFile(picture, scratch.file("-in.png").c_str()));
+    const struct {
+        std::vector<std::string> arguments;
+        const char* made;
+    } runs[] = {
+        {{"meshgen", "--", "-a.mesh"}, "-a.mesh"},
+        {{"meshgen", "./-b.mesh"}, "-b.mesh"},
+        {{"meshgen", "--", "--help"}, "--help"},
+        {{"imgconv", "--", "-in.png", "-out.tga"}, "-out.tga"},
+        {{"imgconv", "./-in.png", "./-out2.tga"}, "-out2.tga"},
+    };
+    for (const auto& run : runs) {
+        int status = -1;
+        runByName(run.arguments, status);
+        EXPECT_EQ(status, 0) << run.made;
+        EXPECT_TRUE(corvane_test::pathExists(scratch.file(run.made))) << run.made;
+    }
+}

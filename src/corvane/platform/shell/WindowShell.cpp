@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "corvane/platform/shell/ErrorCatcher.h"
 #include "corvane/platform/shell/FrameDeadline.h"
@@ -40,8 +42,11 @@ WindowShell::~WindowShell()
 
 int WindowShell::run(int argc, char** argv)
 {
-    WorkingFolder::settle();
+    std::vector<std::string> searched;
+    const bool dataFound = WorkingFolder::settle(searched);
     mHooks.boot(argc, argv);
+    if (!dataFound)
+        return failData(searched);
     // SDL's own handlers turn SIGTERM and SIGINT (Ctrl+C in a terminal) into
     // a quit event, which asks the program to close as the window's close
     // button does.
@@ -142,6 +147,19 @@ int WindowShell::failGraphics()
                             "Veskarin Corvane could not initialize OpenGL. Please make sure your computer meets the "
                             "minimum system requirements.",
                             "Graphics Initialization Failed");
+    return 1;
+}
+
+int WindowShell::failData(const std::vector<std::string>& searched)
+{
+    std::string folders;
+    for (const std::string& folder : searched)
+        folders += "\n" + folder;
+    Log::error("No data folder in any of:%s", folders.c_str());
+    const std::string message = "Veskarin Corvane cannot find its \"data\" folder, which holds its shaders and "
+                                "interface. It looked in:" +
+        folders;
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, message.c_str(), "Data Folder Not Found");
     return 1;
 }
 

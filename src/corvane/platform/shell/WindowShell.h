@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "corvane/platform/shell/EventTranslator.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
@@ -45,8 +47,9 @@ public:
 
     // The program's life: working folder, boot, window, context, render
     // device, init, then frames until the loop ends. The exit status: 0 when
-    // the loop ended, 1 without a display or without OpenGL 3.2. Runs once
-    // per process.
+    // the loop ended, 1 without a data folder (after a box that names where
+    // it looked), without a display or without OpenGL 3.2. Runs once per
+    // process.
     int run(int argc, char** argv);
     // Ends the loop once the current step is over.
     void quit();
@@ -65,6 +68,7 @@ private:
     static void initialSize(int& width, int& height);
     bool openWindow();
     int failGraphics();
+    static int failData(const std::vector<std::string>& searched);
     void createDevice();
     void loop();
     void waitForFrame(const FrameDeadline& deadline);

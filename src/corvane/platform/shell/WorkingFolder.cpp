@@ -1,28 +1,42 @@
 #include "corvane/platform/shell/WorkingFolder.h"
 
-#include <SDL_error.h>
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
-
+#include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/Log.h"
 
 namespace vesk {
 
-bool WorkingFolder::settle()
+namespace {
+
+// Where "data" may lie, relative to the program's folder, in the order they
+// are tried after the working folder.
+const char* const sProgramPlaces[] = {"", "../", "../share/corvane"};
+
+} // namespace
+
+bool WorkingFolder::settle(std::vector<std::string>& searched)
 {
-    if (!isRoot())
-        return true;
-    char* folder = SDL_GetBasePath();
-    const bool moved = folder && chdir(folder) == 0;
-    if (!moved)
-        Log::error("Cannot change to the program's folder: %s", folder ? std::strerror(errno) : SDL_GetError());
-    SDL_free(folder);
-    return moved;
+    return settleFrom(getProgramFolder(), searched);
+}
+
+bool WorkingFolder::settleFrom(const std::string& programFolder, std::vector<std::string>& searched)
+{
+    searched = {FilePath::getAppDirectory()};
+    if (!programFolder.empty()) {
+        for (const char* place : sProgramPlaces)
+            searched.push_back(FilePath::makeAbsolutePath(place, programFolder.c_str()));
+    }
+    for (const std::string& folder : searched) {
+        if (holdsData(folder)) {
+            if (chdir(folder.c_str()) == 0)
+                return true;
+            Log::error("Cannot change to the data folder %s", folder.c_str());
+        }
+    }
+    return false;
 }
 
 std::string WorkingFolder::getProgramFolder()
@@ -33,11 +47,11 @@ std::string WorkingFolder::getProgramFolder()
     return path;
 }
 
-bool WorkingFolder::isRoot()
+bool WorkingFolder::holdsData(const std::string& folder)
 {
-    // A folder too long to read is certainly not the root.
-    char folder[PATH_MAX];
-    return getcwd(folder, sizeof(folder)) && std::strcmp(folder, "/") == 0;
+    // A file every drawing program reads at once, so a stray "data" folder
+    // of something else is not taken for ours.
+    return access((folder + "/data/shader/mat/mat.vert").c_str(), R_OK) == 0;
 }
 
 } // namespace vesk

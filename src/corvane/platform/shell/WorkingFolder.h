@@ -1,24 +1,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vesk {
 
-// Every data path of the program ("data/...") is relative to the folder that
-// holds the executable. A program started from a file manager or a desktop
-// launcher gets the root folder as its working folder; it then moves to the
-// executable's folder. Started from a shell in any other folder, it stays.
+// Every data path of the program and of the tools that draw ("data/...") is
+// relative to the working folder, so they make the folder that holds "data"
+// their working folder, wherever they were started from: the working folder
+// itself when it holds one (the project's folder, with its data as edited),
+// else the program's own folder (the build puts "data" beside the program),
+// the folder above it (the build's tools sit one folder down) or the
+// installed place, "share/corvane" beside the folder that holds the program.
+// A program started from a file manager has "/" as its working folder, which
+// holds none: it moves to its own.
 class WorkingFolder
 {
 public:
-    // Moves to the executable's folder when the working folder is "/".
-    // False when that move was needed and failed.
-    static bool settle();
+    // Moves to the first of those folders that holds "data". False, and the
+    // working folder unchanged, when none does; `searched` then names each
+    // folder looked in, in order.
+    static bool settle(std::vector<std::string>& searched);
+    // The same, for a program whose folder ("/" closed) is given.
+    static bool settleFrom(const std::string& programFolder, std::vector<std::string>& searched);
     // The executable's folder with a closing slash; "" when unknown.
     static std::string getProgramFolder();
 
 private:
-    static bool isRoot();
+    static bool holdsData(const std::string& folder);
 };
 
 } // namespace vesk
