@@ -616,17 +616,24 @@ TEST_F(EditorTest, AReadThatFailsLeavesTheSelectionWithItsHandle)
     editor.historyRevert(-1);
     ASSERT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
     expectHandleOnSelection("undone onto a readable state");
+    // The scene on screen writes as itself, so redo keeps no change first.
+    mJunk = false;
+    harness.log().clear();
     editor.historyRevert(1);
+    ASSERT_TRUE(harness.log().contains("cannot read the undo state; the scene stays as it was"));
     ASSERT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
     expectHandleOnSelection("a redo that does not read");
 
     // Undo onto one.
+    mJunk = true;
     edit("Also unreadable");
     endGesture();
     mJunkBlocks.payloads = {"other junk"};
     edit("Still unreadable");
     endGesture();
+    harness.log().clear();
     editor.historyRevert(-1);
+    ASSERT_TRUE(harness.log().contains("cannot read the undo state; the scene stays as it was"));
     ASSERT_EQ(editor.mScene->mMainCamera->mName, "Still unreadable");
     expectHandleOnSelection("an undo that does not read");
 
