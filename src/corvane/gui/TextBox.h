@@ -13,13 +13,13 @@ namespace vesk {
 // A one-line field that shows its bound value as text (numbers shortened to
 // four significant figures; a number wider than the box, while it is not
 // edited, in as many figures as fit with its exponent kept, or cut with a
-// mark, never as the start of its text alone) and writes the text back when the edit ends:
-// Return, Tab or loss of focus. Only a box the user typed in writes, even
-// when the typing ends on the text it showed, since that is the number the
-// user asked for; a box left untouched writes nothing, since its text may be
-// the value cut short. A text that does not parse
-// restores the value and raises nothing. Escape drops the edit: the box
-// shows the value again and lets go of the focus, writing nothing. While focused it edits
+// mark, never as the start of its text alone) and writes the text back when
+// the edit ends: Return, Tab or loss of focus. Only a box the user typed in
+// writes, even when the typing ends on the text it showed, since that is the
+// number the user asked for; a box left untouched writes nothing, since its
+// text may be the value cut short. A text that does not parse restores the
+// value and raises nothing. Escape drops the edit: the box shows the value
+// again and lets go of the focus, writing nothing. While focused it edits
 // like a desktop field: caret and Shift selection, Home and End, repeating
 // Backspace, Del and arrows, double click selects all, Ctrl+X, C and V
 // through the clipboard. The edit buffer is the control's own text.
