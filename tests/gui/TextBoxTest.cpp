@@ -2,6 +2,9 @@
 
 #include <SDL_keyboard.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -9,10 +12,12 @@
 #include <vector>
 
 #include "corvane/gui/GUI.h"
+#include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/TextBox.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "support/CallbackCounter.h"
 #include "support/GUIFrameTest.h"
+#include "support/TextRunRecorder.h"
 
 using corvane_test::CallbackCounter;
 using vesk::Control;
@@ -297,11 +302,95 @@ TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)
     EXPECT_EQ(name, "2024.0815");
 }
 
-// The shown text may be the value cut to four figures: an edit that ends
-// with that text, left alone or typed over with the same characters, writes
-// nothing and raises no commit, however it ends. A changed text is written;
-// an emptied one is a value only for a string.
-TEST_F(TextBoxTest, OnlyATextTheUserChangedIsWritten)
+// A number wider than its box shows, while the box is not edited, in as many
+// figures as fit with its exponent kept: it reads as the value rounded, never
+// as the start of its text (16777216 as "1.6777", 9999999 as "999999"). A
+// colour, which has no shorter form, shows cut with a mark. The edit shows
+// the whole text.
+TEST_F(TextBoxTest, ANumberTooWideForItsBoxShowsRoundedOrMarkedNeverCutShort)
+{
+    float real = 0.0f;
+    int whole = 0;
+    unsigned count = 0;
+    vesk::ValueTracker::HexInt color;
+    struct Value {
+        std::string what;
+        std::function<void()> bind;
+        double value; // NaN: no decimal number
+    };
+    std::vector<Value> values;
+    for (const float entry : {1e7f, 16777216.0f, 9999999.0f, -9999999.0f, -16777216.0f, -1.2345e-8f, 1.2345e-8f,
+                              123456.7f, -123456.7f, 1234.5f, 0.123456f, -0.05f, 1e30f, -1e30f,
+                              std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()}) {
+        values.push_back({"the float " + std::to_string(entry), [&, entry] { real = entry; boxFor(real); }, entry});
+    }
+    for (const int entry : {16777216, -16777216, std::numeric_limits<int>::min()})
+        values.push_back({"the int " + std::to_string(entry), [&, entry] { whole = entry; boxFor(whole); }, double(entry)});
+    values.push_back({"the largest unsigned", [&] { count = UINT_MAX; boxFor(count); }, double(UINT_MAX)});
+    values.push_back({"a colour", [&] { color.value = 0xc08040; boxFor(color); },
+                      std::numeric_limits<double>::quiet_NaN()});
+
+    const char* const mark = "\x85";
+    ASSERT_TRUE(vesk::GUIDraw::init());
+    for (const Value& value : values) {
+        value.bind();
+        float standard = 0.0f, small = 0.0f, height = 0.0f;
+        bool stretchWidth = false, stretchHeight = false;
+        mBox->getDesiredSize(standard, height, stretchWidth, stretchHeight);
+        mBox->setSmall(true);
+        mBox->getDesiredSize(small, height, stretchWidth, stretchHeight);
+        for (const float width : {200.0f, standard, small, 24.0f}) {
+            SCOPED_TRACE(value.what + " in a box " + std::to_string(width) + " wide");
+            mBox->setBounds(GUIRect(10, 10, 10 + width, 30));
+            for (const bool editing : {false, true}) {
+                vesk::GUI::setFocus(editing ? SmartReference<Control>(mBox) : mOther);
+                mDriver.frame();
+                const corvane_test::TextRunRecorder recorder;
+                vesk::GUI::draw();
+                // The text comes first, the caret after it.
+                ASSERT_FALSE(recorder.runs().empty());
+                const corvane_test::TextRunRecorder::Run& run = recorder.runs()[0];
+                const std::string text = mBox->getText();
+                const bool fits = run.extent.getWidth() == run.glyphs.getWidth();
+                if (editing || width == 200.0f) {
+                    EXPECT_EQ(run.text, text) << "the whole text";
+                    EXPECT_TRUE(fits || editing);
+                    continue;
+                }
+                EXPECT_TRUE(fits) << "\"" << run.text << "\" is cut";
+                if (std::isnan(value.value) || run.text.find(mark) != std::string::npos) {
+                    ASSERT_GE(run.text.size(), 1u);
+                    EXPECT_EQ(run.text.substr(run.text.size() - 1), mark) << run.text;
+                    EXPECT_EQ(text.compare(0, run.text.size() - 1, run.text, 0, run.text.size() - 1), 0) << run.text;
+                    EXPECT_TRUE(std::isnan(value.value) || width < 30.0f) << "a number fits in one figure";
+                    continue;
+                }
+                // Rounded to one figure at least, or to the shown text's
+                // decimals (4 figures, leading zeros counted).
+                char* end = nullptr;
+                const double shown = std::strtod(run.text.c_str(), &end);
+                EXPECT_EQ(*end, 0) << run.text;
+                const double figure = std::pow(10.0, std::floor(std::log10(std::fabs(value.value))));
+                EXPECT_LE(std::fabs(shown - value.value), std::max(0.5 * figure, 5e-4)) << run.text;
+            }
+        }
+    }
+    real = 16777216.0f;
+    boxFor(real);
+    float standard = 0.0f, height = 0.0f;
+    bool stretchWidth = false, stretchHeight = false;
+    mBox->getDesiredSize(standard, height, stretchWidth, stretchHeight);
+    mBox->setBounds(GUIRect(10, 10, 10 + standard, 30));
+    mDriver.frame();
+    EXPECT_EQ(mBox->getShownText(), "1.7e7") << "the value in full is " << mBox->getText();
+}
+
+// The shown text may be the value cut to four figures: a box left untouched
+// (caret and selection moved, nothing typed) writes nothing and raises no
+// commit, however the edit ends. A box typed in writes what it holds, also
+// when that is the shown text typed over or typed back to: the user asked
+// for that number. An emptied text is a value only for a string.
+TEST_F(TextBoxTest, OnlyABoxTheUserTypedInWrites)
 {
     float number = 0.0f;
     unsigned width = 0;
@@ -313,6 +402,7 @@ TEST_F(TextBoxTest, OnlyATextTheUserChangedIsWritten)
         const char* shown;
         const char* edited;
         std::function<bool()> holdsStart;
+        std::function<bool()> holdsShown; // the value the shown text spells
         std::function<bool()> holdsEdited;
         bool emptiedWrites;
     };
@@ -321,25 +411,30 @@ TEST_F(TextBoxTest, OnlyATextTheUserChangedIsWritten)
         const char* what;
         float value;
         const char* shown;
-    } floats[] = {{"0.00042", 0.00042f, "0.0"},
-                  {"0.123456", 0.123456f, "0.123"},
-                  {"1e-7", 1e-7f, "0.0"},
-                  {"123456.7", 123456.7f, "123456"},
-                  {"-1e30", -1e30f, "-1e30"}};
+        float shownValue;
+    } floats[] = {{"0.00042", 0.00042f, "0.0", 0.0f},
+                  {"0.123456", 0.123456f, "0.123", 0.123f},
+                  {"1e-7", 1e-7f, "0.0", 0.0f},
+                  {"123456.7", 123456.7f, "123456", 123456.0f},
+                  {"-1e30", -1e30f, "-1e30", -1e30f}};
     for (const auto& entry : floats) {
         const float start = entry.value;
+        const float shownValue = entry.shownValue;
         kinds.push_back({std::string("the float ") + entry.what, [&, start] { number = start; boxFor(number); },
                          entry.shown, "0.5", [&, start] { return number == start; },
-                         [&] { return number == 0.5f; }, false});
+                         [&, shownValue] { return number == shownValue; }, [&] { return number == 0.5f; }, false});
     }
     kinds.push_back({"an unsigned", [&] { width = 40000; boxFor(width); }, "40000", "32768",
-                     [&] { return width == 40000u; }, [&] { return width == 32768u; }, false});
+                     [&] { return width == 40000u; }, [&] { return width == 40000u; },
+                     [&] { return width == 32768u; }, false});
     kinds.push_back({"a colour", [&] { color.value = 0xc08040; boxFor(color); }, "c08040", "102030",
-                     [&] { return color.value == 0xc08040; }, [&] { return color.value == 0x102030; }, false});
+                     [&] { return color.value == 0xc08040; }, [&] { return color.value == 0xc08040; },
+                     [&] { return color.value == 0x102030; }, false});
     kinds.push_back({"a name", [&] { name = "Main Camera"; boxFor(name); }, "Main Camera", "Sky",
-                     [&] { return name == "Main Camera"; }, [&] { return name == "Sky"; }, true});
+                     [&] { return name == "Main Camera"; }, [&] { return name == "Main Camera"; },
+                     [&] { return name == "Sky"; }, true});
 
-    enum Edit { EDIT_NONE, EDIT_RETYPED, EDIT_CHANGED, EDIT_EMPTIED };
+    enum Edit { EDIT_NONE, EDIT_COPIED, EDIT_RETYPED, EDIT_TYPED_BACK, EDIT_CHANGED, EDIT_EMPTIED };
     const struct {
         const char* what;
         std::function<void()> end;
@@ -349,7 +444,7 @@ TEST_F(TextBoxTest, OnlyATextTheUserChangedIsWritten)
         {"Return", [&] { key(SDLK_RETURN); }},
     };
     for (const Kind& kind : kinds) {
-        for (const Edit edit : {EDIT_NONE, EDIT_RETYPED, EDIT_CHANGED, EDIT_EMPTIED}) {
+        for (const Edit edit : {EDIT_NONE, EDIT_COPIED, EDIT_RETYPED, EDIT_TYPED_BACK, EDIT_CHANGED, EDIT_EMPTIED}) {
             for (const auto& end : ends) {
                 SCOPED_TRACE(kind.what + ", edit " + std::to_string(edit) + ", ended by " + end.what);
                 kind.bind();
@@ -357,22 +452,30 @@ TEST_F(TextBoxTest, OnlyATextTheUserChangedIsWritten)
                 ASSERT_STREQ(mBox->getText(), kind.shown);
                 mDriver.stroke(LEFT, {{100, 20}});
                 ASSERT_EQ(vesk::GUI::getFocus().get(), mBox.get());
-                if (edit != EDIT_NONE) {
-                    key(SDLK_HOME);
-                    key(SDLK_END, KMOD_LSHIFT);
-                }
-                if (edit == EDIT_RETYPED)
+                key(SDLK_HOME);
+                key(SDLK_END, KMOD_LSHIFT);
+                if (edit == EDIT_COPIED) {
+                    key(SDLK_c, KMOD_LCTRL);
+                } else if (edit == EDIT_RETYPED) {
                     type(kind.shown);
-                else if (edit == EDIT_CHANGED)
-                    type(kind.edited);
-                else if (edit == EDIT_EMPTIED)
+                } else if (edit == EDIT_TYPED_BACK) {
+                    key(SDLK_END);
+                    type("9");
                     key(SDLK_BACKSPACE);
+                } else if (edit == EDIT_CHANGED) {
+                    type(kind.edited);
+                } else if (edit == EDIT_EMPTIED) {
+                    key(SDLK_BACKSPACE);
+                }
                 end.end();
                 // An empty text takes no Tab or Return: the focus loss ends it.
                 vesk::GUI::setFocus(mOther);
                 mDriver.frame();
                 if (edit == EDIT_CHANGED) {
                     EXPECT_TRUE(kind.holdsEdited());
+                    EXPECT_GE(mCommits.count, 1);
+                } else if (edit == EDIT_RETYPED || edit == EDIT_TYPED_BACK) {
+                    EXPECT_TRUE(kind.holdsShown()) << "the typed number is written";
                     EXPECT_GE(mCommits.count, 1);
                 } else if (edit == EDIT_EMPTIED && kind.emptiedWrites) {
                     EXPECT_STREQ(name.c_str(), "");

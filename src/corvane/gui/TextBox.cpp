@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "corvane/gui/GUI.h"
@@ -22,6 +23,11 @@ constexpr float sClickSeconds = 0.33f;
 constexpr float sRepeatDelay = 0.4f;
 constexpr float sRepeatInterval = 0.07f;
 constexpr unsigned sSignificantFigures = 4;
+// The most figures a number too wide for its box is tried in: all a float
+// holds.
+constexpr unsigned sFittedFigures = std::numeric_limits<float>::digits10;
+// The font sheet's ellipsis: the end of a text cut to fit.
+constexpr const char* sCutMark = "\x85";
 // The text starts this far right of the box's left edge.
 constexpr float sTextInset = 3.0f;
 // The caret keeps this much of the font size clear of the right edge.
@@ -73,6 +79,7 @@ void TextBox::animateSelf()
         valueToText();
     if (!mFocused) {
         mScroll = 0.0f;
+        fitText();
         return;
     }
     const float step = AppClock::Step;
@@ -107,6 +114,32 @@ void TextBox::followCaret()
     mScroll = std::min(mScroll, std::max(0.0f, textWidth(mText.size()) - W + margin));
 }
 
+// Unscrolled, the text runs from the inset to the frame's inner edge, and
+// what passes it is cut off: a number cut so reads as another number, its
+// last figures or its exponent gone. It shows in fewer figures instead, and
+// where not even one fits, or it is no decimal number, cut with a mark.
+void TextBox::fitText()
+{
+    mFittedText.clear();
+    const float room = mBounds.getWidth() - sTextInset - 1.0f;
+    if (mText.empty() || mConverter->holdsText() || textWidth(mText.size()) <= room)
+        return;
+    const auto fits = [&](const std::string& text) {
+        return mFont.getStringWidth(text.c_str(), Font::sNoLimit) <= room;
+    };
+    if (mConverter->holdsDecimal()) {
+        for (unsigned figures = sFittedFigures; figures > 0; --figures) {
+            mFittedText = StringFormat::roundToFigures(mText.c_str(), figures);
+            if (!mFittedText.empty() && fits(mFittedText))
+                return;
+        }
+    }
+    size_t kept = mText.size();
+    do
+        mFittedText = mText.substr(0, --kept) + sCutMark;
+    while (kept > 0 && !fits(mFittedText));
+}
+
 void TextBox::drawSelf() const
 {
     GUIRect frame = mBounds;
@@ -130,7 +163,7 @@ void TextBox::drawSelf() const
         GUIDraw::skinRect(*mSelectionTexture, selection);
     }
     const Font font = labelFont();
-    font.printAt(0.0f, 0.0f, mText.c_str());
+    font.printAt(0.0f, 0.0f, getShownText().c_str());
     if (mFocused && mBlinkPhase < 0.5f)
         font.printAt(std::floor(textWidth(mCaret) - 0.125f * fontSize), 2.0f, "|");
     cpr::Mat::setMode(cpr::Mat::MODE_MODEL);
@@ -296,7 +329,7 @@ void TextBox::valueToText()
             StringFormat::clipSignificantFigures(buffer.data(), sSignificantFigures);
         mText = buffer.data();
     }
-    mShownText = mText;
+    mTyped = false;
     mCaret = mAnchor = mText.size();
     mBlinkPhase = 0.0f;
 }
@@ -304,7 +337,7 @@ void TextBox::valueToText()
 void TextBox::textToValue()
 {
     const SmartReference<TextBox> self(this);
-    if (mText == mShownText) {
+    if (!mTyped) {
         mCancelCallback.raise(this);
         return;
     }
@@ -322,6 +355,7 @@ void TextBox::deleteSelection()
     const size_t start = selectionStart();
     mText.erase(start, selectionEnd() - start);
     mCaret = mAnchor = start;
+    mTyped = true;
 }
 
 void TextBox::backspace()
@@ -333,7 +367,8 @@ void TextBox::backspace()
     } else if (mCaret > 0) {
         mText.erase(mCaret - 1, 1);
         mCaret = mAnchor = mCaret - 1;
-        }
+        mTyped = true;
+    }
     mBlinkPhase = 0.0f;
 }
 
@@ -345,7 +380,8 @@ void TextBox::forwardDelete()
         deleteSelection();
     } else if (mCaret < mText.size()) {
         mText.erase(mCaret, 1);
-        }
+        mTyped = true;
+    }
     mCaret = mAnchor = std::min(mCaret, mText.size());
     mBlinkPhase = 0.0f;
 }
@@ -368,6 +404,7 @@ void TextBox::insertText(const std::string& text)
     deleteSelection();
     mCaret = std::min(mCaret, mText.size());
     mText.insert(mCaret, text);
+    mTyped = mTyped || !text.empty();
     mCaret = mAnchor = std::min(mCaret + text.size(), mText.size());
     mBlinkPhase = 0.0f;
 }

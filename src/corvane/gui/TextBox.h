@@ -11,12 +11,15 @@
 namespace vesk {
 
 // A one-line field that shows its bound value as text (numbers shortened to
-// four significant figures) and writes the text back when the edit ends:
-// Return, Tab or loss of focus. Only a text the user changed is written: the
-// text as shown may be the value cut short, and writing it back would cut
-// the value though nobody typed anything. A text that does not parse
-// restores the value and raises nothing. Escape drops the edit: the box
-// shows the value again and lets go of the focus, writing nothing. While focused it edits
+// four significant figures; a number wider than the box, while it is not
+// edited, in as many figures as fit with its exponent kept, or cut with a
+// mark, never as the start of its text alone) and writes the text back when
+// the edit ends: Return, Tab or loss of focus. Only a box the user typed in
+// writes, even when the typing ends on the text it showed, since that is the
+// number the user asked for; a box left untouched writes nothing, since its
+// text may be the value cut short. A text that does not parse restores the
+// value and raises nothing. Escape drops the edit: the box shows the value
+// again and lets go of the focus, writing nothing. While focused it edits
 // like a desktop field: caret and Shift selection, Home and End, repeating
 // Backspace, Del and arrows, double click selects all, Ctrl+X, C and V
 // through the clipboard. The edit buffer is the control's own text.
@@ -63,9 +66,9 @@ public:
     // Shows the bound value; caret and anchor go to the end.
     void valueToText();
     // Parses the text into the bound value and raises the event; a text that
-    // does not parse is replaced by the value, without an event. The text as
-    // last shown (also one typed over with the same characters) writes
-    // nothing and raises the cancel event instead.
+    // does not parse is replaced by the value, without an event. A text no
+    // key has changed since the value was shown writes nothing and raises
+    // the cancel event instead.
     void textToValue();
     void backspace();
     void forwardDelete();
@@ -76,12 +79,14 @@ public:
     size_t getCaret() const { return mCaret; }
     size_t getAnchor() const { return mAnchor; }
     float getScroll() const { return mScroll; }
+    // The text drawn: while not edited, a number's form that fits the box.
+    const std::string& getShownText() const { return mFocused || mFittedText.empty() ? mText : mFittedText; }
 
     ControlCallback mCallback;
     ControlCallback mReturnCallback;
     // The edit ended and wrote nothing: Escape (raised while the box still
-    // has the focus, so that an owner can hand it on), or a commit of the
-    // text as shown. The bound value is untouched.
+    // has the focus, so that an owner can hand it on), or a commit of a text
+    // nobody typed in. The bound value is untouched.
     ControlCallback mCancelCallback;
 
 private:
@@ -108,6 +113,7 @@ private:
     void cancelEdit();
     void runClipboardKeys(Input::Key key, const Input& input);
     void followCaret();
+    void fitText();
     float textWidth(size_t count) const;
 
     size_t mCaret = 0;
@@ -120,9 +126,12 @@ private:
     bool mStretchable = false;
     bool mSmall = false;
     std::string mWidestText;
-    // The text the value was last shown as (empty when its converter has
-    // none): committing it unchanged writes nothing.
-    std::string mShownText;
+    // A key has changed the text since the value was last shown: only then
+    // does a commit write.
+    bool mTyped = false;
+    // What a number too wide for the box shows while it is not edited;
+    // empty when its text fits.
+    std::string mFittedText;
     // The focus is going because of Escape: its loss commits nothing.
     bool mCancelling = false;
     SmartReference<TextureResource> mFrameTexture;

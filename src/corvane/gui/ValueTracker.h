@@ -45,6 +45,9 @@ public:
         // Whether the variable is a string, whose text is the user's own and
         // is never shortened like a number's.
         virtual bool holdsText() const = 0;
+        // Whether the text is a decimal number (not a string, not
+        // hexadecimal), which a box too narrow for it may show rounded.
+        virtual bool holdsDecimal() const = 0;
     };
 
     // Room for the text of any number a tracker binds.

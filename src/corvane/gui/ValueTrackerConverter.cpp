@@ -23,21 +23,6 @@ constexpr float sPlainFloatLimit = 1e7f;
 static_assert(sPlainFloatLimit < static_cast<float>(1L << std::numeric_limits<float>::digits),
               "every integer below the limit is a float exactly");
 
-// "1e+07" as "1e7": the sign and the leading zeros of a large number's
-// exponent say nothing and take room in a narrow box.
-void compactExponent(char* text)
-{
-    char* exponent = std::strchr(text, 'e');
-    if (!exponent)
-        return;
-    const char* digits = exponent + 1;
-    if (*digits == '+')
-        ++digits;
-    while (digits[0] == '0' && digits[1])
-        ++digits;
-    std::memmove(exponent + 1, digits, std::strlen(digits) + 1);
-}
-
 } // namespace
 
 template <typename I>
@@ -100,7 +85,7 @@ bool ValueTracker::Converter::toString(const float& value, char* buffer, unsigne
         return StringFormat::format(buffer, size, "%f", static_cast<double>(value));
     if (!StringFormat::format(buffer, size, "%.*g", std::numeric_limits<float>::digits10, static_cast<double>(value)))
         return false;
-    compactExponent(buffer);
+    StringFormat::compactExponent(buffer);
     return true;
 }
 

@@ -55,6 +55,10 @@ public:
         return sNumberTextSize;
     }
     bool holdsText() const override { return std::is_same<T, std::string>::value; }
+    bool holdsDecimal() const override
+    {
+        return !std::is_same<T, std::string>::value && !std::is_same<T, HexInt>::value;
+    }
 
 private:
     T* mVariable;

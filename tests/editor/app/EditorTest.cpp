@@ -61,6 +61,7 @@
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "corvane/scene/objects/TransformHandle.h"
 #include "cpr/src/Mat.h"
 #include "editor/history/HistoryFixtures.h"
 #include "support/AddressSpaceLimit.h"
@@ -125,7 +126,20 @@ protected:
         return path;
     }
 
+    // A history whose snapshots come out unreadable (mJunkBlocks) while
+    // mJunk is set.
+    void useJunkHistory()
+    {
+        mJunkBlocks.payloads = {"junk"};
+        const vesk::History::Writer junkWriter = mJunkBlocks.writer();
+        const vesk::Scene* scene = mHarness->editor().mScene.get();
+        mHarness->editor().mHistory = new vesk::History(
+            [this, junkWriter, scene](vesk::Serializer& out) { return mJunk ? junkWriter(out) : scene->write(out); });
+    }
+
     corvane_test::TempFolder mFolder;
+    bool mJunk = false;
+    corvane_test::TestBlocks mJunkBlocks;
 };
 
 void expectRect(const GUIRect& rect, float x0, float y0, float x1, float y1, const char* what)
@@ -526,18 +540,11 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
 {
     EditorHarness& harness = start();
     Editor& editor = harness.editor();
-    // A history whose snapshots come out unreadable while asked to.
-    bool junk = false;
-    corvane_test::TestBlocks junkBlocks;
-    junkBlocks.payloads = {"junk"};
-    const vesk::History::Writer junkWriter = junkBlocks.writer();
-    const vesk::Scene* scene = editor.mScene.get();
-    editor.mHistory = new vesk::History(
-        [&junk, junkWriter, scene](vesk::Serializer& out) { return junk ? junkWriter(out) : scene->write(out); });
+    useJunkHistory();
     harness.frame();
     edit("Readable");
     endGesture();
-    junk = true;
+    mJunk = true;
     edit("Unreadable");
     endGesture();
     ASSERT_EQ(editor.mChangeCount, 3);
@@ -548,7 +555,7 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Readable");
     // Only the stored state is unreadable: the scene on screen writes as
     // itself, so redo finds no change of its own to keep first.
-    junk = false;
+    mJunk = false;
     harness.log().clear();
     editor.historyRevert(1);
     EXPECT_FALSE(harness.log().lines().empty());
@@ -560,10 +567,10 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     // Both states unreadable: the scene on screen stays, and so does the
     // position in the history.
     const int count = editor.mChangeCount;
-    junk = true;
+    mJunk = true;
     editor.mHistory->clear();
     harness.frame();
-    junkBlocks.payloads = {"other junk"};
+    mJunkBlocks.payloads = {"other junk"};
     edit("Also unreadable");
     endGesture();
     ASSERT_EQ(editor.mChangeCount, count + 2) << "two unreadable states";
@@ -573,6 +580,70 @@ TEST_F(EditorTest, AnUnreadableUndoStateLeavesAWholeScene)
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Also unreadable");
     EXPECT_EQ(editor.mChangeCount, count + 2);
     EXPECT_EQ(editor.mHistory->getCurrent(), current);
+    harness.frame();
+}
+
+// An open or an undo or redo that does not read leaves the scene shown with
+// its selection whole: the handle on the selected object, as before the
+// read, so that a press on it moves the object rather than deselecting it.
+TEST_F(EditorTest, AReadThatFailsLeavesTheSelectionWithItsHandle)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    useJunkHistory();
+    harness.frame();
+    ASSERT_TRUE(editor.importModel(writeModel("triangle.obj", 3.0f).c_str()));
+    endGesture();
+    const vesk::Outline& outline = *editor.mOutlineWindow->getOutline();
+    vesk::TransformHandle& handle = editor.mScene->mTransformHandle;
+    auto expectHandleOnSelection = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const std::vector<vesk::SmartReference<vesk::SceneObject>>& selection = outline.getSelection();
+        ASSERT_EQ(selection.size(), 1u);
+        EXPECT_EQ(handle.mAttached, selection);
+        const vesk::View& view = editor.mViewport->getCurrentCamera()->mView;
+        const vesk::vect centre = selection[0]->getWorldTransform().getColumn(3);
+        handle.grab(view, (centre - view.mTransform.getColumn(3)).getUnit(), true);
+        EXPECT_NE(handle.mHovered, vesk::TransformHandle::PART_NONE) << "a press there takes the handle";
+        handle.mHovered = vesk::TransformHandle::PART_NONE;
+    };
+    expectHandleOnSelection("imported");
+
+    // Redo onto a state that does not read.
+    mJunk = true;
+    edit("Unreadable");
+    endGesture();
+    editor.historyRevert(-1);
+    ASSERT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
+    expectHandleOnSelection("undone onto a readable state");
+    // The scene on screen writes as itself, so redo keeps no change first.
+    mJunk = false;
+    harness.log().clear();
+    editor.historyRevert(1);
+    ASSERT_TRUE(harness.log().contains("cannot read the undo state; the scene stays as it was"));
+    ASSERT_EQ(editor.mScene->mMainCamera->mName, "Main Camera");
+    expectHandleOnSelection("a redo that does not read");
+
+    // Undo onto one.
+    mJunk = true;
+    edit("Also unreadable");
+    endGesture();
+    mJunkBlocks.payloads = {"other junk"};
+    edit("Still unreadable");
+    endGesture();
+    harness.log().clear();
+    editor.historyRevert(-1);
+    ASSERT_TRUE(harness.log().contains("cannot read the undo state; the scene stays as it was"));
+    ASSERT_EQ(editor.mScene->mMainCamera->mName, "Still unreadable");
+    expectHandleOnSelection("an undo that does not read");
+
+    // Open a damaged file.
+    const std::string corrupt = mFolder.file("corrupt.cvscene");
+    writeWholeFile(corrupt, "not a scene at all");
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    EXPECT_FALSE(editor.loadScene(corrupt.c_str()));
+    ASSERT_EQ(harness.boxes().size(), 1u);
+    expectHandleOnSelection("an open that does not read");
     harness.frame();
 }
 
@@ -1556,6 +1627,16 @@ TEST_F(EditorTest, EveryWindowKeepsItsTextInside)
          [&] {
              vesk::SmartReference<vesk::SceneObject> lamp = new vesk::LightSceneObject(&scene);
              scene.addObject(lamp);
+             return selectObject(lamp.get());
+         }},
+        // Numbers wider than their boxes show rounded, never cut.
+        {"scene, light far out",
+         [&] {
+             vesk::SmartReference<vesk::SceneObject> lamp = new vesk::LightSceneObject(&scene);
+             scene.addObject(lamp);
+             vesk::matrix far;
+             far.setColumn(3, vesk::vect(16777216.0f, -9999999.0f, -1.2345e-8f, 1.0f));
+             lamp->setWorldTransform(far);
              return selectObject(lamp.get());
          }},
         {"render",

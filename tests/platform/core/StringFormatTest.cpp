@@ -76,3 +76,19 @@ TEST(StringFormat, TextHoldsTheWholeFormattedText)
     EXPECT_EQ(StringFormat::text("NewMat%02i", 7), "NewMat07");
     EXPECT_EQ(StringFormat::text("%s", ""), "");
 }
+
+// A number rounded for a narrow box keeps its magnitude: the exponent stays,
+// without the sign and zeros that say nothing. Only a whole, finite decimal
+// number has a rounded form.
+TEST(StringFormat, RoundToFiguresKeepsTheExponent)
+{
+    const struct { const char* in; unsigned figures; const char* out; } cases[] = {
+        {"16777216", 2, "1.7e7"}, {"1.67772e7", 3, "1.68e7"}, {"9999999", 6, "1e7"}, {"-9999999", 1, "-1e7"},
+        {"-2147483648", 2, "-2.1e9"}, {"4294967295", 1, "4e9"}, {"3.40282e38", 1, "3e38"},
+        {"-1.2345e-8", 3, "-1.23e-8"}, {"0.000012", 2, "1.2e-5"}, {"123.4", 3, "123"}, {"1234.", 6, "1234"},
+        {"0.123", 2, "0.12"}, {"-0.0", 4, "-0"}, {"1e100", 1, "1e100"},
+        {"", 3, ""}, {"c08040", 3, ""}, {"12abc", 3, ""}, {"1e999", 3, ""}, {"nan", 3, ""}, {"-inf", 3, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringFormat::roundToFigures(c.in, c.figures), c.out) << c.in << " " << c.figures;
+}

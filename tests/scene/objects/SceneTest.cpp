@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "corvane/material/frame/Light.h"
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/platform/core/View.h"
@@ -174,6 +177,13 @@ TEST_F(SceneTest, ContentsSetAsideComeBackWholeOrGoLeavingTheSceneAfter)
         mScene->reset();
         const SmartReference<LightSceneObject> light = new LightSceneObject(mScene.get());
         mScene->mRoot->addChild(light.get());
+        matrix placed;
+        placed.setColumn(3, vect(4.0f, 2.0f, 0.0f, 1.0f));
+        light->setWorldTransform(placed);
+        const std::vector<SmartReference<SceneObject>> handled = {light.get(), mScene->mMainCamera};
+        mScene->mTransformHandle.attach(handled);
+        ASSERT_EQ(mScene->mTransformHandle.mAttached, handled);
+        const matrix frame = mScene->mTransformHandle.getTransform();
         MeshRenderable renderable;
         mScene->addMeshRenderable(&renderable);
         mScene->mSelectedRenderables = {&renderable};
@@ -190,12 +200,14 @@ TEST_F(SceneTest, ContentsSetAsideComeBackWholeOrGoLeavingTheSceneAfter)
             EXPECT_TRUE(mScene->mRenderables.empty() && mScene->mLights.empty());
             EXPECT_TRUE(mScene->mSelectedRenderables.empty() && mScene->mPath.empty() && !mScene->mActiveSky);
             EXPECT_FALSE(Resource::get("Red", MaterialResource::sType)) << "the next state's materials take the keys";
+            EXPECT_TRUE(mScene->mTransformHandle.mAttached.empty());
             // The state read in its place.
             mScene->reset();
             const SmartReference<LightSceneObject> other = new LightSceneObject(mScene.get());
             other->mName = "other lamp";
             mScene->mRoot->addChild(other.get());
             ASSERT_EQ(mScene->mLights.size(), 1u);
+            mScene->mTransformHandle.attach({other.get()});
             if (putBack) {
                 mScene->putBack(kept);
                 EXPECT_EQ(mScene->mRoot.get(), root);
@@ -207,6 +219,8 @@ TEST_F(SceneTest, ContentsSetAsideComeBackWholeOrGoLeavingTheSceneAfter)
                 EXPECT_EQ(mScene->mActiveSky, sky);
                 EXPECT_EQ(mScene->mPath, "kept.cvscene");
                 EXPECT_EQ(mScene->mLastID, lastID);
+                EXPECT_EQ(mScene->mTransformHandle.mAttached, handled) << "the selection keeps its handle";
+                EXPECT_EQ(0, std::memcmp(mScene->mTransformHandle.getTransform().m, frame.m, sizeof(frame.m)));
                 EXPECT_EQ(Resource::get("Red", MaterialResource::sType), red.get());
                 EXPECT_TRUE(Resource::get(MaterialResource::sDefaultName, MaterialResource::sType));
                 EXPECT_FALSE(mScene->findObjectByName("other lamp"));

@@ -1,5 +1,7 @@
 #include "corvane/platform/core/StringFormat.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace vesk {
@@ -61,6 +63,34 @@ void StringFormat::clipSignificantFigures(char* text, unsigned digits)
     while (end > keepUntil && end[-1] == '0')
         --end;
     *end = 0;
+}
+
+void StringFormat::compactExponent(char* text)
+{
+    char* exponent = std::strchr(text, 'e');
+    if (!exponent)
+        return;
+    const char* digits = exponent + 1;
+    if (*digits == '-')
+        ++exponent;
+    if (*digits == '+' || *digits == '-')
+        ++digits;
+    while (digits[0] == '0' && digits[1])
+        ++digits;
+    std::memmove(exponent + 1, digits, std::strlen(digits) + 1);
+}
+
+std::string StringFormat::roundToFigures(const char* text, unsigned figures)
+{
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(number))
+        return std::string();
+    char rounded[32];
+    if (!format(rounded, sizeof(rounded), "%.*g", static_cast<int>(figures), number))
+        return std::string();
+    compactExponent(rounded);
+    return rounded;
 }
 
 } // namespace vesk

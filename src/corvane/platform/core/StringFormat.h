@@ -35,6 +35,16 @@ public:
     // Shortens a plain decimal text in place to about `digits` significant
     // digits for display; texts with any other character stay as they are.
     static void clipSignificantFigures(char* text, unsigned digits);
+
+    // "1e+07" as "1e7": the sign and the leading zeros of an exponent say
+    // nothing and take room in a narrow box.
+    static void compactExponent(char* text);
+
+    // The decimal number that the whole text spells, rounded to `figures`
+    // significant figures in the shorter of plain and exponent form (as
+    // "%g"), its exponent compacted: 16777216 in 2 figures is "1.7e7".
+    // Empty for a text that is not one finite decimal number.
+    static std::string roundToFigures(const char* text, unsigned figures);
 };
 
 template <uint32_t N>

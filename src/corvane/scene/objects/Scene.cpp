@@ -201,6 +201,8 @@ void Scene::swapContents(SceneContents& other)
     std::swap(other.mSelectionTime, mSelectionTime);
     std::swap(other.mLastID, mLastID);
     std::swap(other.mPath, mPath);
+    std::swap(other.mHandleAttached, mTransformHandle.mAttached);
+    std::swap(other.mHandleFrame, mTransformHandle.mFrame);
     setRoot(root);
 }
 

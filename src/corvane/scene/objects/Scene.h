@@ -49,8 +49,9 @@ public:
     // Replaces the tree and finds the document, the sky and the main
     // camera (the last built-in camera) in it.
     void setRoot(const SmartReference<SceneObject>& root);
-    // Moves the tree, its records, the active sky, the id counter, the path
-    // and the cached materials into kept (which must be empty), leaving the
+    // Moves the tree, its records, the objects the transform handle holds,
+    // the active sky, the id counter, the path and the cached materials into
+    // kept (which must be empty), leaving the
     // scene as clear leaves it; false, with the scene as it was, when memory
     // runs out for the list of materials.
     bool setAside(SceneContents& kept);
@@ -163,8 +164,9 @@ private:
 
     // Empties the render records and the selection highlight.
     void forgetRecords();
-    // Trades the tree, its records, the active sky, the id counter and the
-    // path with other's, the materials aside; allocates nothing.
+    // Trades the tree, its records, the handle's objects, the active sky,
+    // the id counter and the path with other's, the materials aside;
+    // allocates nothing.
     void swapContents(SceneContents& other);
     template <typename Function>
     static void visit(SceneObject* object, Function& function);

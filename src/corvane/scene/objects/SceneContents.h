@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/core/matrix.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/objects/SceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
@@ -33,6 +34,10 @@ struct SceneContents
     double mSelectionTime = 0.0;
     uint64_t mLastID = 0;
     std::string mPath;
+    // What the transform handle was attached to, and the frame it gives a
+    // selection of several: the selection comes back with its handle.
+    std::vector<SmartReference<SceneObject>> mHandleAttached;
+    matrix mHandleFrame;
     // The cached materials under their keys, which the objects' material
     // references are written by.
     std::vector<std::pair<std::string, SmartReference<Resource>>> mMaterials;
