@@ -402,8 +402,13 @@ TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWords)
         ASSERT_GE(lines.size(), 1u);
         const bool failed = failure.reason != ImportFailure::REASON_NONE;
         EXPECT_EQ(lines[lines.size() - (failed ? 2 : 1)], "ai_assert failure in the library");
+        // 200000 bytes of warnings leave a cut one ("ng") at the front of
+        // what is kept.
+        const std::string warning = "a warning";
         for (const std::string& line : lines)
-            EXPECT_TRUE(line == "a warning" || line.find("warning") == std::string::npos) << "[" << line << "]";
+            EXPECT_FALSE(line.size() < warning.size() &&
+                         warning.compare(warning.size() - line.size(), line.size(), line) == 0)
+                << "[" << line << "]";
     }
 }
 
