@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -71,18 +72,20 @@ extern "C" const char* __asan_default_options()
 // The library's C code (its XML parser among it) allocates with malloc,
 // whose failure no new-handler sees, and may report it as a broken file:
 // the reader's own malloc, calloc and realloc pass each request on to the C
-// library's and note one that fails (ReaderMemory::noteFailure). A sanitized
-// reader keeps its allocator, which ends the reader at a failed allocation.
+// library's and note one that fails with its size (ReaderMemory::noteFailure;
+// operator new asks malloc too). A sanitized reader keeps its allocator,
+// which ends the reader at a failed allocation.
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
 extern "C" void* __libc_realloc(void* block, size_t size);
 
 namespace {
 
-void* noted(void* block, bool asked)
+// A request of 0 bytes may give no block without failing.
+void* noted(void* block, size_t bytes)
 {
-    if (!block && asked)
-        vesk::ReaderMemory::noteFailure();
+    if (!block && bytes != 0)
+        vesk::ReaderMemory::noteFailure(bytes);
     return block;
 }
 
@@ -90,18 +93,20 @@ void* noted(void* block, bool asked)
 
 extern "C" void* malloc(size_t size) noexcept
 {
-    return noted(__libc_malloc(size), size != 0);
+    return noted(__libc_malloc(size), size);
 }
 
+// A count and size whose product overflows ask for more than there is.
 extern "C" void* calloc(size_t count, size_t size) noexcept
 {
-    return noted(__libc_calloc(count, size), count != 0 && size != 0);
+    const size_t bytes = size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size;
+    return noted(__libc_calloc(count, size), bytes);
 }
 
 // A size of 0 frees the block and gives none back.
 extern "C" void* realloc(void* block, size_t size) noexcept
 {
-    return noted(__libc_realloc(block, size), size != 0);
+    return noted(__libc_realloc(block, size), size);
 }
 #endif
 
@@ -132,12 +137,16 @@ int main(int argc, char** argv)
     std::vector<vesk::NamedMesh> meshes;
     bool ranOutOfMemory = false;
     bool read = false;
+    bool inPart = false;
     {
         const vesk::ReaderMemory::Import import;
         read = vesk::FBXReader::read(model, path, tangentMethod, meshes, &ranOutOfMemory);
         // A file refused after an allocation failed is refused for memory:
-        // with more of it the same file may well be read.
+        // with more of it the same file may well be read. A file read after
+        // one failed was read in part: the library left out what it could
+        // not make.
         ranOutOfMemory = ranOutOfMemory || (!read && import.allocationFailed());
+        inPart = read && import.allocationFailed();
     }
     if (ranOutOfMemory)
         vesk::ReaderMemory::ranOut();
@@ -152,5 +161,7 @@ int main(int argc, char** argv)
     leavePeak();
     if (!sent)
         return ReaderReply::EXIT_NOT_SENT;
-    return read ? ReaderReply::EXIT_READ : ReaderReply::EXIT_REFUSED;
+    if (!read)
+        return ReaderReply::EXIT_REFUSED;
+    return inPart ? ReaderReply::EXIT_READ_IN_PART : ReaderReply::EXIT_READ;
 }

@@ -58,6 +58,12 @@
 #include "corvane/render/OculusDevice.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/platform/core/FileStream.h"
+#include "corvane/scene/import/FBXReader.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
+#include "corvane/scene/objects/ModelReaderProcess.h"
+#include "corvane/scene/objects/ReaderReply.h"
+#include "corvane/scene/objects/ReaderReplyWriter.h"
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
@@ -768,6 +774,41 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
         EXPECT_EQ(scene.mRenderables.size(), renderables);
         EXPECT_EQ(editor.mChangeCount, changes);
     }
+}
+
+// A model whose reader left part of the file out for memory keeps what
+// came, and its box says that part could not be read.
+TEST_F(EditorTest, AModelImportedInPartSaysSoAndKeepsWhatCame)
+{
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    // What the fake reader sends: the mesh the library gives for a triangle.
+    const std::string triangle = mFolder.file("tri.dae");
+    writeWholeFile(triangle, corvane_test::colladaTriangle());
+    std::vector<vesk::NamedMesh> meshes;
+    vesk::FileStream stream(triangle.c_str());
+    ASSERT_TRUE(vesk::FBXReader::read(stream, triangle.c_str(), 0, meshes));
+    ASSERT_EQ(meshes.size(), 1u);
+    meshes[0].tangentMethod = vesk::TangentGenerator::TANGENT_METHOD_FROM_FILE;
+    vesk::MemoryWriteStream reply(256, 256);
+    ASSERT_TRUE(vesk::ReaderReplyWriter::writeMesh(reply, meshes[0]));
+    ASSERT_TRUE(vesk::ReaderReplyWriter::writeEnd(reply, 1, ""));
+    const std::string sent = mFolder.file("part.reply"), path = mFolder.file("parts.dae");
+    writeWholeFile(sent, std::string(reinterpret_cast<const char*>(reply.getData()), size_t(reply.length())));
+    writeWholeFile(path, "read by the fake reader");
+    harness.programs().add("reader", "/bin/cat > /dev/null\n/bin/cat '" + sent + "'; exit " +
+                                         std::to_string(int(vesk::ReaderReply::EXIT_READ_IN_PART)));
+    vesk::ModelReaderProcess::setProgram(harness.programs().folder() + "/reader");
+    const size_t objects = editor.mScene->mRoot->mChildren.size(), shown = harness.boxes().size();
+    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    EXPECT_TRUE(editor.importModel(path.c_str()));
+    vesk::ModelReaderProcess::setProgram("");
+    ASSERT_EQ(harness.boxes().size(), shown + 1);
+    EXPECT_EQ(harness.boxes().back(),
+              corvane_test::recordedBox("Model Imported in Part",
+                                        "The COLLADA Model was imported in part from \"" + path +
+                                            "\": part of the file could not be read for lack of memory."));
+    EXPECT_EQ(editor.mScene->mRoot->mChildren.size(), objects + 1);
 }
 
 // A box naming a path too long for the screen loses the middle of the path

@@ -5,6 +5,7 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -386,27 +387,34 @@ TEST_F(FBXReaderTest, ThreeDSAndAHandWrittenDXF)
 }
 
 // A node whose transform is not finite, as written or as composed with its
-// parent's, however the file writes it, stands at the identity with a line
-// naming it; a child of such a node keeps its place relative to it.
-TEST_F(FBXReaderTest, ATransformThatIsNotFiniteIsTheIdentityNamedInTheLog)
+// parent's, however the file writes it, stands where its parent stands, its
+// own transform left out with a line naming it: its parent's scale and
+// place still apply to it, and a child of such a node keeps its place
+// relative to it.
+TEST_F(FBXReaderTest, ATransformThatIsNotFiniteIsLeftOutNamedInTheLog)
 {
     const struct {
         const char* what;
         corvane_test::ColladaNodes nodes;
         const char* named;
+        float scale;
         float x;
     } cases[] = {
-        {"a NaN translation", {"", "<translate>nan 0 0</translate>"}, "n", 0},
-        {"a translation beyond floats", {"", "<translate>1e39 0 0</translate>"}, "n", 0},
+        {"a NaN translation", {"", "<translate>nan 0 0</translate>"}, "n", 1, 0},
+        {"a translation beyond floats", {"", "<translate>1e39 0 0</translate>"}, "n", 1, 0},
         {"translations that overflow composed",
-         {"<translate>3e38 3e38 3e38</translate>", "<translate>3e38 3e38 3e38</translate>"}, "n", 0},
+         {"<translate>3e38 0 0</translate>", "<translate>3e38 0 0</translate>"}, "n", 1, 3e38f},
         {"a scale and a translation that overflow composed",
-         {"", "<scale>1e20 1e20 1e20</scale><translate>1e20 0 0</translate>"}, "n", 0},
-        {"a NaN angle", {"", "<rotate>0 0 1 nan</rotate>"}, "n", 0},
-        {"an infinite scale", {"", "<scale>1 inf 1</scale>"}, "n", 0},
-        {"a NaN in a matrix", {"", "<matrix>1 0 0 nan 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"}, "n", 0},
-        {"a parent's NaN", {"<rotate>0 1 0 nan</rotate>", "<translate>5 0 0</translate>"}, "outer", 5},
-        {"large but finite", {"<translate>1e38 0 0</translate>", "<translate>2e38 0 0</translate>"}, nullptr, 3e38f},
+         {"", "<scale>1e20 1e20 1e20</scale><translate>1e20 0 0</translate>"}, "n", 1, 0},
+        {"a NaN angle", {"", "<rotate>0 0 1 nan</rotate>"}, "n", 1, 0},
+        {"an infinite scale", {"", "<scale>1 inf 1</scale>"}, "n", 1, 0},
+        {"a NaN in a matrix", {"", "<matrix>1 0 0 nan 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"}, "n", 1, 0},
+        {"a NaN under a moved parent", {"<translate>7 0 0</translate>", "<translate>nan 0 0</translate>"}, "n", 1, 7},
+        {"a NaN under a scaled parent",
+         {"<translate>2 0 0</translate><scale>0.01 0.01 0.01</scale>", "<rotate>0 0 1 nan</rotate>"}, "n", 0.01f, 2},
+        {"a parent's NaN", {"<rotate>0 1 0 nan</rotate>", "<translate>5 0 0</translate>"}, "outer", 1, 5},
+        {"large but finite", {"<translate>1e38 0 0</translate>", "<translate>2e38 0 0</translate>"}, nullptr, 1,
+         3e38f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,9 +425,11 @@ TEST_F(FBXReaderTest, ATransformThatIsNotFiniteIsTheIdentityNamedInTheLog)
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].name, "n");
         matrix expected;
+        for (unsigned axis = 0; axis < 3; ++axis)
+            expected.m[5 * axis] = c.scale;
         expected.m[12] = c.x;
-        EXPECT_TRUE(corvane_test::floatsNear(out[0].transform.m, expected.m, 16, 1e-6f * c.x))
-            << out[0].transform.m[12];
+        EXPECT_TRUE(corvane_test::floatsNear(out[0].transform.m, expected.m, 16, 1e-6f * std::max(c.x, 1.0f)))
+            << out[0].transform.m[0] << " " << out[0].transform.m[12];
         const std::string line =
             std::string("ignoring the transform of node '") + (c.named ? c.named : "") + "': not a finite number";
         EXPECT_EQ(log.contains(line), c.named != nullptr);

@@ -4,7 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -459,6 +461,99 @@ TEST_F(ModelLoaderGL, ABufferTheDeviceRefusesForMemoryEndsTheImport)
         EXPECT_EQ(failure.reason, ImportFailure::REASON_NONE);
         EXPECT_EQ(group->mChildren.size(), 3u);
         EXPECT_EQ(mScene->mRenderables.size(), renderables + c.drawn);
+    }
+}
+
+// A "mesh" file of one triangle in the XY plane whose normals are as given.
+std::string meshFileTriangle(const std::vector<float>& normals)
+{
+    std::string bytes;
+    const auto put = [&bytes](const void* data, size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+    };
+    const uint32_t header[2] = {0, 1}, vertices = 3, nothing = 0, indexCount = 3, indices[3] = {0, 1, 2};
+    const uint16_t present = 1, absent = 0;
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    put(header, sizeof(header));
+    put("tri", 4);
+    put(&vertices, 4);
+    put(&present, 2);
+    put(positions, sizeof(positions));
+    put(&present, 2);
+    put(normals.data(), 4 * normals.size());
+    for (int channel = 0; channel < 4; ++channel)
+        put(&absent, 2);
+    put(&nothing, 4);
+    put(&indexCount, 4);
+    put(indices, sizeof(indices));
+    return bytes;
+}
+
+// One triangle in the XY plane with normals, texture coordinates and
+// colours whose values are written as given.
+std::string colladaTriangle(const char* normals, const char* texCoords, const char* colours)
+{
+    const auto source = [](const char* id, const char* values, unsigned count, unsigned stride, const char* params) {
+        std::string text = std::string("<source id=\"") + id + "\"><float_array id=\"" + id + "-array\" count=\"" +
+                           std::to_string(count) + "\">" + values + "</float_array><technique_common><accessor "
+                           "source=\"#" + id + "-array\" count=\"3\" stride=\"" + std::to_string(stride) + "\">";
+        for (const char* p = params; *p; ++p)
+            text += std::string("<param name=\"") + *p + "\" type=\"float\"/>";
+        return text + "</accessor></technique_common></source>\n";
+    };
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+                       "<library_geometries><geometry id=\"tri\"><mesh>\n") +
+           source("pos", "0 0 0 1 0 0 0 1 0", 9, 3, "XYZ") + source("nrm", normals, 9, 3, "XYZ") +
+           source("uv", texCoords, 6, 2, "ST") + source("col", colours, 12, 4, "RGBA") +
+           "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>\n"
+           "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/>"
+           "<input semantic=\"NORMAL\" source=\"#nrm\" offset=\"0\"/>"
+           "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"0\" set=\"0\"/>"
+           "<input semantic=\"COLOR\" source=\"#col\" offset=\"0\"/><p>0 1 2</p></triangles>\n"
+           "</mesh></geometry></library_geometries>\n"
+           "<library_visual_scenes><visual_scene id=\"scene\"><node id=\"n\" name=\"n\">"
+           "<instance_geometry url=\"#tri\"/></node></visual_scene></library_visual_scenes>\n"
+           "<scene><instance_visual_scene url=\"#scene\"/></scene></COLLADA>\n";
+}
+
+// Whatever the format and whichever reader made the mesh (our own OBJ and
+// "mesh" readers, the import library in the reader program), no value that
+// is not finite reaches a scene's mesh: a triangle in the XY plane whose
+// normals are not finite faces +Z, its texture coordinates and colours are
+// finite, its tangent frame too, and the log counts what was replaced.
+TEST_F(ModelLoaderGL, NoValueThatIsNotFiniteReachesAMeshWhateverTheFormat)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::string path;
+        bool replaced;
+    } cases[] = {
+        {writeFile("fine.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n"), false},
+        {writeFile("values.dae", colladaTriangle("0 0 1 nan 0 1 0 0 inf", "0 0 nan 0 0 -inf",
+                                                 "1 nan 1 1 1 1 1 1 1 1 inf 1")),
+         true},
+        {writeFile("normals.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1e39\nvn 0 1e39 1\nf 1/1/1 2/1/1 3/1/1\n"), true},
+        {writeFile("normals.mesh", meshFileTriangle({0, 0, 1, nan, nan, nan, 0, 0, 1})), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogRecorder log;
+        const SmartReference<SceneObject> group = ModelLoader::readFile(c.path.c_str(), mScene.get(), 0);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->mChildren.size(), 1u);
+        const SmartReference<Mesh>& mesh = static_cast<const MeshSceneObject&>(*group->mChildren[0]).mMesh;
+        EXPECT_EQ(mesh->mIndexCount, 3u);
+        for (unsigned channel = 0; channel < Mesh::ATTRIB_COUNT; ++channel)
+            for (const float value : channelOf(mesh, channel))
+                ASSERT_TRUE(std::isfinite(value)) << "channel " << channel;
+        const std::vector<float> normals = channelOf(mesh, Mesh::ATTRIB_NORMAL);
+        for (size_t i = 0; i < normals.size(); ++i)
+            EXPECT_NEAR(normals[i], i % 3 == 2 ? 1.0f : 0.0f, 1e-6f) << i;
+        bool counted = false;
+        for (const std::string& line : log.lines())
+            counted = counted || line.find("values that are not finite replaced") != std::string::npos;
+        EXPECT_EQ(counted, c.replaced);
     }
 }
 

@@ -53,7 +53,8 @@ protected:
         EXPECT_TRUE(stream.valid());
         ImportFailure failure{ImportFailure::REASON_COUNT, 99};
         const bool read = ModelReaderProcess::read(stream, path.c_str(), tangentMethod, out, failure);
-        EXPECT_EQ(read, failure.reason == ImportFailure::REASON_NONE);
+        EXPECT_EQ(read, failure.reason == ImportFailure::REASON_NONE ||
+                            failure.reason == ImportFailure::REASON_PART_MEMORY);
         EXPECT_EQ(stream.getPosition(), 0) << "the stream is left where it was";
         if (!read) {
             EXPECT_TRUE(out.empty());
@@ -210,6 +211,64 @@ TEST_F(ModelReaderProcessTest, TheRealReaderOutOfMemoryIsToldAsMemory)
     }
 }
 
+// The real reader under a real limit: the library cannot allocate the
+// second mesh's UVs (a count of 2^31, 16 GiB of them) under 4 GiB, leaves
+// that mesh out and reads on; the import keeps the first and says that part
+// of the file was left out for memory. Without the limit both come.
+TEST_F(ModelReaderProcessTest, APartLeftOutForMemoryIsTold)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitized reader cannot run under an address-space limit";
+#endif
+    const std::string path = writeModel("parts.fbx", corvane_test::fbxWithUVCount("2147483647"));
+    const struct {
+        uint64_t limit;
+        ImportFailure::Reason reason;
+        std::vector<std::string> names;
+    } cases[] = {
+        {uint64_t(4) << 30, ImportFailure::REASON_PART_MEMORY, {"lid"}},
+        {ModelReaderProcess::sDefaultAddressSpaceLimit, ImportFailure::REASON_NONE, {"lid", "body"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit >> 20) + " MiB");
+        ModelReaderProcess::setAddressSpaceLimit(c.limit);
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        EXPECT_EQ(import(path, out).reason, c.reason);
+        std::vector<std::string> names;
+        for (const NamedMesh& named : out)
+            if (named.mesh && named.mesh->mIndexCount == 3)
+                names.push_back(named.name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(log.contains("model " + path + " imported in part: part of the file could not be read for lack of "
+                               "memory"),
+                  c.reason == ImportFailure::REASON_PART_MEMORY);
+    }
+}
+
+// An allocation that fails because the file asks for more than any machine
+// here has (a 3D Studio sample with a range of its bytes written twice asks
+// for 64 GiB) is a damaged file, not memory, with or without a limit.
+TEST_F(ModelReaderProcessTest, ARequestBeyondTheMachinesMemoryIsADamagedFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitized reader ends at an allocation beyond its own limit";
+#endif
+    const std::string sample = corvane_test::readWholeFile("/usr/share/assimp/models/3DS/test1.3ds");
+    ASSERT_EQ(sample.size(), 10654u) << "the sample of assimp-testmodels";
+    const size_t at = 10164, length = 87;
+    const std::string path = writeModel("damaged.3ds", sample.substr(0, at + length) + sample.substr(at, length) +
+                                                           sample.substr(at + length));
+    for (const uint64_t limit : {ModelReaderProcess::sDefaultAddressSpaceLimit, uint64_t(1) << 30}) {
+        SCOPED_TRACE(std::to_string(limit >> 20) + " MiB");
+        ModelReaderProcess::setAddressSpaceLimit(limit);
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        EXPECT_EQ(import(path, out).reason, ImportFailure::REASON_READ);
+        EXPECT_FALSE(log.contains("the model reader ran out of memory"));
+    }
+}
+
 // Readers of our own making: each sends a reply kept in a file, whole or
 // in part, and ends as it is told.
 TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
@@ -244,6 +303,12 @@ TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
          R::REASON_READER_STOPPED, SIGABRT, "the reader stopped: SIGABRT"},
         {"out of memory", "echo 'the model reader ran out of memory' >&2; exit 11", R::REASON_READER_MEMORY, 0,
          "the reader ran out of memory"},
+        {"out of memory half way", "/usr/bin/head -c " + half + " '" + whole + "'; exit 11",
+         R::REASON_READER_MEMORY, 0, "the reader ran out of memory"},
+        {"read in part", "/bin/cat '" + whole + "'; exit 14", R::REASON_PART_MEMORY, 0,
+         "part of the file could not be read for lack of memory"},
+        {"read in part without a reply", "exit 14", R::REASON_READER_REPLY, 0,
+         "the reader's reply could not be read"},
         {"hangs", "exec /bin/sleep 1000", R::REASON_READER_TIME, 300, "the reader took longer than 0.3 s"},
         {"hangs after its reply", "/bin/cat '" + whole + "'; exec /bin/sleep 1000", R::REASON_READER_TIME, 300,
          "the reader took longer than 0.3 s"},
@@ -272,13 +337,21 @@ TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
         const ImportFailure failure = import(model, out);
         EXPECT_EQ(failure.reason, c.reason);
         EXPECT_EQ(failure.error, c.error);
-        if (c.reason == R::REASON_NONE) {
+        // The reply's own fault is logged only when it is the failure.
+        bool replyBlamed = false;
+        for (const std::string& line : log.lines())
+            replyBlamed = replyBlamed || line.rfind("the model reader's reply ", 0) == 0;
+        EXPECT_EQ(replyBlamed, c.reason == R::REASON_READER_REPLY);
+        if (c.reason == R::REASON_NONE || c.reason == R::REASON_PART_MEMORY) {
             ASSERT_EQ(out.size(), 1u);
             EXPECT_EQ(out[0].name, "part");
-            continue;
         }
+        if (c.reason == R::REASON_NONE)
+            continue;
         EXPECT_EQ(failure.describe(), c.described);
-        EXPECT_EQ(log.lines().back(), "cannot import model " + model + ": " + c.described);
+        const std::string said = c.reason == R::REASON_PART_MEMORY ? "model " + model + " imported in part: "
+                                                                   : "cannot import model " + model + ": ";
+        EXPECT_EQ(log.lines().back(), said + c.described);
     }
 }
 
@@ -293,10 +366,10 @@ TEST_F(ModelReaderProcessTest, AMissingReaderIsAFailure)
     EXPECT_EQ(failure.describe(), "the reader failed (it did not start)");
 }
 
-// Whenever the import fails, whether the reply came whole or not, the
-// reader's standard error is logged before the failure's own line; an import
-// that succeeds logs none of it.
-TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWordsWhenTheImportFails)
+// Whether the import fails or not, whether the reply came whole or not, the
+// reader's standard error is logged (before the failure's own line), less
+// a first line that is the end of one longer than what is kept.
+TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWords)
 {
     const std::string whole = writeReply("whole.reply");
     const std::string said = "echo 'ai_assert failure in the library' >&2; ";
@@ -311,7 +384,9 @@ TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWordsWhenTheImportFails)
         {"a whole reply, then an unknown status", said + "/bin/cat '" + whole + "'; exit 13", true},
         {"a whole reply, then a signal", "/bin/cat '" + whole + "'; " + said + "kill -SEGV $$", true},
         {"a whole reply, then out of memory", "/bin/cat '" + whole + "'; " + said + "exit 11", true},
-        {"a whole reply and success", said + "/bin/cat '" + whole + "'", false},
+        {"a whole reply and success", said + "/bin/cat '" + whole + "'", true},
+        {"a whole reply and success after more warnings than are kept",
+         "/usr/bin/yes 'a warning' | /usr/bin/head -c 200000 >&2; " + said + "/bin/cat '" + whole + "'", true},
     };
     corvane_test::FakePrograms programs;
     const std::string model = writeModel("any.3ds", "x");
@@ -322,13 +397,18 @@ TEST_F(ModelReaderProcessTest, TheReaderRelaysItsOwnLastWordsWhenTheImportFails)
         LogRecorder log;
         std::vector<NamedMesh> out;
         const ImportFailure failure = import(model, out);
-        EXPECT_EQ(failure.reason != ImportFailure::REASON_NONE, c.relayed);
         EXPECT_EQ(log.contains("ai_assert failure in the library"), c.relayed);
-        if (!c.relayed)
-            continue;
         const std::vector<std::string>& lines = log.lines();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], "ai_assert failure in the library");
+        ASSERT_GE(lines.size(), 1u);
+        const bool failed = failure.reason != ImportFailure::REASON_NONE;
+        EXPECT_EQ(lines[lines.size() - (failed ? 2 : 1)], "ai_assert failure in the library");
+        // 200000 bytes of warnings leave a cut one ("ng") at the front of
+        // what is kept.
+        const std::string warning = "a warning";
+        for (const std::string& line : lines)
+            EXPECT_FALSE(line.size() < warning.size() &&
+                         warning.compare(warning.size() - line.size(), line.size(), line) == 0)
+                << "[" << line << "]";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <new>
 
 #include "corvane/scene/objects/ReaderReply.h"
@@ -55,6 +56,44 @@ TEST(ReaderMemory, LeavesTheLibraryItsOwnRecoveriesAndEndsTheReaderElsewhere)
         const ReaderMemory::Import import;
     }
     EXPECT_EQ(statusAfterFailedAllocation(false), int(ReaderReply::EXIT_OUT_OF_MEMORY));
+}
+
+// A request is within reach when the machine's memory could meet it: one
+// beyond it, beyond the address space, or a count that overflows is the
+// file's fault.
+TEST(ReaderMemory, ARequestBeyondReachIsNotMemory)
+{
+    constexpr uint64_t GiB = uint64_t(1) << 30;
+    const struct {
+        uint64_t machine;
+        uint64_t reach;
+    } cases[] = {
+        {24 * GiB, 24 * GiB},
+        {2 * GiB, 2 * GiB},
+        {uint64_t(1) << 50, uint64_t(1) << 47},
+        {0, uint64_t(1) << 47},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReaderMemory::reach(c.machine), c.reach) << c.machine;
+
+    // In a child, whose handler is its own: a request beyond any address
+    // space fails without the import remembering it, one of a gibibyte is
+    // remembered.
+    const pid_t child = fork();
+    if (child == 0) {
+        ReaderMemory::install();
+        const ReaderMemory::Import import;
+        ReaderMemory::noteFailure(SIZE_MAX);
+        ReaderMemory::noteFailure(size_t(1) << 60);
+        if (import.allocationFailed())
+            _exit(1);
+        ReaderMemory::noteFailure(size_t(1) << 30);
+        _exit(import.allocationFailed() ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

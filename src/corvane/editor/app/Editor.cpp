@@ -393,10 +393,11 @@ bool Editor::importModel(const char* path)
     ImportFailure failure;
     const SmartReference<SceneObject> group = SceneFile::importModel(
         *mScene, path, mPreferences.defaultTangentMethod, mViewport->getCurrentCamera(), &failure);
-    if (!group) {
+    // A file read in part is told as a failure is, beside what came.
+    if (!group || failure.reason != ImportFailure::REASON_NONE)
         ImportFailureBox::show(path ? path : "", failure);
+    if (!group)
         return false;
-    }
     mOutlineWindow->getOutline()->select(group.get(), false, false);
     return true;
 }

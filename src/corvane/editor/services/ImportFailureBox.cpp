@@ -24,7 +24,13 @@ const char* formatOf(const std::string& path)
 void ImportFailureBox::show(const std::string& path, const ImportFailure& failure)
 {
     // The format stands where the other boxes name what was not done.
-    const std::string what = std::string("The ") + formatOf(path) + " could not be imported from";
+    const std::string format = std::string("The ") + formatOf(path);
+    if (failure.reason == ImportFailure::REASON_PART_MEMORY) {
+        const std::string what = format + " was imported in part from";
+        FileFailureBox::show({"Model Imported in Part", what.c_str(), ""}, path, failure.describe());
+        return;
+    }
+    const std::string what = format + " could not be imported from";
     FileFailureBox::show({"Model Not Imported", what.c_str(), " The scene is unchanged."}, path, failure.describe());
 }
 

@@ -6,9 +6,10 @@
 
 namespace vesk {
 
-// Tells the user that a model they chose was not imported: one message box
-// naming the file, its format and the reason. An import that fails in
-// silence looks like one that added nothing.
+// Tells the user that a model they chose was not imported, or imported in
+// part: one message box naming the file, its format and the reason. An
+// import that fails in silence looks like one that added nothing, and one
+// that leaves a part out like the whole model.
 class ImportFailureBox
 {
 public:

@@ -375,8 +375,10 @@ void ChildProcess::takeError(const char* bytes, size_t size)
     // Older bytes make room a limit's worth at a time, so that each byte is
     // moved once at most however much the child writes.
     mErrorOutput.append(bytes, size);
-    if (mErrorOutput.size() > 2 * sErrorOutputLimit)
+    if (mErrorOutput.size() > 2 * sErrorOutputLimit) {
         mErrorOutput.erase(0, mErrorOutput.size() - sErrorOutputLimit);
+        mErrorOutputCut = true;
+    }
 }
 
 std::string ChildProcess::errorOutput() const

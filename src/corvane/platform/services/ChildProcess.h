@@ -60,9 +60,11 @@ public:
     void kill();
 
     // Standard output not read with read; the last of standard error, up to
-    // its limit.
+    // its limit, and whether that is not all of it (its first line may then
+    // be the end of a longer one).
     const std::string& output() const { return mOutput; }
     std::string errorOutput() const;
+    bool errorOutputCut() const { return mErrorOutputCut || mErrorOutput.size() > sErrorOutputLimit; }
 
     // Starts a program in a session of its own that we do not wait for (the
     // system reaps it); true when it was started.
@@ -97,6 +99,7 @@ private:
     std::chrono::steady_clock::time_point mDeadline;
     std::string mOutput;
     std::string mErrorOutput;
+    bool mErrorOutputCut = false;
 };
 
 } // namespace vesk

@@ -128,28 +128,34 @@ public:
     // Whether the walk stopped because a mesh's storage could not be had.
     bool outOfMemory() const { return mOutOfMemory; }
 
-    // Depth first, parents before children, with a stack of its own: the
-    // depth of the tree is the file's to choose.
+    // Depth first, parents before children, with a stack of its own (the
+    // depth of the tree is the file's to choose) that holds each node with
+    // its parent's global transform.
     void walk(std::vector<NamedMesh>& out)
     {
         std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack;
         if (mScene.mRootNode)
-            stack.emplace_back(mScene.mRootNode, mScene.mRootNode->mTransformation);
+            stack.emplace_back(mScene.mRootNode, aiMatrix4x4());
         while (!stack.empty() && !mOutOfMemory) {
             const aiNode* node = stack.back().first;
-            aiMatrix4x4 global = stack.back().second;
+            const aiMatrix4x4 parent = stack.back().second;
             stack.pop_back();
-            // A node whose transform is not finite stands at the origin, and
-            // its children keep their places relative to it.
+            // A node whose global transform is not finite stands where its
+            // parent does, its own transform left out: its parents' (and the
+            // file's scale) still apply, and its children keep their places
+            // relative to it.
+            aiMatrix4x4 global = parent * node->mTransformation;
             matrix transform = toMatrix(global);
-            if (!NamedMesh::settleTransform(transform, node->mName.C_Str()))
-                global = aiMatrix4x4();
+            if (!NamedMesh::settleTransform(transform, node->mName.C_Str())) {
+                global = parent;
+                transform = toMatrix(global);
+            }
             visit(*node, transform, out);
             if (!node->mChildren)
                 continue;
             for (unsigned c = node->mNumChildren; c-- > 0;)
                 if (const aiNode* child = node->mChildren[c])
-                    stack.emplace_back(child, global * child->mTransformation);
+                    stack.emplace_back(child, global);
         }
     }
 

@@ -10,9 +10,9 @@ namespace vesk {
 // FBX, COLLADA, DXF and 3D Studio files through the Assimp import library,
 // meshes only. The library reads the open stream and no other file; its
 // node tree is flattened: every node with meshes becomes one mesh, named
-// after the node, whose transform is the node's global transform (the
-// identity for a node whose transform is not finite, and the base of its
-// children's: NamedMesh::settleTransform). Faces that reach a position that
+// after the node, whose transform is the node's global transform (for a
+// node whose global transform is not finite, its parent's: only the node's
+// own transform is left out, with NamedMesh::settleTransform's line). Faces that reach a position that
 // is not finite are dropped. Corners with the same values become one
 // vertex; quads are split on their shorter diagonal, larger polygons by
 // fan. Whatever the library returns is checked before use, and nothing it

@@ -37,6 +37,7 @@ const struct
     {"the reader took longer than ", seconds, " s"},
     {"the reader's reply could not be read", nullptr, ""},
     {"the reader failed (", status, ")"},
+    {"part of the file could not be read for lack of memory", nullptr, ""},
 };
 
 } // namespace

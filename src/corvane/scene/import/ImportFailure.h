@@ -8,7 +8,9 @@ namespace vesk {
 // Why a model file brought nothing into a scene: the step that refused it
 // and, for a file that could not be opened, the system's errno read right
 // after the open; for the model reader program, the signal that stopped it,
-// the time limit it passed (milliseconds) or the status it exited with.
+// the time limit it passed (milliseconds) or the status it exited with. Or,
+// for an import that brought what it could (REASON_PART_MEMORY), why the
+// rest was left out.
 struct ImportFailure
 {
     enum Reason : uint32_t {
@@ -23,6 +25,7 @@ struct ImportFailure
         REASON_READER_TIME,
         REASON_READER_REPLY,
         REASON_READER_FAILED,
+        REASON_PART_MEMORY,
         REASON_COUNT
     };
 

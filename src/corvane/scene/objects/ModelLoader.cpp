@@ -14,6 +14,7 @@
 #include "corvane/scene/import/ColladaIndexCheck.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/import/MeshFileReader.h"
+#include "corvane/scene/mesh/FiniteMeshValues.h"
 #include "corvane/scene/mesh/MeshBlocks.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
@@ -323,7 +324,8 @@ SmartReference<SceneObject> ModelLoader::readStreamFBX(Stream& stream, const cha
                 return false;
             return ModelReaderProcess::read(stream, path, tangentMethod, meshes, readerFailure);
         });
-    if (!group && failure && failure->reason == ImportFailure::REASON_READ)
+    // An import that succeeded says whether the reader left part out.
+    if (failure && (group || failure->reason == ImportFailure::REASON_READ))
         *failure = readerFailure;
     return group;
 }
@@ -341,6 +343,9 @@ SmartReference<SceneObject> ModelLoader::makeGroup(const char* path, Scene* scen
     SmartReference<SceneObject> group = new GroupSceneObject(scene);
     group->mName = groupName(path);
     for (const NamedMesh& named : meshes) {
+        // Every reader's meshes pass here, the reader program's as it sent
+        // them: no value that is not finite goes further.
+        FiniteMeshValues::settle(named.mesh, named.name.c_str(), named.tangentMethod);
         SmartReference<MeshSceneObject> object = new MeshSceneObject(scene);
         object->mName = named.name;
         object->mLocalMatrix = named.transform;

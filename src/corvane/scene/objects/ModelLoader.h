@@ -28,7 +28,8 @@ public:
     // Picks the reader by the path's file type; empty, with a log line, for a
     // null path, a file that cannot be opened, an unknown type, a reader's
     // failure or memory that runs out, whatever the format; failure, when
-    // given, then says which.
+    // given, then says which (with a group it is REASON_NONE, or
+    // REASON_PART_MEMORY for a file read in part).
     static SmartReference<SceneObject> readFile(const char* path, Scene* scene, int tangentMethod,
                                                 ImportFailure* failure = nullptr);
     // The system's own "mesh" files; empty for a broken file. The path only
@@ -40,7 +41,8 @@ public:
                                                      int tangentMethod, ImportFailure* failure = nullptr);
     // FBX, COLLADA, DXF and 3D Studio through the import library, which
     // runs in the model reader program (ModelReaderProcess): failure then
-    // says why the reader failed.
+    // says why the reader failed, or, with the group, REASON_PART_MEMORY
+    // when the reader left part of the file out.
     static SmartReference<SceneObject> readStreamFBX(Stream& stream, const char* path, Scene* scene,
                                                      int tangentMethod, ImportFailure* failure = nullptr);
     // The name every reader gives its group.
@@ -71,7 +73,7 @@ private:
     static SmartReference<SceneObject> readGroup(const char* path, Scene* scene, ImportFailure* failure,
                                                  ImportFailure::Reason refusal, Read read);
     // The group of the file's meshes, each a mesh object with the shared
-    // default material. Throws std::bad_alloc for a buffer that the device
+    // default material, its values made finite (FiniteMeshValues). Throws std::bad_alloc for a buffer that the device
     // refused for memory.
     static SmartReference<SceneObject> makeGroup(const char* path, Scene* scene, const std::vector<NamedMesh>& meshes);
 };

@@ -26,12 +26,16 @@ bool isProgram(const std::string& path)
     return access(path.c_str(), X_OK) == 0;
 }
 
-// The reader's own log lines, one by one, as ours; then the library's words
-// from the reply, unless its log already ended with them.
-void relayLastWords(const std::string& lines, const std::string& libraryError)
+// The reader's own log lines, one by one, as ours, less the first when the
+// kept lines are the end of more (it is then the end of a line); then the
+// library's words from the reply, unless its log already ended with them.
+void relayLastWords(const ChildProcess& child, const std::string& libraryError)
 {
-    std::istringstream text(lines);
+    std::istringstream text(child.errorOutput());
     std::string last;
+    if (child.errorOutputCut())
+        std::getline(text, last);
+    last.clear();
     for (std::string line; std::getline(text, line);)
         if (!line.empty()) {
             Log::error("%s", line.c_str());
@@ -54,13 +58,28 @@ ImportFailure judge(const ChildProcessEnd& end, bool replied, bool killed, int64
                                                      : ImportFailure{ImportFailure::REASON_READER_STOPPED, end.code};
     if (end.kind != Kind::END_EXITED)
         return {ImportFailure::REASON_READER_FAILED, -1};
+    // Per status the reader ends with after a whole reply, the import's end.
+    static const struct
+    {
+        int status;
+        ImportFailure::Reason reason;
+    } sReplied[] = {
+        {ReaderReply::EXIT_READ, ImportFailure::REASON_NONE},
+        {ReaderReply::EXIT_READ_IN_PART, ImportFailure::REASON_PART_MEMORY},
+        {ReaderReply::EXIT_REFUSED, ImportFailure::REASON_READ},
+    };
     if (end.code == ReaderReply::EXIT_OUT_OF_MEMORY)
         return {ImportFailure::REASON_READER_MEMORY, 0};
-    if (end.code != ReaderReply::EXIT_READ && end.code != ReaderReply::EXIT_REFUSED)
-        return {ImportFailure::REASON_READER_FAILED, end.code};
-    if (!replied)
-        return {ImportFailure::REASON_READER_REPLY, 0};
-    return {end.code == ReaderReply::EXIT_READ ? ImportFailure::REASON_NONE : ImportFailure::REASON_READ, 0};
+    for (const auto& row : sReplied)
+        if (end.code == row.status)
+            return {replied ? row.reason : ImportFailure::REASON_READER_REPLY, 0};
+    return {ImportFailure::REASON_READER_FAILED, end.code};
+}
+
+// Whether the import brought the reader's meshes, all or in part.
+bool imported(const ImportFailure& failure)
+{
+    return failure.reason == ImportFailure::REASON_NONE || failure.reason == ImportFailure::REASON_PART_MEMORY;
 }
 
 } // namespace
@@ -115,7 +134,8 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     const int64_t position = stream.getPosition();
     ChildOutputStream reply(child, nullptr);
     std::string libraryError;
-    const bool replied = ReaderReply::read(reply, tangentMethod, out, libraryError);
+    std::string refusal;
+    const bool replied = ReaderReply::read(reply, tangentMethod, out, libraryError, &refusal);
     // A reply that went wrong while the reader still writes: the reader is
     // stopped, and its SIGKILL is ours. A reply that ended early is the
     // reader ending by itself, however it ends: it is waited for.
@@ -126,10 +146,17 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     // The reader read the file through the same open file, from its own place.
     stream.setPosition(position);
     failure = judge(end, replied, killed, desc.timeLimitMilliseconds);
-    if (failure.reason == ImportFailure::REASON_NONE)
+    // What the reader said (a transform it left out, a part the library
+    // dropped) counts as much when the import succeeds; the reply's own
+    // fault only when it is the failure, not when the reader ended first.
+    relayLastWords(child, libraryError);
+    if (failure.reason == ImportFailure::REASON_READER_REPLY && !refusal.empty())
+        Log::error("%s", refusal.c_str());
+    if (failure.reason == ImportFailure::REASON_PART_MEMORY)
+        Log::error("model %s imported in part: %s", path, failure.describe().c_str());
+    if (imported(failure))
         return true;
     out.clear();
-    relayLastWords(child.errorOutput(), libraryError);
     Log::error("cannot import model %s: %s", path, failure.describe().c_str());
     return false;
 }

@@ -19,8 +19,8 @@ namespace vesk {
 // (ReaderReply), which are read and checked as they come. How the import
 // ended comes from what was done: the reader is killed only for a reply
 // that went wrong while it still wrote, so a signal we did not send is
-// always the reader's own. When the import fails, the reader's own log
-// lines (standard error) become ours.
+// always the reader's own. The reader's own log lines (standard error)
+// become ours, whether the import fails or not.
 class ModelReaderProcess
 {
 public:
@@ -29,10 +29,12 @@ public:
     static constexpr uint64_t sDefaultAddressSpaceLimit = uint64_t(32) << 30;
 
     // The meshes of the file the stream reads (a file stream; the path names
-    // the format and the group). False, with failure set and a log line, when
-    // the reader cannot be started, stops by a signal, runs out of memory or
-    // time, refuses the file, fails otherwise, or sends a reply that cannot
-    // be read; out is then empty. The stream is left where it was.
+    // the format and the group), failure REASON_NONE, or REASON_PART_MEMORY
+    // with a log line when the reader left part of the file out for memory.
+    // False, with failure set and a log line, when the reader cannot be
+    // started, stops by a signal, runs out of memory or time, refuses the
+    // file, fails otherwise, or sends a reply that cannot be read; out is
+    // then empty. The stream is left where it was.
     static bool read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out,
                      ImportFailure& failure);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace vesk {
 
 // How the model reader answers memory that runs out. While it imports a file
@@ -9,9 +12,12 @@ namespace vesk {
 // remembers that one failed, here or in the C allocator (noteFailure): the
 // library also catches one it cannot recover from, or its C code reports
 // one as a broken file, and then gives no scene, as for a file it cannot
-// read; only this tells the two apart. Anywhere else the reader ends at once
-// with its out-of-memory status (ReaderReply::EXIT_OUT_OF_MEMORY) and a line
-// on standard error.
+// read; only this tells the two apart. A request beyond reach (more than
+// the machine's memory, which no address-space limit can make up for, or a
+// count that overflows) is the file's fault, not memory's, and is not
+// remembered: a user can act on memory that a limit or other programs
+// took, not on a file that asks for more than there is. Anywhere else the reader ends at once with its out-of-memory
+// status (ReaderReply::EXIT_OUT_OF_MEMORY) and a line on standard error.
 class ReaderMemory
 {
 public:
@@ -32,23 +38,34 @@ public:
         bool allocationFailed() const { return sFailedInImport; }
     };
 
-    // Makes failedAllocation the new-handler.
+    // Makes failedAllocation the new-handler, and takes the reach from the
+    // machine's memory.
     static void install();
-    // The new-handler.
+    // The new-handler: the request is the last that failed in the C
+    // allocator (the reader's own malloc notes it), or counts as within
+    // reach where none was noted.
     static void failedAllocation();
-    // An allocation that failed, remembered while an Import lives; safe
-    // inside the allocator, where nothing may be allocated.
-    static void noteFailure()
+    // A request of that many bytes that failed (SIZE_MAX for a count that
+    // overflows), remembered while an Import lives when it was within reach;
+    // safe inside the allocator, where nothing may be allocated.
+    static void noteFailure(size_t bytes)
     {
-        if (sImporting)
+        sLastFailedRequest = bytes;
+        if (sImporting && bytes <= sReach)
             sFailedInImport = true;
     }
+    // The most a request may ask for and still be within reach: the
+    // machine's memory (its RAM and swap), no more than the address space
+    // itself, which is also the reach where the memory is not known (0).
+    static uint64_t reach(uint64_t machineMemory);
     // The line and the status; safe where only system calls are.
     [[noreturn]] static void ranOut();
 
 private:
     static bool sImporting;
     static bool sFailedInImport;
+    static size_t sLastFailedRequest;
+    static uint64_t sReach;
 };
 
 } // namespace vesk

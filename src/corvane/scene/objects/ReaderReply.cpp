@@ -23,11 +23,21 @@ constexpr uint64_t sReplyOverhead = uint64_t(1) << 20;
 // limit as surely as large ones.
 constexpr uint64_t sRecordCost = 4096;
 
-bool refuse(const char* why)
+// Where a refusal's line goes: the log, or the caller's text.
+struct Refusal
 {
-    Log::error("the model reader's reply %s", why);
-    return false;
-}
+    std::string* line;
+
+    bool operator()(const char* why) const
+    {
+        const std::string said = std::string("the model reader's reply ") + why;
+        if (line)
+            *line = said;
+        else
+            Log::error("%s", said.c_str());
+        return false;
+    }
+};
 
 // Whether the record's blocks took all of it, as the reader writes them:
 // bytes after them are none the reader sends.
@@ -36,7 +46,7 @@ bool wholeRecord(const Serializer& in)
     return in.getStream().getPosition() == in.getStream().length();
 }
 
-bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
+bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out, const Refusal& refuse)
 {
     NamedMesh named;
     {
@@ -56,7 +66,7 @@ bool readNode(Serializer& in, int tangentMethod, std::vector<NamedMesh>& out)
     return true;
 }
 
-bool readEnd(Serializer& in, size_t meshCount, std::string& error)
+bool readEnd(Serializer& in, size_t meshCount, std::string& error, const Refusal& refuse)
 {
     ReadBlock end(sReaderReplyLabels.end, in);
     uint32_t count = 0;
@@ -69,9 +79,11 @@ bool readEnd(Serializer& in, size_t meshCount, std::string& error)
 
 } // namespace
 
-bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error)
+bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error,
+                       std::string* refusal)
 {
     out.clear();
+    const Refusal refuse{refusal};
     // The reply as a whole is held to what a mesh of an import may be.
     uint64_t left = MeshLimits::getMaxBytes() + sReplyOverhead;
     for (;;) {
@@ -92,7 +104,7 @@ bool ReaderReply::read(Stream& in, int tangentMethod, std::vector<NamedMesh>& ou
         // block of another kind) ends the reading, the rest unread.
         StreamSection record(in, int64_t(header.size));
         Serializer serializer(record, Serializer::SEARCH_NEXT);
-        if (end ? !readEnd(serializer, out.size(), error) : !readNode(serializer, tangentMethod, out))
+        if (end ? !readEnd(serializer, out.size(), error, refuse) : !readNode(serializer, tangentMethod, out, refuse))
             return false;
         char after;
         if (end)

@@ -32,10 +32,14 @@ public:
         EXIT_OUT_OF_MEMORY = 11,
         EXIT_USAGE = 12,
         EXIT_NOT_SENT = 13,
+        // The reply holds what was read, and part of the file was left out
+        // for memory that ran out.
+        EXIT_READ_IN_PART = 14,
     };
 
     // The meshes up to the end record, and the library's error text. False,
-    // with a log line, for a reply that is cut short, holds a record that is
+    // with a log line (in refusal instead, when given: the caller may know
+    // better than the reply why it ended), for a reply that is cut short, holds a record that is
     // not whole or not of a known kind, a block other than the one the
     // reader writes in its place (refused there, the rest unread), bytes in
     // a record after its blocks, a count or size beyond what came or
@@ -45,7 +49,8 @@ public:
     // count differs from the meshes sent, or bytes after the end record. A
     // node's transform that is not finite becomes the identity
     // (NamedMesh::settleTransform).
-    static bool read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error);
+    static bool read(Stream& in, int tangentMethod, std::vector<NamedMesh>& out, std::string& error,
+                     std::string* refusal = nullptr);
 };
 
 } // namespace vesk
