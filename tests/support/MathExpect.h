@@ -12,6 +12,7 @@ namespace corvane_test {
 
 // A value no computation should give and no file should get in.
 inline constexpr float sNaN = std::numeric_limits<float>::quiet_NaN();
+inline constexpr float sInf = std::numeric_limits<float>::infinity();
 
 // Element-wise comparisons with a tolerance, reporting the first index that differs.
 inline ::testing::AssertionResult floatsNear(const float* actual, const float* expected, unsigned count, float tolerance)

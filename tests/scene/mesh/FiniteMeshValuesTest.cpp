@@ -10,15 +10,15 @@
 #include "corvane/scene/mesh/TangentGenerator.h"
 #include "scene/MeshFixtures.h"
 #include "support/LogRecorder.h"
+#include "support/MathExpect.h"
 
 namespace vesk {
 namespace {
 
 using corvane_test::channelOf;
 using corvane_test::makeMesh;
-
-const float sNaN = std::numeric_limits<float>::quiet_NaN();
-const float sInf = std::numeric_limits<float>::infinity();
+using corvane_test::sInf;
+using corvane_test::sNaN;
 
 // Two triangles of a unit square in the XY plane, facing +Z, with every
 // channel a reader may give: vertex 3 is the second triangle's alone.

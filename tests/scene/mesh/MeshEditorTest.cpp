@@ -21,7 +21,7 @@ namespace {
 
 std::vector<uint32_t> listOf(const uint32_t* list, uint32_t count) { return std::vector<uint32_t>(list, list + count); }
 
-const float sInf = std::numeric_limits<float>::infinity();
+using corvane_test::sInf;
 using corvane_test::sNaN;
 
 } // namespace

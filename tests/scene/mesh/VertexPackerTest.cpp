@@ -16,7 +16,7 @@ using corvane_test::makeMesh;
 using Format = VertexPacker::FrameFormat;
 
 using corvane_test::sNaN;
-const float sInf = std::numeric_limits<float>::infinity();
+using corvane_test::sInf;
 
 struct Packed
 {
