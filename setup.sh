@@ -18,7 +18,7 @@ PACKAGES=(
   xvfb xauth x11-utils x11-apps xdotool zenity xclip xdg-utils
   libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev
   libcurl4-openssl-dev libssl-dev libstb-dev libsquish-dev
-  libfreetype-dev fonts-dejavu-core libarchive-dev libtinyxml2-dev libassimp-dev
+  libfreetype-dev fonts-dejavu-core libarchive-dev libtinyxml2-dev libassimp-dev assimp-testmodels
   libimgui-dev libtinyobjloader-dev libxxhash-dev
   python3 openssl clang-14 libclang-rt-14-dev
 )
