@@ -49,13 +49,7 @@ SmartReference<Control> ScenePanelTest::find(const std::string& label, unsigned 
 SmartReference<Control> ScenePanelTest::after(const std::string& label, unsigned nth) const
 {
     const SmartReference<Control> labelled = find(label, nth);
-    if (!labelled)
-        return SmartReference<Control>();
-    const SmartReference<Control> parent = labelled->getParent();
-    for (uint32_t i = 0; i + 1 < parent->getChildCount(); ++i)
-        if (parent->getChild(i).get() == labelled.get())
-            return parent->getChild(i + 1);
-    return SmartReference<Control>();
+    return SmartReference<Control>(labelled ? controlAfter(*labelled) : nullptr);
 }
 
 void ScenePanelTest::enter(const SmartReference<Control>& box, const char* text)

@@ -12,4 +12,13 @@ vesk::Control* findControl(vesk::Control& root, const std::function<bool(vesk::C
     return nullptr;
 }
 
+vesk::Control* controlAfter(const vesk::Control& control)
+{
+    const vesk::SmartReference<vesk::Control> parent = control.getParent();
+    for (uint32_t i = 0; parent && i + 1 < parent->getChildCount(); ++i)
+        if (parent->getChild(i).get() == &control)
+            return parent->getChild(i + 1).get();
+    return nullptr;
+}
+
 } // namespace corvane_test

@@ -11,6 +11,10 @@ namespace corvane_test {
 // the test wants; null when none is.
 vesk::Control* findControl(vesk::Control& root, const std::function<bool(vesk::Control&)>& wanted);
 
+// The control laid out right after this one among its parent's children
+// (the unlabelled box of a label or a slider); null when none is.
+vesk::Control* controlAfter(const vesk::Control& control);
+
 // The control of kind T whose text is the label, the nth of several (depth
 // first, the root first); null when there is none.
 template <typename T = vesk::Control>

@@ -12,6 +12,7 @@
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/scene/objects/Scene.h"
+#include "support/ControlSearch.h"
 #include "support/GLTestEnvironment.h"
 
 namespace corvane_test {
@@ -69,6 +70,21 @@ const vesk::Control* findText(const vesk::Control& control, const std::string& t
             return found;
     }
     return nullptr;
+}
+
+// The window point at the control's centre; a failure with the reason
+// (and (-1, -1)) without one.
+std::array<int, 2> centreOf(const vesk::Control* control, const std::string& missing)
+{
+    if (!control) {
+        ADD_FAILURE() << missing;
+        return {-1, -1};
+    }
+    float x = control->getBounds().getCenterX();
+    float y = control->getBounds().getCenterY();
+    if (const vesk::SmartReference<vesk::Control> parent = control->getParent())
+        parent->makeWorldSpace(x, y);
+    return {static_cast<int>(x), static_cast<int>(y)};
 }
 
 } // namespace
@@ -157,16 +173,14 @@ const std::vector<int>& EditorHarness::exits()
 std::array<int, 2> EditorHarness::pointOf(const std::string& text) const
 {
     const vesk::SmartReference<vesk::Control> root = vesk::GUI::getRoot();
-    const vesk::Control* control = root ? findText(*root, text) : nullptr;
-    if (!control) {
-        ADD_FAILURE() << "no visible control shows \"" << text << "\"";
-        return {-1, -1};
-    }
-    float x = control->getBounds().getCenterX();
-    float y = control->getBounds().getCenterY();
-    if (const vesk::SmartReference<vesk::Control> parent = control->getParent())
-        parent->makeWorldSpace(x, y);
-    return {static_cast<int>(x), static_cast<int>(y)};
+    return centreOf(root ? findText(*root, text) : nullptr, "no visible control shows \"" + text + "\"");
+}
+
+std::array<int, 2> EditorHarness::pointAfter(const std::string& text) const
+{
+    const vesk::SmartReference<vesk::Control> root = vesk::GUI::getRoot();
+    const vesk::Control* labelled = root ? findText(*root, text) : nullptr;
+    return centreOf(labelled ? controlAfter(*labelled) : nullptr, "nothing follows a visible \"" + text + "\"");
 }
 
 std::array<int, 2> EditorHarness::rowPoint(const std::string& name)

@@ -89,6 +89,10 @@ public:
     // The window point at the centre of the visible control showing the
     // text; the test fails (and gets (-1, -1)) when there is none.
     std::array<int, 2> pointOf(const std::string& text) const;
+    // The window point at the centre of the control laid out right after
+    // the visible one showing the text (a label's box); the test fails
+    // (and gets (-1, -1)) when there is none.
+    std::array<int, 2> pointAfter(const std::string& text) const;
     // The window point in the middle of an object's name in the outline,
     // found through the outline's own zones; the test fails (and gets
     // (-1, -1)) when no shown row names it.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -34,6 +35,7 @@
 #include "support/EditorHarnessTest.h"
 #include "support/MathExpect.h"
 #include "support/Picture.h"
+#include "support/ScaledBases.h"
 #include "support/TempFolder.h"
 #include "support/WorldPosition.h"
 
@@ -89,6 +91,10 @@ float distance(const vect& a, const vect& b)
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
+// The window's centre is the viewport's: the side columns are equal.
+constexpr int sCentreX = 640;
+constexpr int sCentreY = 400;
+
 class ViewportTest : public corvane_test::EditorHarnessTest
 {
 protected:
@@ -142,6 +148,25 @@ protected:
 
     std::string listText() { return viewport().mCameraList->getText(); }
 
+    // Where the gizmo's X arrow lies right of the window's centre, found by
+    // hovering along the centre row: the middle of the stretch where it is
+    // hovered; -1 when it is nowhere.
+    int findArrowX()
+    {
+        vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
+        int first = -1;
+        int last = -1;
+        for (int x = sCentreX + 1; x < sCentreX + 300; ++x) {
+            gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(x), float(sCentreY)), true);
+            if (gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        gizmo.mHovered = vesk::TransformHandle::PART_NONE;
+        return first < 0 ? -1 : (first + last) / 2;
+    }
+
     corvane_test::TempFolder mFolder;
 };
 
@@ -149,10 +174,6 @@ protected:
 // merges only frames of the still view (one more for the frame that finds
 // the view still).
 constexpr int sSettleFrames = vesk::PostRender::sHistoryCount + 1;
-
-// The window's centre is the viewport's: the side columns are equal.
-constexpr int sCentreX = 640;
-constexpr int sCentreY = 400;
 
 TEST_F(ViewportTest, DragsFollowTheModifierTable)
 {
@@ -410,19 +431,8 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
     ASSERT_TRUE(cube);
     mHarness->editor().mOutlineWindow->getOutline()->select(cube.get(), false, false);
     vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
-    // Find the X arrow to the right of the centre by hovering: the middle
-    // of the stretch where it is hovered.
-    int first = -1;
-    int last = -1;
-    for (int x = sCentreX + 1; x < sCentreX + 300; ++x) {
-        gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(x), float(sCentreY)), true);
-        if (gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X) {
-            first = first < 0 ? x : first;
-            last = x;
-        }
-    }
-    ASSERT_GE(first, 0) << "the X arrow points right";
-    const int arrowX = (first + last) / 2;
+    const int arrowX = findArrowX();
+    ASSERT_GE(arrowX, 0) << "the X arrow points right";
     const vect before = worldPosition(*cube);
     mHarness->driver().press(0, arrowX, sCentreY);
     mHarness->frame();
@@ -443,6 +453,70 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
     EXPECT_GT(after.x - before.x, 0.05f);
     EXPECT_NEAR(after.y, before.y, 1e-4f);
     EXPECT_NEAR(after.z, before.z, 1e-4f);
+}
+
+TEST_F(ViewportTest, AnImportedPartKeepsItsScaleWhenPlacedByTypingOrByTheGizmo)
+{
+    // The import library's COLLADA sample: its part "LOD3sp" is modelled in
+    // centimetres, a scale of 0.01 in its matrix.
+    const std::string duck = "/usr/share/assimp/models/Collada/duck.dae";
+    ASSERT_TRUE(std::filesystem::exists(duck)) << "the package assimp-testmodels is missing";
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    ASSERT_TRUE(editor.importModel(duck.c_str()));
+    harness.frame();
+    const std::array<int, 2> row = harness.rowPoint("LOD3sp");
+    click(0, row[0], row[1]);
+    ASSERT_EQ(selection().size(), 1u);
+    const auto part = [&editor] { return editor.mScene->findObjectByName("LOD3sp"); };
+    const auto size = [&part] {
+        const vesk::AxisBounds& bounds = *part()->getBounds();
+        return vect(bounds.max[0] - bounds.min[0], bounds.max[1] - bounds.min[1], bounds.max[2] - bounds.min[2]);
+    };
+    const matrix imported = part()->mLocalMatrix;
+    ASSERT_NEAR(imported.getColumn(0).length(), 0.01f, 1e-6f);
+    const vect importedSize = size();
+
+    // Position X typed: only that number of the matrix changes.
+    const std::array<int, 2> box = harness.pointAfter("Position: X");
+    // A double click selects the box's text, which the typing replaces.
+    click(0, box[0], box[1]);
+    click(0, box[0], box[1]);
+    harness.driver().typeTextAndReturn("0.5");
+    harness.frame();
+    matrix expected = imported;
+    expected[12] = 0.5f;
+    const matrix typed = part()->mLocalMatrix;
+    EXPECT_TRUE(corvane_test::sameBits(typed, expected));
+    EXPECT_TRUE(corvane_test::vectNear(size(), importedSize, 1e-5f));
+
+    // The gizmo seen from in front of the part: its X arrow is where an
+    // unscaled object's is, and a drag along it moves the part alone.
+    vesk::CameraSceneObject& eye = camera();
+    eye.mLocalMatrix = matrix();
+    eye.mLocalMatrix.setColumn(3, worldPosition(*part()) + vect(0, 0, 5, 0));
+    eye.checkChildTransforms();
+    harness.frame();
+    const int arrowX = findArrowX();
+    ASSERT_GE(arrowX, 0) << "the X arrow points right";
+    mHarness->driver().press(0, arrowX, sCentreY);
+    mHarness->frame();
+    for (int step = 1; step <= 4; ++step) {
+        mHarness->driver().moveTo(arrowX + 10 * step, sCentreY);
+        mHarness->frame();
+    }
+    mHarness->driver().release(0, arrowX + 40, sCentreY);
+    mHarness->frame();
+    const matrix dragged = part()->mLocalMatrix;
+    EXPECT_GT(dragged[12], typed[12] + 0.05f);
+    EXPECT_TRUE(corvane_test::floatsNear(dragged.m, typed.m, 12, 0.0f)) << "the same basis";
+    EXPECT_TRUE(corvane_test::vectNear(size(), importedSize, 1e-5f));
+
+    // Undo gives each matrix back bit for bit.
+    editor.historyRevert(-1);
+    EXPECT_TRUE(corvane_test::sameBits(part()->mLocalMatrix, typed));
+    editor.historyRevert(-1);
+    EXPECT_TRUE(corvane_test::sameBits(part()->mLocalMatrix, imported));
 }
 
 TEST_F(ViewportTest, FlightFollowsHeldKeysOnTheFrameClock)

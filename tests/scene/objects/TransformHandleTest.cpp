@@ -10,6 +10,8 @@
 #include "cpr/src/Render.h"
 #include "scene/SceneFixtures.h"
 #include "support/DrawObjects.h"
+#include "support/MathExpect.h"
+#include "support/ScaledBases.h"
 
 namespace vesk {
 namespace {
@@ -213,6 +215,66 @@ TEST_F(TransformHandleTest, SeveralObjectsTurnAboutTheirCentre)
     expectPosition(*left, 0.0f, -1.0f, 0.0f);
 }
 
+TEST_F(TransformHandleTest, AScaledObjectIsPickedMovedAndTurnedAsAnUnscaledOne)
+{
+    // Seen from aside, so no part of the turned frames is seen edge on.
+    View view = viewFrom(vect(0, 0, 0), 30.0f);
+    view.mTransform.rotate(-20.0f, 0);
+    const vect back = view.mTransform.getColumn(2) * 10.0f;
+    view.mTransform.setColumn(3, vect(back.x, back.y, back.z, 1.0f));
+    const vect right = view.mTransform.getColumn(0), up = view.mTransform.getColumn(1);
+    const vect position(0.5f, -0.25f, 0.75f, 1.0f);
+    const auto across = [&](float x, float y) { return rayTo(view, position + right * (x * kSize) + up * (y * kSize)); };
+    SmartReference<SceneObject> plain = addGroup(vect()), scaled = addGroup(vect());
+    for (const corvane_test::ScaledBasis& basis : corvane_test::scaledBases())
+        for (const corvane_test::PanelTurn& turn : corvane_test::panelTurns()) {
+            SCOPED_TRACE(std::string(basis.what) + ", turned " + turn.what);
+            const matrix unscaled = corvane_test::placedMatrix(position, turn.degrees, matrix());
+            const matrix placed = corvane_test::placedMatrix(position, turn.degrees, basis.basis);
+            matrix unscale = basis.basis;
+            ASSERT_TRUE(unscale.invert());
+            plain->mLocalMatrix = unscaled;
+            scaled->mLocalMatrix = placed;
+
+            // Every ray over the gizmo picks the same part of both.
+            int picked = 0;
+            for (float x = -0.9f; x < 1.0f; x += 0.15f)
+                for (float y = -0.9f; y < 1.0f; y += 0.15f) {
+                    handle().attach({plain});
+                    handle().grab(view, across(x, y), false);
+                    const int part = handle().mGrabbed;
+                    picked |= 1 << part;
+                    handle().attach({scaled});
+                    handle().grab(view, across(x, y), false);
+                    EXPECT_EQ(handle().mGrabbed, part) << "at " << x << ", " << y;
+                }
+            int met = 0;
+            for (int part = Part::PART_MOVE_X; part < Part::PART_COUNT; ++part)
+                met += (picked >> part) & 1;
+            EXPECT_GE(met, Part::PART_COUNT - 2) << "all parts are met but an arrow seen end on";
+
+            // A drag of each part moves or turns both alike, and the scaled
+            // one keeps its scale; a move keeps its basis bit for bit.
+            for (int part = Part::PART_MOVE_X; part < Part::PART_COUNT; ++part) {
+                SCOPED_TRACE(part);
+                plain->mLocalMatrix = unscaled;
+                scaled->mLocalMatrix = placed;
+                for (SceneObject* object : {plain.get(), scaled.get()}) {
+                    handle().attach({SmartReference<SceneObject>(object)});
+                    handle().mGrabbed = part;
+                    handle().drag(view, across(0.6f, 0.35f), across(0.7f, 0.1f));
+                }
+                EXPECT_FALSE(corvane_test::sameBits(plain->mLocalMatrix, unscaled)) << "the drag did something";
+                EXPECT_TRUE(corvane_test::matrixNear(scaled->mLocalMatrix.mul44(unscale), plain->mLocalMatrix, 1e-4f));
+                EXPECT_TRUE(corvane_test::keepsShape(placed, scaled->mLocalMatrix));
+                const bool moves = part <= Part::PART_MOVE_Z || part == Part::PART_MOVE_VIEW;
+                if (moves) {
+                    EXPECT_TRUE(corvane_test::floatsNear(scaled->mLocalMatrix.m, placed.m, 12, 0.0f));
+                }
+            }
+        }
+}
+
 class TransformHandleDrawTest : public TransformHandleTest
 {
 protected:
@@ -284,6 +346,29 @@ TEST_F(TransformHandleDrawTest, ArrowsShowTheirColoursAndTheHighlight)
     EXPECT_GT(lit[2], 200);
     EXPECT_GT(lit[1], 200);
     EXPECT_LT(lit[0], 40);
+}
+
+TEST_F(TransformHandleDrawTest, AScaledObjectsArrowsAreDrawnAtTheUsualSize)
+{
+    corvane_test::ColorTarget target(kPixels, kPixels);
+    SmartReference<SceneObject> object = addGroup(vect(0, 0, 0));
+    handle().attach({object});
+    const View front = viewFrom(vect(0, 0, 10));
+    drawGizmo(front);
+    const float usual[2] = {reach(0.0f), reach(90.0f)};
+    // The arrows reach past the view ring.
+    ASSERT_GT(usual[0], 0.3f * kPixels / 2);
+    ASSERT_GT(usual[1], 0.3f * kPixels / 2);
+    const int along = kPixels / 2 + static_cast<int>(0.3f * kPixels / 2);
+    for (const corvane_test::ScaledBasis& basis : corvane_test::scaledBases()) {
+        SCOPED_TRACE(basis.what);
+        object->mLocalMatrix = basis.basis;
+        drawGizmo(front);
+        EXPECT_NEAR(reach(0.0f), usual[0], 1.0f) << "the X arrow";
+        EXPECT_NEAR(reach(90.0f), usual[1], 1.0f) << "the Y arrow";
+        EXPECT_GT(corvane_test::readPixel(along, kPixels / 2)[2], 200) << "red";
+        EXPECT_GT(corvane_test::readPixel(kPixels / 2, along)[1], 120) << "green";
+    }
 }
 
 TEST_F(TransformHandleDrawTest, KeepsItsScreenSizeAndTheViewRingStaysRound)

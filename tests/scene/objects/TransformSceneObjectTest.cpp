@@ -4,6 +4,8 @@
 #include "corvane/scene/objects/Scene.h"
 #include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
+#include "support/MathExpect.h"
+#include "support/ScaledBases.h"
 
 namespace vesk {
 namespace {
@@ -95,6 +97,58 @@ TEST_F(TransformPanelTest, RotationSlidersTurnTheObjectAboutTheirAxis)
     expected.rotate(90.0f, 2);
     for (unsigned i = 0; i < 12; ++i)
         EXPECT_NEAR(object->mLocalMatrix[i], expected[i], 1e-5f) << i;
+}
+
+TEST_F(TransformPanelTest, AnEditChangesOnlyWhatWasEdited)
+{
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
+    mScene->mRoot->addChild(object.get());
+    const vect position(1.5f, -2.0f, 3.0f, 1.0f);
+    const char* const boxes[6] = {"Position: X", "Y", "Z", "X Rotation", "Y Rotation", "Z Rotation"};
+    for (const corvane_test::ScaledBasis& basis : corvane_test::scaledBases())
+        for (const corvane_test::PanelTurn& turn : corvane_test::panelTurns()) {
+            SCOPED_TRACE(std::string(basis.what) + ", turned " + turn.what);
+            const matrix placed = corvane_test::placedMatrix(position, turn.degrees, basis.basis);
+            matrix unscale = basis.basis;
+            ASSERT_TRUE(unscale.invert());
+            object->mLocalMatrix = placed;
+            object->checkChildTransforms();
+            // The panel shows the angles the object is turned by (next to
+            // straight up, to the precision of the arcsine the X angle is
+            // read with), and they write back the matrix they were read from.
+            EXPECT_TRUE(corvane_test::matrixNear(corvane_test::turnOf(object->mGUIRotation),
+                                                 corvane_test::turnOf(turn.degrees), 1e-4f));
+            TransformSceneObject::onEdit(nullptr, object.get());
+            EXPECT_TRUE(corvane_test::sameBits(object->mLocalMatrix, placed));
+
+            for (unsigned box = 0; box < 6; ++box) {
+                SCOPED_TRACE(boxes[box]);
+                object->mLocalMatrix = placed;
+                object->checkChildTransforms();
+                showPanel(*object);
+                float angles[3];
+                std::copy(object->mGUIRotation, object->mGUIRotation + 3, angles);
+                const bool turns = box >= 3;
+                enter(after(boxes[box]), turns ? "10" : "0.5");
+                const matrix& edited = object->mLocalMatrix;
+                if (!turns) {
+                    // Only the typed coordinate of the position changes.
+                    matrix expected = placed;
+                    expected[12 + box] = 0.5f;
+                    EXPECT_TRUE(corvane_test::sameBits(edited, expected));
+                    continue;
+                }
+                // The typed angle replaces the shown one; the scale, shear,
+                // mirror and position stay.
+                angles[box - 3] = 10.0f;
+                EXPECT_TRUE(corvane_test::matrixNear(edited.mul44(unscale), corvane_test::placedMatrix(position, angles, matrix()), 1e-4f));
+                EXPECT_TRUE(corvane_test::keepsShape(placed, edited));
+                for (unsigned i = 12; i < 16; ++i)
+                    EXPECT_EQ(edited[i], placed[i]) << i;
+                object->updateGUIValues();
+                EXPECT_TRUE(corvane_test::matrixNear(corvane_test::turnOf(object->mGUIRotation), corvane_test::turnOf(angles), 1e-4f));
+            }
+        }
 }
 
 } // namespace

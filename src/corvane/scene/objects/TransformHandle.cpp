@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/platform/core/AffineParts.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/View.h"
 #include "corvane/scene/objects/SceneObject.h"
@@ -192,24 +193,40 @@ matrix TransformHandle::getTransform() const
 {
     if (mAttached.size() >= 2)
         return mFrame;
-    if (mAttached.size() == 1)
-        return mAttached.front()->getWorldTransform();
+    if (mAttached.size() == 1) {
+        // The object's frame at unit scale: the gizmo keeps its size on
+        // screen and moves and turns a scaled, sheared or mirrored object as
+        // it does an unscaled one. A basis with no rotation in it (an object
+        // scaled to nothing) gives a frame with no inverse: nothing picks.
+        const matrix world = mAttached.front()->getWorldTransform();
+        const AffineParts parts(world);
+        return parts.mHasRotation ? parts.getFrame() : world;
+    }
     return matrix();
 }
 
 void TransformHandle::setTransform(const matrix& m)
 {
-    if (mAttached.size() == 1) {
-        mAttached.front()->setWorldTransform(m);
-        return;
-    }
+    const matrix frame = getTransform();
     matrix inverse;
-    if (mAttached.size() < 2 || !inverseOf(mFrame, inverse))
+    if (mAttached.empty() || !inverseOf(frame, inverse))
         return;
+    // Each object keeps its place in the frame: its world transform W
+    // becomes (m x inverse frame) x W, so its own scale, shear and mirror
+    // stay. A step that does not turn the frame moves W alone and leaves its
+    // basis bit for bit, so the many steps of a drag do not wear a scale
+    // away; a single object (at the frame's centre) lands on m's position.
     const matrix delta = m.mul44(inverse);
-    for (const SmartReference<SceneObject>& object : mAttached)
-        object->setWorldTransform(delta.mul44(object->getWorldTransform()));
-    mFrame = m;
+    const bool turns = !std::equal(frame.m, frame.m + 12, m.m);
+    for (const SmartReference<SceneObject>& object : mAttached) {
+        const matrix world = object->getWorldTransform();
+        matrix moved = turns ? delta.mul44(world) : world;
+        const vect offset = direction(translationOf(world) - translationOf(frame));
+        moved.setColumn(3, point(translationOf(m) + (turns ? delta * offset : offset)));
+        object->setWorldTransform(moved);
+    }
+    if (mAttached.size() >= 2)
+        mFrame = m;
 }
 
 float TransformHandle::getSize(const View& view, const vect& centre)

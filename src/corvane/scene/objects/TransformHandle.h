@@ -16,7 +16,9 @@ class View;
 // The move-and-rotate gizmo of the 3D view: three arrows, three rings, a
 // centre square that moves in the view plane and a view-facing ring. It keeps
 // one size on screen. Picking is analytic for the arrows and the two
-// view-facing parts and a counted march for the rings.
+// view-facing parts and a counted march for the rings. Its frame never
+// carries a scale: a single object's frame is its world transform with the
+// scale, shear and mirror taken out, and moves keep them in the object.
 class TransformHandle
 {
 public:
@@ -42,7 +44,8 @@ public:
     void attach(const std::vector<SmartReference<SceneObject>>& objects);
     void detach();
     matrix getTransform() const;
-    // Moves the attached objects so that the gizmo's frame becomes m.
+    // Moves the attached objects so that the gizmo's frame becomes m, each
+    // keeping its place and its own scale in the frame.
     void setTransform(const matrix& m);
 
     // rayDirection: a unit world direction from the view's eye. With

@@ -1,5 +1,8 @@
 #include "corvane/scene/objects/TransformSceneObject.h"
 
+#include <algorithm>
+
+#include "corvane/platform/core/AffineParts.h"
 #include "corvane/platform/core/MathUtil.h"
 #include "corvane/scene/objects/PropertyRows.h"
 
@@ -20,6 +23,27 @@ float panelDegrees(float radians)
     return (radians + 0.0f) * MathUtil::sRadiansToDegrees;
 }
 
+// The angles the panel shows for a transform: those of its rotation with
+// the scale, shear and any mirror taken out, which are the angles the
+// object is turned by (read from the scaled basis they would be wrong).
+void panelAngles(const AffineParts& parts, float degrees[3])
+{
+    float radians[3];
+    parts.mRotation.getEulerAnglesYXZ(radians[0], radians[1], radians[2]);
+    for (unsigned axis = 0; axis < 3; ++axis)
+        degrees[axis] = panelDegrees(radians[axis]);
+}
+
+// The rotation of the panel's angles, in the order the angles are read back in.
+matrix rotationOf(const float degrees[3])
+{
+    matrix rotation;
+    rotation.rotate(degrees[1], 1);
+    rotation.rotate(degrees[0], 0);
+    rotation.rotate(degrees[2], 2);
+    return rotation;
+}
+
 } // namespace
 
 TransformSceneObject::TransformSceneObject(Scene* scene) : SceneObject(scene)
@@ -35,12 +59,9 @@ void TransformSceneObject::transformChanged()
 
 void TransformSceneObject::updateGUIValues()
 {
-    float angles[3];
-    mLocalMatrix.getEulerAnglesYXZ(angles[0], angles[1], angles[2]);
-    for (unsigned axis = 0; axis < 3; ++axis) {
-        mGUIRotation[axis] = panelDegrees(angles[axis]);
+    panelAngles(AffineParts(mLocalMatrix), mGUIRotation);
+    for (unsigned axis = 0; axis < 3; ++axis)
         mGUIPosition[axis] = mLocalMatrix[12 + axis];
-    }
 }
 
 void TransformSceneObject::placeGUI(AutoWindow* panel)
@@ -63,11 +84,15 @@ void TransformSceneObject::placeGUI(AutoWindow* panel)
 void TransformSceneObject::onEdit(Control*, void* object)
 {
     TransformSceneObject* self = static_cast<TransformSceneObject*>(object);
-    matrix local;
-    // The order that updateGUIValues reads the angles back in.
-    local.rotate(self->mGUIRotation[1], 1);
-    local.rotate(self->mGUIRotation[0], 0);
-    local.rotate(self->mGUIRotation[2], 2);
+    // An edit changes only what was edited. While the angles are the ones
+    // the matrix shows, its basis stays bit for bit (a typed position keeps
+    // the rotation, scale and shear exactly); a changed angle replaces the
+    // rotation and keeps the scale, shear and mirror of the basis.
+    const AffineParts parts(self->mLocalMatrix);
+    float shown[3];
+    panelAngles(parts, shown);
+    const bool turned = !std::equal(shown, shown + 3, self->mGUIRotation);
+    matrix local = turned ? parts.withRotation(rotationOf(self->mGUIRotation)) : self->mLocalMatrix;
     for (unsigned axis = 0; axis < 3; ++axis)
         local[12 + axis] = self->mGUIPosition[axis];
     self->mTrackGUI = false;

@@ -7,8 +7,10 @@ namespace vesk {
 class Control;
 
 // An object the user places: the gizmo attaches to it, and its properties
-// show the local transform as a position and three angles in degrees. Never
-// built alone; the kinds with a place in space derive from it.
+// show the local transform as a position and three angles in degrees. A
+// scale, shear or mirror in the local matrix (imported models carry them)
+// has no row of its own: the angles are read with it taken out, and edits
+// keep it. Never built alone; the kinds with a place in space derive from it.
 class TransformSceneObject : public SceneObject
 {
 public:
@@ -16,13 +18,14 @@ public:
 
     void transformChanged() override;
     // The "Transform" drawer: the local position and the rotation as three
-    // angles, each edit rebuilding the matrix.
+    // angles, each edit rewriting the part of the matrix it shows.
     void placeGUI(AutoWindow* panel) override;
 
     // mGUIRotation and mGUIPosition from the local matrix.
     void updateGUIValues();
     // An edit of the transform controls (user data: the object): the local
-    // matrix rebuilt from the GUI values.
+    // matrix takes the GUI position, and the GUI angles when they are not
+    // the ones it shows.
     static void onEdit(Control* sender, void* object);
 
     bool mTransformDrawerClosed = false;
