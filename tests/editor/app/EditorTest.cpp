@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@
 #include "support/GUITest.h"
 #include "support/ImageFiles.h"
 #include "support/InstalledAddressSpace.h"
+#include "support/MeshListRefusal.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/RepeatedText.h"
 #include "support/ScopedEnvironment.h"
@@ -722,7 +724,7 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
     vesk::Scene& scene = *editor.mScene;
     const size_t objects = scene.mRoot->mChildren.size(), renderables = scene.mRenderables.size();
     const int changes = editor.mChangeCount;
-    enum Entry { ENTRY_MENU, ENTRY_DROP, ENTRY_CALL, ENTRY_CALL_OUT_OF_MEMORY };
+    enum Entry { ENTRY_MENU, ENTRY_DROP, ENTRY_CALL, ENTRY_CALL_OUT_OF_MEMORY, ENTRY_CALL_FRAME_REFUSED };
     const std::string flat = mFolder.file("flat.obj"), junk = mFolder.file("junk.dae");
     writeWholeFile(flat, "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n");
     writeWholeFile(junk, "no model at all");
@@ -741,6 +743,7 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
         {ENTRY_DROP, junk, "COLLADA Model", "the file is not a model of its type that can be read"},
         {ENTRY_CALL, mFolder.file("gone.obj"), "Wavefront Object", "No such file or directory"},
         {ENTRY_CALL_OUT_OF_MEMORY, writeModel("big.obj", 0.0f), "Wavefront Object", "there is not enough memory"},
+        {ENTRY_CALL_FRAME_REFUSED, writeModel("framed.obj", 0.0f), "Wavefront Object", "there is not enough memory"},
         {ENTRY_CALL, aborts, "COLLADA Model", "the reader stopped: SIGABRT"},
         {ENTRY_DROP, faults, "COLLADA Model", "the reader stopped: SIGSEGV"},
     };
@@ -761,6 +764,11 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
         } else {
             if (row.entry == ENTRY_CALL_OUT_OF_MEMORY)
                 vesk::Scene::setAllocationProbe([] { throw std::bad_alloc(); });
+            // The model's one group takes five lists as it is read, the
+            // sixth is its tangent frame's first.
+            std::optional<corvane_test::MeshListRefusal> frameRefused;
+            if (row.entry == ENTRY_CALL_FRAME_REFUSED)
+                frameRefused.emplace(5);
             EXPECT_FALSE(editor.importModel(row.path.c_str()));
             vesk::Scene::setAllocationProbe(nullptr);
         }

@@ -18,6 +18,7 @@
 #include "support/CrashingModels.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
+#include "support/MeshListRefusal.h"
 #include "support/MathExpect.h"
 #include "support/TempFolder.h"
 
@@ -479,6 +480,41 @@ TEST_F(FBXReaderTest, UnreadableFilesLogTheirLineAndGiveNothing)
         EXPECT_TRUE(readPath(c.path, 0, false).empty()) << c.path;
         ASSERT_FALSE(log.lines().empty()) << c.path;
         EXPECT_EQ(log.lines().back().rfind(c.line, 0), 0u) << log.lines().back();
+    }
+}
+
+// Whichever mesh list memory refuses as a node's mesh is made or framed,
+// by any method, the read fails as memory with its line: no node goes from
+// the model without a word.
+TEST_F(FBXReaderTest, AMeshListRefusedAtAnyStepFailsTheReadAsMemory)
+{
+    MeshRecipe recipe;
+    recipe.positions = sCubePositions;
+    recipe.faces = sCubeFaces;
+    recipe.texCoordSets = {{0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1}};
+    const std::string path = exportScene(*makeScene(recipe), "collada", "cube.dae");
+    for (int method = 0; method < 4; ++method) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        unsigned lists = 0;
+        {
+            const corvane_test::MeshListRefusal counting;
+            ASSERT_EQ(readPath(path, method).size(), 1u);
+            lists = counting.asked();
+        }
+        ASSERT_GT(lists, 0u);
+        for (unsigned refused = 0; refused < lists; ++refused) {
+            SCOPED_TRACE("list " + std::to_string(refused) + " of " + std::to_string(lists));
+            FileStream stream(path.c_str());
+            std::vector<NamedMesh> out;
+            bool ranOutOfMemory = false;
+            LogRecorder log;
+            const corvane_test::MeshListRefusal refusal(refused);
+            EXPECT_FALSE(FBXReader::read(stream, path.c_str(), method, out, &ranOutOfMemory));
+            EXPECT_TRUE(ranOutOfMemory);
+            EXPECT_TRUE(out.empty());
+            ASSERT_FALSE(log.lines().empty());
+            EXPECT_EQ(log.lines().back(), "cannot import dae scene (out of memory)");
+        }
     }
 }
 

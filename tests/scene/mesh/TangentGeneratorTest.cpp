@@ -5,11 +5,13 @@
 #include "corvane/scene/mesh/TangentGenerator3DSMax.h"
 #include "corvane/scene/mesh/TangentGeneratorMaya.h"
 #include "corvane/scene/mesh/TangentGeneratorMikk.h"
+#include "support/MeshListRefusal.h"
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 #include <vector>
 
 using vesk::Mesh;
@@ -103,6 +105,32 @@ TEST(TangentGenerator, MeshesLackingWhatAMethodReadsGiveNothing)
             SmartReference<Mesh> mesh = referenceTriangle(1.0f);
             c.spoil(*mesh);
             EXPECT_FALSE(generator->generate(mesh)) << c.name << ", method " << method;
+        }
+    }
+}
+
+// What a reader asks: a mesh that no method can frame gives nothing, while
+// memory refused to any list of any method's frame throws, so that the
+// reader fails the file as memory instead of dropping the mesh.
+TEST(TangentGenerator, ForAnImportOnlyMemoryThatRunsOutThrows)
+{
+    for (int method = 0; method < 4; ++method) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        SmartReference<Mesh> unframed = referenceTriangle(1.0f);
+        unframed->allocIndices(0);
+        EXPECT_FALSE(TangentGenerator::generateForImport(method, unframed));
+        const SmartReference<Mesh> framed = referenceTriangle(1.0f);
+        unsigned lists = 0;
+        {
+            const corvane_test::MeshListRefusal counting;
+            EXPECT_TRUE(TangentGenerator::generateForImport(method, framed));
+            lists = counting.asked();
+        }
+        EXPECT_GT(lists, 0u);
+        for (unsigned refused = 0; refused < lists; ++refused) {
+            const SmartReference<Mesh> mesh = referenceTriangle(1.0f);
+            const corvane_test::MeshListRefusal refusal(refused);
+            EXPECT_THROW(TangentGenerator::generateForImport(method, mesh), std::bad_alloc) << "list " << refused;
         }
     }
 }

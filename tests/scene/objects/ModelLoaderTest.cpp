@@ -8,19 +8,24 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/WriteBlock.h"
 #include "corvane/platform/core/WriteRawBlock.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "cpr/src/AddressSpace.h"
 #include "scene/SceneFixtures.h"
 #include "support/TempFolder.h"
 #include "scene/MeshFixtures.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BufferRefusal.h"
 #include "support/LogRecorder.h"
+#include "support/MeshListRefusal.h"
 #include "support/TestStreams.h"
 
 namespace vesk {
@@ -554,6 +559,152 @@ TEST_F(ModelLoaderGL, NoValueThatIsNotFiniteReachesAMeshWhateverTheFormat)
         for (const std::string& line : log.lines())
             counted = counted || line.find("values that are not finite replaced") != std::string::npos;
         EXPECT_EQ(counted, c.replaced);
+    }
+}
+
+// Whichever mesh list memory refuses, in whatever step of an import (the
+// reader's own lists, the normals it makes, any method's tangent frame), the
+// import fails as memory: nothing comes, the log says so, and the scene is
+// as it was. No group goes from the model without a word.
+TEST_F(ModelLoaderGL, AMeshListRefusedAtAnyStepFailsTheImportAsMemory)
+{
+    // The grid's lists come first: its indices, wireframe, positions, texture
+    // coordinates and normals (made here: the file has none), then its frame.
+    const std::string parts = writeFile("parts.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\n"
+                                                     "g grid\nf 1 2 5 4\nf 2 3 6 5\ng tiny\nf 1 2 4\n");
+    const unsigned normals = 4, frame = 5;
+    // A reading of an OBJ file costs far more than one of a mesh file: those
+    // are refused at the steps' first lists and the last, a mesh file's at
+    // every list.
+    const struct
+    {
+        std::string path;
+        int method;
+        bool everyList;
+    } cases[] = {
+        {"data/mesh/sphere.mesh", 0, true},
+        // Methods 2 and 3 take the lists of method 0, method 1 its own.
+        {parts, 0, false},
+        {parts, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + ", method " + std::to_string(c.method));
+        const size_t renderables = mScene->mRenderables.size();
+        unsigned lists = 0;
+        {
+            const corvane_test::MeshListRefusal counting;
+            ASSERT_TRUE(ModelLoader::readFile(c.path.c_str(), mScene.get(), c.method));
+            lists = counting.asked();
+        }
+        ASSERT_GT(lists, frame);
+        std::vector<unsigned> refusals = {0, normals, frame, lists - 1};
+        if (c.everyList) {
+            refusals.clear();
+            for (unsigned list = 0; list < lists; ++list)
+                refusals.push_back(list);
+        }
+        for (const unsigned refused : refusals) {
+            SCOPED_TRACE("list " + std::to_string(refused) + " of " + std::to_string(lists));
+            ImportFailure failure;
+            LogRecorder log;
+            const corvane_test::MeshListRefusal refusal(refused);
+            EXPECT_FALSE(ModelLoader::readFile(c.path.c_str(), mScene.get(), c.method, &failure));
+            EXPECT_EQ(failure.reason, ImportFailure::REASON_MEMORY);
+            ASSERT_FALSE(log.lines().empty());
+            EXPECT_NE(log.lines().back().find(", out of memory"), std::string::npos) << log.lines().back();
+            EXPECT_EQ(mScene->mRenderables.size(), renderables);
+        }
+    }
+}
+
+// A model's bytes; once they are all read, the address-space limit stands
+// `room` bytes above the driver's reserve over what the process then maps:
+// what the reader made of the text is in place, and the mesh steps after it
+// run under the limit. The limit goes with the stream.
+class LimitAtEndStream : public MemoryReadStream
+{
+public:
+    LimitAtEndStream(const std::string& bytes, uint64_t room)
+        : MemoryReadStream(bytes.data(), int64_t(bytes.size())), mRoom(room)
+    {
+    }
+
+    int64_t read(void* dst, int64_t n) override
+    {
+        const int64_t got = MemoryReadStream::read(dst, n);
+        if (got <= 0 && !mLimit)
+            mLimit.emplace(cpr::AddressSpace::sDriverReserve + mRoom);
+        return got;
+    }
+
+private:
+    uint64_t mRoom;
+    std::optional<corvane_test::AddressSpaceLimit> mLimit;
+};
+
+// A grid of n by n quads in a group of its own, then a group of one triangle.
+std::string gridAndTinyOBJ(unsigned n)
+{
+    std::string text = "g grid\n";
+    for (unsigned y = 0; y <= n; ++y)
+        for (unsigned x = 0; x <= n; ++x)
+            text += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    for (unsigned y = 0; y < n; ++y)
+        for (unsigned x = 0; x < n; ++x) {
+            const unsigned a = y * (n + 1) + x + 1;
+            text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + n + 2) + " " +
+                    std::to_string(a + n + 1) + "\n";
+        }
+    return text + "g tiny\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf -3 -2 -1\n";
+}
+
+// Under a real address-space limit, a large grid whose mesh steps run out
+// fails the import as memory, whichever step it is; the small group beside
+// it never comes alone. With room enough, both come.
+TEST_F(ModelLoaderGL, AGridThatRunsOutUnderTheLimitFailsTheImportWhateverStepItReaches)
+{
+    const unsigned n = 256;
+    const std::string text = gridAndTinyOBJ(n);
+    const uint64_t cells = uint64_t(n) * n, vertices = uint64_t(n + 1) * (n + 1);
+    // The grid's lists as the reader makes them: two triangles of 4-byte
+    // indices per quad, two 4-byte ends per edge, and position, texture
+    // coordinate and normal floats per vertex. Its frame then takes 12
+    // bytes per vertex for each of two channels, or by the exploding method
+    // 72 bytes per quad for the first channel of its corners.
+    const uint64_t lists = 24 * cells + 16 * uint64_t(n) * (n + 1) + 32 * vertices;
+    const struct {
+        const char* step;
+        int method;
+        uint64_t room;
+        bool imported;
+    } rows[] = {
+        {"the frame's first channel", 0, lists + 12 * vertices, false},
+        {"the frame's second channel", 2, lists + 18 * vertices, false},
+        {"the exploded corners", 1, lists + 60 * cells, false},
+        {"nothing", 0, lists + (uint64_t(256) << 20), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.step) + ", method " + std::to_string(row.method));
+        const size_t renderables = mScene->mRenderables.size();
+        ImportFailure failure;
+        LogRecorder log;
+        SmartReference<SceneObject> group;
+        {
+            LimitAtEndStream stream(text, row.room);
+            group = ModelLoader::readStreamOBJ(stream, "grid.obj", mScene.get(), row.method, &failure);
+        }
+        if (!row.imported) {
+            EXPECT_FALSE(group);
+            EXPECT_EQ(failure.reason, ImportFailure::REASON_MEMORY);
+            EXPECT_TRUE(log.contains("cannot read obj file, out of memory"));
+            EXPECT_EQ(mScene->mRenderables.size(), renderables);
+            continue;
+        }
+        ASSERT_TRUE(group);
+        EXPECT_EQ(childrenOf(group), (std::vector<std::string>{
+                                         "grid " + std::to_string(vertices) + "/" + std::to_string(6 * cells) + " 0",
+                                         "tiny 3/3 0"}));
+        EXPECT_EQ(mScene->mRenderables.size(), renderables + 2);
     }
 }
 

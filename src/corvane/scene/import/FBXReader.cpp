@@ -184,7 +184,7 @@ private:
             MeshEditor::sanitizeTangentSpace(mesh);
             named.tangentMethod = TangentGenerator::TANGENT_METHOD_FROM_FILE;
         } else {
-            mesh = TangentGenerator::create(mTangentMethod)->generate(mesh);
+            mesh = TangentGenerator::generateForImport(mTangentMethod, mesh);
             named.tangentMethod = mTangentMethod;
         }
         named.mesh = mesh;

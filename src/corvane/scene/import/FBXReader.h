@@ -22,8 +22,8 @@ class FBXReader
 public:
     // False with a log line when the library has no importer for the path's
     // extension or cannot read the file, or when memory runs out for a mesh
-    // or in the library without the library recovering; ranOutOfMemory, when
-    // given, then says the latter.
+    // or its tangent frame, or in the library without the library
+    // recovering; ranOutOfMemory, when given, then says the latter.
     static bool read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out,
                      bool* ranOutOfMemory = nullptr);
 

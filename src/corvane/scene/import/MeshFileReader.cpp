@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/mesh/MeshLimits.h"
@@ -48,6 +49,17 @@ private:
         return bytes <= uint64_t(bytesLeft()) && mStream.setPosition(mStream.getPosition() + int64_t(bytes));
     }
 
+    // A list asked of the mesh once its count is known to be backed by the
+    // file and within the mesh limit: null then means memory ran out, which
+    // says nothing against the file and fails the read as memory.
+    template <typename Value>
+    static Value* had(Value* list)
+    {
+        if (!list)
+            throw std::bad_alloc();
+        return list;
+    }
+
     // Whether the mesh may hold more floats per vertex; counts them if so.
     bool room(uint64_t floats)
     {
@@ -89,8 +101,7 @@ private:
             return skip(4 * count);
         if (4 * count > uint64_t(bytesLeft()) || !room(components))
             return false;
-        float* values = mMesh->allocAttrib(channel, uint8_t(components));
-        return values && floats(values, count);
+        return floats(had(mMesh->allocAttrib(channel, uint8_t(components))), count);
     }
 
     // Position and normal: three components always, the default when the
@@ -102,8 +113,8 @@ private:
             return false;
         if (mVertexCount == 0)
             return true;
-        float* values = mMesh->allocAttrib(channel, 3, fill);
-        return values && (present == 0 || floats(values, uint64_t(mVertexCount) * 3));
+        float* values = had(mMesh->allocAttrib(channel, 3, fill));
+        return present == 0 || floats(values, uint64_t(mVertexCount) * 3);
     }
 
     bool countedChannel(unsigned channel)
@@ -155,16 +166,14 @@ private:
         if (4 * uint64_t(count) > uint64_t(bytesLeft()) || wireframe > UINT32_MAX ||
             !MeshLimits::check(MeshDesc{count, mVertexCount, uint32_t(wireframe)}, mFloatsPerVertex))
             return false;
-        uint32_t* list = mMesh->allocIndices(count);
-        if (!list || mStream.read(list, 4 * int64_t(count)) != 4 * int64_t(count))
+        uint32_t* list = had(mMesh->allocIndices(count));
+        if (mStream.read(list, 4 * int64_t(count)) != 4 * int64_t(count))
             return false;
         if (!mMesh->indicesInRange())
             return false;
         if (wireframe == 0)
             return true;
-        uint32_t* lines = mMesh->allocWireframeIndices(uint32_t(wireframe));
-        if (!lines)
-            return false;
+        uint32_t* lines = had(mMesh->allocWireframeIndices(uint32_t(wireframe)));
         for (uint32_t t = 0; t + 3 <= count; t += 3, lines += 6) {
             const uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
             const uint32_t segments[6] = {a, b, b, c, c, a};

@@ -18,6 +18,8 @@ class MeshFileReader
 public:
     // The chunks as meshes with their file tangents (method -1), in file
     // order. False with a log line for a broken file; out is then empty.
+    // Memory that runs out for a list throws std::bad_alloc, for the
+    // importer of the whole file to catch: it is no fault of the file.
     static bool read(Stream& stream, std::vector<NamedMesh>& out);
 
 private:

@@ -538,8 +538,10 @@ void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
         if (group->triangles.empty())
             continue;
         SmartReference<Mesh> mesh = build(*group);
+        // A group over the mesh limit (logged) or left without a face goes;
+        // memory that runs out for its frame fails the whole read.
         if (mesh && mFrames)
-            mesh = TangentGenerator::create(mTangentMethod)->generate(mesh);
+            mesh = TangentGenerator::generateForImport(mTangentMethod, mesh);
         if (!mesh)
             continue;
         NamedMesh named;

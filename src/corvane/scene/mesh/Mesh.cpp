@@ -10,12 +10,19 @@ namespace vesk {
 
 namespace {
 
+Mesh::ListProbe sListProbe = nullptr;
+
 // Meshes are the bulk of what a scene holds: a list that would eat into
 // the room the GL driver keeps fails as one that finds no memory.
+bool roomFor(uint64_t bytes)
+{
+    return (!sListProbe || sListProbe()) && cpr::AddressSpace::get().roomFor(bytes, 0);
+}
+
 template <typename Value>
 Value* newList(size_t count)
 {
-    if (!cpr::AddressSpace::get().roomFor(uint64_t(count) * sizeof(Value), 0))
+    if (!roomFor(uint64_t(count) * sizeof(Value)))
         return nullptr;
     return static_cast<Value*>(std::malloc(count * sizeof(Value)));
 }
@@ -27,7 +34,7 @@ template <typename Value>
 Value* resizeList(Mesh::List<Value>& list, size_t held, size_t values)
 {
     Value* grown = nullptr;
-    if (cpr::AddressSpace::get().roomFor(uint64_t(values - std::min(held, values)) * sizeof(Value), 0))
+    if (roomFor(uint64_t(values - std::min(held, values)) * sizeof(Value)))
         grown = static_cast<Value*>(std::realloc(list.get(), values * sizeof(Value)));
     if (!grown) {
         list.reset();
@@ -44,6 +51,11 @@ Mesh::Mesh(const MeshDesc& desc) : mVertexCount(desc.vertexCount)
 {
     allocIndices(desc.indexCount);
     allocWireframeIndices(desc.wireframeIndexCount);
+}
+
+void Mesh::setListProbe(ListProbe probe)
+{
+    sListProbe = probe;
 }
 
 uint32_t* Mesh::allocIndices(uint32_t count) { return allocList(mIndices, mIndexCount, count); }

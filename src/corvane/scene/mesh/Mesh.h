@@ -86,6 +86,13 @@ public:
     // Bytes held by the index lists and channels.
     uint64_t getMemoryUse() const;
 
+    // Test seam: asked before each list or channel is allocated or grown,
+    // where every step that makes or changes a mesh (a reader's lists,
+    // normals, tangent frames) takes its memory. A test answers false to
+    // fail that list as memory that runs out there would; null for none.
+    using ListProbe = bool (*)();
+    static void setListProbe(ListProbe probe);
+
     uint32_t mIndexCount = 0;
     uint32_t mVertexCount = 0;
     uint32_t mWireframeIndexCount = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace vesk {
 
@@ -35,6 +36,17 @@ SmartReference<TangentGenerator> TangentGenerator::create(int method)
 const char* TangentGenerator::getMethodName(int method)
 {
     return method >= 0 && method < 4 ? sTangentSpaceNames[method] : nullptr;
+}
+
+SmartReference<Mesh> TangentGenerator::generateForImport(int method, const SmartReference<Mesh>& mesh)
+{
+    if (!canGenerate(mesh))
+        return SmartReference<Mesh>();
+    // Past the check, every method fails only for memory.
+    const SmartReference<Mesh> framed = create(method)->generate(mesh);
+    if (!framed)
+        throw std::bad_alloc();
+    return framed;
 }
 
 bool TangentGenerator::canGenerate(const SmartReference<Mesh>& mesh)

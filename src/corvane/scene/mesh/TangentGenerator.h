@@ -39,12 +39,19 @@ public:
     static SmartReference<TangentGenerator> create(int method);
     // The display name of methods 0 to 3, null for any other number.
     static const char* getMethodName(int method);
+    // The frame a model reader gives a mesh it made: the mesh with its frame
+    // by the method, or null when it lacks what every method reads (a group
+    // whose every face was dropped). Memory that runs out throws
+    // std::bad_alloc, for the reader of the whole file to catch: a mesh
+    // dropped for it would leave the model without a word.
+    static SmartReference<Mesh> generateForImport(int method, const SmartReference<Mesh>& mesh);
 
     ~TangentGenerator() override = default;
 
-    // The mesh with its tangent frame (this mesh, changed in place), or null
-    // when it lacks positions, normals, texture coordinates of set 0 or
-    // triangles, or a triangle names a vertex beyond the last.
+    // The mesh with its tangent frame (this mesh, changed in place, or a new
+    // one), or null when it lacks positions, normals, texture coordinates of
+    // set 0 or triangles, or a triangle names a vertex beyond the last
+    // (canGenerate), and when memory runs out.
     virtual SmartReference<Mesh> generate(SmartReference<Mesh> mesh);
     virtual void triangleTangent(const Triangle& triangle);
     virtual void finalize(SmartReference<Mesh> mesh);
