@@ -6,7 +6,8 @@
 // own, and is watched (CaseWatch): a case that hangs is stopped, and one
 // that ends the process is named. A process a case forks never runs the
 // test framework on (StrayProcessGuard), and whatever a case leaves running
-// ends with the test program (TestProcess).
+// ends with the test program (TestProcess), also when the test process
+// ends by a signal or a sanitizer's report (ReapingParent).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "support/CaseStart.h"
 #include "support/CaseWatch.h"
+#include "support/ReapingParent.h"
 #include "support/StrayProcessGuard.h"
 #include "support/TempFolder.h"
 #include "support/TestProcess.h"
@@ -56,6 +58,7 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+    corvane_test::ReapingParent::startTestProcess();
     corvane_test::TestProcess::mark();
     setHeadlessEnvironment();
     if (chdir(CORVANE_BINARY_DIR) != 0) {

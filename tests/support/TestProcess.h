@@ -33,8 +33,9 @@ public:
     // first.
     static std::vector<std::string> takeStrayReports();
 
-    // Kills every process below the test process, however deep and
-    // wherever it moved, and reaps it.
+    // Kills every process below the calling process (the test process, or
+    // the parent that started it), however deep and wherever it moved, and
+    // reaps it.
     static void endDescendants();
 
     // The status a process ended by endStray exits with.
