@@ -73,18 +73,17 @@ int main(int argc, char** argv)
     listeners.Append(new corvane_test::CaseStart());
     corvane_test::CaseWatch* watch = new corvane_test::CaseWatch();
     listeners.Append(watch);
-    listeners.Append(new corvane_test::StrayProcessGuard());
+    corvane_test::StrayProcessGuard* strays = new corvane_test::StrayProcessGuard();
+    listeners.Append(strays);
     int status = RUN_ALL_TESTS();
     // Its thread stops before the leak check.
     delete listeners.Release(watch);
     // A process a case left running would hold the entry's output open
     // until ctest's limit.
     corvane_test::TestProcess::endDescendants();
-    // A stray that reported after the last case's end fails the program.
-    for (const std::string& report : corvane_test::TestProcess::takeStrayReports()) {
-        std::printf("[  STRAY   ] %s\n", report.c_str());
+    // A stray that reported outside the case it came from fails the program.
+    if (!strays->reportTheRest())
         status = 1;
-    }
 #if defined(__SANITIZE_ADDRESS__)
     // Check for leaks now, while the driver's worker threads sit idle: at exit
     // they are being torn down as LeakSanitizer stops the world, which now and

@@ -24,6 +24,7 @@ pid_t sTestPid = 0;
 // A pipe every forked child inherits (a started program does not): a
 // stray writes its report into it, and the test process reads it.
 int sReports[2] = {-1, -1};
+constexpr char sOriginEnd = '\t';
 
 // The process's parent, from /proc/PID/stat: "PID (COMMAND) STATE PPID
 // ...", where the command may hold anything; 0 when the process has gone.
@@ -81,15 +82,18 @@ bool TestProcess::isCurrent()
     return getpid() == sTestPid;
 }
 
-void TestProcess::endStray(const std::string& where)
+void TestProcess::endStray(const std::string& origin, const std::string& where)
 {
-    std::string report = "process " + std::to_string(getpid()) + ", forked from the test process, reached " + where +
-                         ": a process a case forks must end with exit or _exit, never return from the case or "
-                         "throw out of it";
-    // One write keeps a report whole among the reports of other strays.
+    const std::string message = "process " + std::to_string(getpid()) + ", forked from the test process in " +
+                                origin + ", reached " + where +
+                                ": a process a case forks must end with exit or _exit, never return from the case "
+                                "or throw out of it";
+    // One write keeps a report whole among the reports of other strays; the
+    // origin comes first, before a tab, which no name of a case holds.
+    std::string report = origin + sOriginEnd + message;
     report.resize(std::min<size_t>(report.size(), PIPE_BUF - 1));
     report += '\n';
-    const std::string line = "\n[  STRAY   ] " + report;
+    const std::string line = "\n[  STRAY   ] " + message + "\n";
     ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
     if (sReports[1] >= 0)
         ignored = write(sReports[1], report.data(), report.size());
@@ -97,17 +101,20 @@ void TestProcess::endStray(const std::string& where)
     _exit(sStrayStatus);
 }
 
-std::vector<std::string> TestProcess::takeStrayReports()
+std::vector<TestProcess::StrayReport> TestProcess::takeStrayReports()
 {
     std::string text;
     char buffer[PIPE_BUF];
     ssize_t count;
     while (sReports[0] >= 0 && (count = read(sReports[0], buffer, sizeof(buffer))) > 0)
         text.append(buffer, size_t(count));
-    std::vector<std::string> reports;
+    std::vector<StrayReport> reports;
     std::istringstream lines(text);
-    for (std::string report; std::getline(lines, report);)
-        reports.push_back(report);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t end = line.find(sOriginEnd);
+        if (end != std::string::npos)
+            reports.push_back({line.substr(0, end), line.substr(end + 1)});
+    }
     return reports;
 }
 

@@ -4,8 +4,9 @@
 // tear-down: in any test program, not only in the harness's own. A child
 // that returns from the case body or throws out of it ends at the case's
 // end, failing the parent's case, and leaves the parent's program and
-// folder alone; a hung child, an orphaned grandchild and a program a case
-// started and left running end with the test program.
+// folder alone; one that leaves during a later case is named on its own;
+// a hung child, an orphaned grandchild and a program a case started and
+// left running end with the test program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -62,6 +63,36 @@ TEST(CaseChildren, DISABLED_AChildThatReturnsEndsAtTheCasesEnd)
 TEST(CaseChildren, DISABLED_AChildThatThrowsEndsAtTheCasesEnd)
 {
     forkAChildThatLeaves(LEAVING_BY_THROW);
+}
+
+// The child leaves its case only once the next case has begun: it was not
+// waited for, and its report comes during the next case, which must not
+// fail for it. The next case lets it go and waits until it has reported.
+pid_t sLateChild = 0;
+int sLetGo = -1;
+
+TEST(CaseChildren, DISABLED_AChildThatReturnsAfterItsCaseIsNamedOnIt)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::fflush(nullptr);
+    sLateChild = fork();
+    ASSERT_GE(sLateChild, 0);
+    if (sLateChild == 0) {
+        close(ends[1]);
+        char byte;
+        ASSERT_EQ(read(ends[0], &byte, 1), 0);
+        return;
+    }
+    close(ends[0]);
+    sLetGo = ends[1];
+}
+
+TEST(CaseChildren, DISABLED_ACaseAfterALateChildPasses)
+{
+    ASSERT_GT(sLateChild, 0) << "runs after the case with the late child";
+    close(sLetGo);
+    ASSERT_EQ(waitpid(sLateChild, nullptr, 0), sLateChild);
 }
 
 // The child's own child, orphaned at once, holds the pipe the case waits on
