@@ -49,7 +49,7 @@ void StrayProcessGuard::OnEnvironmentsTearDownStart(const testing::UnitTest&)
 
 bool StrayProcessGuard::reportTheRest()
 {
-    for (const TestProcess::StrayReport& report : TestProcess::takeStrayReports())
+    for (const TestProcess::StrayReport& report : TestProcess::awaitForkedProcesses())
         nameElsewhere(report.message);
     return mAllOnTheirCases;
 }

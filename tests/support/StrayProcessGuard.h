@@ -38,9 +38,10 @@ public:
     void OnTestIterationEnd(const testing::UnitTest&, int) override { check("the end of the case list"); }
     void OnTestProgramEnd(const testing::UnitTest&) override { check("the summary"); }
 
-    // Names the strays that reported since the last case's end (the
-    // processes left below the test process have ended by now); whether
-    // every stray of the run failed the case it came from.
+    // Once the cases are done, waits for the processes forked from the test
+    // process (TestProcess::awaitForkedProcesses) and names the strays that
+    // reported since the last case's end; whether every stray of the run
+    // failed the case it came from.
     bool reportTheRest();
 
 private:

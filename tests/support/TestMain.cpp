@@ -76,14 +76,16 @@ int main(int argc, char** argv)
     corvane_test::StrayProcessGuard* strays = new corvane_test::StrayProcessGuard();
     listeners.Append(strays);
     int status = RUN_ALL_TESTS();
+    // A stray that reported outside the case it came from fails the program;
+    // a forked process that never ends is stopped as a hung case is.
+    watch->watchAfterTheCases("the end of the processes the cases forked");
+    if (!strays->reportTheRest())
+        status = 1;
     // Its thread stops before the leak check.
     delete listeners.Release(watch);
     // A process a case left running would hold the entry's output open
     // until ctest's limit.
     corvane_test::TestProcess::endDescendants();
-    // A stray that reported outside the case it came from fails the program.
-    if (!strays->reportTheRest())
-        status = 1;
 #if defined(__SANITIZE_ADDRESS__)
     // Check for leaks now, while the driver's worker threads sit idle: at exit
     // they are being torn down as LeakSanitizer stops the world, which now and

@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,30 @@ std::vector<pid_t> children()
     return found;
 }
 
+// Appends what the strays have written so far to the text; false once
+// none can write any more (every forked process has ended or started
+// another program).
+bool readReports(std::string& text)
+{
+    char buffer[PIPE_BUF];
+    ssize_t count = 0;
+    while (sReports[0] >= 0 && (count = read(sReports[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, size_t(count));
+    return sReports[0] >= 0 && count < 0 && (errno == EAGAIN || errno == EINTR);
+}
+
+std::vector<TestProcess::StrayReport> parseReports(const std::string& text)
+{
+    std::vector<TestProcess::StrayReport> reports;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t end = line.find(sOriginEnd);
+        if (end != std::string::npos)
+            reports.push_back({line.substr(0, end), line.substr(end + 1)});
+    }
+    return reports;
+}
+
 } // namespace
 
 void TestProcess::mark()
@@ -104,18 +130,21 @@ void TestProcess::endStray(const std::string& origin, const std::string& where)
 std::vector<TestProcess::StrayReport> TestProcess::takeStrayReports()
 {
     std::string text;
-    char buffer[PIPE_BUF];
-    ssize_t count;
-    while (sReports[0] >= 0 && (count = read(sReports[0], buffer, sizeof(buffer))) > 0)
-        text.append(buffer, size_t(count));
-    std::vector<StrayReport> reports;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t end = line.find(sOriginEnd);
-        if (end != std::string::npos)
-            reports.push_back({line.substr(0, end), line.substr(end + 1)});
+    readReports(text);
+    return parseReports(text);
+}
+
+std::vector<TestProcess::StrayReport> TestProcess::awaitForkedProcesses()
+{
+    std::string text;
+    if (sReports[1] >= 0)
+        close(sReports[1]);
+    sReports[1] = -1;
+    for (bool open = sReports[0] >= 0; open;) {
+        pollfd entry{sReports[0], POLLIN, 0};
+        open = (poll(&entry, 1, -1) >= 0 || errno == EINTR) && readReports(text);
     }
-    return reports;
+    return parseReports(text);
 }
 
 void TestProcess::endDescendants()

@@ -40,6 +40,11 @@ public:
     // The reports of the processes ended so since the last call, oldest
     // first.
     static std::vector<StrayReport> takeStrayReports();
+    // Waits, once the cases are done, until every process forked from the
+    // test process has ended or started another program, so that a stray
+    // still on its way out of a case reports before what is left is
+    // ended; the reports of the processes ended so since the last take.
+    static std::vector<StrayReport> awaitForkedProcesses();
 
     // Kills every process below the calling process (the test process, or
     // the parent that started it), however deep and wherever it moved, and

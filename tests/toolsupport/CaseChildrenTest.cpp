@@ -4,7 +4,8 @@
 // tear-down: in any test program, not only in the harness's own. A child
 // that returns from the case body or throws out of it ends at the case's
 // end, failing the parent's case, and leaves the parent's program and
-// folder alone; one that leaves during a later case is named on its own;
+// folder alone; one that leaves during a later case or after the cases is
+// named on its own case;
 // a hung child, an orphaned grandchild and a program a case started and
 // left running end with the test program.
 #include <gtest/gtest.h>
@@ -65,13 +66,12 @@ TEST(CaseChildren, DISABLED_AChildThatThrowsEndsAtTheCasesEnd)
     forkAChildThatLeaves(LEAVING_BY_THROW);
 }
 
-// The child leaves its case only once the next case has begun: it was not
-// waited for, and its report comes during the next case, which must not
-// fail for it. The next case lets it go and waits until it has reported.
+// A child that returns from its case once it is let go, never waited for
+// by the case.
 pid_t sLateChild = 0;
 int sLetGo = -1;
 
-TEST(CaseChildren, DISABLED_AChildThatReturnsAfterItsCaseIsNamedOnIt)
+void forkALateChild()
 {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
@@ -88,11 +88,31 @@ TEST(CaseChildren, DISABLED_AChildThatReturnsAfterItsCaseIsNamedOnIt)
     sLetGo = ends[1];
 }
 
+// The late child is let go by the next case, which waits until it has
+// reported: the report comes during that case, which must not fail for it.
+TEST(CaseChildren, DISABLED_AChildThatReturnsAfterItsCaseIsNamedOnIt)
+{
+    forkALateChild();
+}
+
 TEST(CaseChildren, DISABLED_ACaseAfterALateChildPasses)
 {
     ASSERT_GT(sLateChild, 0) << "runs after the case with the late child";
     close(sLetGo);
     ASSERT_EQ(waitpid(sLateChild, nullptr, 0), sLateChild);
+}
+
+// The late child is let go once the cases are done: the test program waits
+// for it and names it on its case.
+class CaseChildrenAfterTheCases : public testing::Test
+{
+public:
+    static void TearDownTestSuite() { close(sLetGo); }
+};
+
+TEST_F(CaseChildrenAfterTheCases, DISABLED_AChildThatReturnsIsNamedOnItsCase)
+{
+    forkALateChild();
 }
 
 // The child's own child, orphaned at once, holds the pipe the case waits on
