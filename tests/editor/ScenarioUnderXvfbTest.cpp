@@ -214,7 +214,7 @@ protected:
                          environmentWith({std::string(ScenarioExpectations::sFolderVariable) + "=" + mRecord.path()}),
                          log);
         const int status = run.wait(sInProcessPatience);
-        EXPECT_EQ(status, 0) << corvane_test::readWholeFile(log);
+        EXPECT_EQ(status, 0) << "the in-process run " << run.ending() << ":\n" << corvane_test::readWholeFile(log);
         return mExpected.load(mRecord.path());
     }
 
@@ -236,7 +236,7 @@ protected:
         }
         // A window that presents frames is the key window: it takes keys.
         const std::string title = sTitle + sTitleBar + std::filesystem::path(scene).filename().string();
-        return mProgram->started() && mWindow.find(title, sStartPatience) && mWindow.focus() && takenIn();
+        return mProgram->started() && mWindow.find(title, *mProgram, sStartPatience) && mWindow.focus() && takenIn();
     }
 
     // Waits until the program has read all input sent so far and drawn a
@@ -254,7 +254,7 @@ protected:
         if (!expected.picture)
             return true;
         ScenarioExpectations::Difference last;
-        const bool met = XDisplayDriver::waitUntil(
+        const bool met = mWindow.waitForProgram(
             [&] {
                 const vesk::SmartReference<vesk::Image> window = look();
                 if (!window)
@@ -318,13 +318,14 @@ protected:
     // gone, so that the next start's window is not taken for it.
     bool quitShown()
     {
-        return mProgram->wait(sEffectPatience) == 0 &&
-            XDisplayDriver::waitUntil([&] { return mWindow.title().empty(); }, sEffectPatience);
+        const bool quit = mProgram->wait(sEffectPatience) == 0;
+        EXPECT_TRUE(quit) << "the program " << mProgram->ending();
+        return quit && XDisplayDriver::waitUntil([&] { return mWindow.title().empty(); }, sEffectPatience);
     }
 
     bool waitForTitle(const std::string& title)
     {
-        return XDisplayDriver::waitUntil([&] { return mWindow.title() == title; }, sEffectPatience);
+        return mWindow.waitForProgram([&] { return mWindow.title() == title; }, sEffectPatience);
     }
 
     // Saves the scene with Ctrl+S and reads its camera's name back; empty
@@ -333,8 +334,8 @@ protected:
     {
         const auto before = std::filesystem::last_write_time(scene);
         const bool saved = shortcut({"ctrl"}, "s", [&] {
-            return XDisplayDriver::waitUntil([&] { return std::filesystem::last_write_time(scene) != before; },
-                                             sEffectPatience);
+            return mWindow.waitForProgram([&] { return std::filesystem::last_write_time(scene) != before; },
+                                          sEffectPatience);
         });
         const vesk::SmartReference<vesk::Scene> read = saved ? readScene(scene) : nullptr;
         return read ? read->mMainCamera->mName : "";
@@ -390,7 +391,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     // apply it: the box turns red.
     ASSERT_TRUE(click("materialList", [&] { return waitForLook("materialList"); }));
     ASSERT_TRUE(click("materialImport", [&] {
-        return XDisplayDriver::waitUntil([&] { return programs.runs("zenity").size() == 2; }, sEffectPatience) &&
+        return mWindow.waitForProgram([&] { return programs.runs("zenity").size() == 2; }, sEffectPatience) &&
             waitForLook("materialImport");
     }));
     ASSERT_TRUE(click("swatch", [&] { return waitForLook("swatch"); }));
@@ -438,7 +439,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     // 9. Capture: the picture appears in the output folder.
     const std::string capture = mOutput.file(ScenarioExpectations::sCaptureFile);
     ASSERT_TRUE(shortcut({}, "F11", [&] {
-        return XDisplayDriver::waitUntil([&] { return vesk::FileQuery::exists(capture.c_str()); }, sEffectPatience);
+        return mWindow.waitForProgram([&] { return vesk::FileQuery::exists(capture.c_str()); }, sEffectPatience);
     }));
     ASSERT_TRUE(waitForRegion(9));
     expectTitle(9);

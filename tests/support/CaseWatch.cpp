@@ -110,11 +110,22 @@ void CaseWatch::OnEnvironmentsTearDownEnd(const testing::UnitTest&)
     finish("after the environments' tear-down");
 }
 
+void CaseWatch::watchAfterTheCases(const std::string& stretch)
+{
+    if (mMaker.isCurrent())
+        startWatching(stretch);
+}
+
 void CaseWatch::begin(const std::string& stretch)
 {
     if (!mMaker.isCurrent())
         return;
     note(stretch);
+    startWatching(stretch);
+}
+
+void CaseWatch::startWatching(const std::string& stretch)
+{
     {
         const std::lock_guard<std::mutex> lock(mWatched->mutex);
         mWatched->running = stretch;

@@ -48,6 +48,11 @@ public:
     void OnEnvironmentsTearDownStart(const testing::UnitTest&) override;
     void OnEnvironmentsTearDownEnd(const testing::UnitTest&) override;
 
+    // Watches a stretch of the run after the cases, under its name (the
+    // runner's file is gone then: it is noted only when the stretch is
+    // stopped).
+    void watchAfterTheCases(const std::string& stretch);
+
     // The limit a case has, in seconds.
     static int limitSeconds();
     // "Suite.Case".
@@ -77,6 +82,7 @@ private:
     // noted.
     void finish(const std::string& where);
     void note(const std::string& where);
+    void startWatching(const std::string& stretch);
     void watch(Watched& watched);
     [[noreturn]] void stopHungCase(const std::string& running);
 

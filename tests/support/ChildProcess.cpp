@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -128,15 +129,34 @@ std::string ChildProcess::readAll(std::chrono::milliseconds patience)
 int ChildProcess::wait(std::chrono::milliseconds patience)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    int status = 0;
-    while (mPid > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(mPid, &status, WNOHANG) == mPid) {
-            mPid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return mReaped && WIFEXITED(mWaitStatus) ? WEXITSTATUS(mWaitStatus) : -1;
+}
+
+bool ChildProcess::ended()
+{
+    if (mPid > 0 && waitpid(mPid, &mWaitStatus, WNOHANG) == mPid) {
+        mPid = -1;
+        mReaped = true;
     }
-    return -1;
+    return mPid <= 0;
+}
+
+std::string ChildProcess::ending() const
+{
+    if (mPid > 0)
+        return "is still running";
+    return mReaped ? describeEnding(mWaitStatus) : "never started";
+}
+
+std::string ChildProcess::describeEnding(int waitStatus)
+{
+    if (WIFSIGNALED(waitStatus)) {
+        const int signal = WTERMSIG(waitStatus);
+        return "was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    }
+    return "exited with status " + std::to_string(WEXITSTATUS(waitStatus));
 }
 
 int ChildProcess::run(const std::vector<std::string>& arguments)

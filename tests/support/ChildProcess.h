@@ -42,6 +42,14 @@ public:
     // past its ctest limit, however slow a busy machine runs the child.
     std::string readLine(std::chrono::milliseconds patience = sPatience);
     int wait(std::chrono::milliseconds patience = sPatience);
+    // Whether the child has ended, asked without waiting (true for a child
+    // that never started); an ended child is reaped and its ending kept.
+    bool ended();
+    // How the child ended, for a message ("exited with status 3", "was
+    // ended by signal 6 (Aborted)").
+    std::string ending() const;
+    // How a process with this wait status ended, in those words.
+    static std::string describeEnding(int waitStatus);
 
     // Runs a program to its end; its exit status or -1.
     static int run(const std::vector<std::string>& arguments);
@@ -61,6 +69,8 @@ private:
 
     const MakerProcess mMaker;
     pid_t mPid = -1;
+    bool mReaped = false;
+    int mWaitStatus = 0;
     int mOutput = -1;
     std::string mPending;
 };

@@ -6,7 +6,8 @@
 // own, and is watched (CaseWatch): a case that hangs is stopped, and one
 // that ends the process is named. A process a case forks never runs the
 // test framework on (StrayProcessGuard), and whatever a case leaves running
-// ends with the test program (TestProcess).
+// ends with the test program (TestProcess), also when the test process
+// ends by a signal or a sanitizer's report (ReapingParent).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "support/CaseStart.h"
 #include "support/CaseWatch.h"
+#include "support/ReapingParent.h"
 #include "support/StrayProcessGuard.h"
 #include "support/TempFolder.h"
 #include "support/TestProcess.h"
@@ -56,6 +58,7 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+    corvane_test::ReapingParent::startTestProcess();
     corvane_test::TestProcess::mark();
     setHeadlessEnvironment();
     if (chdir(CORVANE_BINARY_DIR) != 0) {
@@ -70,18 +73,19 @@ int main(int argc, char** argv)
     listeners.Append(new corvane_test::CaseStart());
     corvane_test::CaseWatch* watch = new corvane_test::CaseWatch();
     listeners.Append(watch);
-    listeners.Append(new corvane_test::StrayProcessGuard());
+    corvane_test::StrayProcessGuard* strays = new corvane_test::StrayProcessGuard();
+    listeners.Append(strays);
     int status = RUN_ALL_TESTS();
+    // A stray that reported outside the case it came from fails the program;
+    // a forked process that never ends is stopped as a hung case is.
+    watch->watchAfterTheCases("the end of the processes the cases forked");
+    if (!strays->reportTheRest())
+        status = 1;
     // Its thread stops before the leak check.
     delete listeners.Release(watch);
     // A process a case left running would hold the entry's output open
     // until ctest's limit.
     corvane_test::TestProcess::endDescendants();
-    // A stray that reported after the last case's end fails the program.
-    for (const std::string& report : corvane_test::TestProcess::takeStrayReports()) {
-        std::printf("[  STRAY   ] %s\n", report.c_str());
-        status = 1;
-    }
 #if defined(__SANITIZE_ADDRESS__)
     // Check for leaks now, while the driver's worker threads sit idle: at exit
     // they are being torn down as LeakSanitizer stops the world, which now and

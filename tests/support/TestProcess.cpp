@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@ pid_t sTestPid = 0;
 // A pipe every forked child inherits (a started program does not): a
 // stray writes its report into it, and the test process reads it.
 int sReports[2] = {-1, -1};
+constexpr char sOriginEnd = '\t';
 
 // The process's parent, from /proc/PID/stat: "PID (COMMAND) STATE PPID
 // ...", where the command may hold anything; 0 when the process has gone.
@@ -64,6 +67,30 @@ std::vector<pid_t> children()
     return found;
 }
 
+// Appends what the strays have written so far to the text; false once
+// none can write any more (every forked process has ended or started
+// another program).
+bool readReports(std::string& text)
+{
+    char buffer[PIPE_BUF];
+    ssize_t count = 0;
+    while (sReports[0] >= 0 && (count = read(sReports[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, size_t(count));
+    return sReports[0] >= 0 && count < 0 && (errno == EAGAIN || errno == EINTR);
+}
+
+std::vector<TestProcess::StrayReport> parseReports(const std::string& text)
+{
+    std::vector<TestProcess::StrayReport> reports;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t end = line.find(sOriginEnd);
+        if (end != std::string::npos)
+            reports.push_back({line.substr(0, end), line.substr(end + 1)});
+    }
+    return reports;
+}
+
 } // namespace
 
 void TestProcess::mark()
@@ -81,15 +108,18 @@ bool TestProcess::isCurrent()
     return getpid() == sTestPid;
 }
 
-void TestProcess::endStray(const std::string& where)
+void TestProcess::endStray(const std::string& origin, const std::string& where)
 {
-    std::string report = "process " + std::to_string(getpid()) + ", forked from the test process, reached " + where +
-                         ": a process a case forks must end with exit or _exit, never return from the case or "
-                         "throw out of it";
-    // One write keeps a report whole among the reports of other strays.
+    const std::string message = "process " + std::to_string(getpid()) + ", forked from the test process in " +
+                                origin + ", reached " + where +
+                                ": a process a case forks must end with exit or _exit, never return from the case "
+                                "or throw out of it";
+    // One write keeps a report whole among the reports of other strays; the
+    // origin comes first, before a tab, which no name of a case holds.
+    std::string report = origin + sOriginEnd + message;
     report.resize(std::min<size_t>(report.size(), PIPE_BUF - 1));
     report += '\n';
-    const std::string line = "\n[  STRAY   ] " + report;
+    const std::string line = "\n[  STRAY   ] " + message + "\n";
     ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
     if (sReports[1] >= 0)
         ignored = write(sReports[1], report.data(), report.size());
@@ -97,18 +127,24 @@ void TestProcess::endStray(const std::string& where)
     _exit(sStrayStatus);
 }
 
-std::vector<std::string> TestProcess::takeStrayReports()
+std::vector<TestProcess::StrayReport> TestProcess::takeStrayReports()
 {
     std::string text;
-    char buffer[PIPE_BUF];
-    ssize_t count;
-    while (sReports[0] >= 0 && (count = read(sReports[0], buffer, sizeof(buffer))) > 0)
-        text.append(buffer, size_t(count));
-    std::vector<std::string> reports;
-    std::istringstream lines(text);
-    for (std::string report; std::getline(lines, report);)
-        reports.push_back(report);
-    return reports;
+    readReports(text);
+    return parseReports(text);
+}
+
+std::vector<TestProcess::StrayReport> TestProcess::awaitForkedProcesses()
+{
+    std::string text;
+    if (sReports[1] >= 0)
+        close(sReports[1]);
+    sReports[1] = -1;
+    for (bool open = sReports[0] >= 0; open;) {
+        pollfd entry{sReports[0], POLLIN, 0};
+        open = (poll(&entry, 1, -1) >= 0 || errno == EINTR) && readReports(text);
+    }
+    return parseReports(text);
 }
 
 void TestProcess::endDescendants()

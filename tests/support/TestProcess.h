@@ -24,17 +24,31 @@ public:
     // Whether the calling process is the test process.
     static bool isCurrent();
 
-    // Ends the calling process, which is not the test process, at once: the
-    // message names where it came to and goes to the error stream and to
-    // the test process. Nothing of the test framework's or of the parent's
-    // runs in it any more.
-    [[noreturn]] static void endStray(const std::string& where);
+    // What an ended stray reported: the case it came from (the stretch of
+    // the run it was forked in, outside a case) and a message that names
+    // it and where the stray came to.
+    struct StrayReport
+    {
+        std::string origin;
+        std::string message;
+    };
+
+    // Ends the calling process, which is not the test process, at once: its
+    // report goes to the error stream and to the test process. Nothing of
+    // the test framework's or of the parent's runs in it any more.
+    [[noreturn]] static void endStray(const std::string& origin, const std::string& where);
     // The reports of the processes ended so since the last call, oldest
     // first.
-    static std::vector<std::string> takeStrayReports();
+    static std::vector<StrayReport> takeStrayReports();
+    // Waits, once the cases are done, until every process forked from the
+    // test process has ended or started another program, so that a stray
+    // still on its way out of a case reports before what is left is
+    // ended; the reports of the processes ended so since the last take.
+    static std::vector<StrayReport> awaitForkedProcesses();
 
-    // Kills every process below the test process, however deep and
-    // wherever it moved, and reaps it.
+    // Kills every process below the calling process (the test process, or
+    // the parent that started it), however deep and wherever it moved, and
+    // reaps it.
     static void endDescendants();
 
     // The status a process ended by endStray exits with.

@@ -1,5 +1,7 @@
 #include "support/XDisplayDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -21,10 +23,11 @@ constexpr const char* PATTERN_SPECIALS = "\\^$.|?*+()[]{}";
 
 XDisplayDriver::XDisplayDriver(int windowHeight) : mWindowHeight(windowHeight) {}
 
-bool XDisplayDriver::find(const std::string& title, std::chrono::milliseconds patience)
+bool XDisplayDriver::find(const std::string& title, ChildProcess& program, std::chrono::milliseconds patience)
 {
+    mProgram = &program;
     const std::string pattern = titlePattern(title);
-    const bool found = waitUntil(
+    const bool found = waitForProgram(
         [&] {
             ChildProcess search({"xdotool", "search", "--onlyvisible", "--name", pattern});
             mWindow = search.readLine();
@@ -102,7 +105,27 @@ vesk::SmartReference<vesk::Image> XDisplayDriver::capture(const std::string& scr
 
 bool XDisplayDriver::waitForFrames(int count, std::chrono::milliseconds patience)
 {
-    return mFrames.waitForFrames(count, patience);
+    if (!mFrames.startCount())
+        return false;
+    int frames = 0;
+    return waitForProgram(
+        [&] {
+            frames += mFrames.takeFrames();
+            return frames >= count;
+        },
+        patience);
+}
+
+bool XDisplayDriver::waitForProgram(const std::function<bool()>& condition, std::chrono::milliseconds patience)
+{
+    // Asked after the condition: an effect the program left as it ended
+    // still counts.
+    bool ended = false;
+    const bool met = waitUntil([&] { return condition() || (ended = !mProgram || mProgram->ended()); }, patience);
+    if (ended)
+        ADD_FAILURE() << (mProgram ? "the program " + mProgram->ending() : "no program was given (find)")
+                      << " while its effect was awaited";
+    return met && !ended;
 }
 
 std::string XDisplayDriver::titlePattern(const std::string& title)

@@ -13,12 +13,16 @@
 
 namespace corvane_test {
 
+class ChildProcess;
+
 // Drives one top-level window of the X display named by DISPLAY as a user
 // would, through `xdotool` and `xwd` run as child processes, with no window
 // manager: the window is found by its exact title and given the focus
 // directly; keys and buttons go to the focused window. Points are the
 // window's own, y up from its bottom-left corner as the editor's points are.
-// Every call is bounded; each returns false when its tool failed.
+// Every call is bounded; each returns false when its tool failed. Every
+// wait for the window stops as soon as the program that opened it has
+// ended, with a failure that says how it ended.
 class XDisplayDriver
 {
 public:
@@ -29,8 +33,9 @@ public:
 
     // Waits until a window with exactly this title shows (a window is named
     // before it is mapped, and an unmapped one takes no focus) and takes it,
-    // its frames counted from then on.
-    bool find(const std::string& title, std::chrono::milliseconds patience);
+    // its frames counted from then on. The program is the one that opens
+    // it, and must outlive the driver's waits for it.
+    bool find(const std::string& title, ChildProcess& program, std::chrono::milliseconds patience);
     // Gives the window the input focus and waits until it has it.
     bool focus();
     // The window's title now; empty when it cannot be read.
@@ -57,6 +62,8 @@ public:
     // Waits until the window has presented the number of frames after
     // everything sent to it so far.
     bool waitForFrames(int count, std::chrono::milliseconds patience);
+    // Waits until the condition, an effect of the program, holds.
+    bool waitForProgram(const std::function<bool()>& condition, std::chrono::milliseconds patience);
 
     // A title as a pattern that matches exactly it.
     static std::string titlePattern(const std::string& title);
@@ -68,6 +75,7 @@ private:
     bool xdotool(std::vector<std::string> arguments) const;
 
     int mWindowHeight;
+    ChildProcess* mProgram = nullptr;
     std::string mWindow;
     std::map<int, std::chrono::steady_clock::time_point> mLastPress;
     XFrameWatch mFrames;

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/XDisplayDriver.h"
-
 // Last: the protocol headers define macros (min, max) that the standard
 // library's headers would take for their own names.
 #include <X11/Xlib.h>
@@ -96,7 +94,7 @@ bool XFrameWatch::watch(const std::string& window)
     return true;
 }
 
-bool XFrameWatch::waitForFrames(int count, std::chrono::milliseconds patience)
+bool XFrameWatch::startCount()
 {
     if (!mDisplay)
         return false;
@@ -104,19 +102,13 @@ bool XFrameWatch::waitForFrames(int count, std::chrono::milliseconds patience)
     // begun before the latest input.
     XSync(mDisplay, False);
     takeFrames();
-    int frames = 0;
-    return XDisplayDriver::waitUntil(
-        [&] {
-            frames += takeFrames();
-            return frames >= count;
-        },
-        patience);
+    return true;
 }
 
 int XFrameWatch::takeFrames()
 {
     int frames = 0;
-    while (XPending(mDisplay) > 0) {
+    while (mDisplay && XPending(mDisplay) > 0) {
         XEvent event;
         XNextEvent(mDisplay, &event);
         if (event.type != mEventBase + XDamageNotify)

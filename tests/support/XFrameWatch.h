@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "support/MakerProcess.h"
@@ -29,15 +28,15 @@ public:
     // watched before; false when the display, its damage reports or the
     // window are missing.
     bool watch(const std::string& window);
-    // Waits until the window has presented the given number of frames after
-    // everything sent to the display so far; false when it does not within
-    // the patience or nothing is watched.
-    bool waitForFrames(int count, std::chrono::milliseconds patience);
+    // Starts a count of the frames the window presents after everything
+    // sent to the display so far; false when nothing is watched.
+    bool startCount();
+    // The whole frames among the reports that have arrived since the count
+    // started or the last call.
+    int takeFrames();
 
 private:
     void close();
-    // Counts the whole frames among the reports that have arrived.
-    int takeFrames();
 
     const MakerProcess mMaker;
     _XDisplay* mDisplay = nullptr;

@@ -4,8 +4,10 @@
 // tear-down: in any test program, not only in the harness's own. A child
 // that returns from the case body or throws out of it ends at the case's
 // end, failing the parent's case, and leaves the parent's program and
-// folder alone; a hung child, an orphaned grandchild and a program a case
-// started and left running end with the test program.
+// folder alone; one that leaves during a later case or after the cases is
+// named on its own case;
+// a hung child, an orphaned grandchild and a program a case started and
+// left running end with the test program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -62,6 +64,55 @@ TEST(CaseChildren, DISABLED_AChildThatReturnsEndsAtTheCasesEnd)
 TEST(CaseChildren, DISABLED_AChildThatThrowsEndsAtTheCasesEnd)
 {
     forkAChildThatLeaves(LEAVING_BY_THROW);
+}
+
+// A child that returns from its case once it is let go, never waited for
+// by the case.
+pid_t sLateChild = 0;
+int sLetGo = -1;
+
+void forkALateChild()
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::fflush(nullptr);
+    sLateChild = fork();
+    ASSERT_GE(sLateChild, 0);
+    if (sLateChild == 0) {
+        close(ends[1]);
+        char byte;
+        ASSERT_EQ(read(ends[0], &byte, 1), 0);
+        return;
+    }
+    close(ends[0]);
+    sLetGo = ends[1];
+}
+
+// The late child is let go by the next case, which waits until it has
+// reported: the report comes during that case, which must not fail for it.
+TEST(CaseChildren, DISABLED_AChildThatReturnsAfterItsCaseIsNamedOnIt)
+{
+    forkALateChild();
+}
+
+TEST(CaseChildren, DISABLED_ACaseAfterALateChildPasses)
+{
+    ASSERT_GT(sLateChild, 0) << "runs after the case with the late child";
+    close(sLetGo);
+    ASSERT_EQ(waitpid(sLateChild, nullptr, 0), sLateChild);
+}
+
+// The late child is let go once the cases are done: the test program waits
+// for it and names it on its case.
+class CaseChildrenAfterTheCases : public testing::Test
+{
+public:
+    static void TearDownTestSuite() { close(sLetGo); }
+};
+
+TEST_F(CaseChildrenAfterTheCases, DISABLED_AChildThatReturnsIsNamedOnItsCase)
+{
+    forkALateChild();
 }
 
 // The child's own child, orphaned at once, holds the pipe the case waits on
