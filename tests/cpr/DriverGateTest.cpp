@@ -39,7 +39,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr int64_t sMiB = int64_t(1) << 20;
+constexpr int64_t sOneMiB = int64_t(1) << 20;
 
 cpr::BufferDesc smallBuffer()
 {
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         corvane_test::GLTest::SetUp();
-        leaveRoom(400 * sMiB);
+        leaveRoom(400 * sOneMiB);
         corvane_test::makeShader(mShader, corvane_test::kPositionVertex, corvane_test::kUniformColorPixel);
         corvane_test::makeBuffer(mVertices, smallBuffer().data, smallBuffer().size);
         cpr::RenderBufferDesc color;
@@ -159,7 +159,7 @@ TEST_F(DriverGateGL, AfterTheDriverRanOutNothingReachesItUntilItsRoomIsBack)
                 EXPECT_FALSE(cpr::Buffer().create(smallBuffer()));
             }
             // The room the driver had is gone.
-            leaveRoom(-sMiB);
+            leaveRoom(-sOneMiB);
             recorder.clear();
             GLCallRecorder calls;
             EXPECT_EQ(askForEach(), none);
@@ -168,7 +168,7 @@ TEST_F(DriverGateGL, AfterTheDriverRanOutNothingReachesItUntilItsRoomIsBack)
                 EXPECT_EQ(calls.count(call), 0u) << call;
         }
         EXPECT_EQ(recorder.messages(), way.logged);
-        leaveRoom(400 * sMiB);
+        leaveRoom(400 * sOneMiB);
         recorder.clear();
         GLCallRecorder calls;
         EXPECT_EQ(askForEach(), all) << "made once the room is back";
@@ -182,7 +182,7 @@ namespace {
 
 // Bytes the limit leaves unmapped when the driver is run out: enough for
 // the sanitiser's own bookkeeping once a buffer no longer fits.
-constexpr uint64_t sLeftUnmapped = 28 * uint64_t(sMiB);
+constexpr uint64_t sLeftUnmapped = 28 * uint64_t(sOneMiB);
 
 // Maps what is left under the limit but the given bytes, as growth that no
 // check sees would, while it lives.
@@ -222,11 +222,11 @@ using DriverGateProcess = DriverGateGL;
 // the room is back.
 TEST_F(DriverGateProcess, DISABLED_BuffersRunTheDriverOutUnderARealLimit)
 {
-    const uint64_t sizes[] = {5 * uint64_t(sMiB), 12 * uint64_t(sMiB), 3 * uint64_t(sMiB)};
-    const std::vector<uint8_t> bytes(12 * sMiB, 0x5a);
+    const uint64_t sizes[] = {5 * uint64_t(sOneMiB), 12 * uint64_t(sOneMiB), 3 * uint64_t(sOneMiB)};
+    const std::vector<uint8_t> bytes(12 * sOneMiB, 0x5a);
     for (const uint64_t size : sizes) {
         SCOPED_TRACE(size);
-        const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sDriverReserve + 512 * uint64_t(sMiB));
+        const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sDriverReserve + 512 * uint64_t(sOneMiB));
         const corvane_test::InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps);
         ASSERT_TRUE(cpr::Buffer().create(smallBuffer())) << "the check reads the room";
         std::vector<cpr::Buffer> buffers(64);
