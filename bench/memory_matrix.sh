@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The tools at the edge of memory: meshimport, render and scenedump of one
 # build run under address-space limits (ulimit -v) at several rasteriser
-# thread counts (LP_NUM_THREADS) on three models (one triangle, 200,000
-# groups of one triangle, one grid of 2,000,000 triangles), and a table
-# shows how each run ended: 0, a clean refusal (1), or the signal that
-# ended it (SEGV, ABRT, ...). No run may end by a signal.
+# thread counts (LP_NUM_THREADS; "d" leaves it to the driver) on five
+# models (one triangle; 200,000 groups of one triangle each, with its own
+# vertices or all naming the same three; 20,000 objects of four triangles;
+# one grid of 2,000,000 triangles), each run REPEATS times, and a table
+# shows how each run ended: 0, a clean refusal (1), the signal that ended
+# it (SEGV, ABRT, ...), or D for a success whose output (the scene written,
+# the picture, the dump) differs from the run without a limit. Repeats that
+# ended differently show each ending, joined by "/". No run may end by a
+# signal, and no success may differ.
 #
 #   bench/memory_matrix.sh BUILD [WORK]
 #
 # BUILD is an optimised build tree (its tools/ folder); WORK (default a new
-# temporary folder) keeps the models, the scenes made from them without a
-# limit, and each run's log. LIMITS (GB), THREADS, MODELS, TOOLS and JOBS
-# (runs at once, default 4) narrow or widen the matrix; "-" marks a cell
-# not run.
+# temporary folder) keeps the models, the scenes and outputs made from them
+# without a limit, and each run's log. LIMITS (GB), THREADS, MODELS, TOOLS,
+# REPEATS (default 3) and JOBS (runs at once, default 4) narrow or widen the
+# matrix; "-" marks a cell not run.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1/tools/meshimport ]]; then
@@ -24,9 +29,10 @@ work=${2:-$(mktemp -d)}
 mkdir -p "$work/models" "$work/runs"
 work=$(cd "$work" && pwd)
 limits=${LIMITS:-"0.5 0.75 1.0 1.25 1.5 1.75 2.0 2.25 2.5 2.75 3.0"}
-threads=${THREADS:-"1 2 6 8"}
-models=${MODELS:-"triangle groups200k grid2m"}
+threads=${THREADS:-"1 2 6 8 d"}
+models=${MODELS:-"triangle groups200k shared200k objects20k grid2m"}
 tools=${TOOLS:-"meshimport render scenedump"}
+repeats=${REPEATS:-3}
 jobs=${JOBS:-4}
 
 export SDL_VIDEODRIVER=offscreen
@@ -44,6 +50,14 @@ make_model() {
   groups200k)
     awk 'BEGIN { for (i = 0; i < 200000; i++) { x = i % 500; y = int(i / 500);
       printf "g g%d\nv %d %d 0\nv %d.5 %d 0\nv %d %d.5 0\nf -3 -2 -1\n", i, x, y, x, y, x, y } }' >"$path" ;;
+  shared200k)
+    awk 'BEGIN { printf "v 0 0 0\nv 1 0 0\nv 0 1 0\n"; for (i = 0; i < 200000; i++) printf "g g%d\nf 1 2 3\n", i }' \
+      >"$path" ;;
+  objects20k)
+    awk 'BEGIN { for (i = 0; i < 20000; i++) { x = i % 200; y = int(i / 200);
+      printf "g o%d\nv %d %d 0\nv %d.4 %d 0\nv %d.8 %d 0\nv %d %d.4 0\nv %d.4 %d.4 0\nv %d.8 %d.4 0\n", i,
+        x, y, x, y, x, y, x, y, x, y, x, y;
+      printf "f -6 -5 -2\nf -6 -2 -3\nf -5 -4 -1\nf -5 -1 -2\n" } }' >"$path" ;;
   grid2m)
     awk 'BEGIN { n = 1001; for (j = 0; j < n; j++) for (i = 0; i < n; i++) printf "v %d %d 0\n", i, j;
       for (j = 0; j < n - 1; j++) for (i = 0; i < n - 1; i++) { a = j * n + i + 1; b = a + 1; c = a + n; d = c + 1;
@@ -54,35 +68,47 @@ make_model() {
 
 for model in $models; do
   make_model "$model"
-  # The scene render and scenedump read, made by this build without a limit.
-  scene=$work/models/$model.$(basename "$build").cvscene
-  [[ -s $scene ]] || "$build/tools/meshimport" "$work/models/$model.obj" "$scene" >/dev/null 2>&1 ||
+  # The scene render and scenedump read, made by this build without a limit,
+  # and what each tool gives without a limit, which every success must give.
+  base=$work/models/$model.$(basename "$build")
+  [[ -s $base.cvscene ]] || "$build/tools/meshimport" "$work/models/$model.obj" "$base.cvscene" >/dev/null 2>&1 ||
     { echo "meshimport of $model failed without a limit" >&2; exit 1; }
+  [[ -s $base.png ]] || "$build/tools/render" "$base.cvscene" "$base.png" >/dev/null 2>&1 ||
+    { echo "render of $model failed without a limit" >&2; exit 1; }
+  [[ -s $base.dump ]] || "$build/tools/scenedump" "$base.cvscene" >"$base.dump" 2>/dev/null ||
+    { echo "scenedump of $model failed without a limit" >&2; exit 1; }
 done
 
 # One run: its exit status, or the signal's name, into its own file. A
 # cell that WORK already holds is not run again, so a matrix cut short can
 # be finished later.
 run_cell() {
-  local tool=$1 model=$2 count=$3 limit=$4
-  local name=$tool.$model.$count.$limit
+  local tool=$1 model=$2 count=$3 limit=$4 repeat=$5
+  local name=$tool.$model.$count.$limit.$repeat
   [[ -s $work/runs/$name.status ]] && return
-  local scene=$work/models/$model.$(basename "$build").cvscene
-  local arguments
+  local base=$work/models/$model.$(basename "$build")
+  local arguments output reference
   case $tool in
-  meshimport) arguments=("$work/models/$model.obj" "$work/runs/$name.cvscene") ;;
-  render) arguments=("$scene" "$work/runs/$name.png") ;;
-  scenedump) arguments=("$scene") ;;
+  meshimport) arguments=("$work/models/$model.obj" "$work/runs/$name.cvscene") output=$work/runs/$name.cvscene
+    reference=$base.cvscene ;;
+  render) arguments=("$base.cvscene" "$work/runs/$name.png") output=$work/runs/$name.png reference=$base.png ;;
+  scenedump) arguments=("$base.cvscene") output=$work/runs/$name.log reference=$base.dump ;;
   esac
   local kb
   kb=$(awk -v g="$limit" 'BEGIN { printf "%d", g * 1024 * 1024 }')
   local status=0
   (
     ulimit -v "$kb"
-    LP_NUM_THREADS=$count exec timeout -s KILL 900 "$build/tools/$tool" "${arguments[@]}"
-  ) >"$work/runs/$name.log" 2>&1 || status=$?
+    [[ $count == d ]] && unset LP_NUM_THREADS || export LP_NUM_THREADS=$count
+    exec timeout -s KILL 900 "$build/tools/$tool" "${arguments[@]}"
+  ) >"$work/runs/$name.log" 2>"$work/runs/$name.err" || status=$?
+  # The dump is the standard output alone; the other tools' outputs are
+  # their files.
+  if ((status == 0)) && ! cmp -s "$output" "$reference"; then
+    status=D
+  fi
   rm -f "$work/runs/$name.cvscene" "$work/runs/$name.png"
-  if ((status > 128)); then
+  if [[ $status =~ ^[0-9]+$ ]] && ((status > 128)); then
     status=$(kill -l $((status - 128)))
   fi
   echo "$status" >"$work/runs/$name.status"
@@ -94,7 +120,9 @@ for tool in $tools; do
   for model in $models; do
     for count in $threads; do
       for limit in $limits; do
-        echo "$tool $model $count $limit"
+        for ((repeat = 1; repeat <= repeats; repeat++)); do
+          echo "$tool $model $count $limit $repeat"
+        done
       done
     done
   done
@@ -102,20 +130,25 @@ done | xargs -P "$jobs" -L 1 bash -c 'run_cell "$@"' _ 2>/dev/null
 
 # The table: one row per tool, model and thread count, one column per limit.
 printf '%-11s %-11s %-3s' tool model thr
-for limit in $limits; do printf ' %5s' "$limit"; done
+for limit in $limits; do printf ' %7s' "$limit"; done
 printf '\n'
-signals=0
+signals=0 differing=0
 for tool in $tools; do
   for model in $models; do
     for count in $threads; do
       printf '%-11s %-11s %-3s' "$tool" "$model" "$count"
       for limit in $limits; do
-        status=$(cat "$work/runs/$tool.$model.$count.$limit.status" 2>/dev/null || echo -)
-        [[ $status =~ ^[0-9]+$|^-$ ]] || signals=$((signals + 1))
-        printf ' %5s' "$status"
+        endings=
+        for ((repeat = 1; repeat <= repeats; repeat++)); do
+          status=$(cat "$work/runs/$tool.$model.$count.$limit.$repeat.status" 2>/dev/null || echo -)
+          [[ $status =~ ^[0-9]+$|^-$|^D$ ]] || signals=$((signals + 1))
+          [[ $status == D ]] && differing=$((differing + 1))
+          [[ /$endings/ == */$status/* ]] || endings=${endings:+$endings/}$status
+        done
+        printf ' %7s' "$endings"
       done
       printf '\n'
     done
   done
 done
-echo "runs ended by a signal: $signals (logs in $work/runs)"
+echo "runs ended by a signal: $signals; successes that differ: $differing (logs in $work/runs)"

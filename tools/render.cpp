@@ -19,7 +19,8 @@
 // line on standard output, when the file cannot be read or nothing can be
 // drawn, and without writing, naming the shader, when a shader it asked for
 // did not build; 2 for bad arguments. Memory that runs out as the file is
-// read is such a failure, its line saying "out of memory".
+// read, or in the driver as the picture is drawn, is such a failure, its
+// line saying "out of memory".
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -43,6 +44,7 @@
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
+#include "cpr/src/DriverGate.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ShaderFailures.h"
 #include "toolsupport/ToolDevice.h"
@@ -256,6 +258,10 @@ int main(int argc, char** argv)
     const SmartReference<vesk::Image> picture = capture(*scene, *camera, arguments, renderers);
     if (shaderFailures.report("render"))
         return 1;
+    if (cpr::DriverGate::runOuts("render") != 0) {
+        std::printf("render: out of memory, the driver ran out as the picture was drawn\n");
+        return 1;
+    }
     if (!picture) {
         std::fprintf(stderr, "render: the picture could not be drawn\n");
         return 1;

@@ -231,8 +231,11 @@ TEST_F(AddressSpaceTest, TheLimitIsReadWithWhatTheProcessMapsNotAtEachRequest)
 }
 
 // Memory the program freed and its allocator keeps for reuse serves a new
-// request without mapping more: it counts as room, so that after a refusal
-// deleting what took the room makes requests granted again.
+// request without mapping more: it counts as room for a request the
+// allocator serves from its freed chunks, so that after a refusal deleting
+// what took the room makes such requests granted again. A larger request
+// is mapped on its own: the freed chunks, scattered through the heap, are
+// never room for it as one block.
 uint64_t sHeldFreed = 0;
 
 uint64_t heldFreed()
@@ -250,11 +253,17 @@ TEST_F(AddressSpaceTest, MemoryTheAllocatorHoldsFreedCountsAsRoom)
         bool granted;
     } cases[] = {
         {0, 0, 1, false},
-        {0, 100 * sMiB, 100 * sMiB, true},
-        {0, 100 * sMiB, 100 * sMiB + 1, false},
-        {-int64_t(64 * sMiB), 100 * sMiB, 36 * sMiB, true},
-        {-int64_t(64 * sMiB), 100 * sMiB, 36 * sMiB + 1, false},
-        {int64_t(10 * sMiB), 1, 10 * sMiB + 1, true},
+        {0, 100 * sMiB, 1, true},
+        {0, 100 * sMiB, AddressSpace::sHeapRequest, true},
+        {0, 100 * sMiB, AddressSpace::sHeapRequest + 1, false},
+        {0, 100 * sMiB, 36 * sMiB, false},
+        {0, 100 * sMiB, 100 * sMiB, false},
+        {-int64_t(64 * sMiB), 100 * sMiB, 4096, true},
+        {-int64_t(64 * sMiB), 64 * sMiB, 4096, false},
+        {0, 4096, 4096, true},
+        {0, 4096, 4097, false},
+        {int64_t(10 * sMiB), 1, 10 * sMiB, true},
+        {int64_t(10 * sMiB), 1, 10 * sMiB + 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.freed) + " " + std::to_string(c.bytes));
@@ -272,7 +281,7 @@ TEST_F(AddressSpaceTest, MemoryTheAllocatorHoldsFreedCountsAsRoom)
     sHeldFreed = 300 * sMiB;
     for (int i = 0; i < 100; ++i)
         EXPECT_TRUE(space.roomFor(48)) << i;
-    EXPECT_TRUE(space.roomFor(50 * sMiB, 0));
+    EXPECT_FALSE(space.roomFor(50 * sMiB, 0));
     sHeldFreed = 0;
 }
 

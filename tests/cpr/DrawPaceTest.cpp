@@ -144,10 +144,12 @@ TEST_F(DrawPaceGL, EachPartBeginsWhereTheLastEnded)
         bool indexed;
     } cases[] = {{"indices", true}, {"vertices", false}};
     const InstalledAddressSpace installed(mStatm.c_str());
-    leaveReserve(AddressSpace::sDriverReserve / 4);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Made while there is room: the target asks for it as a buffer does.
+        leaveReserve(AddressSpace::sDriverReserve * 2);
         const corvane_test::ColorTarget target(8, 8);
+        leaveReserve(AddressSpace::sDriverReserve / 4);
         Render::setClearColor(0, 0, 0, 1);
         Render::clear(cpr::CLEAR_COLOR);
         constexpr uint32_t sCount = DrawPace::sPart + 3;

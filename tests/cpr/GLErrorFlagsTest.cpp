@@ -31,7 +31,6 @@ TEST_F(GLErrorFlagsGL, AnErrorLeftByEarlierCodeIsReportedWhenAnObjectIsCreated)
     {
         const char* name;
         std::function<bool()> create;
-        const char* function;
     };
     cpr::Texture texture;
     cpr::RenderBuffer renderBuffer;
@@ -39,18 +38,17 @@ TEST_F(GLErrorFlagsGL, AnErrorLeftByEarlierCodeIsReportedWhenAnObjectIsCreated)
     cpr::Buffer buffer;
     const uint8_t bytes[16] = {};
     const Case cases[] = {
-        {"texture", [&] { return texture.create(corvane_test::textureDesc(2, 2), nullptr); }, "create"},
-        {"render buffer", [&] { return renderBuffer.create(corvane_test::renderBufferDesc(2, 2)); }, "create"},
+        {"texture", [&] { return texture.create(corvane_test::textureDesc(2, 2), nullptr); }},
+        {"render buffer", [&] { return renderBuffer.create(corvane_test::renderBufferDesc(2, 2)); }},
         {"frame buffer",
-         [&] { return frameBuffer.create(corvane_test::frameBufferDesc({{0, &renderBuffer}})); }, "create"},
+         [&] { return frameBuffer.create(corvane_test::frameBufferDesc({{0, &renderBuffer}})); }},
         {"buffer",
          [&] {
              cpr::BufferDesc desc;
              desc.size = sizeof(bytes);
              desc.data = bytes;
              return buffer.create(desc);
-         },
-         "onCreate"},
+         }},
     };
     for (const Case& c : cases) {
         // Code outside the device raises an error and never reads it.
@@ -60,7 +58,7 @@ TEST_F(GLErrorFlagsGL, AnErrorLeftByEarlierCodeIsReportedWhenAnObjectIsCreated)
         EXPECT_TRUE(c.create()) << c.name;
         // The first one, once, and the object is made all the same.
         ASSERT_EQ(recorder.messages(), std::vector<std::string>{"GL error 0x0500 raised earlier"}) << c.name;
-        EXPECT_EQ(recorder.reports()[0].function, c.function) << c.name;
+        EXPECT_EQ(recorder.reports()[0].function, "create") << c.name;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.name;
     }
     // Nothing pending, nothing reported.

@@ -79,20 +79,30 @@ bool AddressSpace::roomFor(uint64_t bytes, uint64_t overhead)
 
 bool AddressSpace::fits(uint64_t bytes)
 {
-    if (mMapped + mHandedOut + bytes + sDriverReserve <= mLimit + mFree)
+    const uint64_t needed = mMapped + mHandedOut + bytes + sDriverReserve;
+    if (needed <= mLimit)
         return true;
+    if (bytes > sHeapRequest)
+        return false;
     // Counting what the allocator holds freed walks its free lists: done
     // only when the mapping alone leaves too little room.
-    if (mFreeRead)
-        return false;
-    mFreeRead = true;
-    mFree = mFreeBytes ? mFreeBytes() : 0;
-    return mMapped + mHandedOut + bytes + sDriverReserve <= mLimit + mFree;
+    if (!mFreeRead) {
+        mFreeRead = true;
+        mFree = mFreeBytes ? mFreeBytes() : 0;
+    }
+    return needed <= mLimit + mFree;
 }
 
 bool AddressSpace::driverRoom()
 {
     return left() >= sDriverReserve;
+}
+
+bool AddressSpace::driverMayAllocate()
+{
+    if (mDriverOut && driverRoom())
+        mDriverOut = false;
+    return !mDriverOut;
 }
 
 bool AddressSpace::limited()

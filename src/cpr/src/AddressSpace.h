@@ -44,11 +44,17 @@ public:
     // allocates beside its buffers meanwhile (a mesh's own copy of what
     // it uploads, a reader's lists), which grows with them.
     static constexpr uint64_t sShare = 4;
-    // What a buffer counts for beside its bytes: the objects made with it
-    // (a mesh object, a vertex array, the driver's own records) outweigh
-    // a small buffer; a part of one triangle grows the process by about
-    // 6 KiB for its two buffers.
+    // What an object made in the driver's name (a buffer, a texture, a
+    // render or frame buffer, a vertex layout) counts for beside its bytes:
+    // the objects made with it (a mesh object, the driver's own records)
+    // outweigh a small buffer; a part of one triangle grows the process by
+    // about 6 KiB for its two buffers and its vertex layout.
     static constexpr uint64_t sPerBuffer = uint64_t(64) << 10;
+    // The largest request the C library's allocator serves from the chunks
+    // it holds freed (its threshold for mapping a block on its own, at
+    // start): a larger one takes address space of its own, however much
+    // lies freed in scattered chunks.
+    static constexpr uint64_t sHeapRequest = uint64_t(128) << 10;
     static constexpr const char* sProcessMaps = "/proc/self/statm";
 
     // The bytes the C library's allocator holds freed, ready for reuse
@@ -69,12 +75,14 @@ public:
     AddressSpace(const AddressSpace&) = delete;
     AddressSpace& operator=(const AddressSpace&) = delete;
 
-    // True without a limit, and when bytes more would leave at least the
-    // driver's reserve under it, memory the allocator holds freed counting
-    // as room; then the bytes count as handed out, with the overhead beside
-    // them (sPerBuffer for a buffer, none for plain data). True as well,
-    // reported once, when what the process maps cannot be read: the check
-    // then has nothing to go by.
+    // True without a limit, and when a request of bytes has room: the
+    // address space it can really get, the driver's reserve kept aside.
+    // That is what nothing maps under the limit, and for a request of at
+    // most sHeapRequest, what the allocator holds freed as well; then the
+    // bytes count as handed out, with the overhead beside them (sPerBuffer
+    // for an object made in the driver's name, none for plain data). True
+    // as well, reported once, when what the process maps cannot be read:
+    // the check then has nothing to go by.
     bool roomFor(uint64_t bytes, uint64_t overhead = sPerBuffer);
     // Whether the driver's reserve is free now, read afresh: asked before
     // a step that makes the driver allocate for itself, building a
@@ -88,6 +96,24 @@ public:
     uint64_t left();
     // The report of a step refused for it.
     static constexpr const char* sNoDriverRoom = "out of memory, the address space left is the driver's reserve";
+
+    // The driver said it ran out of memory (GL_OUT_OF_MEMORY, from whatever
+    // call raised it). A driver that ran out may have kept an allocation
+    // that failed, and its next call can dereference it and end the
+    // process: nothing that allocates in the driver is asked of it again
+    // until its room is back.
+    void driverRanOut()
+    {
+        mDriverOut = true;
+        ++mDriverRunOuts;
+    }
+    bool isDriverOut() const { return mDriverOut; }
+    // How often the driver said so, its room back or not.
+    uint64_t getDriverRunOuts() const { return mDriverRunOuts; }
+    // True unless the driver ran out and a reading afresh still does not
+    // show its reserve free (driverRoom); once it does, the driver is asked
+    // again.
+    bool driverMayAllocate();
 
     // The held reserve is given to the driver for a step of its own and
     // taken again after it (as much of it as the driver left free); steps
@@ -159,6 +185,8 @@ private:
     static constexpr unsigned sCauses = 8;
     const char* mRefused[sCauses] = {};
     bool mUnreadableReported = false;
+    bool mDriverOut = false;
+    uint64_t mDriverRunOuts = 0;
 };
 
 } // namespace cpr

@@ -1,18 +1,10 @@
 #include "cpr/src/Buffer.h"
 
-#include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 
 namespace cpr {
-
-namespace {
-
-// A refused buffer is asked for again each frame: logged once until one is
-// made.
-constexpr char sNoRoom[] = "out of memory, %u bytes for the buffer would leave under %u MiB of address space";
-
-} // namespace
 
 Buffer::~Buffer()
 {
@@ -39,14 +31,12 @@ bool Buffer::make(const BufferDesc& desc, const BufferFill* fill, CreateFailure*
     CreateFailure result = CREATE_FAILURE_REFUSED;
     if (!desc.valid(true)) {
         CPR_REPORT("create", "invalid buffer descriptor");
-    } else if (!AddressSpace::get().roomFor(desc.size)) {
-        if (AddressSpace::get().firstRefusal(sNoRoom))
-            CPR_REPORT_ARGS("create", sNoRoom, unsigned(desc.size), unsigned(AddressSpace::sDriverReserve >> 20));
+    } else if (!DriverGate::admit("create", "buffer", desc.size)) {
         result = CREATE_FAILURE_OUT_OF_MEMORY;
     } else if ((result = mDelegate.onCreate(desc, fill)) != CREATE_FAILURE_NONE) {
         CPR_REPORT("create", "delegate creation failed");
     } else {
-        AddressSpace::get().succeeded(sNoRoom);
+        DriverGate::made();
         mDesc = desc;
     }
     if (failure)

@@ -22,7 +22,8 @@ public:
     // Releases the buffer made before, then uploads desc.size bytes. False,
     // with a report, for an invalid description, when GL refuses the
     // buffer or has no memory for it, and when it would leave too little
-    // address space (AddressSpace); the buffer is then not created, and
+    // address space or the driver ran out before (DriverGate); the buffer
+    // is then not created, and
     // failure, when given, says whether memory ran out.
     bool create(const BufferDesc& desc, CreateFailure* failure = nullptr);
     // The same with the contents that fill writes in place of desc.data.

@@ -1,5 +1,6 @@
 #include "cpr/src/FrameBuffer.h"
 
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
@@ -19,6 +20,8 @@ bool FrameBuffer::create(const FrameBufferDesc& desc)
         CPR_REPORT("create", "invalid descriptor");
         return false;
     }
+    if (!DriverGate::admit("create", "frame buffer", 0))
+        return false;
     if (!mDelegate.onCreate()) {
         CPR_REPORT("create", "FrameBuffer delegate creation failed");
         return false;
@@ -44,6 +47,7 @@ bool FrameBuffer::create(const FrameBufferDesc& desc)
     desc.getDimensions(mWidth, mHeight);
     desc.getSamples(mSamples);
     mDesc = desc;
+    DriverGate::made();
     return true;
 }
 

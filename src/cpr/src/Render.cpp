@@ -5,6 +5,7 @@
 
 #include "cpr/src/Capabilities.h"
 #include "cpr/src/ConstInit.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/DriverWork.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/RenderImpl.h"
@@ -56,11 +57,12 @@ const GLShaderParam* currentParam(int16_t index)
 }
 
 // The draw delegate once the current shader is ready to draw; null without
-// a current shader, when nothing is drawn.
+// a current shader, or while the driver is out of memory, when nothing is
+// drawn.
 const GLDraw* prepareDraw()
 {
     const RenderImpl& device = impl();
-    if (!device.mShader)
+    if (!device.mShader || !DriverGate::mayDraw())
         return nullptr;
     device.mShader->getDelegate().onPrepareForDraw();
     return &device.mDraw;
@@ -191,6 +193,8 @@ void Render::setClearColor(float r, float g, float b, float a)
 void Render::clear(uint32_t flags)
 {
     const DriverWork work;
+    if (!DriverGate::mayWork("clear"))
+        return;
     RenderImpl& device = impl();
     GLDraw::clear(flags, device.mBlendStack.top().getDesc().writeMask,
                   device.mRasterStack.top().getDesc().scissorEnable);

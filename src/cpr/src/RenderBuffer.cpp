@@ -1,5 +1,6 @@
 #include "cpr/src/RenderBuffer.h"
 
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/ErrorCallback.h"
 
 namespace cpr {
@@ -17,11 +18,14 @@ bool RenderBuffer::create(const RenderBufferDesc& desc)
     }
     mDelegate.onDestroy();
     mCreated = false;
+    if (!DriverGate::admit("create", "render buffer", desc.bytes()))
+        return false;
     mDesc = desc;
     if (!mDelegate.onCreate(mDesc)) {
         CPR_REPORT("create", "delegate creation failed");
         return false;
     }
+    DriverGate::made();
     mCreated = true;
     return true;
 }

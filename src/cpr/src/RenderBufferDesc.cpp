@@ -31,4 +31,9 @@ bool RenderBufferDesc::valid(bool report) const
     return true;
 }
 
+uint64_t RenderBufferDesc::bytes() const
+{
+    return uint64_t(width) * height * samples * PixelFormatSizes[format < PIXEL_FORMAT_COUNT ? format : 0] / 8;
+}
+
 } // namespace cpr

@@ -12,6 +12,8 @@ struct RenderBufferDesc
     // Checks against the device's capabilities; reports the first problem
     // when report is on.
     bool valid(bool report) const;
+    // The bytes of its storage, every sample counted.
+    uint64_t bytes() const;
 
     uint16_t width = 0;
     uint16_t height = 0;

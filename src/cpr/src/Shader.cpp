@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/DriverWork.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/LibraryBlock.h"
@@ -77,6 +78,8 @@ bool Shader::create(const ShaderCode* const* codes, uint32_t count)
     destroy();
     // The driver compiles and links out of its own room, and running out
     // of it ends the process.
+    if (!DriverGate::mayWork("create"))
+        return false;
     if (!AddressSpace::get().driverRoom()) {
         CPR_REPORT("create", AddressSpace::sNoDriverRoom);
         return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/DriverWork.h"
 #include "cpr/src/Capabilities.h"
 #include "cpr/src/ErrorCallback.h"
@@ -308,6 +309,8 @@ bool ShaderCode::create(const ShaderCodeDesc& desc)
     mDelegate.onDestroy();
     // The driver compiles and links out of its own room, and running out
     // of it ends the process.
+    if (!DriverGate::mayWork("create"))
+        return false;
     if (!AddressSpace::get().driverRoom()) {
         CPR_REPORT("create", AddressSpace::sNoDriverRoom);
         return false;

@@ -1,5 +1,6 @@
 #include "cpr/src/Texture.h"
 
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 
@@ -81,11 +82,15 @@ bool Texture::prepare(const TextureDesc& desc, bool cube, const char* typeMessag
 
 bool Texture::build(const TextureDesc& desc, CubeTextureData faces)
 {
+    if (!DriverGate::admit("create", "texture", desc.bytes()))
+        return false;
     mDesc = desc;
     for (TextureData& face : faces.faces)
         mDesc.determinePitches(face);
-    if (mDelegate.onCreate(mDesc, faces.faces) && mDelegate.onCreateSampler(mDesc.sampler))
+    if (mDelegate.onCreate(mDesc, faces.faces) && mDelegate.onCreateSampler(mDesc.sampler)) {
+        DriverGate::made();
         return true;
+    }
     CPR_REPORT("create", "delegate creation failed");
     mDelegate.onDestroy();
     return false;

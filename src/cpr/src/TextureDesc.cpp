@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cpr/src/Capabilities.h"
+#include "cpr/src/CubeTextureData.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/TextureData.h"
 
@@ -75,6 +76,17 @@ void TextureDesc::determinePitches(TextureData& data) const
         if (levelWidth == 1 && levelHeight == 1 && mipSize(slices, level) == 1)
             return;
     }
+}
+
+uint64_t TextureDesc::bytes() const
+{
+    const uint64_t bits = getPixelFormatBitSize(format);
+    const uint32_t slices = type == TEXTURE_3D ? depth : 1;
+    const uint64_t faces = type == TEXTURE_CUBE ? CUBE_FACE_COUNT : 1;
+    uint64_t total = 0;
+    for (uint32_t level = 0; level < mipLevels; ++level)
+        total += uint64_t(mipSize(width, level)) * mipSize(height, level) * mipSize(slices, level) * bits / 8;
+    return total * faces;
 }
 
 uint32_t TextureDesc::mipSize(uint32_t size, uint32_t level)

@@ -24,6 +24,9 @@ struct TextureDesc
     static uint32_t mipSize(uint32_t size, uint32_t level);
     // Bits per pixel; 0 for a value that is no format.
     static uint32_t getPixelFormatBitSize(uint32_t format);
+    // The bytes of every level of every face or slice, tightly packed: what
+    // the driver keeps for the texture.
+    uint64_t bytes() const;
 
     uint16_t width = 1;
     uint16_t height = 1;

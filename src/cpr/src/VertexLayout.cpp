@@ -1,6 +1,8 @@
 #include "cpr/src/VertexLayout.h"
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/Buffer.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/ErrorCallback.h"
 #include "cpr/src/Render.h"
 
@@ -87,10 +89,16 @@ VertexLayout::~VertexLayout()
 }
 
 bool VertexLayout::create(const VertexLayoutDesc& desc, const Shader* shader, const Buffer* indexBuffer,
-                          const Buffer* const* vertexBuffers, uint32_t count)
+                          const Buffer* const* vertexBuffers, uint32_t count, CreateFailure* failure)
 {
+    CreateFailure unused;
+    CreateFailure& why = failure ? *failure : unused;
+    why = CREATE_FAILURE_REFUSED;
     destroy();
     if (!check(desc, shader, indexBuffer, vertexBuffers, count))
+        return false;
+    why = CREATE_FAILURE_OUT_OF_MEMORY;
+    if (!DriverGate::admit("create", "vertex layout", 0))
         return false;
     VertexLayoutDesc copy = desc;
     copy.computeStrides();
@@ -99,8 +107,12 @@ bool VertexLayout::create(const VertexLayoutDesc& desc, const Shader* shader, co
         names[index] = vertexBuffers[index]->getDelegate().getBuffer();
     if (!mDelegate.onCreate(copy, indexBuffer ? indexBuffer->getDelegate().getBuffer() : 0, names)) {
         CPR_REPORT("create", "delegate creation failed");
+        // The delegate's check told the address space when GL ran out.
+        why = AddressSpace::get().isDriverOut() ? CREATE_FAILURE_OUT_OF_MEMORY : CREATE_FAILURE_REFUSED;
         return false;
     }
+    DriverGate::made();
+    why = CREATE_FAILURE_NONE;
     mDesc = copy;
     mCreated = true;
     return true;
@@ -112,9 +124,9 @@ bool VertexLayout::create(const VertexLayoutDesc& desc, const Shader* shader, co
 }
 
 bool VertexLayout::create(const VertexLayoutDesc& desc, const Shader* shader, const Buffer* indexBuffer,
-                          const Buffer* vertexBuffer)
+                          const Buffer* vertexBuffer, CreateFailure* failure)
 {
-    return create(desc, shader, indexBuffer, &vertexBuffer, 1);
+    return create(desc, shader, indexBuffer, &vertexBuffer, 1, failure);
 }
 
 void VertexLayout::destroy()

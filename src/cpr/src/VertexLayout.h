@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cpr/src/CreateFailure.h"
 #include "cpr/src/VertexLayoutDesc.h"
 #include "cpr/src/opengl/GLVertexLayout.h"
 
@@ -28,14 +29,16 @@ public:
     // Destroys the layout made before, then checks the description against
     // the buffers: false, with a report, when anything does not match,
     // including an attribute whose stream has no buffer among the count
-    // given. The shader must be given but is not matched against.
+    // given, and when the driver has no memory for it (DriverGate). The
+    // shader must be given but is not matched against. Failure, when given,
+    // then says whether memory ran out.
     bool create(const VertexLayoutDesc& desc, const Shader* shader, const Buffer* indexBuffer,
-                const Buffer* const* vertexBuffers, uint32_t count);
+                const Buffer* const* vertexBuffers, uint32_t count, CreateFailure* failure = nullptr);
     // One stream, no index buffer.
     bool create(const VertexLayoutDesc& desc, const Shader* shader, const Buffer* vertexBuffer);
     // One stream and an index buffer.
     bool create(const VertexLayoutDesc& desc, const Shader* shader, const Buffer* indexBuffer,
-                const Buffer* vertexBuffer);
+                const Buffer* vertexBuffer, CreateFailure* failure = nullptr);
     // Detaches it from the device (it stops being current) and deletes the
     // vertex array.
     void destroy();

@@ -93,8 +93,8 @@ SmartReference<MeshBuffer> MeshBuffer::create(const SmartReference<Mesh>& mesh,
     if (!indices || !uploadVertices(buffer->mVertexBuffer, *mesh, layout, why))
         return {};
     layout.indexFormat = wide ? cpr::INDEX_FORMAT_32 : cpr::INDEX_FORMAT_16;
-    why = cpr::CREATE_FAILURE_REFUSED;
-    if (!buffer->mLayout.create(layout, material->getInputSignature(), &buffer->mIndexBuffer, &buffer->mVertexBuffer))
+    if (!buffer->mLayout.create(layout, material->getInputSignature(), &buffer->mIndexBuffer, &buffer->mVertexBuffer,
+                                &why))
         return {};
     why = cpr::CREATE_FAILURE_NONE;
     buffer->mVertexCount = mesh->mVertexCount;

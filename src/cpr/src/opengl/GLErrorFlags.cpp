@@ -2,15 +2,21 @@
 
 #include <epoxy/gl.h>
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/ErrorCallback.h"
 
 namespace cpr {
 
 namespace {
 
-void drain()
+// Clears the flags still raised after the first, error; an out-of-memory
+// among them, wherever it came from, stops the device asking the driver
+// for more (AddressSpace::driverRanOut).
+void drain(GLenum error)
 {
-    while (glGetError() != GL_NO_ERROR) {
+    for (; error != GL_NO_ERROR; error = glGetError()) {
+        if (error == GL_OUT_OF_MEMORY)
+            AddressSpace::get().driverRanOut();
     }
 }
 
@@ -21,7 +27,7 @@ void GLErrorFlags::clear(const char* function)
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR)
         return;
-    drain();
+    drain(error);
     CPR_REPORT_ARGS(function, "GL error 0x%04X raised earlier", error);
 }
 
@@ -35,7 +41,7 @@ unsigned GLErrorFlags::take(const char* function, const char* action)
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR)
         return GL_NO_ERROR;
-    drain();
+    drain(error);
     CPR_REPORT_ARGS(function, "GL error 0x%04X while %s", error, action);
     return error;
 }

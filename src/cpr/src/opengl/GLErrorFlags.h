@@ -4,7 +4,8 @@ namespace cpr {
 
 // GL keeps its errors as flags that stay raised until they are read, so a
 // group of calls is checked by clearing the flags before it (what was raised
-// earlier is not its failure) and reading them after it.
+// earlier is not its failure) and reading them after it. A GL_OUT_OF_MEMORY
+// read either way tells the address-space check that the driver ran out.
 class GLErrorFlags
 {
 public:

@@ -6,6 +6,7 @@
 
 #include "cpr/src/ConstInit.h"
 #include "cpr/src/VertexLayoutDesc.h"
+#include "cpr/src/opengl/GLErrorFlags.h"
 
 namespace cpr {
 
@@ -57,7 +58,12 @@ bool GLVertexLayout::onCreate(const VertexLayoutDesc& desc, uint32_t indexBuffer
                               desc.strides[attrib.stream], reinterpret_cast<const void*>(uintptr_t(attrib.offset)));
     }
     glBindVertexArray(sCurrent);
-    return true;
+    // The driver makes the vertex array's own object at its first bind: a
+    // vertex array it had no memory for is never bound again.
+    if (GLErrorFlags::check("create", "creating the vertex layout"))
+        return true;
+    onDestroy();
+    return false;
 }
 
 void GLVertexLayout::onBind() const

@@ -14,7 +14,9 @@ class GLVertexLayout
 public:
     // Records the buffers (GL names: the index buffer, 0 for none, and the
     // vertex buffer of each stream) and attributes (with computed strides) in
-    // a new vertex array; the bound vertex array stays as it was.
+    // a new vertex array; the bound vertex array stays as it was. False,
+    // reported, when GL raised an error meanwhile (the caller cleared the
+    // flags before).
     bool onCreate(const VertexLayoutDesc& desc, uint32_t indexBuffer, const uint32_t* vertexBuffers);
     void onBind() const;
     static void onBindNone();
