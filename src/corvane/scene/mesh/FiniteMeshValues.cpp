@@ -153,7 +153,7 @@ uint64_t FiniteMeshValues::settleFrame(const SmartReference<Mesh>& mesh, int tan
         return !marks.empty() && marks[vertex];
     };
     if (tangentMethod != TangentGenerator::TANGENT_METHOD_FROM_FILE) {
-        TangentGenerator::create(tangentMethod)->generate(mesh);
+        TangentGenerator::generateForImport(tangentMethod, mesh);
     } else {
         Mesh& m = *mesh;
         for (size_t vertex = 0; vertex < m.mVertexCount; ++vertex) {
