@@ -40,7 +40,7 @@ void expectConversions(void (*convert)(float*, const float*), std::initializer_l
     }
 }
 
-bool sameBits(float a, float b)
+bool sameFloatBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -51,7 +51,7 @@ TEST(ColorSpace, DecodingTablesEqualTheSinglePrecisionFormula)
 {
     for (int i = 0; i < 256; ++i) {
         const float linear = decodeOne(i / 255.0f);
-        EXPECT_TRUE(sameBits(ColorSpace::sLinearColorLUT[i], linear)) << i;
+        EXPECT_TRUE(sameFloatBits(ColorSpace::sLinearColorLUT[i], linear)) << i;
         EXPECT_EQ(ColorSpace::sLinearColorLUT16[i], static_cast<uint16_t>(linear * 65535.0f)) << i;
     }
     EXPECT_EQ(ColorSpace::sLinearColorLUT[0], 0.0f);
