@@ -73,10 +73,15 @@ for model in $models; do
   base=$work/models/$model.$(basename "$build")
   [[ -s $base.cvscene ]] || "$build/tools/meshimport" "$work/models/$model.obj" "$base.cvscene" >/dev/null 2>&1 ||
     { echo "meshimport of $model failed without a limit" >&2; exit 1; }
-  [[ -s $base.png ]] || "$build/tools/render" "$base.cvscene" "$base.png" >/dev/null 2>&1 ||
-    { echo "render of $model failed without a limit" >&2; exit 1; }
-  [[ -s $base.dump ]] || "$build/tools/scenedump" "$base.cvscene" >"$base.dump" 2>/dev/null ||
-    { echo "scenedump of $model failed without a limit" >&2; exit 1; }
+  # The references of the tools asked for, no others.
+  if [[ " $tools " == *" render "* && ! -s $base.png ]]; then
+    "$build/tools/render" "$base.cvscene" "$base.png" >/dev/null 2>&1 ||
+      { echo "render of $model failed without a limit" >&2; exit 1; }
+  fi
+  if [[ " $tools " == *" scenedump "* && ! -s $base.dump ]]; then
+    "$build/tools/scenedump" "$base.cvscene" >"$base.dump" 2>/dev/null ||
+      { echo "scenedump of $model failed without a limit" >&2; exit 1; }
+  fi
 done
 
 # One run: its exit status, or the signal's name, into its own file. A
