@@ -416,14 +416,15 @@ TEST_F(renderModel, TheSceneMeshimportWritesShowsWhatTheModelFileShows)
 }
 
 // A model whose node transform is not finite, as written or as composed,
-// shows as the same model with none: the node stands at the origin and the
-// camera frames it.
-TEST_F(renderModel, AModelWhoseTransformIsNotFiniteShowsAtTheOrigin)
+// shows as the same model with none: the node stands where its parent does
+// and the camera frames it.
+TEST_F(renderModel, AModelWhoseTransformIsNotFiniteShowsWhereItsParentStands)
 {
     const corvane_test::ColladaNodes transforms[] = {
         {},
         {"", "<translate>nan 0 0</translate>"},
-        {"<translate>3e38 3e38 3e38</translate>", "<translate>3e38 3e38 3e38</translate>"},
+        {"", "<scale>1e20 1e20 1e20</scale><translate>1e20 0 0</translate>"},
+        {"<translate>2 0 0</translate>", "<translate>nan 0 0</translate>"},
     };
     int plain = 0;
     for (const auto& nodes : transforms) {
