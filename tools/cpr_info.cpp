@@ -63,10 +63,8 @@ int main(int argc, char** argv)
 {
     const vesk::CommandLine line(argc, argv, {});
     const std::string usage = "usage: cpr_info";
-    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(usage, 0); status != vesk::CommandLine::GO_ON)
         return status;
-    if (!line.getOperands().empty())
-        return vesk::CommandLine::refuse(usage);
     vesk::OffscreenGLWindow window;
     if (!window.open(64, 64)) {
         fprintf(stderr, "cpr_info: %s\n", window.getError().c_str());

@@ -170,10 +170,8 @@ int main(int argc, char** argv)
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, {});
     const std::string usage = "usage: cpr_smoke OUT.png";
-    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
         return status;
-    if (line.getOperands().size() != 1)
-        return vesk::CommandLine::refuse(usage);
     const std::string& out = line.getOperands()[0];
     // The context is kept until the process exits: tearing it down makes
     // LeakSanitizer report memory of the driver's own.

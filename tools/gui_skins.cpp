@@ -723,10 +723,8 @@ int main(int argc, char** argv)
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, {});
     const std::string usage = "usage: gui_skins GUI_FOLDER (data/gui)";
-    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
         return status;
-    if (line.getOperands().size() != 1)
-        return vesk::CommandLine::refuse(usage);
     const std::string& gui = line.getOperands()[0];
     const std::vector<Skin> about = {{"aboutwindow.png", 300, 200, aboutPicture}};
     return paintAll(skins(), gui + "/control") && paintAll(about, gui + "/control") &&

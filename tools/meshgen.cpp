@@ -110,10 +110,8 @@ int main(int argc, char** argv)
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, {});
     const std::string usage = "usage: meshgen OUT.mesh";
-    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
         return status;
-    if (line.getOperands().size() != 1)
-        return vesk::CommandLine::refuse(usage);
     const std::string& path = line.getOperands()[0];
     if (const int error = save(makeSphere(), path.c_str())) {
         std::fprintf(stderr, "meshgen: cannot write %s: %s\n", path.c_str(), std::strerror(error));

@@ -45,10 +45,8 @@ int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, {{"--tangents", vesk::CommandLine::OPTION_VALUE}});
-    if (const int status = line.answer(sUsage); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(sUsage, 2); status != vesk::CommandLine::GO_ON)
         return status;
-    if (line.getOperands().size() != 2)
-        return vesk::CommandLine::refuse(sUsage);
     const int method = std::atoi(line.value("--tangents").c_str());
     const std::string& in = line.getOperands()[0];
     const std::string& out = line.getOperands()[1];

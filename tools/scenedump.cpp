@@ -168,10 +168,8 @@ int main(int argc, char** argv)
 {
     const vesk::CommandLine line(argc, argv, {});
     const std::string usage = "usage: scenedump FILE.cvscene";
-    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
         return status;
-    if (line.getOperands().size() != 1)
-        return vesk::CommandLine::refuse(usage);
     const std::string& path = line.getOperands()[0];
     // Read as the application reads it, so that the reader's lines name the file.
     vesk::FileStream file(path.c_str());

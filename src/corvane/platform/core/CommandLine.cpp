@@ -59,6 +59,12 @@ int CommandLine::answer(const std::string& usage) const
     return mBroken ? refuse(usage) : GO_ON;
 }
 
+int CommandLine::answer(const std::string& usage, size_t operands) const
+{
+    const int status = answer(usage);
+    return status == GO_ON && mOperands.size() != operands ? refuse(usage) : status;
+}
+
 int CommandLine::refuse(const std::string& usage)
 {
     std::fprintf(stderr, "%s\n", usage.c_str());

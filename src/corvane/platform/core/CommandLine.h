@@ -35,6 +35,9 @@ public:
     // the rule, the usage on standard error and 2; otherwise GO_ON, nothing
     // printed.
     int answer(const std::string& usage) const;
+    // The same for a program that takes exactly that many operands: any
+    // other count is a line that breaks the rule.
+    int answer(const std::string& usage, size_t operands) const;
     // A line the program itself refuses after reading it: the usage on
     // standard error, and 2.
     static int refuse(const std::string& usage);
