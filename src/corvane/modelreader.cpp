@@ -138,15 +138,18 @@ int main(int argc, char** argv)
     bool ranOutOfMemory = false;
     bool read = false;
     bool inPart = false;
+    bool damagedPart = false;
     {
         const vesk::ReaderMemory::Import import;
         read = vesk::FBXReader::read(model, path, tangentMethod, meshes, &ranOutOfMemory);
         // A file refused after an allocation failed is refused for memory:
         // with more of it the same file may well be read. A file read after
         // one failed was read in part: the library left out what it could
-        // not make.
+        // not make, for memory or, past any machine's, for the file's fault
+        // (memory is told first: that much a user can act on).
         ranOutOfMemory = ranOutOfMemory || (!read && import.allocationFailed());
         inPart = read && import.allocationFailed();
+        damagedPart = read && import.requestBeyondReach();
     }
     if (ranOutOfMemory)
         vesk::ReaderMemory::ranOut();
@@ -163,5 +166,7 @@ int main(int argc, char** argv)
         return ReaderReply::EXIT_NOT_SENT;
     if (!read)
         return ReaderReply::EXIT_REFUSED;
-    return inPart ? ReaderReply::EXIT_READ_IN_PART : ReaderReply::EXIT_READ;
+    if (inPart)
+        return ReaderReply::EXIT_READ_IN_PART;
+    return damagedPart ? ReaderReply::EXIT_READ_DAMAGED_PART : ReaderReply::EXIT_READ;
 }

@@ -804,19 +804,30 @@ TEST_F(EditorTest, AModelImportedInPartSaysSoAndKeepsWhatCame)
     const std::string sent = mFolder.file("part.reply"), path = mFolder.file("parts.dae");
     writeWholeFile(sent, std::string(reinterpret_cast<const char*>(reply.getData()), size_t(reply.length())));
     writeWholeFile(path, "read by the fake reader");
-    harness.programs().add("reader", "/bin/cat > /dev/null\n/bin/cat '" + sent + "'; exit " +
-                                         std::to_string(int(vesk::ReaderReply::EXIT_READ_IN_PART)));
-    vesk::ModelReaderProcess::setProgram(harness.programs().folder() + "/reader");
-    const size_t objects = editor.mScene->mRoot->mChildren.size(), shown = harness.boxes().size();
-    harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
-    EXPECT_TRUE(editor.importModel(path.c_str()));
-    vesk::ModelReaderProcess::setProgram("");
-    ASSERT_EQ(harness.boxes().size(), shown + 1);
-    EXPECT_EQ(harness.boxes().back(),
-              corvane_test::recordedBox("Model Imported in Part",
-                                        "The COLLADA Model was imported in part from \"" + path +
-                                            "\": part of the file could not be read for lack of memory."));
-    EXPECT_EQ(editor.mScene->mRoot->mChildren.size(), objects + 1);
+    const struct {
+        vesk::ReaderReply::Exit status;
+        const char* why;
+    } cases[] = {
+        {vesk::ReaderReply::EXIT_READ_IN_PART, "part of the file could not be read for lack of memory"},
+        {vesk::ReaderReply::EXIT_READ_DAMAGED_PART,
+         "part of the file could not be read: it asks for more memory than any machine could give, so it is "
+         "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        harness.programs().add("reader",
+                               "/bin/cat > /dev/null\n/bin/cat '" + sent + "'; exit " + std::to_string(int(c.status)));
+        vesk::ModelReaderProcess::setProgram(harness.programs().folder() + "/reader");
+        const size_t objects = editor.mScene->mRoot->mChildren.size(), shown = harness.boxes().size();
+        harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        EXPECT_TRUE(editor.importModel(path.c_str()));
+        vesk::ModelReaderProcess::setProgram("");
+        ASSERT_EQ(harness.boxes().size(), shown + 1);
+        EXPECT_EQ(harness.boxes().back(),
+                  corvane_test::recordedBox("Model Imported in Part", "The COLLADA Model was imported in part from \"" +
+                                                                          path + "\": " + c.why + "."));
+        EXPECT_EQ(editor.mScene->mRoot->mChildren.size(), objects + 1);
+    }
 }
 
 // A box naming a path too long for the screen loses the middle of the path

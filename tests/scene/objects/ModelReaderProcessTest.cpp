@@ -53,8 +53,7 @@ protected:
         EXPECT_TRUE(stream.valid());
         ImportFailure failure{ImportFailure::REASON_COUNT, 99};
         const bool read = ModelReaderProcess::read(stream, path.c_str(), tangentMethod, out, failure);
-        EXPECT_EQ(read, failure.reason == ImportFailure::REASON_NONE ||
-                            failure.reason == ImportFailure::REASON_PART_MEMORY);
+        EXPECT_EQ(read, failure.reason == ImportFailure::REASON_NONE || failure.inPart());
         EXPECT_EQ(stream.getPosition(), 0) << "the stream is left where it was";
         if (!read) {
             EXPECT_TRUE(out.empty());
@@ -140,17 +139,19 @@ TEST_F(ModelReaderProcessTest, AFileTheLibraryRefusesLogsTheLibrarysWords)
 }
 
 // One absurd array count in a file: the library cannot allocate the array,
-// catches that itself and reads on, and the reader gives the meshes it kept.
-// A sanitized reader cannot show it: its allocator ends the process at an
-// allocation that fails, whatever would catch it.
+// catches that itself and reads on, and the reader gives the meshes it kept,
+// telling that it left a damaged part out. A sanitized reader cannot show
+// it: its allocator ends the process at an allocation that fails, whatever
+// would catch it.
 TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
 {
     const struct {
         const char* count;
+        ImportFailure::Reason reason;
         std::vector<std::string> names;
     } cases[] = {
-        {"6", {"lid", "body"}},
-        {"4294967295", {"lid"}},
+        {"6", ImportFailure::REASON_NONE, {"lid", "body"}},
+        {"4294967295", ImportFailure::REASON_PART_DAMAGED, {"lid"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -160,7 +161,7 @@ TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
 #endif
         const std::string path = writeModel("parts.fbx", corvane_test::fbxWithUVCount(c.count));
         std::vector<NamedMesh> out;
-        ASSERT_EQ(import(path, out).reason, ImportFailure::REASON_NONE);
+        ASSERT_EQ(import(path, out).reason, c.reason);
         std::vector<std::string> names;
         for (const NamedMesh& named : out)
             if (named.mesh && named.mesh->mIndexCount == 3)
@@ -309,6 +310,10 @@ TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
          "part of the file could not be read for lack of memory"},
         {"read in part without a reply", "exit 14", R::REASON_READER_REPLY, 0,
          "the reader's reply could not be read"},
+        {"read in part, damaged", "/bin/cat '" + whole + "'; exit 15", R::REASON_PART_DAMAGED, 0,
+         "part of the file could not be read: it asks for more memory than any machine could give, so it is damaged"},
+        {"read in part, damaged, without a reply", "exit 15", R::REASON_READER_REPLY, 0,
+         "the reader's reply could not be read"},
         {"hangs", "exec /bin/sleep 1000", R::REASON_READER_TIME, 300, "the reader took longer than 0.3 s"},
         {"hangs after its reply", "/bin/cat '" + whole + "'; exec /bin/sleep 1000", R::REASON_READER_TIME, 300,
          "the reader took longer than 0.3 s"},
@@ -342,15 +347,15 @@ TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
         for (const std::string& line : log.lines())
             replyBlamed = replyBlamed || line.rfind("the model reader's reply ", 0) == 0;
         EXPECT_EQ(replyBlamed, c.reason == R::REASON_READER_REPLY);
-        if (c.reason == R::REASON_NONE || c.reason == R::REASON_PART_MEMORY) {
+        if (c.reason == R::REASON_NONE || failure.inPart()) {
             ASSERT_EQ(out.size(), 1u);
             EXPECT_EQ(out[0].name, "part");
         }
         if (c.reason == R::REASON_NONE)
             continue;
         EXPECT_EQ(failure.describe(), c.described);
-        const std::string said = c.reason == R::REASON_PART_MEMORY ? "model " + model + " imported in part: "
-                                                                   : "cannot import model " + model + ": ";
+        const std::string said =
+            failure.inPart() ? "model " + model + " imported in part: " : "cannot import model " + model + ": ";
         EXPECT_EQ(log.lines().back(), said + c.described);
     }
 }

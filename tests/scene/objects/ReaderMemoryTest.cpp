@@ -77,18 +77,21 @@ TEST(ReaderMemory, ARequestBeyondReachIsNotMemory)
         EXPECT_EQ(ReaderMemory::reach(c.machine), c.reach) << c.machine;
 
     // In a child, whose handler is its own: a request beyond any address
-    // space fails without the import remembering it, one of a gibibyte is
-    // remembered.
+    // space fails remembered as beyond reach, not as memory; one of a
+    // gibibyte is remembered as memory. Each is the import's own.
     const pid_t child = fork();
     if (child == 0) {
         ReaderMemory::install();
+        {
+            const ReaderMemory::Import import;
+            ReaderMemory::noteFailure(SIZE_MAX);
+            ReaderMemory::noteFailure(size_t(1) << 60);
+            if (import.allocationFailed() || !import.requestBeyondReach())
+                _exit(1);
+        }
         const ReaderMemory::Import import;
-        ReaderMemory::noteFailure(SIZE_MAX);
-        ReaderMemory::noteFailure(size_t(1) << 60);
-        if (import.allocationFailed())
-            _exit(1);
         ReaderMemory::noteFailure(size_t(1) << 30);
-        _exit(import.allocationFailed() ? 0 : 2);
+        _exit(import.allocationFailed() && !import.requestBeyondReach() ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -25,7 +25,7 @@ void ImportFailureBox::show(const std::string& path, const ImportFailure& failur
 {
     // The format stands where the other boxes name what was not done.
     const std::string format = std::string("The ") + formatOf(path);
-    if (failure.reason == ImportFailure::REASON_PART_MEMORY) {
+    if (failure.inPart()) {
         const std::string what = format + " was imported in part from";
         FileFailureBox::show({"Model Imported in Part", what.c_str(), ""}, path, failure.describe());
         return;

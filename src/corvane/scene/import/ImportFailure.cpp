@@ -38,6 +38,8 @@ const struct
     {"the reader's reply could not be read", nullptr, ""},
     {"the reader failed (", status, ")"},
     {"part of the file could not be read for lack of memory", nullptr, ""},
+    {"part of the file could not be read: it asks for more memory than any machine could give, so it is damaged", nullptr,
+     ""},
 };
 
 } // namespace

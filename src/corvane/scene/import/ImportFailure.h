@@ -9,8 +9,8 @@ namespace vesk {
 // and, for a file that could not be opened, the system's errno read right
 // after the open; for the model reader program, the signal that stopped it,
 // the time limit it passed (milliseconds) or the status it exited with. Or,
-// for an import that brought what it could (REASON_PART_MEMORY), why the
-// rest was left out.
+// for an import that brought what it could (REASON_PART_MEMORY,
+// REASON_PART_DAMAGED), why the rest was left out.
 struct ImportFailure
 {
     enum Reason : uint32_t {
@@ -26,6 +26,7 @@ struct ImportFailure
         REASON_READER_REPLY,
         REASON_READER_FAILED,
         REASON_PART_MEMORY,
+        REASON_PART_DAMAGED,
         REASON_COUNT
     };
 
@@ -35,6 +36,8 @@ struct ImportFailure
     // The words after the file in the box and the log line: "the reader
     // stopped: SIGABRT", "No such file or directory".
     std::string describe() const;
+    // Whether the import brought what it could, part of the file left out.
+    bool inPart() const { return reason == REASON_PART_MEMORY || reason == REASON_PART_DAMAGED; }
 };
 
 } // namespace vesk

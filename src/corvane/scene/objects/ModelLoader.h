@@ -28,8 +28,8 @@ public:
     // Picks the reader by the path's file type; empty, with a log line, for a
     // null path, a file that cannot be opened, an unknown type, a reader's
     // failure or memory that runs out, whatever the format; failure, when
-    // given, then says which (with a group it is REASON_NONE, or
-    // REASON_PART_MEMORY for a file read in part).
+    // given, then says which (with a group it is REASON_NONE, or a reason
+    // ImportFailure::inPart names for a file read in part).
     static SmartReference<SceneObject> readFile(const char* path, Scene* scene, int tangentMethod,
                                                 ImportFailure* failure = nullptr);
     // The system's own "mesh" files; empty for a broken file. The path only
@@ -41,8 +41,8 @@ public:
                                                      int tangentMethod, ImportFailure* failure = nullptr);
     // FBX, COLLADA, DXF and 3D Studio through the import library, which
     // runs in the model reader program (ModelReaderProcess): failure then
-    // says why the reader failed, or, with the group, REASON_PART_MEMORY
-    // when the reader left part of the file out.
+    // says why the reader failed, or, with the group, why the reader left
+    // part of the file out (REASON_PART_MEMORY, REASON_PART_DAMAGED).
     static SmartReference<SceneObject> readStreamFBX(Stream& stream, const char* path, Scene* scene,
                                                      int tangentMethod, ImportFailure* failure = nullptr);
     // The name every reader gives its group.

@@ -66,6 +66,7 @@ ImportFailure judge(const ChildProcessEnd& end, bool replied, bool killed, int64
     } sReplied[] = {
         {ReaderReply::EXIT_READ, ImportFailure::REASON_NONE},
         {ReaderReply::EXIT_READ_IN_PART, ImportFailure::REASON_PART_MEMORY},
+        {ReaderReply::EXIT_READ_DAMAGED_PART, ImportFailure::REASON_PART_DAMAGED},
         {ReaderReply::EXIT_REFUSED, ImportFailure::REASON_READ},
     };
     if (end.code == ReaderReply::EXIT_OUT_OF_MEMORY)
@@ -79,7 +80,7 @@ ImportFailure judge(const ChildProcessEnd& end, bool replied, bool killed, int64
 // Whether the import brought the reader's meshes, all or in part.
 bool imported(const ImportFailure& failure)
 {
-    return failure.reason == ImportFailure::REASON_NONE || failure.reason == ImportFailure::REASON_PART_MEMORY;
+    return failure.reason == ImportFailure::REASON_NONE || failure.inPart();
 }
 
 } // namespace
@@ -152,7 +153,7 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     relayLastWords(child, libraryError);
     if (failure.reason == ImportFailure::REASON_READER_REPLY && !refusal.empty())
         Log::error("%s", refusal.c_str());
-    if (failure.reason == ImportFailure::REASON_PART_MEMORY)
+    if (failure.inPart())
         Log::error("model %s imported in part: %s", path, failure.describe().c_str());
     if (imported(failure))
         return true;

@@ -30,7 +30,8 @@ public:
 
     // The meshes of the file the stream reads (a file stream; the path names
     // the format and the group), failure REASON_NONE, or REASON_PART_MEMORY
-    // with a log line when the reader left part of the file out for memory.
+    // (REASON_PART_DAMAGED) with a log line when the reader left part of the
+    // file out for memory (for a request beyond any machine's memory).
     // False, with failure set and a log line, when the reader cannot be
     // started, stops by a signal, runs out of memory or time, refuses the
     // file, fails otherwise, or sends a reply that cannot be read; out is

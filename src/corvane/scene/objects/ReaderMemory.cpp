@@ -20,6 +20,7 @@ constexpr uint64_t sAddressSpace = uint64_t(1) << 47;
 
 bool ReaderMemory::sImporting = false;
 bool ReaderMemory::sFailedInImport = false;
+bool ReaderMemory::sBeyondReachInImport = false;
 size_t ReaderMemory::sLastFailedRequest = 0;
 uint64_t ReaderMemory::sReach = UINT64_MAX;
 

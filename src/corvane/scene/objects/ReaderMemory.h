@@ -28,6 +28,7 @@ public:
         {
             sImporting = true;
             sFailedInImport = false;
+            sBeyondReachInImport = false;
         }
         ~Import() { sImporting = false; }
         Import(const Import&) = delete;
@@ -36,6 +37,9 @@ public:
         // Whether an allocation failed since the import began, whoever caught
         // it.
         bool allocationFailed() const { return sFailedInImport; }
+        // Whether a request beyond reach failed since the import began: a
+        // file read after one was read in part, damaged where it asked.
+        bool requestBeyondReach() const { return sBeyondReachInImport; }
     };
 
     // Makes failedAllocation the new-handler, and takes the reach from the
@@ -46,13 +50,14 @@ public:
     // reach where none was noted.
     static void failedAllocation();
     // A request of that many bytes that failed (SIZE_MAX for a count that
-    // overflows), remembered while an Import lives when it was within reach;
-    // safe inside the allocator, where nothing may be allocated.
+    // overflows), remembered while an Import lives as memory when it was
+    // within reach, else as beyond it; safe inside the allocator, where
+    // nothing may be allocated.
     static void noteFailure(size_t bytes)
     {
         sLastFailedRequest = bytes;
-        if (sImporting && bytes <= sReach)
-            sFailedInImport = true;
+        if (sImporting)
+            (bytes <= sReach ? sFailedInImport : sBeyondReachInImport) = true;
     }
     // The most a request may ask for and still be within reach: the
     // machine's memory (its RAM and swap), no more than the address space
@@ -64,6 +69,7 @@ public:
 private:
     static bool sImporting;
     static bool sFailedInImport;
+    static bool sBeyondReachInImport;
     static size_t sLastFailedRequest;
     static uint64_t sReach;
 };

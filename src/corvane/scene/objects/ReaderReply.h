@@ -35,6 +35,9 @@ public:
         // The reply holds what was read, and part of the file was left out
         // for memory that ran out.
         EXIT_READ_IN_PART = 14,
+        // The reply holds what was read, and part of the file was left out
+        // for a request beyond any machine's memory: the file is damaged.
+        EXIT_READ_DAMAGED_PART = 15,
     };
 
     // The meshes up to the end record, and the library's error text. False,
