@@ -365,6 +365,51 @@ TEST_F(FBXReaderTest, FileTangentsAreKeptWithMethodMinusOne)
     EXPECT_EQ(plain[0].tangentMethod, 2) << "without them the given method makes the frame";
 }
 
+// A file whose normals are not finite, beside a tangent frame of its own:
+// each such normal is made again from its faces, as any format's is, not
+// set to an axis, and the frame is made perpendicular to it. On a cube that
+// has every normal point outwards.
+TEST_F(FBXReaderTest, ANormalThatIsNotFiniteBesideTheFilesFrameComesFromItsFaces)
+{
+    MeshRecipe recipe = faceNormalCube();
+    recipe.texCoordSets = {std::vector<float>(48, 0.5f)};
+    const std::string exported = exportScene(*makeScene(recipe), "fbxa", "plain.fbx");
+    std::ifstream in(exported);
+    const std::string text = withTangentLayers(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), 24);
+    const size_t normals = text.find("a: ", text.find("Normals: *"));
+    ASSERT_NE(normals, std::string::npos);
+    for (const char* bad : {"nan", "inf", "-inf"}) {
+        SCOPED_TRACE(bad);
+        std::string damaged = text.substr(0, normals + 3);
+        for (size_t value = 0; value < 72; ++value)
+            damaged += std::string(value ? "," : "") + bad;
+        damaged += text.substr(text.find('\n', normals));
+        const std::string path = mFolder.file("normals.fbx");
+        std::ofstream(path) << damaged;
+        const std::vector<NamedMesh> out = readPath(path);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].tangentMethod, -1);
+        const std::vector<float> made = channelOf(out[0].mesh, Mesh::ATTRIB_NORMAL);
+        const std::vector<float> corners = channelOf(out[0].mesh, Mesh::ATTRIB_POSITION);
+        const std::vector<float> tangents = channelOf(out[0].mesh, Mesh::ATTRIB_TANGENT);
+        ASSERT_EQ(made.size(), corners.size());
+        ASSERT_EQ(tangents.size(), corners.size());
+        float centre[3] = {};
+        for (size_t i = 0; i < corners.size(); ++i)
+            centre[i % 3] += corners[i] / float(corners.size() / 3);
+        for (size_t vertex = 0; vertex < made.size() / 3; ++vertex) {
+            const float* n = made.data() + 3 * vertex;
+            const float* p = corners.data() + 3 * vertex;
+            const float* t = tangents.data() + 3 * vertex;
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-4f) << vertex;
+            EXPECT_GT(n[0] * (p[0] - centre[0]) + n[1] * (p[1] - centre[1]) + n[2] * (p[2] - centre[2]), 0.0f)
+                << vertex;
+            EXPECT_NEAR(n[0] * t[0] + n[1] * t[1] + n[2] * t[2], 0.0f, 1e-5f) << vertex;
+        }
+    }
+}
+
 TEST_F(FBXReaderTest, ThreeDSAndAHandWrittenDXF)
 {
     MeshRecipe recipe;

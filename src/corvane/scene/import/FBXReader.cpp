@@ -17,6 +17,7 @@
 #include "corvane/scene/import/FBXIOSystem.h"
 #include "corvane/scene/mesh/HashTable.h"
 #include "corvane/scene/mesh/HashTableKeyInt.h"
+#include "corvane/scene/mesh/FiniteMeshValues.h"
 #include "corvane/scene/mesh/MeshEditor.h"
 #include "corvane/scene/mesh/MeshLimits.h"
 #include "corvane/scene/mesh/TangentGenerator.h"
@@ -181,6 +182,10 @@ private:
         named.name = node.mName.C_Str();
         named.transform = transform;
         if (mTangents && mBinormals) {
+            // A value that is not finite is settled while the faces are
+            // here, before a bad axis of the file's frame is made usable: a
+            // normal is then made again from its faces, not set to an axis.
+            FiniteMeshValues::settle(mesh, named.name.c_str(), TangentGenerator::TANGENT_METHOD_FROM_FILE);
             MeshEditor::sanitizeTangentSpace(mesh);
             named.tangentMethod = TangentGenerator::TANGENT_METHOD_FROM_FILE;
         } else {
