@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -104,6 +105,15 @@ std::string ChildProcess::readLine(std::chrono::milliseconds patience)
     const std::string line = mPending.substr(0, end);
     mPending.erase(0, end + 1);
     return line;
+}
+
+std::vector<std::string> ChildProcess::readLines()
+{
+    std::vector<std::string> lines;
+    std::istringstream all(readAll(sPatience));
+    for (std::string line; std::getline(all, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 std::string ChildProcess::readAll(std::chrono::milliseconds patience)

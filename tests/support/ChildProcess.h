@@ -41,6 +41,9 @@ public:
     // seconds) only keeps a child that never answers from holding the test
     // past its ctest limit, however slow a busy machine runs the child.
     std::string readLine(std::chrono::milliseconds patience = sPatience);
+    // Every line of standard output, without line ends, until the child
+    // closes it.
+    std::vector<std::string> readLines();
     int wait(std::chrono::milliseconds patience = sPatience);
     // Whether the child has ended, asked without waiting (true for a child
     // that never started); an ended child is reaped and its ending kept.

@@ -35,9 +35,7 @@ std::vector<std::string> run(const std::vector<std::string>& arguments, int& sta
     std::vector<std::string> command = {"/usr/bin/env", corvane_test::sLeakSuppressions};
     command.insert(command.end(), arguments.begin(), arguments.end());
     ChildProcess child(command);
-    std::vector<std::string> lines;
-    for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
-        lines.push_back(line);
+    std::vector<std::string> lines = child.readLines();
     status = child.wait();
     return lines;
 }

@@ -21,9 +21,7 @@ using corvane_test::sTools;
 std::vector<std::string> runExpecting(const std::vector<std::string>& arguments, int expectedStatus)
 {
     ChildProcess child(arguments);
-    std::vector<std::string> lines;
-    for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
-        lines.push_back(line);
+    std::vector<std::string> lines = child.readLines();
     EXPECT_EQ(child.wait(), expectedStatus) << arguments[1];
     return lines;
 }

@@ -115,9 +115,7 @@ protected:
     static std::vector<std::string> finish(ChildProcess& child, const std::vector<std::string>& arguments,
                                            int expectedStatus)
     {
-        std::vector<std::string> lines;
-        for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
-            lines.push_back(line);
+        std::vector<std::string> lines = child.readLines();
         EXPECT_EQ(child.wait(), expectedStatus) << arguments[0];
         return lines;
     }

@@ -34,9 +34,7 @@ protected:
     std::vector<std::string> dump(const std::string& path, int expectedStatus)
     {
         ChildProcess child({sScenedump, path});
-        std::vector<std::string> lines;
-        for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
-            lines.push_back(line);
+        std::vector<std::string> lines = child.readLines();
         EXPECT_EQ(child.wait(), expectedStatus) << path;
         return lines;
     }

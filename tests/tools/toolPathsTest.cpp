@@ -121,9 +121,7 @@ std::vector<std::string> runByName(const std::vector<std::string>& arguments, in
                                         std::string(CORVANE_TOOLS_DIR) + "/" + arguments[0]};
     command.insert(command.end(), arguments.begin() + 1, arguments.end());
     ChildProcess child(command);
-    std::vector<std::string> lines;
-    for (std::string line = child.readLine(); !line.empty(); line = child.readLine())
-        lines.push_back(line);
+    std::vector<std::string> lines = child.readLines();
     status = child.wait();
     return lines;
 }
