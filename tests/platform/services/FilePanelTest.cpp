@@ -6,9 +6,11 @@
 #include "corvane/platform/services/FilePanel.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
+#include "support/ScopedEnvironment.h"
 
 using corvane_test::FakePrograms;
 using corvane_test::LogRecorder;
+using corvane_test::ScopedEnvironment;
 using vesk::FilePanel;
 
 TEST(FilePanel, ExtensionPatternsMatchAnyCaseAndNothingElse)
@@ -101,4 +103,55 @@ TEST(FilePanel, MissingZenityIsLoggedAndCancels)
     EXPECT_FALSE(FilePanel("t").run(chosen));
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(log.contains("could not start zenity: No such file or directory"));
+}
+
+TEST(FilePanel, AChosenPathComesBackWholeWhateverTheProgramsLocale)
+{
+    // The program's LC_ALL, LC_CTYPE and LANG (null: unset): the character
+    // set is not UTF-8, a UTF-8 locale that is not installed (C), or one
+    // that is.
+    const struct { const char* all; const char* ctype; const char* lang; } locales[] = {
+        {"C", nullptr, "C.UTF-8"}, {nullptr, "POSIX", "C.UTF-8"}, {nullptr, nullptr, "xx_YY.UTF-8"},
+        {nullptr, nullptr, "C.UTF-8"},
+    };
+    const std::string paths[] = {
+        "/home/Jos\xC3\xA9/mod\xC3\xA8le \xE2\x82\xAC.obj",
+        "/tmp/\xE6\x97\xA5\xE6\x9C\xAC/\xE6\xA8\xA1\xE5\x9E\x8B.dae",
+        "/plain/two words.fbx",
+    };
+    for (const std::string& path : paths) {
+        // The panel opens in the chosen file's folder, or in one of plain letters.
+        const std::string folders[] = {path.substr(0, path.rfind('/')), "/plain"};
+        for (const std::string& folder : folders) {
+            for (const auto& l : locales) {
+                FakePrograms programs;
+                // As zenity does: outside a UTF-8 locale an argument its
+                // character set cannot hold is refused, and the chosen path
+                // is printed with '?' for each byte it cannot hold.
+                programs.add("zenity", "if [ \"$(/usr/bin/locale charmap)\" != UTF-8 ]; then\n"
+                                       "  for a in \"$@\"; do\n"
+                                       "    if printf '%s' \"$a\" | LC_ALL=C /usr/bin/grep -q '[^ -~]'; then\n"
+                                       "      echo 'This option is not available.' >&2; exit 255\n"
+                                       "    fi\n"
+                                       "  done\n"
+                                       "  printf '%s\\n' '" + path + "' | LC_ALL=C /usr/bin/tr -c '\\n -~' '?'\n"
+                                       "else\n"
+                                       "  printf '%s\\n' '" + path + "'\n"
+                                       "fi\n");
+                ScopedEnvironment environment;
+                environment.assign("LC_ALL", l.all);
+                environment.assign("LC_CTYPE", l.ctype);
+                environment.assign("LANG", l.lang);
+                LogRecorder log;
+                FilePanel panel("Import Mesh");
+                panel.setStartFolder(folder);
+                std::vector<std::string> chosen;
+                const std::string where = path + " from " + folder + " " + testing::PrintToString(l.all) + " " +
+                                          testing::PrintToString(l.ctype) + " " + testing::PrintToString(l.lang);
+                EXPECT_TRUE(panel.run(chosen)) << where;
+                EXPECT_EQ(chosen, std::vector<std::string>{path}) << where;
+                EXPECT_EQ(log.lines(), std::vector<std::string>{}) << where;
+            }
+        }
+    }
 }

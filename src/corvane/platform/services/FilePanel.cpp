@@ -4,6 +4,7 @@
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/ZenityLocale.h"
 
 namespace vesk {
 
@@ -60,6 +61,7 @@ bool FilePanel::run(std::vector<std::string>& chosen) const
 {
     ChildProcessDesc desc;
     desc.arguments = mArguments;
+    desc.environment = ZenityLocale::environment();
     ChildProcessEnd end;
     std::string output, said;
     if (!ModalScope::runProgram(desc, end, output, said))

@@ -1,8 +1,8 @@
 #include "corvane/platform/services/ZenityMessageBox.h"
 
-#include "corvane/platform/core/Utf8.h"
 #include "corvane/platform/services/ModalScope.h"
 #include "corvane/platform/services/SystemWindow.h"
+#include "corvane/platform/services/ZenityLocale.h"
 
 namespace vesk {
 
@@ -15,8 +15,6 @@ namespace {
 constexpr int EXTRA_BUTTON_STATUS = 1;
 // SDL's id for a box closed without a button.
 constexpr int CLOSED = -1;
-// A locale in every glibc since 2.35, whatever else is installed.
-constexpr const char* UTF8_LOCALE = "LC_ALL=C.UTF-8";
 // What zenity's toolkit says, untranslated, when it cannot reach the
 // display; it then ends as a closed box does.
 constexpr const char* NO_DISPLAY = "cannot open display";
@@ -27,7 +25,7 @@ bool ZenityMessageBox::show(const SDL_MessageBoxData& data, int& buttonId, std::
 {
     ChildProcessDesc desc;
     desc.arguments = arguments(data);
-    desc.environment = environment();
+    desc.environment = ZenityLocale::environment();
     ChildProcessEnd end;
     std::string output, said;
     if (!ModalScope::runProgram(desc, end, output, said)) {
@@ -61,15 +59,6 @@ std::vector<std::string> ZenityMessageBox::arguments(const SDL_MessageBoxData& d
     if (const uint64_t window = SystemWindow::x11Window(data.window))
         arguments.push_back("--attach=" + std::to_string(window));
     return arguments;
-}
-
-std::vector<std::string> ZenityMessageBox::environment()
-{
-    // zenity takes its arguments in its locale's character set and refuses
-    // any it cannot convert (status 255), while ours are UTF-8. The locale
-    // the program's environment names is kept when it is a UTF-8 one that
-    // exists: the box then speaks the user's language.
-    return Utf8::environmentLocaleIsUtf8() ? std::vector<std::string>() : std::vector<std::string>{UTF8_LOCALE};
 }
 
 int ZenityMessageBox::chosenButton(const SDL_MessageBoxData& data, const std::string& output)

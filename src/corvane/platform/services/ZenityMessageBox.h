@@ -25,8 +25,6 @@ public:
 
 private:
     static std::vector<std::string> arguments(const SDL_MessageBoxData& data);
-    // What zenity's environment needs on top of ours.
-    static std::vector<std::string> environment();
     // The id of the button whose label zenity printed; -1 for anything else.
     static int chosenButton(const SDL_MessageBoxData& data, const std::string& output);
 };
