@@ -265,6 +265,7 @@ TEST_F(ModelReaderProcessTest, TheRealReaderOutOfMemoryIsToldAsMemory)
         std::vector<NamedMesh> out;
         const ImportFailure failure = import(c.path, out);
         EXPECT_EQ(failure.reason, ImportFailure::REASON_READER_MEMORY);
+        ASSERT_FALSE(log.lines().empty());
         EXPECT_EQ(log.lines().back(), "cannot import model " + c.path + ": the reader ran out of memory");
         EXPECT_TRUE(log.contains("the model reader ran out of memory"));
         for (const std::string& line : log.lines())
