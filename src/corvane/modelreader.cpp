@@ -19,6 +19,7 @@
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/import/FBXReader.h"
+#include "corvane/scene/import/ImportLibraryLog.h"
 #include "corvane/scene/objects/ReaderMemory.h"
 #include "corvane/scene/objects/ReaderReply.h"
 #include "corvane/scene/objects/ReaderReplyWriter.h"
@@ -134,6 +135,9 @@ int main(int argc, char** argv)
         vesk::Log::error("the model reader reads a file on its standard input");
         return ReaderReply::EXIT_USAGE;
     }
+    // What the library warns of in a file it reads reaches the program in
+    // the reply's end record.
+    const vesk::ImportLibraryLog libraryLog;
     std::vector<vesk::NamedMesh> meshes;
     bool ranOutOfMemory = false;
     bool read = false;
@@ -159,7 +163,7 @@ int main(int argc, char** argv)
         sent = sent && ReaderReplyWriter::writeMesh(reply, mesh);
         mesh.mesh = vesk::SmartReference<vesk::Mesh>();
     }
-    sent = sent && ReaderReplyWriter::writeEnd(reply, uint32_t(meshes.size()), read ? "" : sLastError) &&
+    sent = sent && ReaderReplyWriter::writeEnd(reply, uint32_t(meshes.size()), read ? libraryLog.words() : sLastError) &&
            reply.close();
     leavePeak();
     if (!sent)

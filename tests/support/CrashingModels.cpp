@@ -37,8 +37,10 @@ std::string positionArray(const std::string& count, const std::string& values)
     return "<float_array id=\"pos-array\" count=\"" + count + "\">" + values + "</float_array>";
 }
 
-// One triangle mesh at the height given, as a geometry and a model object.
-std::string fbxTriangle(int id, const std::string& name, const std::string& uvCount)
+// One triangle mesh at the height given, as a geometry and a model object,
+// its UVs counted and mapped as given.
+std::string fbxTriangle(int id, const std::string& name, const std::string& uvCount,
+                        const std::string& uvMapping = "ByPolygonVertex")
 {
     const std::string z = std::to_string(id);
     return "\tGeometry: 10" + z + ", \"Geometry::" + name + "\", \"Mesh\" {\n"
@@ -46,11 +48,21 @@ std::string fbxTriangle(int id, const std::string& name, const std::string& uvCo
            "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n"
            "\t\tGeometryVersion: 124\n"
            "\t\tLayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"UVMap\"\n"
-           "\t\t\tMappingInformationType: \"ByPolygonVertex\"\n\t\t\tReferenceInformationType: \"Direct\"\n"
+           "\t\t\tMappingInformationType: \"" + uvMapping + "\"\n\t\t\tReferenceInformationType: \"Direct\"\n"
            "\t\t\tUV: *" + uvCount + " {\n\t\t\t\ta: 0,0,1,0,0,1\n\t\t\t}\n\t\t}\n"
            "\t\tLayer: 0 {\n\t\t\tVersion: 100\n\t\t\tLayerElement:  {\n\t\t\t\tType: \"LayerElementUV\"\n"
            "\t\t\t\tTypedIndex: 0\n\t\t\t}\n\t\t}\n\t}\n"
            "\tModel: 20" + z + ", \"Model::" + name + "\", \"Mesh\" {\n\t\tVersion: 232\n\t}\n";
+}
+
+// The lid and the body, the body's UVs counted and mapped as given.
+std::string fbxLidAndBody(const std::string& bodyCount, const std::string& bodyMapping)
+{
+    return "; FBX 7.4.0 project file\n"
+           "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+           "GlobalSettings:  {\n\tVersion: 1000\n}\n"
+           "Objects:  {\n" + fbxTriangle(0, "lid", "6") + fbxTriangle(1, "body", bodyCount, bodyMapping) + "}\n"
+           "Connections:  {\n\tC: \"OO\",100,200\n\tC: \"OO\",200,0\n\tC: \"OO\",101,201\n\tC: \"OO\",201,0\n}\n";
 }
 
 } // namespace
@@ -89,11 +101,12 @@ std::string colladaTriangles(size_t triangles)
 
 std::string fbxWithUVCount(const std::string& bodyCount)
 {
-    return "; FBX 7.4.0 project file\n"
-           "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
-           "GlobalSettings:  {\n\tVersion: 1000\n}\n"
-           "Objects:  {\n" + fbxTriangle(0, "lid", "6") + fbxTriangle(1, "body", bodyCount) + "}\n"
-           "Connections:  {\n\tC: \"OO\",100,200\n\tC: \"OO\",200,0\n\tC: \"OO\",101,201\n\tC: \"OO\",201,0\n}\n";
+    return fbxLidAndBody(bodyCount, "ByPolygonVertex");
+}
+
+std::string fbxWithUVMapping(const std::string& bodyMapping)
+{
+    return fbxLidAndBody("6", bodyMapping);
 }
 
 } // namespace corvane_test

@@ -48,4 +48,9 @@ std::string colladaTriangles(size_t triangles);
 // still imports.
 std::string fbxWithUVCount(const std::string& bodyCount);
 
+// The same file whose body's UVs are mapped as given ("ByPolygonVertex" is
+// their true mapping). Mapped by edge, the library leaves them out, says so
+// and reads on.
+std::string fbxWithUVMapping(const std::string& bodyMapping);
+
 } // namespace corvane_test

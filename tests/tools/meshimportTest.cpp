@@ -99,6 +99,30 @@ TEST_F(meshimport, AModelTheImportLibraryCrashesOnExitsWithTheReason)
     }
 }
 
+// What the import library says it skipped of a file it read on is in the
+// output, and the scene is saved with what came.
+TEST_F(meshimport, WhatTheLibrarySkippedIsInTheOutput)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"edges.fbx", corvane_test::fbxWithUVMapping("ByEdge"),
+         "FBX: ignoring vertex data channel, access type not implemented: ByEdge,Direct"},
+        {"missing.dae",
+         corvane_test::colladaTriangle({"<node id=\"m\" name=\"m\"><instance_geometry url=\"#gone\"/></node>", ""}),
+         "Collada: Unable to find geometry for ID \"gone\". Skipping."},
+    };
+    for (const auto& c : cases) {
+        const std::string model = mFolder.file(c.name), scene = mFolder.file("out.cvscene");
+        std::ofstream(model) << c.text;
+        const std::vector<std::string> lines = runExpecting({sTools + "meshimport", model, scene}, 0);
+        EXPECT_TRUE(hasLine(lines, c.said)) << c.name;
+        EXPECT_TRUE(std::ifstream(scene).good()) << c.name;
+    }
+}
+
 // One triangle whose index list holds "1=2" where "1 2" belongs: the
 // import library would append zeros to that list without end. The child
 // runs with a memory bound, so a file that slips through ends in the

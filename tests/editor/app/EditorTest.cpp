@@ -784,8 +784,8 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
     }
 }
 
-// A model whose reader left part of the file out for memory keeps what
-// came, and its box says that part could not be read.
+// A model whose reader left part of the file out keeps what came, and its
+// box says why, with what the import library warned of.
 TEST_F(EditorTest, AModelImportedInPartSaysSoAndKeepsWhatCame)
 {
     EditorHarness& harness = start();
@@ -798,25 +798,39 @@ TEST_F(EditorTest, AModelImportedInPartSaysSoAndKeepsWhatCame)
     ASSERT_TRUE(vesk::FBXReader::read(stream, triangle.c_str(), 0, meshes));
     ASSERT_EQ(meshes.size(), 1u);
     meshes[0].tangentMethod = vesk::TangentGenerator::TANGENT_METHOD_FROM_FILE;
-    vesk::MemoryWriteStream reply(256, 256);
-    ASSERT_TRUE(vesk::ReaderReplyWriter::writeMesh(reply, meshes[0]));
-    ASSERT_TRUE(vesk::ReaderReplyWriter::writeEnd(reply, 1, ""));
-    const std::string sent = mFolder.file("part.reply"), path = mFolder.file("parts.dae");
-    writeWholeFile(sent, std::string(reinterpret_cast<const char*>(reply.getData()), size_t(reply.length())));
+    // Each reply as the fake reader sends it, with the library's words.
+    const auto sent = [&](const std::string& words) {
+        vesk::MemoryWriteStream reply(256, 256);
+        EXPECT_TRUE(vesk::ReaderReplyWriter::writeMesh(reply, meshes[0]));
+        EXPECT_TRUE(vesk::ReaderReplyWriter::writeEnd(reply, 1, words));
+        const std::string file = mFolder.file("part.reply");
+        writeWholeFile(file, std::string(reinterpret_cast<const char*>(reply.getData()), size_t(reply.length())));
+        return file;
+    };
+    const std::string path = mFolder.file("parts.dae");
     writeWholeFile(path, "read by the fake reader");
+    const std::string said = "Collada: Unable to find geometry for ID \"gone\". Skipping.\nFBX: ignoring a layer\n";
     const struct {
         vesk::ReaderReply::Exit status;
-        const char* why;
+        std::string words;
+        std::string why;
     } cases[] = {
-        {vesk::ReaderReply::EXIT_READ_IN_PART, "part of the file could not be read for lack of memory"},
-        {vesk::ReaderReply::EXIT_READ_DAMAGED_PART,
+        {vesk::ReaderReply::EXIT_READ_IN_PART, "", "part of the file could not be read for lack of memory."},
+        {vesk::ReaderReply::EXIT_READ_DAMAGED_PART, "",
          "part of the file could not be read: it asks for more memory than any machine could give, so it is "
-         "damaged"},
+         "damaged."},
+        {vesk::ReaderReply::EXIT_READ_IN_PART, said,
+         "part of the file could not be read for lack of memory. The import library said:\n"
+         "Collada: Unable to find geometry for ID \"gone\". Skipping.\nFBX: ignoring a layer"},
+        {vesk::ReaderReply::EXIT_READ_DAMAGED_PART, said,
+         "part of the file could not be read: it asks for more memory than any machine could give, so it is "
+         "damaged. The import library said:\nCollada: Unable to find geometry for ID \"gone\". Skipping.\n"
+         "FBX: ignoring a layer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        harness.programs().add("reader",
-                               "/bin/cat > /dev/null\n/bin/cat '" + sent + "'; exit " + std::to_string(int(c.status)));
+        harness.programs().add("reader", "/bin/cat > /dev/null\n/bin/cat '" + sent(c.words) + "'; exit " +
+                                             std::to_string(int(c.status)));
         vesk::ModelReaderProcess::setProgram(harness.programs().folder() + "/reader");
         const size_t objects = editor.mScene->mRoot->mChildren.size(), shown = harness.boxes().size();
         harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
@@ -825,7 +839,7 @@ TEST_F(EditorTest, AModelImportedInPartSaysSoAndKeepsWhatCame)
         ASSERT_EQ(harness.boxes().size(), shown + 1);
         EXPECT_EQ(harness.boxes().back(),
                   corvane_test::recordedBox("Model Imported in Part", "The COLLADA Model was imported in part from \"" +
-                                                                          path + "\": " + c.why + "."));
+                                                                          path + "\": " + c.why));
         EXPECT_EQ(editor.mScene->mRoot->mChildren.size(), objects + 1);
     }
 }

@@ -11,6 +11,8 @@
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/scene/import/FBXReader.h"
+#include "corvane/scene/import/ImportLibraryLog.h"
+#include "corvane/scene/objects/ReaderMemory.h"
 #include "corvane/scene/objects/ReaderReply.h"
 #include "corvane/scene/objects/ReaderReplyWriter.h"
 #include "scene/MeshFixtures.h"
@@ -28,6 +30,14 @@ using corvane_test::LogRecorder;
 using corvane_test::TempFolder;
 using corvane_test::writeWholeFile;
 
+// Whether the machine could give a request of so many bytes (its RAM and
+// swap): the reader tells such a request that failed as memory, and a
+// larger one as a damaged file.
+bool withinReach(uint64_t bytes)
+{
+    return bytes <= ReaderMemory::reach(ReaderMemory::machineMemory());
+}
+
 class ModelReaderProcessTest : public ::testing::Test
 {
 protected:
@@ -36,8 +46,18 @@ protected:
     {
         ModelReaderProcess::setProgram("");
         ModelReaderProcess::setTimeLimit(ModelReaderProcess::sDefaultTimeLimitMilliseconds);
-        ModelReaderProcess::setAddressSpaceLimit(ModelReaderProcess::sDefaultAddressSpaceLimit);
+        ModelReaderProcess::setAddressSpaceLimit(mLimit);
         EXPECT_TRUE(mTemporary.entries().empty()) << "nothing is left in the temporary folder";
+    }
+
+    // The reader a plain build makes, which runs under an address-space
+    // limit and lets the library's allocations fail: a sanitized build's
+    // own can do neither, and a sanitized test build has this one beside it.
+    static void usePlainReader()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ModelReaderProcess::setProgram(CORVANE_BINARY_DIR "/modelreader_plain");
+#endif
     }
 
     std::string writeModel(const std::string& name, const std::string& text)
@@ -61,16 +81,16 @@ protected:
         return failure;
     }
 
-    // A reply of one mesh named "part" whose end counts the meshes given, as a
-    // file a fake reader sends.
-    std::string writeReply(const std::string& name, uint32_t endCount = 1)
+    // A reply of one mesh named "part" whose end counts the meshes given and
+    // holds the library's words, as a file a fake reader sends.
+    std::string writeReply(const std::string& name, uint32_t endCount = 1, const std::string& words = "")
     {
         NamedMesh named;
         named.name = "part";
         named.mesh = corvane_test::makeMesh(3, {0, 1, 2}, {{Mesh::ATTRIB_POSITION, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}}});
         MemoryWriteStream reply(256, 256);
         EXPECT_TRUE(ReaderReplyWriter::writeMesh(reply, named));
-        EXPECT_TRUE(ReaderReplyWriter::writeEnd(reply, endCount, ""));
+        EXPECT_TRUE(ReaderReplyWriter::writeEnd(reply, endCount, words));
         return writeModel(name,
                           std::string(reinterpret_cast<const char*>(reply.getData()), size_t(reply.length())));
     }
@@ -78,6 +98,7 @@ protected:
     TempFolder mModels;
     TempFolder mTemporary;
     corvane_test::ScopedEnvironment mEnvironment;
+    const uint64_t mLimit = ModelReaderProcess::getAddressSpaceLimit();
 };
 
 TEST_F(ModelReaderProcessTest, TheReaderIsFoundBesideTheBuild)
@@ -140,11 +161,11 @@ TEST_F(ModelReaderProcessTest, AFileTheLibraryRefusesLogsTheLibrarysWords)
 
 // One absurd array count in a file: the library cannot allocate the array,
 // catches that itself and reads on, and the reader gives the meshes it kept,
-// telling that it left a damaged part out. A sanitized reader cannot show
-// it: its allocator ends the process at an allocation that fails, whatever
-// would catch it.
+// telling that it left a damaged part out, where the machine could never
+// give what it asks (32 GiB).
 TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
 {
+    usePlainReader();
     const struct {
         const char* count;
         ImportFailure::Reason reason;
@@ -155,10 +176,8 @@ TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
-#if defined(__SANITIZE_ADDRESS__)
-        if (c.names.size() == 1)
-            continue;
-#endif
+        if (c.reason == ImportFailure::REASON_PART_DAMAGED && withinReach(uint64_t(32) << 30))
+            GTEST_SKIP() << "this machine's RAM and swap could give the 32 GiB the file asks for";
         const std::string path = writeModel("parts.fbx", corvane_test::fbxWithUVCount(c.count));
         std::vector<NamedMesh> out;
         ASSERT_EQ(import(path, out).reason, c.reason);
@@ -170,20 +189,61 @@ TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
     }
 }
 
+// The library's own reports of what it skipped or left out of a file it
+// read on reach the log, a line each, and the import keeps what came: a
+// node whose geometry is missing, UVs mapped in a way the library does not
+// take. A file that makes it say the same without end leaves a bounded log.
+TEST_F(ModelReaderProcessTest, WhatTheLibrarySaysItLeftOutIsLogged)
+{
+    const auto missing = [](int nodes) {
+        std::string outer;
+        for (int i = 0; i < nodes; ++i) {
+            const std::string id = std::to_string(i);
+            outer += "<node id=\"m" + id + "\" name=\"m" + id + "\"><instance_geometry url=\"#gone" + id + "\"/></node>";
+        }
+        return corvane_test::colladaTriangle({outer, ""});
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> names;
+        std::string said;
+    } cases[] = {
+        {"missing.dae", missing(1), {"n"}, "Collada: Unable to find geometry for ID \"gone0\". Skipping."},
+        {"edges.fbx", corvane_test::fbxWithUVMapping("ByEdge"), {"lid", "body"},
+         "FBX: ignoring vertex data channel, access type not implemented: ByEdge,Direct"},
+        {"flood.dae", missing(1000), {"n"}, "985 more of the import library's words left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeModel(c.name, c.text);
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        EXPECT_EQ(import(path, out).reason, ImportFailure::REASON_NONE);
+        std::vector<std::string> names;
+        for (const NamedMesh& named : out)
+            names.push_back(named.name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_TRUE(log.contains(c.said));
+        EXPECT_LE(log.lines().size(), ImportLibraryLog::sMaxLines + 1);
+    }
+}
+
 // The real reader under a real address-space limit, on files that need
 // more: an array whose count alone asks for 16 GiB; a valid file padded with
 // a comment, whose copy the library's XML parser cannot make (a C
 // allocation, which the parser reports as malformed XML); and a valid file
 // whose triangles take far more of the library's memory than the limit
 // leaves. The library catches each failure and gives no scene; the import
-// is still told as memory, and the log names the format that was read. A
-// sanitized reader cannot run under a limit (its shadow memory alone passes
-// any), so only a plain build shows it.
+// is still told as memory, and the log names the format that was read.
+// Only a machine whose RAM and swap could give the array's 16 GiB tells
+// its failure as memory.
 TEST_F(ModelReaderProcessTest, TheRealReaderOutOfMemoryIsToldAsMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitized reader cannot run under an address-space limit";
-#endif
+    if (!withinReach(uint64_t(16) << 30))
+        GTEST_SKIP() << "this machine's RAM and swap could not give the 16 GiB a file asks for, so the reader "
+                        "tells it as a damaged file";
+    usePlainReader();
     const std::string counted =
         writeModel("counted.dae", corvane_test::colladaTriangle({}, "0 0 0 1 0 0 0 1 0", "4294967295"));
     const std::string padded =
@@ -205,6 +265,7 @@ TEST_F(ModelReaderProcessTest, TheRealReaderOutOfMemoryIsToldAsMemory)
         std::vector<NamedMesh> out;
         const ImportFailure failure = import(c.path, out);
         EXPECT_EQ(failure.reason, ImportFailure::REASON_READER_MEMORY);
+        ASSERT_FALSE(log.lines().empty());
         EXPECT_EQ(log.lines().back(), "cannot import model " + c.path + ": the reader ran out of memory");
         EXPECT_TRUE(log.contains("the model reader ran out of memory"));
         for (const std::string& line : log.lines())
@@ -215,12 +276,14 @@ TEST_F(ModelReaderProcessTest, TheRealReaderOutOfMemoryIsToldAsMemory)
 // The real reader under a real limit: the library cannot allocate the
 // second mesh's UVs (a count of 2^31, 16 GiB of them) under 4 GiB, leaves
 // that mesh out and reads on; the import keeps the first and says that part
-// of the file was left out for memory. Without the limit both come.
+// of the file was left out for memory. Without the limit both come. Only a
+// machine whose RAM and swap could give the 16 GiB tells it as memory.
 TEST_F(ModelReaderProcessTest, APartLeftOutForMemoryIsTold)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitized reader cannot run under an address-space limit";
-#endif
+    if (!withinReach(uint64_t(16) << 30))
+        GTEST_SKIP() << "this machine's RAM and swap could not give the 16 GiB the file asks for, so the reader "
+                        "tells it as a damaged file";
+    usePlainReader();
     const std::string path = writeModel("parts.fbx", corvane_test::fbxWithUVCount("2147483647"));
     const struct {
         uint64_t limit;
@@ -252,9 +315,9 @@ TEST_F(ModelReaderProcessTest, APartLeftOutForMemoryIsTold)
 // for 64 GiB) is a damaged file, not memory, with or without a limit.
 TEST_F(ModelReaderProcessTest, ARequestBeyondTheMachinesMemoryIsADamagedFile)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitized reader ends at an allocation beyond its own limit";
-#endif
+    if (withinReach(uint64_t(64) << 30))
+        GTEST_SKIP() << "this machine's RAM and swap could give the 64 GiB the file asks for";
+    usePlainReader();
     const std::string sample = corvane_test::readWholeFile("/usr/share/assimp/models/3DS/test1.3ds");
     ASSERT_EQ(sample.size(), 10654u) << "the sample of assimp-testmodels";
     const size_t at = 10164, length = 87;
@@ -357,6 +420,42 @@ TEST_F(ModelReaderProcessTest, EveryWayAReaderCanFailIsAFailureWithItsReason)
         const std::string said =
             failure.inPart() ? "model " + model + " imported in part: " : "cannot import model " + model + ": ";
         EXPECT_EQ(log.lines().back(), said + c.described);
+    }
+}
+
+// The library's warnings and errors on a file it read come in the reply's
+// end record: each line is logged, before the import's own line where it
+// was read in part, and an import in part carries them for its box.
+TEST_F(ModelReaderProcessTest, TheLibrarysWarningsAreLoggedAndCarriedInPart)
+{
+    const std::string words = "Collada: Unable to find geometry for ID \"gone\". Skipping.\nFBX: ignoring a layer\n";
+    const std::string reply = writeReply("said.reply", 1, words);
+    using R = ImportFailure;
+    const struct {
+        int status;
+        R::Reason reason;
+    } cases[] = {
+        {ReaderReply::EXIT_READ, R::REASON_NONE},
+        {ReaderReply::EXIT_READ_IN_PART, R::REASON_PART_MEMORY},
+        {ReaderReply::EXIT_READ_DAMAGED_PART, R::REASON_PART_DAMAGED},
+    };
+    corvane_test::FakePrograms programs;
+    const std::string model = writeModel("any.fbx", "not read by the fake readers");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        programs.add("reader", "/bin/cat > /dev/null\n/bin/cat '" + reply + "'; exit " + std::to_string(c.status));
+        ModelReaderProcess::setProgram(programs.folder() + "/reader");
+        LogRecorder log;
+        std::vector<NamedMesh> out;
+        const ImportFailure failure = import(model, out);
+        EXPECT_EQ(failure.reason, c.reason);
+        EXPECT_EQ(failure.libraryWords, failure.inPart() ? words : "");
+        ASSERT_EQ(out.size(), 1u);
+        std::vector<std::string> expected = {"Collada: Unable to find geometry for ID \"gone\". Skipping.",
+                                             "FBX: ignoring a layer"};
+        if (failure.inPart())
+            expected.push_back("model " + model + " imported in part: " + failure.describe());
+        EXPECT_EQ(log.lines(), expected);
     }
 }
 

@@ -27,7 +27,12 @@ void ImportFailureBox::show(const std::string& path, const ImportFailure& failur
     const std::string format = std::string("The ") + formatOf(path);
     if (failure.inPart()) {
         const std::string what = format + " was imported in part from";
-        FileFailureBox::show({"Model Imported in Part", what.c_str(), ""}, path, failure.describe());
+        // What the library said it left out, as the log has it.
+        std::string said = failure.libraryWords;
+        while (!said.empty() && said.back() == '\n')
+            said.pop_back();
+        const std::string after = said.empty() ? "" : " The import library said:\n" + said;
+        FileFailureBox::show({"Model Imported in Part", what.c_str(), after.c_str()}, path, failure.describe());
         return;
     }
     const std::string what = format + " could not be imported from";

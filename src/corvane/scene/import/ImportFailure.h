@@ -10,7 +10,8 @@ namespace vesk {
 // after the open; for the model reader program, the signal that stopped it,
 // the time limit it passed (milliseconds) or the status it exited with. Or,
 // for an import that brought what it could (REASON_PART_MEMORY,
-// REASON_PART_DAMAGED), why the rest was left out.
+// REASON_PART_DAMAGED), why the rest was left out, with the import
+// library's own warnings and errors where it gave any.
 struct ImportFailure
 {
     enum Reason : uint32_t {
@@ -30,8 +31,12 @@ struct ImportFailure
         REASON_COUNT
     };
 
-    Reason reason = REASON_NONE;
-    int error = 0;
+    ImportFailure(Reason reason = REASON_NONE, int error = 0) : reason(reason), error(error) {}
+
+    Reason reason;
+    int error;
+    // A line each, as the library said them (ImportLibraryLog).
+    std::string libraryWords;
 
     // The words after the file in the box and the log line: "the reader
     // stopped: SIGABRT", "No such file or directory".

@@ -17,7 +17,13 @@ namespace vesk {
 
 std::string ModelReaderProcess::sProgram;
 int64_t ModelReaderProcess::sTimeLimitMilliseconds = sDefaultTimeLimitMilliseconds;
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitized reader reserves terabytes of address space for its shadow
+// memory and cannot start under any limit: a sanitized build sets none.
+uint64_t ModelReaderProcess::sAddressSpaceLimit = 0;
+#else
 uint64_t ModelReaderProcess::sAddressSpaceLimit = sDefaultAddressSpaceLimit;
+#endif
 
 namespace {
 
@@ -26,23 +32,31 @@ bool isProgram(const std::string& path)
     return access(path.c_str(), X_OK) == 0;
 }
 
-// The reader's own log lines, one by one, as ours, less the first when the
-// kept lines are the end of more (it is then the end of a line); then the
-// library's words from the reply, unless its log already ended with them.
-void relayLastWords(const ChildProcess& child, const std::string& libraryError)
+// Each line of the text that is not empty, as ours; the last one logged.
+std::string logLines(std::istringstream& text)
 {
-    std::istringstream text(child.errorOutput());
     std::string last;
-    if (child.errorOutputCut())
-        std::getline(text, last);
-    last.clear();
     for (std::string line; std::getline(text, line);)
         if (!line.empty()) {
             Log::error("%s", line.c_str());
             last = line;
         }
-    if (!libraryError.empty() && libraryError != last)
-        Log::error("%s", libraryError.c_str());
+    return last;
+}
+
+// The reader's own log lines, one by one, as ours, less the first when the
+// kept lines are the end of more (it is then the end of a line); then the
+// library's words from the reply, a line each, unless its log already ended
+// with them.
+void relayLastWords(const ChildProcess& child, const std::string& libraryWords)
+{
+    std::istringstream text(child.errorOutput());
+    std::string cut;
+    if (child.errorOutputCut())
+        std::getline(text, cut);
+    std::istringstream words(libraryWords);
+    if (logLines(text) != libraryWords)
+        logLines(words);
 }
 
 // How the import ended, from how the reader ended, whether its reply was
@@ -121,11 +135,7 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     // A fresh process faults in every page it uses: in large pages, where the
     // system gives them on request, a large file costs a fraction of the faults.
     desc.environment = {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
-#if !defined(__SANITIZE_ADDRESS__)
-    // A sanitized reader reserves terabytes of address space for its shadow
-    // memory and cannot start under any limit.
     desc.addressSpaceLimit = sAddressSpaceLimit;
-#endif
     ChildProcess child;
     if (desc.input < 0 || desc.arguments.front().empty() || !child.start(desc)) {
         failure = {ImportFailure::REASON_READER_FAILED, -1};
@@ -134,9 +144,9 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     }
     const int64_t position = stream.getPosition();
     ChildOutputStream reply(child, nullptr);
-    std::string libraryError;
+    std::string libraryWords;
     std::string refusal;
-    const bool replied = ReaderReply::read(reply, tangentMethod, out, libraryError, &refusal);
+    const bool replied = ReaderReply::read(reply, tangentMethod, out, libraryWords, &refusal);
     // A reply that went wrong while the reader still writes: the reader is
     // stopped, and its SIGKILL is ours. A reply that ended early is the
     // reader ending by itself, however it ends: it is waited for.
@@ -150,11 +160,13 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     // What the reader said (a transform it left out, a part the library
     // dropped) counts as much when the import succeeds; the reply's own
     // fault only when it is the failure, not when the reader ended first.
-    relayLastWords(child, libraryError);
+    relayLastWords(child, libraryWords);
     if (failure.reason == ImportFailure::REASON_READER_REPLY && !refusal.empty())
         Log::error("%s", refusal.c_str());
-    if (failure.inPart())
+    if (failure.inPart()) {
+        failure.libraryWords = libraryWords;
         Log::error("model %s imported in part: %s", path, failure.describe().c_str());
+    }
     if (imported(failure))
         return true;
     out.clear();

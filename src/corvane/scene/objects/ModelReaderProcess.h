@@ -31,7 +31,9 @@ public:
     // The meshes of the file the stream reads (a file stream; the path names
     // the format and the group), failure REASON_NONE, or REASON_PART_MEMORY
     // (REASON_PART_DAMAGED) with a log line when the reader left part of the
-    // file out for memory (for a request beyond any machine's memory).
+    // file out for memory (for a request beyond any machine's memory). The
+    // import library's warnings and errors on the file are logged a line
+    // each, and an import in part carries them for its box.
     // False, with failure set and a log line, when the reader cannot be
     // started, stops by a signal, runs out of memory or time, refuses the
     // file, fails otherwise, or sends a reply that cannot be read; out is
@@ -53,7 +55,11 @@ public:
     static void setProgram(const std::string& path) { sProgram = path; }
     static void setTimeLimit(int64_t milliseconds) { sTimeLimitMilliseconds = milliseconds; }
     static int64_t getTimeLimit() { return sTimeLimitMilliseconds; }
+    // The reader's address-space limit in bytes, 0 for none (a sanitized
+    // build's, whose reader cannot start under one); tests run a reader
+    // built without the sanitizers under one of their own.
     static void setAddressSpaceLimit(uint64_t bytes) { sAddressSpaceLimit = bytes; }
+    static uint64_t getAddressSpaceLimit() { return sAddressSpaceLimit; }
 
 private:
     static std::string sProgram;

@@ -29,12 +29,15 @@ uint64_t ReaderMemory::reach(uint64_t machineMemory)
     return machineMemory != 0 ? std::min(machineMemory, sAddressSpace) : sAddressSpace;
 }
 
-void ReaderMemory::install()
+uint64_t ReaderMemory::machineMemory()
 {
     struct sysinfo machine{};
-    const uint64_t machineMemory =
-        sysinfo(&machine) == 0 ? (uint64_t(machine.totalram) + machine.totalswap) * machine.mem_unit : 0;
-    sReach = reach(machineMemory);
+    return sysinfo(&machine) == 0 ? (uint64_t(machine.totalram) + machine.totalswap) * machine.mem_unit : 0;
+}
+
+void ReaderMemory::install()
+{
+    sReach = reach(machineMemory());
     std::set_new_handler(failedAllocation);
 }
 

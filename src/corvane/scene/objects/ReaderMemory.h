@@ -59,6 +59,9 @@ public:
         if (sImporting)
             (bytes <= sReach ? sFailedInImport : sBeyondReachInImport) = true;
     }
+    // The machine's memory in bytes, its RAM and swap; 0 where it is not
+    // known.
+    static uint64_t machineMemory();
     // The most a request may ask for and still be within reach: the
     // machine's memory (its RAM and swap), no more than the address space
     // itself, which is also the reach where the memory is not known (0).

@@ -40,7 +40,8 @@ public:
         EXIT_READ_DAMAGED_PART = 15,
     };
 
-    // The meshes up to the end record, and the library's error text. False,
+    // The meshes up to the end record, and the library's text: why it
+    // refused the file, or its warnings and errors on one it read. False,
     // with a log line (in refusal instead, when given: the caller may know
     // better than the reply why it ended), for a reply that is cut short, holds a record that is
     // not whole or not of a known kind, a block other than the one the
