@@ -75,9 +75,9 @@ make_model() {
   esac
 }
 
-# The mesh objects a scene file holds, by scenedump of this build.
+# The mesh objects (MSHO lines) a scene file holds, by scenedump of this build.
 mesh_objects() {
-  "$build/tools/scenedump" "$1" 2>/dev/null | grep -c '^ *MeshSceneObject ' || true
+  "$build/tools/scenedump" "$1" 2>/dev/null | grep -c '^ *MSHO ' || true
 }
 
 for model in $models; do
