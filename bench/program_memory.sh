@@ -47,14 +47,16 @@ outline=250x230+5+35
 dump() { SDL_VIDEODRIVER=offscreen "$build/tools/scenedump" "$1"; }
 wanted=$(dump "$scene" 2>/dev/null | grep -c '^ *MSHO ' || true)
 
-# The program's top-level window and any box beside it.
+# The program's top-level window, and any box shown beside it (SDL's boxes
+# are top-level windows that xdotool's search does not list).
 main_window() { xdotool search --onlyvisible --name "^Veskarin Corvane" 2>/dev/null | head -1; }
 boxes() {
-  local root main
-  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  local main
   main=$(main_window)
-  for window in $(xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null); do
-    [[ $((window)) != $((root)) && $window != "$main" ]] && echo "$window"
+  for window in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+    if [[ $((window)) != "$main" ]] && xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable'; then
+      echo "$((window))"
+    fi
   done
 }
 picture() { import -window root "$run/$1.png" 2>/dev/null || true; }
@@ -72,10 +74,13 @@ wait_for() {
     if [[ -n $shown ]]; then
       for box in $shown; do
         boxcount=$((boxcount + 1))
-        echo "box $boxcount: '$(xdotool getwindowname "$box" 2>/dev/null)'" >>"$run/boxes.txt"
+        echo "box $boxcount: '$(xwininfo -id "$box" | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')'" \
+          >>"$run/boxes.txt"
         picture "box-$boxcount"
-        xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null || true
+        xdotool windowfocus "$box" key Return 2>/dev/null || true
       done
+      # The focus stays where the box was: the user clicks the window.
+      xdotool windowfocus "$(main_window)" 2>/dev/null || true
       return 0
     fi
     "$@" && return 0
