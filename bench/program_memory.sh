@@ -47,14 +47,13 @@ outline=250x230+5+35
 dump() { SDL_VIDEODRIVER=offscreen "$build/tools/scenedump" "$1"; }
 wanted=$(dump "$scene" 2>/dev/null | grep -c '^ *MSHO ' || true)
 
-# The program's top-level window, and any box shown beside it (SDL's boxes
-# are top-level windows that xdotool's search does not list).
+# The program's top-level window, and any box shown beside it: a window of
+# another title (the program's own, its main and its progress window, are
+# titled with its name), which xdotool's search does not list for SDL's.
 main_window() { xdotool search --onlyvisible --name "^Veskarin Corvane" 2>/dev/null | head -1; }
 boxes() {
-  local main
-  main=$(main_window)
-  for window in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
-    if [[ $((window)) != "$main" ]] && xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable'; then
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ && !/"Veskarin Corvane/ { print $1 }' | while read -r window; do
+    if xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable'; then
       echo "$((window))"
     fi
   done
