@@ -94,8 +94,8 @@ TEST_F(AddressSpaceTest, ManyBuffersWellInsideTheRoomTakeOneReading)
 
 // What else the process allocates beside its buffers goes unseen between
 // two readings, so buffers take at most a quarter of the room a reading
-// showed before the next reading, each counted with 64 KiB for the objects
-// made with it; the next reading sees what happened meanwhile.
+// showed before the next reading, each counted with the records made with
+// it (sPerBuffer); the next reading sees what happened meanwhile.
 TEST_F(AddressSpaceTest, BuffersGrantedOnOneReadingTakeAQuarterOfItsRoomAtMost)
 {
     const struct
@@ -108,8 +108,8 @@ TEST_F(AddressSpaceTest, BuffersGrantedOnOneReadingTakeAQuarterOfItsRoomAtMost)
         {400 * sMiB, 30 * sMiB, 3},
         {400 * sMiB, 100 * sMiB, 1},
         {40 * sMiB, 1 * sMiB, 9},
-        {40 * sMiB, 4096, 150},
-        {40 * sMiB, 1, 159},
+        {40 * sMiB, 4096, 1280},
+        {40 * sMiB, 1, 2559},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.bytes));
@@ -159,8 +159,8 @@ TEST_F(AddressSpaceTest, TheDriversReserveStaysFree)
 }
 
 // Plain data (mesh lists, undo states) counts its bytes alone between two
-// readings, a buffer its bytes and 64 KiB: many small lists take one
-// reading.
+// readings, a buffer its bytes and the driver's records: many small lists
+// take one reading.
 TEST_F(AddressSpaceTest, PlainDataCountsItsBytesAlone)
 {
     leaveRoom(int64_t(40 * sMiB));
@@ -235,7 +235,8 @@ TEST_F(AddressSpaceTest, TheLimitIsReadWithWhatTheProcessMapsNotAtEachRequest)
 // allocator serves from its freed chunks, so that after a refusal deleting
 // what took the room makes such requests granted again. A larger request
 // is mapped on its own: the freed chunks, scattered through the heap, are
-// never room for it as one block.
+// never room for it as one block. Nor are they room in place of the
+// driver's reserve: once the mapping reached it, nothing is granted.
 uint64_t sHeldFreed = 0;
 
 uint64_t heldFreed()
@@ -258,8 +259,8 @@ TEST_F(AddressSpaceTest, MemoryTheAllocatorHoldsFreedCountsAsRoom)
         {0, 100 * sMiB, AddressSpace::sHeapRequest + 1, false},
         {0, 100 * sMiB, 36 * sMiB, false},
         {0, 100 * sMiB, 100 * sMiB, false},
-        {-int64_t(64 * sMiB), 100 * sMiB, 4096, true},
-        {-int64_t(64 * sMiB), 64 * sMiB, 4096, false},
+        {-int64_t(64 * sMiB), 100 * sMiB, 4096, false},
+        {-1, 100 * sMiB, 1, false},
         {0, 4096, 4096, true},
         {0, 4096, 4097, false},
         {int64_t(10 * sMiB), 1, 10 * sMiB, true},
@@ -282,6 +283,52 @@ TEST_F(AddressSpaceTest, MemoryTheAllocatorHoldsFreedCountsAsRoom)
     for (int i = 0; i < 100; ++i)
         EXPECT_TRUE(space.roomFor(48)) << i;
     EXPECT_FALSE(space.roomFor(50 * sMiB, 0));
+    sHeldFreed = 0;
+}
+
+// Freed chunks that serve none of the requests granted on them (a model's
+// many small parts, the driver's records among them, are made in fresh
+// address space beside them) let the mapping grow into the driver's
+// reserve by a quarter of its unheld part at most, however much lies
+// freed: the reading after shows the reserve reached, and from then on
+// nothing is granted.
+TEST_F(AddressSpaceTest, FreedMemoryNeverStandsInForTheDriversReserve)
+{
+    const struct
+    {
+        int64_t room;
+        uint64_t freed;
+        uint64_t bytes;
+        uint64_t overhead;
+    } cases[] = {
+        {int64_t(4 * sMiB), 37 * sMiB, 96, AddressSpace::sPerBuffer},
+        {int64_t(40 * sMiB), 300 * sMiB, 96, AddressSpace::sPerBuffer},
+        {0, 47 * sMiB, 1024, 0},
+        {int64_t(sMiB), 2048 * sMiB, AddressSpace::sHeapRequest, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.freed) + " " + std::to_string(c.bytes));
+        int64_t room = c.room;
+        leaveRoom(room);
+        sHeldFreed = c.freed;
+        AddressSpace space(mStatm.c_str(), heldFreed);
+        unsigned granted = 0;
+        // Each grant maps what it counted, written out in steps of a MiB
+        // as the process's mapping grows in steps.
+        int64_t written = room;
+        while (granted < 1000000 && space.roomFor(c.bytes, c.overhead)) {
+            ++granted;
+            room -= int64_t(c.bytes + c.overhead);
+            if (written - room >= int64_t(sMiB)) {
+                leaveRoom(room);
+                written = room;
+            }
+        }
+        EXPECT_LT(granted, 1000000u);
+        EXPECT_GE(room, -int64_t(AddressSpace::sUncheckedRoom / AddressSpace::sShare + sMiB));
+        leaveRoom(room);
+        EXPECT_FALSE(space.roomFor(1, 0)) << "asked again";
+    }
     sHeldFreed = 0;
 }
 

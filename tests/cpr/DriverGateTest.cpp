@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "cpr/src/AddressSpace.h"
 #include "cpr/src/Buffer.h"
+#include "cpr/src/DriverWork.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/RenderBuffer.h"
@@ -255,9 +257,72 @@ TEST_F(DriverGateProcess, DISABLED_BuffersRunTheDriverOutUnderARealLimit)
     }
 }
 
-// The process above, started as a program of its own: whatever the limit
-// does to it, it ends by itself, its cases passed.
-TEST(DriverGateUnderALimit, ADriverRunOutOnBuffersIsAskedForNothingMoreAndNoSignalEndsTheProcess)
+namespace {
+
+// What the allocator holds freed after a model was read: many chunks, and
+// none that the driver's records fit (importing 200,000 one-triangle parts
+// under 1 GiB, 37 MiB of them stayed freed while the mapping grew through
+// the driver's reserve).
+uint64_t sFreedChunks = 0;
+
+uint64_t freedChunks()
+{
+    return sFreedChunks;
+}
+
+} // namespace
+
+// Run in a process of its own by the test below, under a real limit, its
+// allocator answering null as the C library's does when memory runs out.
+// Small buffers are made until refused, the allocator's freed chunks
+// serving none of them: the check refuses one, with its line, before the
+// driver ever runs out. Under the sanitiser a request of up to 128 KiB is
+// served from its own reserved region and never meets the limit, so each
+// buffer holds the largest request freed chunks may serve
+// (AddressSpace::sHeapRequest), which the driver maps on its own.
+TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
+{
+    const struct
+    {
+        uint64_t room; // over the driver's reserve
+        uint64_t freed;
+    } cases[] = {
+        {8 * uint64_t(sOneMiB), 37 * uint64_t(sOneMiB)},
+        {40 * uint64_t(sOneMiB), 47 * uint64_t(sOneMiB)},
+        {100 * uint64_t(sOneMiB), 300 * uint64_t(sOneMiB)},
+    };
+    const std::vector<uint8_t> bytes(cpr::AddressSpace::sHeapRequest, 0x5a);
+    cpr::BufferDesc desc;
+    desc.data = bytes.data();
+    desc.size = uint32_t(bytes.size());
+    const std::string refusal = "out of memory, " + std::to_string(desc.size) + " bytes for the buffer would leave under " +
+                                std::to_string(cpr::AddressSpace::sDriverReserve >> 20) + " MiB of address space";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.freed));
+        const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sDriverReserve + c.room);
+        sFreedChunks = c.freed;
+        const corvane_test::InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps, freedChunks);
+        // As after the driver's first step: its reserve is held.
+        { const cpr::DriverWork step; }
+        ErrorRecorder recorder;
+        std::deque<cpr::Buffer> buffers;
+        cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
+        while (buffers.size() < 4000 && buffers.emplace_back().create(desc, &failure))
+            ;
+        EXPECT_LT(buffers.size(), 4000u);
+        EXPECT_EQ(failure, cpr::CREATE_FAILURE_OUT_OF_MEMORY);
+        EXPECT_EQ(recorder.messages(), Strings{refusal});
+        EXPECT_EQ(installed.space().getDriverRunOuts(), 0u);
+        buffers.clear();
+    }
+    sFreedChunks = 0;
+}
+
+namespace {
+
+// Runs the process's tests named by filter in a program of its own:
+// whatever the limit does to it, it ends by itself, its cases passed.
+void passesInAProcessOfItsOwn(const char* filter)
 {
     const corvane_test::TempFolder folder;
     const std::string log = folder.file("child.log");
@@ -267,13 +332,25 @@ TEST(DriverGateUnderALimit, ADriverRunOutOnBuffersIsAskedForNothingMoreAndNoSign
             environment.emplace_back(*item);
     }
     environment.emplace_back("ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0");
-    corvane_test::ChildProcess child({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-                                      "--gtest_filter=DriverGateProcess.DISABLED_*"},
-                                     environment, log);
+    corvane_test::ChildProcess child(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + filter}, environment,
+        log);
     ASSERT_TRUE(child.started());
     const int status = child.wait();
     std::ifstream text(log);
     const std::string output((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+} // namespace
+
+TEST(DriverGateUnderALimit, ADriverRunOutOnBuffersIsAskedForNothingMoreAndNoSignalEndsTheProcess)
+{
+    passesInAProcessOfItsOwn("DriverGateProcess.DISABLED_BuffersRunTheDriverOutUnderARealLimit");
+}
+
+TEST(DriverGateUnderALimit, ManySmallBuffersAreRefusedByTheCheckBeforeTheDriverRunsOut)
+{
+    passesInAProcessOfItsOwn("DriverGateProcess.DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver");
 }

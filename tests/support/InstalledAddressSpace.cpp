@@ -6,7 +6,8 @@
 
 namespace corvane_test {
 
-InstalledAddressSpace::InstalledAddressSpace(const char* statm) : mSpace(statm)
+InstalledAddressSpace::InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreeBytes freeBytes)
+    : mSpace(statm, freeBytes)
 {
     cpr::AddressSpace::setInstance(&mSpace);
 }

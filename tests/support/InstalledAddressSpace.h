@@ -8,11 +8,12 @@
 namespace corvane_test {
 
 // Puts another address-space check in place of the process's own while it
-// lives, reading what the process maps from a file in statm's form.
+// lives, reading what the process maps from a file in statm's form, and
+// what the allocator holds freed from freeBytes when given.
 class InstalledAddressSpace
 {
 public:
-    explicit InstalledAddressSpace(const char* statm);
+    explicit InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreeBytes freeBytes = nullptr);
     ~InstalledAddressSpace();
     InstalledAddressSpace(const InstalledAddressSpace&) = delete;
     InstalledAddressSpace& operator=(const InstalledAddressSpace&) = delete;

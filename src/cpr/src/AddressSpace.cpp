@@ -82,15 +82,28 @@ bool AddressSpace::fits(uint64_t bytes)
     const uint64_t needed = mMapped + mHandedOut + bytes + sDriverReserve;
     if (needed <= mLimit)
         return true;
-    if (bytes > sHeapRequest)
+    // Freed chunks serve only the requests that fit them. Importing a model
+    // of 200,000 one-triangle parts under 1 GiB (and 1.5 GiB), the
+    // allocator held 37 MiB (47 MiB) freed from the reading that first
+    // counted them, the mapping at the reserve, to the last: counted as
+    // room, they let the mapping grow the 31 MiB of the reserve left unheld
+    // while the driver's records were made in none of them, until the
+    // driver had nothing left. So they count only while the reserve is
+    // unmapped.
+    if (bytes > sHeapRequest || mMapped + sDriverReserve > mLimit)
         return false;
+    return needed <= mLimit + freeHeap();
+}
+
+uint64_t AddressSpace::freeHeap()
+{
     // Counting what the allocator holds freed walks its free lists: done
-    // only when the mapping alone leaves too little room.
+    // only when the mapping alone leaves too little room, once a reading.
     if (!mFreeRead) {
         mFreeRead = true;
         mFree = mFreeBytes ? mFreeBytes() : 0;
     }
-    return needed <= mLimit + mFree;
+    return mFree;
 }
 
 bool AddressSpace::driverRoom()
@@ -184,7 +197,12 @@ bool AddressSpace::needsReading(uint64_t bytes) const
 {
     if (mCurrentLimit != mLimit)
         return true;
-    const uint64_t room = mMapped + sDriverReserve < mLimit + mFree ? mLimit + mFree - mMapped - sDriverReserve : 0;
+    // Requests the freed chunks do not serve map more in their stead: of
+    // those chunks no more than the part of the reserve left unheld counts
+    // toward the next reading, so growth between two readings takes a
+    // quarter of that part at most.
+    const uint64_t free = mFree < sUncheckedRoom ? mFree : sUncheckedRoom;
+    const uint64_t room = mMapped + sDriverReserve < mLimit + free ? mLimit + free - mMapped - sDriverReserve : 0;
     return mHandedOut + bytes > room / sShare;
 }
 

@@ -46,10 +46,14 @@ public:
     static constexpr uint64_t sShare = 4;
     // What an object made in the driver's name (a buffer, a texture, a
     // render or frame buffer, a vertex layout) counts for beside its bytes:
-    // the objects made with it (a mesh object, the driver's own records)
-    // outweigh a small buffer; a part of one triangle grows the process by
-    // about 6 KiB for its two buffers and its vertex layout.
-    static constexpr uint64_t sPerBuffer = uint64_t(64) << 10;
+    // its records in the driver and the program's records made with it.
+    // Measured with llvmpipe (bench/DriverCostBench) as the growth of the
+    // address space over 20,000 objects, the same with 1 to 8 rasteriser
+    // threads: a buffer 1 KiB beside its bytes, a vertex layout 2.5 KiB, a
+    // 16 x 16 texture 2 KiB beside its bytes, a frame buffer 1.5 KiB; a
+    // one-triangle part of an imported model 5.6 KiB for its two buffers,
+    // its vertex layout and its mesh object.
+    static constexpr uint64_t sPerBuffer = uint64_t(4) << 10;
     // The largest request the C library's allocator serves from the chunks
     // it holds freed (its threshold for mapping a block on its own, at
     // start): a larger one takes address space of its own, however much
@@ -78,11 +82,12 @@ public:
     // True without a limit, and when a request of bytes has room: the
     // address space it can really get, the driver's reserve kept aside.
     // That is what nothing maps under the limit, and for a request of at
-    // most sHeapRequest, what the allocator holds freed as well; then the
-    // bytes count as handed out, with the overhead beside them (sPerBuffer
-    // for an object made in the driver's name, none for plain data). True
-    // as well, reported once, when what the process maps cannot be read:
-    // the check then has nothing to go by.
+    // most sHeapRequest, what the allocator holds freed as well, but only
+    // beside the reserve, never in its place (see fits); then the bytes
+    // count as handed out, with the overhead beside them (sPerBuffer for
+    // an object made in the driver's name, none for plain data). True as
+    // well, reported once, when what the process maps cannot be read: the
+    // check then has nothing to go by.
     bool roomFor(uint64_t bytes, uint64_t overhead = sPerBuffer);
     // Whether the driver's reserve is free now, read afresh: asked before
     // a step that makes the driver allocate for itself, building a
@@ -157,6 +162,7 @@ private:
     void readLimit();
     bool needsReading(uint64_t bytes) const;
     bool fits(uint64_t bytes);
+    uint64_t freeHeap();
     void read();
     void hold();
     void release();
