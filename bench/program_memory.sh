@@ -139,8 +139,8 @@ EOF
   picture open
   local window
   window=$(main_window)
-  step select outline_changed eval "xdotool mousemove --window $window ${first/,/ } click 1 &&
-    xdotool keydown shift mousemove --window $window ${last/,/ } click 1 keyup shift"
+  step select outline_changed xdotool mousemove --window "$window" ${first/,/ } click 1
+  step select-range outline_changed xdotool keydown shift mousemove --window "$window" ${last/,/ } click 1 keyup shift
   step duplicate outline_changed xdotool key --window "$window" ctrl+d
   step undo outline_changed xdotool key --window "$window" ctrl+z
   step save "titled saved.cvscene\$" xdotool key --window "$window" shift+ctrl+s
