@@ -13,11 +13,17 @@
 #
 #   bench/memory_matrix.sh BUILD [WORK]
 #
+# meshimport reads each model's OBJ; render and scenedump read the model's
+# scene file, as a user keeps one: the model imported and saved once
+# (meshimport without a limit, by the first build run on WORK), then kept in
+# WORK, so that every build reads the same file. The scene of objects20k
+# must hold its 20,000 mesh objects, each its own object in the file.
+#
 # BUILD is an optimised build tree (its tools/ folder); WORK (default a new
-# temporary folder) keeps the models, the scenes and outputs made from them
-# without a limit, and each run's log. LIMITS (GB), THREADS, MODELS, TOOLS,
-# REPEATS (default 3) and JOBS (runs at once, default 4) narrow or widen the
-# matrix; "-" marks a cell not run.
+# temporary folder) keeps the models, their scene files, what each build
+# makes of them without a limit, and each build's runs with their logs.
+# LIMITS (GB), THREADS, MODELS, TOOLS, REPEATS (default 3) and JOBS (runs at
+# once, default 4) narrow or widen the matrix; "-" marks a cell not run.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1/tools/meshimport ]]; then
@@ -26,8 +32,11 @@ if [[ $# -lt 1 || ! -x $1/tools/meshimport ]]; then
 fi
 build=$(cd "$1" && pwd)
 work=${2:-$(mktemp -d)}
-mkdir -p "$work/models" "$work/runs"
-work=$(cd "$work" && pwd)
+work=$(mkdir -p "$work/models" && cd "$work" && pwd)
+# Each build's runs apart, so that builds measured on one WORK share the
+# models and scene files and nothing else.
+runs=$work/runs/$(basename "$build")
+mkdir -p "$runs"
 limits=${LIMITS:-"0.5 0.75 1.0 1.25 1.5 1.75 2.0 2.25 2.5 2.75 3.0"}
 threads=${THREADS:-"1 2 6 8 d"}
 models=${MODELS:-"triangle groups200k shared200k objects20k grid2m"}
@@ -66,20 +75,32 @@ make_model() {
   esac
 }
 
+# The mesh objects (MSHO lines) a scene file holds, by scenedump of this build.
+mesh_objects() {
+  "$build/tools/scenedump" "$1" 2>/dev/null | grep -c '^ *MSHO ' || true
+}
+
 for model in $models; do
   make_model "$model"
-  # The scene render and scenedump read, made by this build without a limit,
-  # and what each tool gives without a limit, which every success must give.
+  # What each tool gives without a limit, which every success must give:
+  # the scene meshimport of this build writes, and what render and
+  # scenedump of this build make of the model's scene file.
   base=$work/models/$model.$(basename "$build")
+  scene=$work/models/$model.cvscene
   [[ -s $base.cvscene ]] || "$build/tools/meshimport" "$work/models/$model.obj" "$base.cvscene" >/dev/null 2>&1 ||
     { echo "meshimport of $model failed without a limit" >&2; exit 1; }
+  [[ -s $scene ]] || cp "$base.cvscene" "$scene"
+  if [[ $model == objects20k && $(mesh_objects "$scene") != 20000 ]]; then
+    echo "the scene file $scene does not hold 20,000 mesh objects" >&2
+    exit 1
+  fi
   # The references of the tools asked for, no others.
   if [[ " $tools " == *" render "* && ! -s $base.png ]]; then
-    "$build/tools/render" "$base.cvscene" "$base.png" >/dev/null 2>&1 ||
+    "$build/tools/render" "$scene" "$base.png" >/dev/null 2>&1 ||
       { echo "render of $model failed without a limit" >&2; exit 1; }
   fi
   if [[ " $tools " == *" scenedump "* && ! -s $base.dump ]]; then
-    "$build/tools/scenedump" "$base.cvscene" >"$base.dump" 2>/dev/null ||
+    "$build/tools/scenedump" "$scene" >"$base.dump" 2>/dev/null ||
       { echo "scenedump of $model failed without a limit" >&2; exit 1; }
   fi
 done
@@ -90,14 +111,14 @@ done
 run_cell() {
   local tool=$1 model=$2 count=$3 limit=$4 repeat=$5
   local name=$tool.$model.$count.$limit.$repeat
-  [[ -s $work/runs/$name.status ]] && return
-  local base=$work/models/$model.$(basename "$build")
+  [[ -s $runs/$name.status ]] && return
+  local base=$work/models/$model.$(basename "$build") scene=$work/models/$model.cvscene
   local arguments output reference
   case $tool in
-  meshimport) arguments=("$work/models/$model.obj" "$work/runs/$name.cvscene") output=$work/runs/$name.cvscene
+  meshimport) arguments=("$work/models/$model.obj" "$runs/$name.cvscene") output=$runs/$name.cvscene
     reference=$base.cvscene ;;
-  render) arguments=("$base.cvscene" "$work/runs/$name.png") output=$work/runs/$name.png reference=$base.png ;;
-  scenedump) arguments=("$base.cvscene") output=$work/runs/$name.log reference=$base.dump ;;
+  render) arguments=("$scene" "$runs/$name.png") output=$runs/$name.png reference=$base.png ;;
+  scenedump) arguments=("$scene") output=$runs/$name.log reference=$base.dump ;;
   esac
   local kb
   kb=$(awk -v g="$limit" 'BEGIN { printf "%d", g * 1024 * 1024 }')
@@ -106,20 +127,20 @@ run_cell() {
     ulimit -v "$kb"
     [[ $count == d ]] && unset LP_NUM_THREADS || export LP_NUM_THREADS=$count
     exec timeout -s KILL 900 "$build/tools/$tool" "${arguments[@]}"
-  ) >"$work/runs/$name.log" 2>"$work/runs/$name.err" || status=$?
+  ) >"$runs/$name.log" 2>"$runs/$name.err" || status=$?
   # The dump is the standard output alone; the other tools' outputs are
   # their files.
   if ((status == 0)) && ! cmp -s "$output" "$reference"; then
     status=D
   fi
-  rm -f "$work/runs/$name.cvscene" "$work/runs/$name.png"
+  rm -f "$runs/$name.cvscene" "$runs/$name.png"
   if [[ $status =~ ^[0-9]+$ ]] && ((status > 128)); then
     status=$(kill -l $((status - 128)))
   fi
-  echo "$status" >"$work/runs/$name.status"
+  echo "$status" >"$runs/$name.status"
 }
 export -f run_cell
-export work build
+export work build runs
 
 for tool in $tools; do
   for model in $models; do
@@ -145,7 +166,7 @@ for tool in $tools; do
       for limit in $limits; do
         endings=
         for ((repeat = 1; repeat <= repeats; repeat++)); do
-          status=$(cat "$work/runs/$tool.$model.$count.$limit.$repeat.status" 2>/dev/null || echo -)
+          status=$(cat "$runs/$tool.$model.$count.$limit.$repeat.status" 2>/dev/null || echo -)
           [[ $status =~ ^[0-9]+$|^-$|^D$ ]] || signals=$((signals + 1))
           [[ $status == D ]] && differing=$((differing + 1))
           [[ /$endings/ == */$status/* ]] || endings=${endings:+$endings/}$status
@@ -156,4 +177,4 @@ for tool in $tools; do
     done
   done
 done
-echo "runs ended by a signal: $signals; successes that differ: $differing (logs in $work/runs)"
+echo "runs ended by a signal: $signals; successes that differ: $differing (logs in $runs)"

@@ -19,8 +19,9 @@
 // line on standard output, when the file cannot be read or nothing can be
 // drawn, and without writing, naming the shader, when a shader it asked for
 // did not build; 2 for bad arguments. Memory that runs out as the file is
-// read, or in the driver as the picture is drawn, is such a failure, its
-// line saying "out of memory".
+// read, in the driver as the picture is drawn, or in the device's check
+// of the room for anything the picture needs, is such a failure, its line
+// saying "out of memory".
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -260,6 +261,12 @@ int main(int argc, char** argv)
         return 1;
     if (cpr::DriverGate::runOuts("render") != 0) {
         std::printf("render: out of memory, the driver ran out as the picture was drawn\n");
+        return 1;
+    }
+    // The renderers' own targets are made before the capture: one refused
+    // then is missing from the picture as well.
+    if (cpr::DriverGate::refusals() != 0) {
+        std::printf("render: out of memory, the device refused part of the picture\n");
         return 1;
     }
     if (!picture) {

@@ -92,7 +92,7 @@ void createDepth(cpr::RenderBuffer& buffer, unsigned width, unsigned height)
     buffer.create(desc);
 }
 
-void createFrameBuffer(FrameBacking& backing, const FrameBufferRow& row)
+bool createFrameBuffer(FrameBacking& backing, const FrameBufferRow& row)
 {
     cpr::FrameBufferDesc desc;
     desc.slots[cpr::FRAME_BUFFER_COLOR0].texture = &(backing.*row.color0);
@@ -100,7 +100,7 @@ void createFrameBuffer(FrameBacking& backing, const FrameBufferRow& row)
         desc.slots[cpr::FRAME_BUFFER_COLOR1].texture = &(backing.*row.color1);
     if (row.depth)
         desc.slots[cpr::FRAME_BUFFER_DEPTH].renderBuffer = &(backing.*row.depth);
-    (backing.*row.member).create(desc);
+    return (backing.*row.member).create(desc);
 }
 
 cpr::PixelFormat formatOf(const TextureRow& row)
@@ -140,7 +140,7 @@ bool FrameBacking::resize(unsigned width, unsigned height, unsigned shadowMapSiz
         createScreenTargets(width, height);
     if (!mPreview) {
         const unsigned size = std::min(limit, shadowMapSize);
-        if (!mShadowMapTexture.valid(false) || mShadowMapTexture.getDesc().width != size)
+        if (!mShadowMade || mShadowMapTexture.getDesc().width != size)
             createShadowMap(size);
     }
     return true;
@@ -154,15 +154,19 @@ void FrameBacking::createScreenTargets(unsigned width, unsigned height)
         if (row.preview || !mPreview)
             createTarget(this->*row.member, width, height, formatOf(row), row.filter);
     createDepth(mSceneDepthBuffer, width, height);
+    bool made = true;
     for (const FrameBufferRow& row : sScreenFrameBuffers)
         if (row.preview || !mPreview)
-            createFrameBuffer(*this, row);
+            made = createFrameBuffer(*this, row) && made;
     if (!mPreview && !mReducedDepthTexture.valid(false)) {
         createTarget(mReducedDepthTexture, sReducedDepthSize, sReducedDepthSize, cpr::PIXEL_FORMAT_RGF32,
                      cpr::FILTER_LINEAR);
-        createFrameBuffer(*this, sReducedDepthFrameBuffer);
+        made = createFrameBuffer(*this, sReducedDepthFrameBuffer) && made;
     }
-    mSized = mSceneColorTexture.valid(false);
+    // A target the device refused (memory) leaves its frame buffer unmade:
+    // the backing is not sized then, so the next resize asks for them all
+    // again instead of drawing on without it at this size.
+    mSized = made;
 }
 
 void FrameBacking::createShadowMap(unsigned size)
@@ -170,7 +174,7 @@ void FrameBacking::createShadowMap(unsigned size)
     mShadowFrameBuffer.destroy();
     createTarget(mShadowMapTexture, size, size, cpr::PIXEL_FORMAT_RF32, cpr::FILTER_LINEAR);
     createDepth(mShadowDepthBuffer, size, size);
-    createFrameBuffer(*this, sShadowFrameBuffer);
+    mShadowMade = createFrameBuffer(*this, sShadowFrameBuffer);
 }
 
 FrameBackingTargets FrameBacking::getTargets() const

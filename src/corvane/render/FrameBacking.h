@@ -37,12 +37,12 @@ public:
     static void remakeTarget(cpr::Texture& texture, cpr::FrameBuffer& frameBuffer, const cpr::TextureDesc& desc);
 
     // Re-creates the screen-sized targets when the size differs from the
-    // one made last (or none was made), and the shadow map when
-    // min(device limit, shadowMapSize) differs from its size. False, with
-    // nothing changed, for a width or height of 0 or above the device's
-    // texture limit.
+    // one made last (or they were not all made), and the shadow map when
+    // min(device limit, shadowMapSize) differs from its size (or it was not
+    // made). False, with nothing changed, for a width or height of 0 or
+    // above the device's texture limit.
     bool resize(unsigned width, unsigned height, unsigned shadowMapSize);
-    // Made by a resize (at its last size).
+    // Made whole by a resize (at its last size).
     bool isSized() const { return mSized; }
     // What materials read of the targets; the depth targets are null for a
     // preview backing.
@@ -75,6 +75,7 @@ private:
     void createShadowMap(unsigned size);
 
     bool mSized = false;
+    bool mShadowMade = false;
 };
 
 } // namespace vesk

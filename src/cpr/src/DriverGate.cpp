@@ -6,6 +6,8 @@
 
 namespace cpr {
 
+uint64_t DriverGate::sRefusals = 0;
+
 bool DriverGate::admit(const char* function, const char* what, uint64_t bytes)
 {
     if (!mayWork(function))
@@ -13,6 +15,7 @@ bool DriverGate::admit(const char* function, const char* what, uint64_t bytes)
     AddressSpace& space = AddressSpace::get();
     if (space.roomFor(bytes))
         return true;
+    ++sRefusals;
     if (space.firstRefusal(sNoRoom))
         CPR_REPORT_ARGS(function, sNoRoom, static_cast<unsigned long long>(bytes), what,
                         unsigned(AddressSpace::sDriverReserve >> 20));
@@ -52,6 +55,7 @@ bool DriverGate::open(const char* function)
         space.succeeded(sDriverOut);
         return true;
     }
+    ++sRefusals;
     if (space.firstRefusal(sDriverOut))
         CPR_REPORT(function, sDriverOut);
     return false;

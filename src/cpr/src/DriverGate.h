@@ -31,6 +31,10 @@ public:
     // its flags were last read counted: a picture drawn meanwhile may lack
     // the draws refused.
     static uint64_t runOuts(const char* function);
+    // How often a creation, program build, clear or draw was refused here
+    // for memory, reported or not: a picture drawn meanwhile may lack a
+    // target, a program or draws.
+    static uint64_t refusals() { return sRefusals; }
 
     static constexpr char sDriverOut[] = "out of memory, the driver ran out and is asked for nothing more until "
                                          "its reserve of address space is free again";
@@ -38,6 +42,8 @@ public:
 
 private:
     static bool open(const char* function);
+
+    static uint64_t sRefusals;
 };
 
 } // namespace cpr

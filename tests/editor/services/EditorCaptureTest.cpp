@@ -9,8 +9,12 @@
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
 #include "render/RenderFixture.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/FailurePicture.h"
+#include "support/InstalledAddressSpace.h"
+#include "support/LogRecorder.h"
 #include "support/Picture.h"
+#include "support/TempFolder.h"
 
 namespace corvane_test {
 namespace {
@@ -118,6 +122,51 @@ TEST_F(EditorCaptureGL, ACaptureHasTheDocumentsSizeDepthAndSamplingAndTheCameras
     const SmartReference<Image> past = capture(*aside, ImageCapture::FORMAT_PNG);
     ASSERT_TRUE(past);
     EXPECT_GT(Picture::of(*past).brightness(24, 16), 0.96f);
+}
+
+// A capture of which the device refuses anything for memory (here the
+// shadow map of 1536 x 1536 floats, 9 MiB, and at the smaller rooms the
+// screen-sized targets) gives no picture, with its line, never a picture
+// drawn without what was refused; with room again, the same renderers make
+// the capture whole. Each case's renderer is new, so it asks for all its
+// targets under the room.
+TEST_F(EditorCaptureGL, ACaptureThatTheDeviceRefusesAnyTargetForMemoryGivesNoPicture)
+{
+    const TempFolder folder;
+    const std::string statm = folder.path() + "/statm";
+    const struct {
+        int64_t room;
+        uint32_t width, height;
+    } cases[] = {
+        {1 << 20, 48, 32},
+        {4 << 20, 48, 32},
+        {8 << 20, 48, 32},
+        {1 << 20, 200, 120},
+        {8 << 20, 200, 120},
+    };
+    DocumentSceneObject& document = *mScene->mDocument;
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.room >> 20) + " MiB, " + std::to_string(c.width) + " x " +
+                                 std::to_string(c.height);
+        document.mCaptureWidth = c.width;
+        document.mCaptureHeight = c.height;
+        const SmartReference<vesk::SceneRender> renderer = new vesk::SceneRender(false);
+        const EditorCapture::Params params =
+            EditorCapture::describe(*mScene, *mScene->mMainCamera, ImageCapture::FORMAT_PNG, *renderer, *mPostRender);
+        LogRecorder log;
+        {
+            const AddressSpaceLimit limit(uint64_t(1) << 30);
+            const InstalledAddressSpace installed(statm.c_str());
+            InstalledAddressSpace::leaveRoom(statm, limit.limit(), c.room);
+            EXPECT_FALSE(EditorCapture::render(params, false)) << what;
+        }
+        EXPECT_TRUE(log.contains(EditorCapture::sNoMemory)) << what;
+        mShown = EditorCapture::render(params, false);
+        ASSERT_TRUE(mShown) << what;
+        const Picture picture = Picture::of(*mShown);
+        EXPECT_LT(picture.brightness(int(c.width / 2), int(c.height / 2)), 0.04f) << what << ": the square";
+        EXPECT_GT(picture.brightness(1, 1), 0.96f) << what << ": the background";
+    }
 }
 
 } // namespace
