@@ -75,6 +75,16 @@ make_model() {
   esac
 }
 
+# What render is given besides the scene and the picture. The 200,000
+# triangles of shared200k lie on one another, so each sample of the picture
+# shades every one of them: one sample a pixel draws into the same targets
+# as the document's N x N, in an Nth squared of the time.
+render_options() {
+  case $1 in
+  shared200k) echo --samples 1 ;;
+  esac
+}
+
 # The mesh objects (MSHO lines) a scene file holds, by scenedump of this build.
 mesh_objects() {
   "$build/tools/scenedump" "$1" 2>/dev/null | grep -c '^ *MSHO ' || true
@@ -96,7 +106,7 @@ for model in $models; do
   fi
   # The references of the tools asked for, no others.
   if [[ " $tools " == *" render "* && ! -s $base.png ]]; then
-    "$build/tools/render" "$scene" "$base.png" >/dev/null 2>&1 ||
+    "$build/tools/render" "$scene" "$base.png" $(render_options "$model") >/dev/null 2>&1 ||
       { echo "render of $model failed without a limit" >&2; exit 1; }
   fi
   if [[ " $tools " == *" scenedump "* && ! -s $base.dump ]]; then
@@ -117,7 +127,7 @@ run_cell() {
   case $tool in
   meshimport) arguments=("$work/models/$model.obj" "$runs/$name.cvscene") output=$runs/$name.cvscene
     reference=$base.cvscene ;;
-  render) arguments=("$scene" "$runs/$name.png") output=$runs/$name.png reference=$base.png ;;
+  render) arguments=("$scene" "$runs/$name.png" $(render_options "$model")) output=$runs/$name.png reference=$base.png ;;
   scenedump) arguments=("$scene") output=$runs/$name.log reference=$base.dump ;;
   esac
   local kb
@@ -139,7 +149,7 @@ run_cell() {
   fi
   echo "$status" >"$runs/$name.status"
 }
-export -f run_cell
+export -f run_cell render_options
 export work build runs
 
 for tool in $tools; do
