@@ -29,14 +29,17 @@
 #include "corvane/scene/view/PostEffect.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "cpr/src/DepthStencilState.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/Render.h"
 #include "support/DeviceObjects.h"
 #include "support/DrawObjects.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/FailurePicture.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTest.h"
 #include "support/GLTestEnvironment.h"
 #include "support/GUITest.h"
+#include "support/InstalledAddressSpace.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
@@ -350,6 +353,36 @@ TEST_F(BloomGL, ReuseTakesTheLastGlowOnceOneWasRendered)
     EXPECT_LE(picture().bytes(sFar, sRow)[1], 2);
     present(false);
     EXPECT_GT(picture().bytes(sFar, sRow)[1], 20);
+}
+
+// A renderer made and first presenting where memory refuses its quad (24
+// bytes), its grain pattern (16 KiB) and its bloom targets (256 KiB each),
+// each room letting one more of them be made, asks for them again at the next presentation: once there is room
+// the picture, glow and grain, is the one of a renderer that had room from
+// the start.
+TEST_F(BloomGL, WhatMemoryRefusedIsAskedForAgainWhenThereIsRoom)
+{
+    const TempFolder folder;
+    const std::string statm = folder.path() + "/statm";
+    paint(mSource, {0, 0, sWidth, 16}, 0.5f, 0.5f, 0.5f);
+    mEffect.mGrain = 0.04f;
+    present();
+    const Picture withRoom = picture();
+    ASSERT_GT(withRoom.bytes(sNear, sRow)[1], 40);
+    for (const int64_t room : {int64_t(0), int64_t(8) << 10, int64_t(64) << 10}) {
+        const uint64_t refusals = cpr::DriverGate::refusals();
+        {
+            const AddressSpaceLimit limit(uint64_t(1) << 30);
+            const InstalledAddressSpace installed(statm.c_str());
+            InstalledAddressSpace::leaveRoom(statm, limit.limit(), room);
+            mRender = new PostRender();
+            present();
+        }
+        EXPECT_GT(cpr::DriverGate::refusals(), refusals) << room << ": nothing was refused";
+        clearTarget(0.0f);
+        present();
+        EXPECT_EQ(picture().differing(withRoom, 1.0f / 255.0f), 0) << room;
+    }
 }
 
 TEST_F(PostRenderGL, OnlyAChangedVariantRebuildsThePostProgram)

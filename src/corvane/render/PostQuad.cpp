@@ -15,19 +15,18 @@ constexpr uint32_t sQuadVertexCount = 6;
 
 } // namespace
 
-PostQuad::PostQuad()
-{
-    cpr::BufferDesc quad;
-    quad.data = sQuadCorners;
-    quad.size = sizeof(sQuadCorners);
-    quad.type = cpr::BUFFER_VERTEX;
-    mBuffer.create(quad);
-}
-
 void PostQuad::attach(const cpr::Shader& shader)
 {
     if (mLayout.isCreated())
         return;
+    if (!mBuffer.valid(false)) {
+        cpr::BufferDesc quad;
+        quad.data = sQuadCorners;
+        quad.size = sizeof(sQuadCorners);
+        quad.type = cpr::BUFFER_VERTEX;
+        if (!mBuffer.create(quad))
+            return;
+    }
     cpr::VertexLayoutDesc layout;
     layout.add(0, cpr::VERTEX_FORMAT_FLOAT1, 0);
     mLayout.create(layout, &shader, &mBuffer);

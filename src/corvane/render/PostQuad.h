@@ -15,6 +15,8 @@ namespace vesk {
 // post vertex stage turns into the corners and texture coordinates the
 // program is given. The post renderer owns it and lends it to depth of
 // field; its layout is made against the first post program that built.
+// Nothing is made before that need, and what memory refused then is asked
+// for again at the next.
 class PostQuad
 {
 public:
@@ -24,9 +26,8 @@ public:
     // The vertex stage of every program that draws the quad.
     static constexpr const char* sVertexPath = "data/shader/post/post.vert";
 
-    PostQuad();
-
-    // Makes the layout against the shader, once.
+    // Makes the corners' buffer and the layout against the shader, each
+    // once made.
     void attach(const cpr::Shader& shader);
     bool ready() const { return mLayout.isCreated(); }
     // With the program current, whose corner uniforms are given: one quad

@@ -88,6 +88,18 @@ cpr::TextureDesc presentedDesc(const cpr::Texture& source)
     return desc;
 }
 
+cpr::TextureDesc bloomDesc()
+{
+    cpr::TextureDesc desc;
+    desc.width = PostRender::sBloomSize;
+    desc.height = PostRender::sBloomSize;
+    desc.format = FrameBacking::getColorFormat();
+    desc.renderTarget = true;
+    desc.sampler.wrap[0] = cpr::WRAP_CLAMP;
+    desc.sampler.wrap[1] = cpr::WRAP_CLAMP;
+    return desc;
+}
+
 bool sameSize(const cpr::Texture& texture, const cpr::Texture& source)
 {
     return texture.valid(false) && texture.getDesc().width == source.getDesc().width &&
@@ -116,22 +128,6 @@ PostRender::PostRender() : mDepthOfField(mQuad)
     mRedOnlyState.create(mask);
     mask.writeMask = 0xE;
     mCyanOnlyState.create(mask);
-    cpr::TextureDesc bloomDesc;
-    bloomDesc.width = sBloomSize;
-    bloomDesc.height = sBloomSize;
-    bloomDesc.format = FrameBacking::getColorFormat();
-    bloomDesc.renderTarget = true;
-    bloomDesc.sampler.wrap[0] = cpr::WRAP_CLAMP;
-    bloomDesc.sampler.wrap[1] = cpr::WRAP_CLAMP;
-    for (int i = 0; i < 2; ++i)
-        FrameBacking::remakeTarget(mBloomTexture[i], mBloomFrameBuffer[i], bloomDesc);
-
-    cpr::TextureDesc grainDesc;
-    grainDesc.width = GrainPattern::sSize;
-    grainDesc.height = GrainPattern::sSize;
-    grainDesc.format = cpr::PIXEL_FORMAT_R8;
-    mGrainTexture.create(grainDesc, GrainPattern::generate().data());
-
     // The post program for the defaults, which the quad's layout is made
     // against.
     alloc(PostRenderOptions(), PostEffect());
@@ -164,10 +160,31 @@ ShaderResourceDesc PostRender::bloomVariant()
     return desc;
 }
 
-bool PostRender::bloomOn(const PostEffect& effect) const
+bool PostRender::bloomAsked(const PostEffect& effect) const
 {
     const vect& color = effect.mBloomColor;
     return mBloom.valid() && color.w > 0.0f && (color.x > 0.0f || color.y > 0.0f || color.z > 0.0f);
+}
+
+bool PostRender::bloomOn(const PostEffect& effect) const
+{
+    return bloomAsked(effect) && mBloomFrameBuffer[0].getWidth() > 0 && mBloomFrameBuffer[1].getWidth() > 0;
+}
+
+void PostRender::makeEffectTargets(const PostEffect& effect)
+{
+    if (bloomAsked(effect) && !bloomOn(effect)) {
+        for (int i = 0; i < 2; ++i)
+            FrameBacking::remakeTarget(mBloomTexture[i], mBloomFrameBuffer[i], bloomDesc());
+        mBloomRendered = false;
+    }
+    if (!mGrainTexture.valid(false)) {
+        cpr::TextureDesc grainDesc;
+        grainDesc.width = GrainPattern::sSize;
+        grainDesc.height = GrainPattern::sSize;
+        grainDesc.format = cpr::PIXEL_FORMAT_R8;
+        mGrainTexture.create(grainDesc, GrainPattern::generate().data());
+    }
 }
 
 bool PostRender::headMountedPath(const PostRenderOptions& options) const
@@ -189,6 +206,7 @@ void PostRender::alloc(const PostRenderOptions& options, const PostEffect& effec
 {
     if (!mBloom.tried())
         mBloom.build(sPrograms[PROGRAM_BLOOM]);
+    makeEffectTargets(effect);
 
     PostKey key;
     key.toneMap = effect.mToneMap;

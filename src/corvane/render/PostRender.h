@@ -32,8 +32,9 @@ struct PostRenderOptions;
 // before that. Every pass draws one quad with a program from
 // "data/shader/post"; everything below the full image works on 256 x 256
 // bloom targets. Programs are made on first need, the post program again
-// only when its variant changes; targets follow the source's size. A
-// program that does not build leaves its pass out (see present and
+// only when its variant changes; targets follow the source's size, and a
+// target or texture that memory refused is asked for again at its next
+// need. A program that does not build leaves its pass out (see present and
 // applyDepthOfField).
 class PostRender : public SmartReferenceObject
 {
@@ -104,7 +105,13 @@ private:
     // The uniforms of the post chain for the effect and a W x H source.
     void setPostParams(const PostRenderOptions& options, const PostEffect& effect, const cpr::Texture& source,
                        const cpr::Texture* bloom);
+    // Bloom by the effect's colour, with its program built; on, when its
+    // targets are made too.
+    bool bloomAsked(const PostEffect& effect) const;
     bool bloomOn(const PostEffect& effect) const;
+    // The bloom targets when asked for and the grain pattern, made at first
+    // need and asked for again at the next while memory refuses them.
+    void makeEffectTargets(const PostEffect& effect);
     // The head-mounted path and the temporal path, as this call takes them.
     bool headMountedPath(const PostRenderOptions& options) const;
     bool temporalPath(const PostRenderOptions& options) const;
