@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "corvane/gui/Button.h"
+#include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/platform/resource/Resource.h"
 #include "cpr/src/Render.h"
 #include "support/CallbackCounter.h"
 #include "support/GUIFrameTest.h"
 #include "support/GUITest.h"
+#include "support/NoDeviceRoom.h"
 
 using corvane_test::CallbackCounter;
 using corvane_test::GUIFrameDriver;
@@ -159,10 +162,17 @@ protected:
     static std::vector<uint8_t> drawn(const char* label, const SmartReference<vesk::TextureResource>& icon)
     {
         SmartReference<Button> button = new Button(label);
-        button->setBounds(GUIRect(0, 0, float(sWidth), float(sHeight)));
         button->setIcon(icon);
+        return drawn(button);
+    }
+
+    // A frame of the button over the whole picture.
+    static std::vector<uint8_t> drawn(const SmartReference<Button>& button)
+    {
+        button->setBounds(GUIRect(0, 0, float(sWidth), float(sHeight)));
         cpr::Render::clear(cpr::CLEAR_COLOR);
         vesk::GUI::setRoot(button);
+        vesk::GUI::animate();
         vesk::GUI::draw();
         std::vector<uint8_t> bytes(size_t(4 * sWidth * sHeight));
         cpr::Render::copyFrameBufferToMemory(bytes.data(), {0, 0, sWidth, sHeight}, cpr::FRAME_BUFFER_COLOR0);
@@ -191,6 +201,21 @@ TEST_F(ButtonDrawTest, ADisabledButtonIsGreyAndNeverShowsThePressedSkin)
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_LT(disabled[channel], normal[channel]) << "half the corner colours, channel " << channel;
     EXPECT_EQ(pixel(84, 32), disabled);
+}
+
+// A button made while the device refuses its skins and its font sheet for
+// memory looks, once there is room, as one made with room.
+TEST_F(ButtonDrawTest, AButtonMadeWhileTheDeviceHasNoRoomShowsItsSkinAndLabelOnceItHas)
+{
+    const std::vector<uint8_t> made = drawn("Hi", nullptr);
+    SmartReference<Button> button;
+    {
+        const corvane_test::NoDeviceRoom noRoom;
+        vesk::Resource::clearCache(vesk::FontSheet::sType);
+        vesk::Resource::clearCache(vesk::TextureResource::sType);
+        button = new Button("Hi");
+    }
+    EXPECT_TRUE(drawn(button) == made);
 }
 
 // An icon sits left of the label, touching it, both centred together: the

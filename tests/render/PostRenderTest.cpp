@@ -19,9 +19,11 @@
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/resource/Resource.h"
+#include "corvane/render/DepthOfFieldRender.h"
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/Oculus.h"
 #include "corvane/render/OculusInfo.h"
+#include "corvane/render/PostQuad.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
 #include "corvane/render/SceneRender.h"
@@ -40,6 +42,7 @@
 #include "support/GLTestEnvironment.h"
 #include "support/GUITest.h"
 #include "support/InstalledAddressSpace.h"
+#include "support/NoDeviceRoom.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
@@ -695,6 +698,26 @@ TEST_F(ThreeBarsGL, OffOrOnAPreviewBackingTheImageIsUnchanged)
     mRender->applyDepthOfField(nullptr, mDOF);
     present();
     EXPECT_EQ(picture().rgba, preview.rgba);
+}
+
+// Depth of field made while the device has no room for its sprites blurs,
+// once there is room, as the post renderer's own.
+TEST_F(ThreeBarsGL, DepthOfFieldMadeWhileTheDeviceHasNoRoomBlursOnceItHas)
+{
+    const Picture made = blurred();
+    paintBars();
+    vesk::ShaderProgram program;
+    ASSERT_TRUE(program.build(vesk::DepthOfFieldRender::sPrograms[vesk::DepthOfFieldRender::PROGRAM_PREPASS]));
+    vesk::PostQuad quad;
+    quad.attach(program.getShader());
+    std::unique_ptr<vesk::DepthOfFieldRender> dof;
+    {
+        const NoDeviceRoom noRoom;
+        dof = std::make_unique<vesk::DepthOfFieldRender>(quad);
+    }
+    dof->apply(&mBacking, mDOF);
+    present();
+    EXPECT_TRUE(picture().rgba == made.rgba);
 }
 
 TEST_F(ThreeBarsGL, NegativeSettingsCountAsZero)

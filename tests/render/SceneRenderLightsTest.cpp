@@ -16,6 +16,7 @@
 #include "render/RenderFixture.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
+#include "support/NoDeviceRoom.h"
 
 namespace corvane_test {
 
@@ -171,6 +172,26 @@ TEST_F(SceneRenderLightsGL, ACrateShadowsTheFloorBehindItAwayFromTheLight)
             EXPECT_NEAR(aside, open, 0.05f * open);
         }
     }
+}
+
+// A crate on the floor under a spot that casts shadows, with occlusion:
+// a renderer made while the device has no room for its textures and the
+// vertices of its light volumes and full-screen passes draws, once there is
+// room, the frame that a renderer made with room draws.
+TEST_F(SceneRenderLightsGL, ARendererMadeWhileTheDeviceHasNoRoomDrawsTheWholeFrameOnceItHas)
+{
+    addFloor();
+    addCrate(0.0f, 0.0f);
+    addLight(Light::LIGHT_SPOT, lookAt(vect(-1.5f, 3.0f, 0.0f), vect(1.0f, 0.0f, 0.0f))).mCastShadows = true;
+    mOptions.mOcclusion = true;
+    render();
+    const Picture made = colour();
+    {
+        const NoDeviceRoom noRoom;
+        mRenderer = new vesk::SceneRender(false);
+    }
+    render();
+    EXPECT_TRUE(colour().rgba == made.rgba);
 }
 
 // The width of the shadow's edge beside a crate under a spot light: the

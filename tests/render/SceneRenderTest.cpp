@@ -15,6 +15,7 @@
 #include "corvane/material/core/SubroutineValues.h"
 #include "corvane/material/frame/Light.h"
 #include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
@@ -24,6 +25,7 @@
 #include "support/ContextChange.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
+#include "support/NoDeviceRoom.h"
 #include "support/RGBNear.h"
 #include "support/UniformReadBack.h"
 
@@ -177,6 +179,29 @@ float differenceSeen(const Picture& a, const Picture& b)
 }
 
 } // namespace
+
+// A sky opened while the device has no room for its textures and its
+// backdrop's quad, then drawn behind a sphere and lighting it with room.
+TEST_F(SceneRenderGL, ASkyMadeWhileTheDeviceHasNoRoomShowsAndLightsOnceItHas)
+{
+    mScene->reset();
+    addMesh(sphere());
+    mOptions.mDrawSky = true;
+    const auto openSky = [this] {
+        vesk::Resource::remove(vesk::Resource::get(sPreviewSkyPath));
+        mScene->mSky->mSkyBox = mScene->mActiveSky = SkyBoxResource::create(sPreviewSkyPath);
+        ASSERT_TRUE(mScene->mActiveSky);
+    };
+    openSky();
+    render();
+    const Picture made = colour();
+    {
+        const NoDeviceRoom noRoom;
+        openSky();
+    }
+    render();
+    EXPECT_LT(differenceSeen(colour(), made), 0.002f);
+}
 
 // A back wall, a ground plane and three unit spheres resting on it under
 // the default sky, every object's transform and the camera's place scaled

@@ -17,6 +17,7 @@
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "render/OverlayFixtures.h"
 #include "support/GLCallRecorder.h"
+#include "support/NoDeviceRoom.h"
 
 namespace corvane_test {
 namespace {
@@ -402,6 +403,21 @@ TEST_F(UIGuideRenderGL, WithoutItsImagesTheLinesStillDraw)
     EXPECT_EQ(countOf(draws, sIconVertices), 0u);
     EXPECT_EQ(countOf(draws, sConeVertices), 1u);
     EXPECT_EQ(countOf(draws, sFrustumVertices), 1u);
+}
+
+TEST_F(UIGuideRenderGL, GuidesMadeWhileTheDeviceHasNoRoomShowOnceItHas)
+{
+    addLight(Light::LIGHT_SPOT, facing(sOrigin, sAlongX));
+    addLight(Light::LIGHT_DIRECTIONAL, facing(vect(0.5f, 0.5f, 0.0f), sAwayFromEye));
+    addCamera(facing(vect(0.0f, 0.0f, 2.0f), sAwayFromEye));
+    forgetTextures();
+    const Picture made = drawGuides(1.0f);
+    ASSERT_NE(boundsOf(made, lit), sNone);
+    {
+        const NoDeviceRoom noRoom;
+        forgetTextures();
+    }
+    EXPECT_TRUE(drawGuides(1.0f).rgba == made.rgba) << "icons, arrow, cone and frustum as made with room";
 }
 
 TEST_F(UIGuideRenderGL, WithoutASceneNothingIsDrawn)

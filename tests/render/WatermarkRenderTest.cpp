@@ -10,6 +10,7 @@
 #include "cpr/src/Render.h"
 #include "render/OverlayFixtures.h"
 #include "support/GLCallRecorder.h"
+#include "support/NoDeviceRoom.h"
 
 namespace corvane_test {
 namespace {
@@ -150,6 +151,18 @@ TEST_F(WatermarkRenderGL, TheCurrentProjectionDoesNotMoveIt)
     const Picture camera = drawUnder([] { cpr::Mat::loadPerspectiveInfinite(60.0f, 1.5f, 0.1f, 0.0f); });
     EXPECT_EQ(logoBounds(gui), (Bounds{20, 42, 35, 49}));
     EXPECT_TRUE(gui.rgba == camera.rgba);
+}
+
+TEST_F(WatermarkRenderGL, ALogoMadeWhileTheDeviceHasNoRoomShowsOnceItHas)
+{
+    forgetTextures();
+    const Picture made = drawLogo(at(1, 0, 0));
+    ASSERT_NE(logoBounds(made), sNone);
+    {
+        const NoDeviceRoom noRoom;
+        forgetTextures();
+    }
+    EXPECT_TRUE(drawLogo(at(1, 0, 0)).rgba == made.rgba);
 }
 
 TEST_F(WatermarkRenderGL, AMissingLogoDrawsNothing)

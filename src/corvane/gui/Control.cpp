@@ -3,6 +3,7 @@
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/GUILook.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/Mat.h"
 
 namespace vesk {
@@ -16,11 +17,18 @@ constexpr const char* sDefaultFontImage = "data/gui/font/segoeUI9.tga";
 
 Control::Control() : mFont(100.0f)
 {
+    openFont();
+    mFont.setColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Control::openFont()
+{
+    const uint64_t refusals = cpr::DriverGate::refusals();
     // The sheet is cached under its ini path, so every control shares it.
-    mFont.open(FontSheet::create(sDefaultFontIni, sDefaultFontImage, 0.0f));
+    mFontRefused = !mFont.open(FontSheet::create(sDefaultFontIni, sDefaultFontImage, 0.0f)) &&
+                   cpr::DriverGate::refusals() != refusals;
     // Glyph widths include a one-texel gap; this takes it back.
     mFont.setKerningMultiplier(-1.0f / mFont.getSize());
-    mFont.setColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 Control::~Control()
@@ -198,6 +206,8 @@ bool Control::removeSelf()
 // called must outlive the call. The caller of the first control holds it.
 void Control::animate()
 {
+    if (mFontRefused)
+        openFont();
     animateSelf();
     for (size_t i = 0; i < mChildren.size(); ++i) {
         SmartReference<Control> child = mChildren[i];

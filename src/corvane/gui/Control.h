@@ -140,6 +140,14 @@ protected:
     // re-read the size, so handlers may append while a walk runs.
     std::vector<SmartReference<Control>> mChildren;
     Font mFont;
+
+private:
+    // The default font and its spacing. A sheet the device refused
+    // (memory) is asked for again at each animate until it is made, so
+    // that the control does not stay without text.
+    void openFont();
+
+    bool mFontRefused = false;
 };
 
 } // namespace vesk

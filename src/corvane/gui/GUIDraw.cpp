@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/image/Image.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/RasterState.h"
 #include "cpr/src/Render.h"
@@ -209,6 +211,41 @@ const SmartReference<TextureResource>& standInSkin()
     return *sStandIn;
 }
 
+// A skin image the device refused (memory), with the description it is
+// made with: asked for again at each scene until it is made, so that the
+// controls holding it do not draw without it for good.
+struct WaitingSkin
+{
+    SmartReference<TextureResource> texture;
+    cpr::TextureDesc desc;
+};
+
+// Kept until the process ends, as the device objects are.
+std::vector<WaitingSkin>& waitingSkins()
+{
+    static std::vector<WaitingSkin>* sWaiting = new std::vector<WaitingSkin>();
+    return *sWaiting;
+}
+
+SmartReference<TextureResource> waitFor(const std::string& path, const cpr::TextureDesc& desc)
+{
+    const SmartReference<TextureResource> texture = TextureResource::createUnmade(path.c_str());
+    waitingSkins().push_back({texture, desc});
+    return texture;
+}
+
+// A skin stops waiting once made, or once it fails for another cause than
+// memory (its file went): that one is not read at every scene.
+void askWaitingSkins()
+{
+    std::vector<WaitingSkin>& waiting = waitingSkins();
+    for (size_t i = waiting.size(); i-- > 0;) {
+        const uint64_t refusals = cpr::DriverGate::refusals();
+        if (waiting[i].texture->reload(waiting[i].desc, 0) || cpr::DriverGate::refusals() == refusals)
+            waiting.erase(waiting.begin() + ptrdiff_t(i));
+    }
+}
+
 bool startsWithFolder(const std::string& path, const std::string& folder)
 {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
@@ -243,6 +280,7 @@ int GUIDraw::getPixelRatio()
 
 void GUIDraw::beginScene()
 {
+    askWaitingSkins();
     cpr::Render::pushBlendState(&sMemory->blendState);
     cpr::Render::pushDepthStencilState(&sMemory->depthStencilState);
     cpr::Render::pushRasterState(&sMemory->rasterState);
@@ -390,12 +428,16 @@ cpr::TextureDesc GUIDraw::defaultTextureDesc()
 SmartReference<TextureResource> GUIDraw::createTexture(const char* name, const cpr::TextureDesc& desc)
 {
     const std::string skinPath = std::string(sTexPath) + "/" + name;
-    SmartReference<TextureResource> texture = TextureResource::create(skinPath.c_str(), desc, 0);
     const std::string builtInPath = builtInSkinPath(name);
-    if (!texture && builtInPath != skinPath)
-        texture = TextureResource::create(builtInPath.c_str(), desc, 0);
-    if (texture)
-        return texture;
+    for (const std::string* path : {&skinPath, &builtInPath}) {
+        const uint64_t refusals = cpr::DriverGate::refusals();
+        if (SmartReference<TextureResource> texture = TextureResource::create(path->c_str(), desc, 0))
+            return texture;
+        if (cpr::DriverGate::refusals() != refusals)
+            return waitFor(*path, desc);
+        if (builtInPath == skinPath)
+            break;
+    }
     Log::error("cannot load GUI skin %s", name);
     return standInSkin();
 }

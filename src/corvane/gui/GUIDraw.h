@@ -83,7 +83,9 @@ public:
     static cpr::TextureDesc defaultTextureDesc();
     // The image from the skin folder, else the built-in skin; when neither
     // has it, a logged 1 x 1 white stand-in, so widgets that size
-    // themselves from their skin still get a texture.
+    // themselves from their skin still get a texture. An image the device
+    // refused (memory) is given without its texture, made again at each
+    // beginScene until the device makes it.
     static SmartReference<TextureResource> createTexture(const char* name, const cpr::TextureDesc& desc);
     // The path of an image of the built-in skin folder, whatever the skin
     // folder is: for images the toolkit draws that a skin does not replace.

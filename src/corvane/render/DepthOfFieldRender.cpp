@@ -90,13 +90,6 @@ void DepthOfFieldRender::halfSize(unsigned width, unsigned height, unsigned& hal
 
 DepthOfFieldRender::DepthOfFieldRender(const PostQuad& quad) : mQuad(quad)
 {
-    const float zero = 0.0f;
-    cpr::BufferDesc sprite;
-    sprite.data = &zero;
-    sprite.size = sizeof(zero);
-    sprite.type = cpr::BUFFER_VERTEX;
-    mSpriteVertexBuffer.create(sprite);
-
     cpr::DepthStencilStateDesc noDepth;
     noDepth.depthTest = false;
     noDepth.depthWrite = false;
@@ -160,7 +153,15 @@ bool DepthOfFieldRender::alloc(const FrameBacking& backing)
     for (int target = 0; target < TARGET_COUNT; ++target)
         if (mFrameBuffers[target].getWidth() == 0)
             return false;
-    return mSpriteIndexBuffer.create(indices) &&
+    // Made with the layout rather than once: one the device refused
+    // (memory) would leave every later layout, and so depth of field,
+    // unmade.
+    const float zero = 0.0f;
+    cpr::BufferDesc sprite;
+    sprite.data = &zero;
+    sprite.size = sizeof(zero);
+    sprite.type = cpr::BUFFER_VERTEX;
+    return mSpriteVertexBuffer.create(sprite) && mSpriteIndexBuffer.create(indices) &&
         mSpriteLayout.create(layout, &mPrograms[PROGRAM_BOKEH].getShader(), &mSpriteIndexBuffer,
                              &mSpriteVertexBuffer);
 }

@@ -24,6 +24,16 @@ bool OverlayQuad::create(cpr::Shader* shader)
     mBasisXParam = shader->getParameter("uBasisX");
     mBasisYParam = shader->getParameter("uBasisY");
     mColorParam = shader->getParameter("uColor");
+    mShader = shader;
+    return make();
+}
+
+bool OverlayQuad::make() const
+{
+    if (!mShader)
+        return false;
+    if (mLayout.isCreated())
+        return true;
     cpr::BufferDesc buffer;
     buffer.data = sCorners;
     buffer.size = sizeof(sCorners);
@@ -31,14 +41,13 @@ bool OverlayQuad::create(cpr::Shader* shader)
     cpr::VertexLayoutDesc layout;
     layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
     layout.computeStrides();
-    mCreated = mBuffer.create(buffer) && mLayout.create(layout, shader, &mBuffer);
-    return mCreated;
+    return mBuffer.create(buffer) && mLayout.create(layout, mShader, &mBuffer);
 }
 
 void OverlayQuad::draw(const float position[4], const float basisX[2], const float basisY[2], const float color[4],
                        const cpr::Texture& image) const
 {
-    if (!mCreated)
+    if (!make())
         return;
     cpr::Render::setParam4f(mPositionParam, position);
     cpr::Render::setParam2f(mBasisXParam, basisX);

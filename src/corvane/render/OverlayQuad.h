@@ -16,21 +16,25 @@ namespace vesk {
 // float2 corners from (-1, -1) to (1, 1) in attribute 0, two
 // counter-clockwise triangles, and the parameters every overlay shader
 // has: "tImage", "uPosition", "uBasisX", "uBasisY" and "uColor". Each
-// overlay renderer owns one, made against its shader.
+// overlay renderer owns one, made against its shader; what the device
+// refused (memory) is asked for again at the next draw, so an overlay
+// does not stay missing once the room is back.
 class OverlayQuad
 {
 public:
     // False without a shader or when the device refuses.
     bool create(cpr::Shader* shader);
     // With the shader current: sets the parameters and draws the six
-    // corners; nothing when create failed.
+    // corners; nothing without a shader or while the device refuses.
     void draw(const float position[4], const float basisX[2], const float basisY[2], const float color[4],
               const cpr::Texture& image) const;
 
 private:
-    cpr::Buffer mBuffer;
-    cpr::VertexLayout mLayout;
-    bool mCreated = false;
+    bool make() const;
+
+    cpr::Shader* mShader = nullptr;
+    mutable cpr::Buffer mBuffer;
+    mutable cpr::VertexLayout mLayout;
     int16_t mImageParam = -1;
     int16_t mPositionParam = -1;
     int16_t mBasisXParam = -1;

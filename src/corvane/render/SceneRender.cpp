@@ -13,6 +13,7 @@
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "corvane/scene/sky/SkyBoxResource.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 
@@ -92,9 +93,17 @@ const HighlightLayer sHighlightLayers[] = {
 // the depth test against the surfaces they lie on.
 constexpr float sOverlayDepthBias = -2.0f;
 
-const cpr::Texture* textureOf(const SmartReference<TextureResource>& resource)
+const cpr::Texture* textureOf(const TextureResource* resource)
 {
     return resource ? &resource->getTexture() : nullptr;
+}
+
+cpr::TextureDesc noiseDesc()
+{
+    cpr::TextureDesc noise;
+    noise.sampler.minifyFilter = cpr::FILTER_POINT;
+    noise.sampler.magnifyFilter = cpr::FILTER_POINT;
+    return noise;
 }
 
 void setWireColor(SceneRenderState& state, const float color[3], float alpha)
@@ -106,15 +115,11 @@ void setWireColor(SceneRenderState& state, const float color[3], float alpha)
 
 } // namespace
 
-SceneRender::SceneRender(bool preview) : mBacking(preview), mShadows(*this), mScreenSpace(*this)
+SceneRender::SceneRender(bool preview)
+    : mBacking(preview), mWhiteTexture(sWhitePath, cpr::TextureDesc()), mNoiseTexture(sNoisePath, noiseDesc()),
+      mShadows(*this), mScreenSpace(*this)
 {
     createStates();
-    cpr::TextureDesc white;
-    mWhiteTexture = TextureResource::create(sWhitePath, white, 0);
-    cpr::TextureDesc noise;
-    noise.sampler.minifyFilter = cpr::FILTER_POINT;
-    noise.sampler.magnifyFilter = cpr::FILTER_POINT;
-    mNoiseTexture = TextureResource::create(sNoisePath, noise, 0);
 }
 
 SceneRender::~SceneRender() = default;
@@ -141,14 +146,16 @@ void SceneRender::createVertexStream(const float* vertices, uint32_t size, const
                                      const ShaderProgram* programs, size_t count, cpr::Buffer& buffer,
                                      cpr::VertexLayout& layout)
 {
-    cpr::BufferDesc desc;
-    desc.data = vertices;
-    desc.size = size;
-    buffer.create(desc);
+    if (layout.isCreated())
+        return;
     const ShaderProgram* first =
         std::find_if(programs, programs + count, [](const ShaderProgram& program) { return program.valid(); });
     if (first == programs + count)
         return;
+    cpr::BufferDesc desc;
+    desc.data = vertices;
+    desc.size = size;
+    buffer.create(desc);
     cpr::VertexLayoutDesc attributes;
     for (uint32_t attribute = 0; attribute < 2; ++attribute)
         if (formats[attribute] != cpr::VERTEX_FORMAT_COUNT)
@@ -159,12 +166,12 @@ void SceneRender::createVertexStream(const float* vertices, uint32_t size, const
 
 const cpr::Texture* SceneRender::getWhiteTexture() const
 {
-    return textureOf(mWhiteTexture);
+    return textureOf(mWhiteTexture.get());
 }
 
 const cpr::Texture* SceneRender::getNoiseTexture() const
 {
-    return textureOf(mNoiseTexture);
+    return textureOf(mNoiseTexture.get());
 }
 
 void SceneRender::render(const SceneRenderOptions& options, const Scene& scene)
@@ -173,6 +180,11 @@ void SceneRender::render(const SceneRenderOptions& options, const Scene& scene)
     const unsigned shadowMapSize = options.mHighResShadows ? sHighResShadowMapSize : sShadowMapSize;
     if (!mBacking.resize(view.mWidth, view.mHeight, shadowMapSize))
         return;
+    mShadows.createVertexStream();
+    mScreenSpace.createVertexStream();
+    for (SkyBoxResource* sky : {scene.mSky ? scene.mSky->mSkyBox.get() : nullptr, scene.mActiveSky.get()})
+        if (sky)
+            sky->makeMissing();
     pushCamera(options, 0.0f, true);
     const FrameBackingTargets targets = mBacking.getTargets();
     SceneRenderState state{};

@@ -9,7 +9,7 @@
 #include "corvane/platform/core/SmartReferenceObject.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderResourceDesc.h"
-#include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/resource/TextureFile.h"
 #include "corvane/render/FrameBacking.h"
 #include "corvane/render/ScreenSpaceRender.h"
 #include "corvane/render/ShadowRender.h"
@@ -68,7 +68,9 @@ public:
     // The vertex buffer and layout of a renderer's own draws: attributes 0
     // and 1 in the two formats (VERTEX_FORMAT_COUNT for none), the layout
     // made against the first of the programs that built; no layout when
-    // none did.
+    // none did. Nothing when the layout is made: the renderers ask at each
+    // frame, so that a stream the device refused (memory) comes back with
+    // the room instead of leaving its pass undrawn for good.
     static void createVertexStream(const float* vertices, uint32_t size, const uint8_t formats[2],
                                    const ShaderProgram* programs, size_t count, cpr::Buffer& buffer,
                                    cpr::VertexLayout& layout);
@@ -190,8 +192,8 @@ private:
     cpr::RasterState mRasterStates[RASTER_COUNT];
     cpr::DepthStencilState mDepthStates[DEPTH_COUNT];
     cpr::BlendState mBlendStates[BLEND_COUNT];
-    SmartReference<TextureResource> mWhiteTexture;
-    SmartReference<TextureResource> mNoiseTexture;
+    TextureFile mWhiteTexture;
+    TextureFile mNoiseTexture;
     ShadowRender mShadows;
     ScreenSpaceRender mScreenSpace;
     UIGuideRender mUIGuideRender;

@@ -106,8 +106,13 @@ ScreenSpaceRender::ScreenSpaceRender(const SceneRender& owner) : mOwner(owner)
 {
     for (int program = 0; program < PROGRAM_COUNT; ++program)
         mPrograms[program].build(sPrograms[program]);
-    SceneRender::createVertexStream(sFullScreenVertices, sizeof(sFullScreenVertices), sFullScreenFormats,
-                                    mPrograms, PROGRAM_COUNT, mBuffer, mLayout);
+    createVertexStream();
+}
+
+void ScreenSpaceRender::createVertexStream()
+{
+    SceneRender::createVertexStream(sFullScreenVertices, sizeof(sFullScreenVertices), sFullScreenFormats, mPrograms, PROGRAM_COUNT, mBuffer,
+                                    mLayout);
 }
 
 void ScreenSpaceRender::reduceDepth() const

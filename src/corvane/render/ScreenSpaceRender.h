@@ -36,6 +36,9 @@ public:
     ScreenSpaceRender(const ScreenSpaceRender&) = delete;
     ScreenSpaceRender& operator=(const ScreenSpaceRender&) = delete;
 
+    // The stream its draws use, unless made (SceneRender::createVertexStream).
+    void createVertexStream();
+
     // The steps as SceneRender names them; the blur, the gather and the
     // occlusion say whether they drew: a program that could not be built
     // draws nothing.

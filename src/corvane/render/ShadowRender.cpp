@@ -98,8 +98,13 @@ ShadowRender::ShadowRender(const SceneRender& owner) : mOwner(owner)
 {
     for (int program = 0; program < PROGRAM_COUNT; ++program)
         mPrograms[program].build(sPrograms[program]);
-    SceneRender::createVertexStream(sLightVolumeVertices, sizeof(sLightVolumeVertices), sLightVolumeFormats,
-                                    mPrograms, PROGRAM_COUNT, mBuffer, mLayout);
+    createVertexStream();
+}
+
+void ShadowRender::createVertexStream()
+{
+    SceneRender::createVertexStream(sLightVolumeVertices, sizeof(sLightVolumeVertices), sLightVolumeFormats, mPrograms, PROGRAM_COUNT, mBuffer,
+                                    mLayout);
 }
 void ShadowRender::render(const Light* light, const Scene& scene, SceneRenderState& state,
                           std::vector<const MeshRenderable*>& receivers) const

@@ -38,6 +38,9 @@ public:
     ShadowRender(const ShadowRender&) = delete;
     ShadowRender& operator=(const ShadowRender&) = delete;
 
+    // The stream its draws use, unless made (SceneRender::createVertexStream).
+    void createVertexStream();
+
     // As SceneRender::renderShadow.
     void render(const Light* light, const Scene& scene, SceneRenderState& state,
                 std::vector<const MeshRenderable*>& receivers) const;

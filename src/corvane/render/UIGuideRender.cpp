@@ -116,11 +116,11 @@ const ShaderProgramDesc UIGuideRender::sProgram =
     ShaderProgramDesc::make<ICON_PARAM_COUNT>("data/shader/ui/icon.vert", "data/shader/ui/icon.frag", sIconParams);
 
 UIGuideRender::UIGuideRender()
+    : mLightIcons{{sLightIconPaths[0], cpr::TextureDesc()},
+                  {sLightIconPaths[1], cpr::TextureDesc()},
+                  {sLightIconPaths[2], cpr::TextureDesc()}},
+      mCameraIcon("data/gui/viewport/camera.tga", cpr::TextureDesc())
 {
-    for (unsigned type = 0; type < sLightTypeCount; ++type)
-        mLightIcons[type] = TextureResource::create(sLightIconPaths[type], cpr::TextureDesc(), 0);
-    mCameraIcon = TextureResource::create("data/gui/viewport/camera.tga", cpr::TextureDesc(), 0);
-
     if (mProgram.build(sProgram))
         mQuad.create(&mProgram.getShader());
 
@@ -130,9 +130,9 @@ UIGuideRender::UIGuideRender()
     blend.dstColor = blend.dstAlpha = cpr::BLEND_INV_SRC_ALPHA;
     mBlendState.create(blend);
 
-    const SmartReference<TextureResource> ring = LineRender::createTexture("data/gui/viewport/handlerotation.tga");
+    const char* const ring = "data/gui/viewport/handlerotation.tga";
     mCone = mLineRender.createMesh(cone(), ring, false);
-    mArrow = mLineRender.createMesh(arrow(), LineRender::createTexture("data/gui/viewport/handleaxis.tga"), false);
+    mArrow = mLineRender.createMesh(arrow(), "data/gui/viewport/handleaxis.tga", false);
     mFrustum = mLineRender.createMesh(frustum(), ring, false);
 }
 

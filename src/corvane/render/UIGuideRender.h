@@ -6,7 +6,7 @@
 #include "corvane/platform/core/vect.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
-#include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/resource/TextureFile.h"
 #include "corvane/render/OverlayQuad.h"
 #include "corvane/scene/view/LineRender.h"
 #include "cpr/src/BlendState.h"
@@ -57,8 +57,8 @@ private:
     void drawLightLines(const View& view, const Scene& scene) const;
     void drawFrustums(const View& view, const Scene& scene) const;
 
-    SmartReference<TextureResource> mLightIcons[sLightTypeCount];
-    SmartReference<TextureResource> mCameraIcon;
+    TextureFile mLightIcons[sLightTypeCount];
+    TextureFile mCameraIcon;
     ShaderProgram mProgram;
     OverlayQuad mQuad;
     cpr::BlendState mBlendState;

@@ -14,18 +14,21 @@ namespace {
 enum WatermarkParam { WATERMARK_COLOR2, WATERMARK_PARAM_COUNT };
 constexpr const char* sWatermarkParams[] = {"uColor2"};
 
+cpr::TextureDesc logoDesc()
+{
+    cpr::TextureDesc logo;
+    logo.sRGB = true;
+    std::fill(std::begin(logo.sampler.wrap), std::end(logo.sampler.wrap), cpr::WRAP_CLAMP);
+    return logo;
+}
+
 } // namespace
 
 const ShaderProgramDesc WatermarkRender::sProgram = ShaderProgramDesc::make<WATERMARK_PARAM_COUNT>(
     "data/shader/ui/watermark.vert", "data/shader/ui/watermark.frag", sWatermarkParams);
 
-WatermarkRender::WatermarkRender()
+WatermarkRender::WatermarkRender() : mLogo("data/gui/viewport/watermark.tga", logoDesc())
 {
-    cpr::TextureDesc logo;
-    logo.sRGB = true;
-    std::fill(std::begin(logo.sampler.wrap), std::end(logo.sampler.wrap), cpr::WRAP_CLAMP);
-    mLogo = TextureResource::create("data/gui/viewport/watermark.tga", logo, 0);
-
     if (mProgram.build(sProgram))
         mQuad.create(&mProgram.getShader());
 
@@ -44,9 +47,10 @@ WatermarkRender::WatermarkRender()
 void WatermarkRender::draw(const WatermarkRenderOptions& options) const
 {
     const cpr::Rect& view = cpr::Render::getViewRect();
-    if (!mProgram.valid() || !mLogo || view.width <= 0 || view.height <= 0)
+    const TextureResource* logo = mLogo.get();
+    if (!mProgram.valid() || !logo || view.width <= 0 || view.height <= 0)
         return;
-    const cpr::TextureDesc& image = mLogo->getTexture().getDesc();
+    const cpr::TextureDesc& image = logo->getTexture().getDesc();
     uint32_t tw = image.width, th = image.height;
     if (tw >= 2 && th >= 2) {
         // A shift of the type's width or more, or a negative one, is undefined.
@@ -68,7 +72,7 @@ void WatermarkRender::draw(const WatermarkRenderOptions& options) const
     cpr::Render::pushDepthStencilState(&mDepthState);
     mProgram.bind();
     cpr::Render::setParam4f(mProgram.param(WATERMARK_COLOR2), sColors[dark][options.mTwoTone ? 1 : 0]);
-    mQuad.draw(position, basisX, basisY, sColors[dark][0], mLogo->getTexture());
+    mQuad.draw(position, basisX, basisY, sColors[dark][0], logo->getTexture());
     cpr::Render::popDepthStencilState();
     cpr::Render::popBlendState();
 }

@@ -5,7 +5,7 @@
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
-#include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/resource/TextureFile.h"
 #include "corvane/render/OverlayQuad.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/DepthStencilState.h"
@@ -38,7 +38,7 @@ public:
     void draw(const WatermarkRenderOptions& options) const;
 
 private:
-    SmartReference<TextureResource> mLogo;
+    TextureFile mLogo;
     ShaderProgram mProgram;
     OverlayQuad mQuad;
     cpr::BlendState mBlendState;

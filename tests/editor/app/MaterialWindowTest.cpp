@@ -41,6 +41,7 @@
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/NoDeviceRoom.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 
@@ -570,6 +571,20 @@ TEST_F(MaterialWindowTest, AnUnlitRedSwatchIsRedOnTheClearGrey)
         // The clear grey, 0.12 in linear light.
         EXPECT_NEAR(corner[2], 100, 8);
     }
+}
+
+TEST_F(MaterialWindowTest, ASwatchMadeWhileTheDeviceHasNoRoomShowsItsMaterialOnceItHas)
+{
+    EditorHarness& harness = begin();
+    MaterialResource::create("red", unlitText("1 0 0").c_str());
+    {
+        const corvane_test::NoDeviceRoom noRoom;
+        palette().rebuildList(true);
+    }
+    harness.passTime(2 * MaterialPalette::sPreviewInterval, 2);
+    const std::array<uint8_t, 4> centre = swatchTexel(*palette().getEntries().back(), 43, 43);
+    EXPECT_GT(centre[2], 200);
+    EXPECT_LT(centre[1], 40);
 }
 
 TEST_F(MaterialWindowTest, WithoutThePreviewMeshEverySwatchIsTheClearGrey)

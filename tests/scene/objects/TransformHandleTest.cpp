@@ -11,6 +11,7 @@
 #include "scene/SceneFixtures.h"
 #include "support/DrawObjects.h"
 #include "support/MathExpect.h"
+#include "support/NoDeviceRoom.h"
 #include "support/ScaledBases.h"
 
 namespace vesk {
@@ -346,6 +347,21 @@ TEST_F(TransformHandleDrawTest, ArrowsShowTheirColoursAndTheHighlight)
     EXPECT_GT(lit[2], 200);
     EXPECT_GT(lit[1], 200);
     EXPECT_LT(lit[0], 40);
+}
+
+TEST_F(TransformHandleDrawTest, AGizmoMadeWhileTheDeviceHasNoRoomShowsOnceItHas)
+{
+    {
+        const corvane_test::NoDeviceRoom noRoom;
+        mScene = new Scene();
+    }
+    corvane_test::ColorTarget target(kPixels, kPixels);
+    handle().attach({addGroup(vect(0, 0, 0))});
+    drawGizmo(viewFrom(vect(0, 0, 10)));
+    const int along = kPixels / 2 + static_cast<int>(0.3f * kPixels / 2);
+    EXPECT_GT(corvane_test::readPixel(along, kPixels / 2)[2], 200) << "the red X arrow";
+    EXPECT_GT(corvane_test::readPixel(kPixels / 2, along)[1], 120) << "the green Y arrow";
+    EXPECT_GE(directionsAtTheViewRing(), 13) << "the view ring";
 }
 
 TEST_F(TransformHandleDrawTest, AScaledObjectsArrowsAreDrawnAtTheUsualSize)

@@ -29,6 +29,7 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
 #include "corvane/scene/view/PostEffect.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -150,6 +151,9 @@ void MaterialPalette::animateSelf()
     if (AppClock::Current <= mNextPreviewTime)
         return;
     mNextPreviewTime = AppClock::Current + sPreviewInterval;
+    for (const SmartReference<MaterialRef>& entry : mMaterials)
+        if (entry->mRefused)
+            updatePreview(*entry);
     if (validSelection())
         updatePreview(*mMaterials[mSelected]);
 }
@@ -291,16 +295,20 @@ void MaterialPalette::layout()
 SmartReference<MaterialPalette::MaterialRef> MaterialPalette::newEntry()
 {
     const SmartReference<MaterialRef> entry = new MaterialRef();
+    createTarget(*entry);
+    return entry;
+}
+
+bool MaterialPalette::createTarget(MaterialRef& entry)
+{
     cpr::TextureDesc desc;
     desc.width = static_cast<uint16_t>(sSwatchSize);
     desc.height = static_cast<uint16_t>(sSwatchSize);
     desc.renderTarget = true;
     desc.sRGB = true;
-    entry->mPreviewTexture.create(desc, nullptr);
     cpr::FrameBufferDesc frame;
-    frame.slots[cpr::FRAME_BUFFER_COLOR0].texture = &entry->mPreviewTexture;
-    entry->mPreviewFrameBuffer.create(frame);
-    return entry;
+    frame.slots[cpr::FRAME_BUFFER_COLOR0].texture = &entry.mPreviewTexture;
+    return entry.mPreviewTexture.create(desc, nullptr) && entry.mPreviewFrameBuffer.create(frame);
 }
 
 void MaterialPalette::rebuildList(bool resize)
@@ -413,9 +421,18 @@ uint64_t MaterialPalette::computeHash(const MaterialRef* entry)
 void MaterialPalette::updatePreview(MaterialRef& entry)
 {
     const uint64_t hash = computeHash(&entry);
-    if (hash == entry.mHash)
+    if (hash == entry.mHash && !entry.mRefused)
         return;
     entry.mHash = hash;
+    const uint64_t refusals = cpr::DriverGate::refusals();
+    renderPreview(entry);
+    entry.mRefused = cpr::DriverGate::refusals() != refusals;
+}
+
+void MaterialPalette::renderPreview(MaterialRef& entry)
+{
+    if (entry.mPreviewFrameBuffer.getWidth() == 0 && !createTarget(entry))
+        return;
     ++mRenderCount;
     if (!mPreviewMesh) {
         // Nothing to carry the material: the swatch shows the background.

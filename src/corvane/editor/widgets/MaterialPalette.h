@@ -58,6 +58,9 @@ public:
         SmartReference<MaterialResource> mMaterial;
         // Of the material text at the last swatch render.
         uint64_t mHash = 0;
+        // The device refused part of the last render or its target
+        // (memory): the swatch is rendered again at the next preview step.
+        bool mRefused = false;
     };
 
     explicit MaterialPalette(PropertiesWindow* properties);
@@ -132,6 +135,11 @@ private:
     void place(const std::string& name, const std::string* after = nullptr);
     // An entry with its render target, holding no material yet.
     static SmartReference<MaterialRef> newEntry();
+    // The entry's render target; false when the device refuses it.
+    static bool createTarget(MaterialRef& entry);
+    // The swatch of the entry's material into its target, made first when
+    // missing.
+    void renderPreview(MaterialRef& entry);
     // Lets go of the widgets that write into the selected material.
     void releaseFields();
 

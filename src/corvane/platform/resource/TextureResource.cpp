@@ -59,6 +59,14 @@ SmartReference<TextureResource> TextureResource::create(const char* path, const 
     return texture;
 }
 
+SmartReference<TextureResource> TextureResource::createUnmade(const char* path)
+{
+    const SmartReference<TextureResource> texture(new TextureResource());
+    texture->mPath = path;
+    Resource::store(texture.get(), path);
+    return texture;
+}
+
 SmartReference<TextureResource> TextureResource::create(const cpr::TextureDesc& desc, SmartReference<Image> image,
                                                         uint32_t flags)
 {

@@ -38,6 +38,11 @@ public:
     // without data.
     static SmartReference<TextureResource> create(const cpr::TextureDesc& desc, SmartReference<Image> image,
                                                   uint32_t flags);
+    // A texture cached under the path with nothing read or made yet, for
+    // reload to fill: what users of an image the device refused (memory)
+    // hold until it is made. Something else cached under the path is left
+    // there, and the texture returned uncached.
+    static SmartReference<TextureResource> createUnmade(const char* path);
     // The texture a descriptor text names, paths resolved against the
     // project folder; desc and flags are the defaults the text overrides.
     static SmartReference<TextureResource> createFromDesc(const char* text, cpr::TextureDesc desc, uint32_t flags);

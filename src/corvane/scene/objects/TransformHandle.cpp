@@ -142,8 +142,8 @@ float pickRing(const vect& o, const vect& l, unsigned k, float t0, float g, floa
 
 TransformHandle::TransformHandle()
 {
-    const SmartReference<TextureResource> axisTexture = LineRender::createTexture("data/gui/viewport/handleaxis.tga");
-    const SmartReference<TextureResource> ringTexture = LineRender::createTexture("data/gui/viewport/handlerotation.tga");
+    const char* const axisTexture = "data/gui/viewport/handleaxis.tga";
+    const char* const ringTexture = "data/gui/viewport/handlerotation.tga";
     const float ringStep = 0.09817477f; // a 64th of a turn
     for (unsigned k = 0; k < 3; ++k) {
         mMeshes[PART_MOVE_X + k] = mLineRender.createMesh(arrow(k), axisTexture, false);

@@ -19,6 +19,7 @@
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/image/ImageSampler.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 
@@ -187,19 +188,33 @@ void SkyBoxResource::createBackdrop()
 {
     for (int program = 0; program < sBackdropProgramCount; ++program)
         mBackdropPrograms[program].build(sBackdropPrograms[program]);
-    cpr::BufferDesc buffer;
-    buffer.data = sQuadVertices;
-    buffer.size = sizeof(sQuadVertices);
-    mQuadBuffer.create(buffer);
-    if (const ShaderProgram* quadProgram = backdropProgram(SkyRenderSettings::BACKDROP_SKY)) {
-        cpr::VertexLayoutDesc layout;
-        layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
-        layout.computeStrides();
-        mQuadLayout.create(layout, &quadProgram->getShader(), &mQuadBuffer);
-    }
+    createQuad();
     cpr::DepthStencilStateDesc depth;
     depth.depthWrite = false;
     mBackdropDepthState.create(depth);
+}
+
+void SkyBoxResource::createQuad()
+{
+    const ShaderProgram* quadProgram = backdropProgram(SkyRenderSettings::BACKDROP_SKY);
+    if (!quadProgram)
+        return;
+    cpr::BufferDesc buffer;
+    buffer.data = sQuadVertices;
+    buffer.size = sizeof(sQuadVertices);
+    cpr::VertexLayoutDesc layout;
+    layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
+    layout.computeStrides();
+    if (mQuadBuffer.create(buffer))
+        mQuadLayout.create(layout, &quadProgram->getShader(), &mQuadBuffer);
+}
+
+void SkyBoxResource::makeMissing()
+{
+    if (!mQuadLayout.isCreated())
+        createQuad();
+    if (mTexturesRefused)
+        setImages(mReflectionImage, mBackgroundImage);
 }
 
 const ShaderProgram* SkyBoxResource::backdropProgram(int mode) const
@@ -354,6 +369,7 @@ bool SkyBoxResource::write(Serializer& out) const
 
 void SkyBoxResource::setImages(SmartReference<Image> reflection, SmartReference<Image> background)
 {
+    const uint64_t refusals = cpr::DriverGate::refusals();
     if (reflection) {
         mReflectionImage = reflection;
         const SmartReference<Image> packed = compressFloat(reflection);
@@ -366,6 +382,10 @@ void SkyBoxResource::setImages(SmartReference<Image> reflection, SmartReference<
         mBackgroundTexture = mReflectionTexture;
     else if (mBackgroundImage)
         mBackgroundTexture = makeTexture(compressFloat(mBackgroundImage));
+    const bool missing = (mReflectionImage && (!mReflectionTexture || !mReflectionTextureMirror ||
+                                               !mReflectionTextureAniso)) ||
+                         (mBackgroundImage && !mBackgroundTexture);
+    mTexturesRefused = missing && cpr::DriverGate::refusals() != refusals;
 }
 
 void SkyBoxResource::computeSphereEncodings()

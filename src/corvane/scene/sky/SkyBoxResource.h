@@ -63,6 +63,11 @@ public:
     // A null reflection keeps the reflection cube; a null background
     // shares the reflection cube.
     void setImages(SmartReference<Image> reflection, SmartReference<Image> background);
+    // Makes again what the device refused (memory) of the backdrop's quad
+    // and the images' textures; nothing once they are made. The renderer
+    // asks at each frame, so that a sky made short of memory is drawn and
+    // lights the scene once there is room, instead of staying without.
+    void makeMissing();
     void computeSphereEncodings();
     // The copy textures are made from: half floats packed into 11-11-10
     // words where the device samples them, else the image itself.
@@ -89,6 +94,8 @@ public:
 
 private:
     void createBackdrop();
+    // The backdrop's vertices and layout, when the sky's program built.
+    void createQuad();
     // The program of a drawn mode that built; null for the document's
     // colour, a mode out of range or a program that did not build.
     const ShaderProgram* backdropProgram(int mode) const;
@@ -102,6 +109,8 @@ private:
     cpr::Buffer mQuadBuffer;
     cpr::VertexLayout mQuadLayout;
     cpr::DepthStencilState mBackdropDepthState;
+    // A texture of the images was refused for memory at the last setImages.
+    bool mTexturesRefused = false;
 };
 
 } // namespace vesk

@@ -42,7 +42,17 @@ cpr::VertexLayoutDesc lineLayout()
     return desc;
 }
 
+cpr::TextureDesc lineTextureDesc()
+{
+    cpr::TextureDesc desc;
+    desc.sampler.wrap[0] = cpr::WRAP_CLAMP;
+    desc.sampler.wrap[1] = cpr::WRAP_CLAMP;
+    return desc;
+}
+
 } // namespace
+
+LineRender::Mesh::Mesh(const char* texturePath) : mTexture(texturePath, lineTextureDesc()) {}
 
 void LineRender::MeshDesc::addSegment(const Vertex& a, const Vertex& b)
 {
@@ -65,18 +75,10 @@ LineRender::Vertex LineRender::vertex(const vect& position, const vect& directio
     return v;
 }
 
-SmartReference<TextureResource> LineRender::createTexture(const char* path)
-{
-    cpr::TextureDesc desc;
-    desc.sampler.wrap[0] = cpr::WRAP_CLAMP;
-    desc.sampler.wrap[1] = cpr::WRAP_CLAMP;
-    return TextureResource::create(path, desc, 0);
-}
-
 const ShaderProgramDesc LineRender::sProgram =
     ShaderProgramDesc::make<LINE_PARAM_COUNT>("data/shader/ui/line.vert", "data/shader/ui/line.frag", sLineParams);
 
-LineRender::LineRender()
+LineRender::LineRender() : mWhite(MaterialTextures::sWhite, cpr::TextureDesc())
 {
     mProgram.build(sProgram);
 
@@ -95,25 +97,32 @@ LineRender::LineRender()
     mNoDepthState.create(depth);
 }
 
-SmartReference<LineRender::Mesh> LineRender::createMesh(const MeshDesc& desc, SmartReference<TextureResource> texture,
+SmartReference<LineRender::Mesh> LineRender::createMesh(const MeshDesc& desc, const char* texturePath,
                                                         bool fadeBackSide)
 {
-    SmartReference<Mesh> mesh(new Mesh);
     const uint64_t bytes = static_cast<uint64_t>(desc.vertices.size()) * sizeof(Vertex);
-    cpr::BufferDesc buffer;
-    buffer.data = desc.vertices.data();
-    buffer.size = static_cast<uint32_t>(bytes);
-    buffer.type = cpr::BUFFER_VERTEX;
-    if (!mProgram.valid() || bytes == 0 || bytes > UINT32_MAX || !mesh->mBuffer.create(buffer) ||
-        !mesh->mLayout.create(lineLayout(), &mProgram.getShader(), &mesh->mBuffer)) {
+    if (!mProgram.valid() || bytes == 0 || bytes > UINT32_MAX) {
         Log::error("cannot create line mesh");
         return SmartReference<Mesh>();
     }
-    mesh->mVertexCount = static_cast<uint32_t>(bytes / sizeof(Vertex));
-    mesh->mTexture = texture ? texture
-                             : TextureResource::create(MaterialTextures::sWhite, cpr::TextureDesc(), 0);
+    SmartReference<Mesh> mesh(new Mesh(texturePath ? texturePath : MaterialTextures::sWhite));
+    mesh->mVertexCount = static_cast<uint32_t>(desc.vertices.size());
     mesh->mFadeBackSide = fadeBackSide;
+    mesh->mWaiting = desc.vertices;
+    upload(*mesh);
     return mesh;
+}
+
+bool LineRender::upload(Mesh& mesh) const
+{
+    cpr::BufferDesc buffer;
+    buffer.data = mesh.mWaiting.data();
+    buffer.size = static_cast<uint32_t>(mesh.mWaiting.size() * sizeof(Vertex));
+    buffer.type = cpr::BUFFER_VERTEX;
+    if (!mesh.mBuffer.create(buffer) || !mesh.mLayout.create(lineLayout(), &mProgram.getShader(), &mesh.mBuffer))
+        return false;
+    std::vector<Vertex>().swap(mesh.mWaiting);
+    return true;
 }
 
 void LineRender::begin(bool depthTest) const
@@ -128,14 +137,17 @@ void LineRender::begin(bool depthTest) const
 
 void LineRender::drawMesh(const SmartReference<Mesh>& mesh, float scale, const float* rgb) const
 {
-    if (!mProgram.valid() || !mesh)
+    if (!mProgram.valid() || !mesh || (!mesh->mLayout.isCreated() && !upload(*mesh)))
         return;
     const float color[4] = {rgb ? rgb[0] : 1.0f, rgb ? rgb[1] : 1.0f, rgb ? rgb[2] : 1.0f, rgb ? 1.0f : 0.0f};
     cpr::Render::setParam4f(mProgram.param(LINE_COLOR), color);
     cpr::Render::setParam1f(mProgram.param(LINE_SCALE), scale);
     cpr::Render::setParam44f(mProgram.param(LINE_MODEL_VIEW), cpr::Mat::getModelView());
     cpr::Render::setParam1f(mProgram.param(LINE_FADE_BACK_SIDE), mesh->mFadeBackSide ? 1.0f : 0.0f);
-    cpr::Render::setParamTex(mProgram.param(LINE_HANDLE), mesh->mTexture ? &mesh->mTexture->getTexture() : nullptr);
+    const TextureResource* texture = mesh->mTexture.get();
+    if (!texture)
+        texture = mWhite.get();
+    cpr::Render::setParamTex(mProgram.param(LINE_HANDLE), texture ? &texture->getTexture() : nullptr);
     cpr::Render::setVertexLayout(&mesh->mLayout);
     cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
     cpr::Render::draw(mesh->mVertexCount);

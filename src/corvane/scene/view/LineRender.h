@@ -8,7 +8,7 @@
 #include "corvane/platform/core/vect.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
-#include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/resource/TextureFile.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
@@ -45,28 +45,32 @@ public:
     class Mesh : public SmartReferenceObject
     {
     public:
-        SmartReference<TextureResource> mTexture;
+        explicit Mesh(const char* texturePath);
+
+        TextureFile mTexture;
         cpr::VertexLayout mLayout;
         cpr::Buffer mBuffer;
         uint32_t mVertexCount = 0;
         bool mFadeBackSide = false;
+        // The vertices while the device refuses their buffer (memory): it
+        // is asked for again at each draw, so that a gizmo or guide made
+        // short of memory is not missing for good.
+        std::vector<Vertex> mWaiting;
     };
 
     // A segment's end at position; direction is the segment's unit
     // direction. addSegment sets the texture coordinates.
     static Vertex vertex(const vect& position, const vect& direction, float side, const uint8_t color[4]);
-    // A line texture from a file, clamped along and across the line, so
-    // that a line's ends and edges do not wrap round.
-    static SmartReference<TextureResource> createTexture(const char* path);
-
     // The lines' program.
     static const ShaderProgramDesc sProgram;
 
     LineRender();
 
-    // Null when the vertices cannot be uploaded; a null texture draws white.
-    SmartReference<Mesh> createMesh(const MeshDesc& desc, SmartReference<TextureResource> texture,
-                                    bool fadeBackSide);
+    // Null without the program or vertices. The texture is read from the
+    // file at texturePath, clamped along and across the line, so that a
+    // line's ends and edges do not wrap round; white for a null path or a
+    // file that does not read.
+    SmartReference<Mesh> createMesh(const MeshDesc& desc, const char* texturePath, bool fadeBackSide);
 
     // Brackets drawing: blending of premultiplied colours, depth writes off,
     // the depth test as asked.
@@ -76,10 +80,14 @@ public:
     void end() const;
 
 private:
+    // Makes the mesh's buffer and layout from its waiting vertices.
+    bool upload(Mesh& mesh) const;
+
     ShaderProgram mProgram;
     cpr::BlendState mBlendState;
     cpr::DepthStencilState mDepthTestState;
     cpr::DepthStencilState mNoDepthState;
+    TextureFile mWhite;
 };
 
 } // namespace vesk
