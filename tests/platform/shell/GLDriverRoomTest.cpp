@@ -102,27 +102,37 @@ TEST_F(GLDriverRoomTest, TheUsersThreadCountStands)
     }
 }
 
-// A context whose threads and reserve the room cannot carry is refused
-// before the driver is asked, saying why: the driver would end the process.
+// A context whose threads and reserve the room cannot carry, with what
+// its caller makes beside (the program's interface), is refused before the
+// driver is asked, saying why: the driver would end the process, and a
+// program without room for its interface would show a black window.
 TEST_F(GLDriverRoomTest, AContextTheRoomCannotCarryIsRefusedBeforeTheDriver)
 {
     const struct
     {
         const char* threads;
         uint64_t left;
+        uint64_t caller;
         const char* error;
     } cases[] = {
-        {"1", 100 * sMiB, "out of memory, 100 MiB of address space left where the driver needs 284 MiB with 1 threads"},
-        {"8", 300 * sMiB, "out of memory, 300 MiB of address space left where the driver needs 396 MiB with 8 threads"},
-        {"8", 395 * sMiB, "out of memory, 395 MiB of address space left where the driver needs 396 MiB with 8 threads"},
-        {"0", 267 * sMiB, "out of memory, 267 MiB of address space left where the driver needs 268 MiB with 0 threads"},
+        {"1", 100 * sMiB, 0, "out of memory, 100 MiB of address space left where the driver needs 284 MiB with 1 threads"},
+        {"8", 300 * sMiB, 0, "out of memory, 300 MiB of address space left where the driver needs 396 MiB with 8 threads"},
+        {"8", 395 * sMiB, 0, "out of memory, 395 MiB of address space left where the driver needs 396 MiB with 8 threads"},
+        {"0", 267 * sMiB, 0, "out of memory, 267 MiB of address space left where the driver needs 268 MiB with 0 threads"},
+        {"1", 300 * sMiB, GLDriverRoom::sInterfaceRoom,
+         "out of memory, 300 MiB of address space left where the driver needs 284 MiB with 1 threads and the program "
+         "112 MiB more"},
+        {"2", 411 * sMiB, GLDriverRoom::sInterfaceRoom,
+         "out of memory, 411 MiB of address space left where the driver needs 300 MiB with 2 threads and the program "
+         "112 MiB more"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         setenv("LP_NUM_THREADS", c.threads, 1);
         leave(c.left);
         SDL_ClearError();
-        EXPECT_EQ(GLDriverRoom::createContext(nullptr), nullptr);
+        EXPECT_EQ(GLDriverRoom::createContext(nullptr, c.caller), nullptr);
         EXPECT_STREQ(SDL_GetError(), c.error);
     }
 }
+

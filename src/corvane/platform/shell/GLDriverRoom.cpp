@@ -49,13 +49,15 @@ unsigned GLDriverRoom::threads()
     return asked ? unsigned(std::strtoul(asked, nullptr, 10)) : processors();
 }
 
-SDL_GLContext GLDriverRoom::createContext(SDL_Window* window)
+SDL_GLContext GLDriverRoom::createContext(SDL_Window* window, unsigned long long callerBytes)
 {
     const uint64_t needed = sContextBase + threads() * sPerThread + cpr::AddressSpace::sDriverReserve;
     const uint64_t left = cpr::AddressSpace::get().left();
-    if (left < needed) {
-        SDL_SetError("out of memory, %u MiB of address space left where the driver needs %u MiB with %u threads",
-                     unsigned(left / sMiB), unsigned(needed / sMiB), threads());
+    if (left < needed + callerBytes) {
+        const std::string caller =
+            callerBytes ? " and the program " + std::to_string(callerBytes / sMiB) + " MiB more" : "";
+        SDL_SetError("out of memory, %u MiB of address space left where the driver needs %u MiB with %u threads%s",
+                     unsigned(left / sMiB), unsigned(needed / sMiB), threads(), caller.c_str());
         return nullptr;
     }
     SDL_GLContext context = nullptr;

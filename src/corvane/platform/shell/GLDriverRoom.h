@@ -28,11 +28,21 @@ public:
     // share of the room carries, from one to one per processor (unless the
     // user set LP_NUM_THREADS).
     static void settle();
+    // What the program makes in the driver's name as it starts, beside
+    // the driver's own: its interface and the view of an empty scene.
+    // Measured with the program on a virtual screen under limits, as the
+    // room left over the driver's needs when the context was made: with
+    // 115 MiB nothing was refused; with 85 MiB the scene view's shadow map
+    // and targets were, with 70 MiB the view stayed black, and with 49 MiB
+    // the whole window (every skin, font and target refused at every
+    // frame).
+    static constexpr unsigned long long sInterfaceRoom = 112ull << 20;
+
     // The context for the window with the driver's reserve lent to it, the
     // driver's libraries kept loaded; null, with SDL's error set, when
     // the room left under the limit cannot carry the context with its
-    // threads and the driver's reserve.
-    static SDL_GLContext createContext(SDL_Window* window);
+    // threads and the driver's reserve, and the caller's own bytes beside.
+    static SDL_GLContext createContext(SDL_Window* window, unsigned long long callerBytes = 0);
     // The rasterising threads the driver starts with.
     static unsigned threads();
 };

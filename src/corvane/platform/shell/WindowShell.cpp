@@ -128,7 +128,9 @@ bool WindowShell::openWindow()
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mWindow)
         return false;
-    mContext = GLDriverRoom::createContext(mWindow);
+    // A window whose interface the room cannot carry would stay black at
+    // every frame: the program does not start, as without the driver's room.
+    mContext = GLDriverRoom::createContext(mWindow, GLDriverRoom::sInterfaceRoom);
     if (!mContext)
         return false;
     return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
