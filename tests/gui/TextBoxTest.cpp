@@ -30,6 +30,30 @@ namespace {
 
 using corvane_test::LEFT;
 
+// The place value of the last figure of a number's text: 1e-5 for "1.2e-4".
+double lastFigure(const std::string& text)
+{
+    const size_t e = text.find('e');
+    const std::string mantissa = text.substr(0, e);
+    const int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+    const size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(mantissa.size() - point - 1);
+    return std::pow(10.0, exponent - decimals);
+}
+
+// The shortest text of a number below one: one figure and its exponent,
+// "-1e-7".
+std::string oneFigure(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.0e", static_cast<double>(value));
+    std::string result = text;
+    const size_t digits = result.find("e-") + 2;
+    while (result[digits] == '0')
+        result.erase(digits, 1);
+    return result;
+}
+
 } // namespace
 
 // A text box at (10, 10)-(210, 30) of a root over the window, beside a
@@ -75,6 +99,28 @@ protected:
     }
 
     void type(const char* text) { mDriver.typeText(text); }
+
+    // The widths the box asks for, standard and small; it stays small.
+    void desiredWidths(float& standard, float& small)
+    {
+        float height = 0.0f;
+        bool stretchWidth = false, stretchHeight = false;
+        mBox->getDesiredSize(standard, height, stretchWidth, stretchHeight);
+        mBox->setSmall(true);
+        mBox->getDesiredSize(small, height, stretchWidth, stretchHeight);
+    }
+
+    // The text the box draws after a frame at rest or edited (the caret
+    // comes after it).
+    corvane_test::TextRunRecorder::Run drawnText(bool editing)
+    {
+        vesk::GUI::setFocus(editing ? SmartReference<Control>(mBox) : mOther);
+        mDriver.frame();
+        const corvane_test::TextRunRecorder recorder;
+        vesk::GUI::draw();
+        EXPECT_FALSE(recorder.runs().empty());
+        return recorder.runs().empty() ? corvane_test::TextRunRecorder::Run() : recorder.runs()[0];
+    }
 
     void expectEdit(const char* text, size_t caret, size_t anchor, const char* step)
     {
@@ -266,14 +312,20 @@ TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)
         {123.456f, "123.4"},
         {0.123456f, "0.123"},
         {-0.05f, "-0.05"},
-        {0.0001f, "0.0"},
         {1234.5f, "1234."},
         {12345.678f, "12345"},
         {123456.7f, "123456"},
         {0.0f, "0.0"},
-        {1e-7f, "0.0"},
-        {std::numeric_limits<float>::denorm_min(), "0.0"},
-        {-std::numeric_limits<float>::denorm_min(), "-0.0"},
+        {0.001f, "0.001"},
+        {-0.0012345f, "-0.001"},
+        {0.0009999f, "0.001"},
+        // Four figures, leading zeros counted, would show these as zero.
+        {0.0001f, "1e-4"},
+        {0.000123456f, "1.23456e-4"},
+        {-0.00042f, "-4.2e-4"},
+        {1e-7f, "1e-7"},
+        {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+        {-std::numeric_limits<float>::denorm_min(), "-1.4013e-45"},
         // Every integer of up to seven digits is a float; past that the plain
         // form would show digits the float does not hold.
         {9999999.0f, "9999999"},
@@ -334,22 +386,13 @@ TEST_F(TextBoxTest, ANumberTooWideForItsBoxShowsRoundedOrMarkedNeverCutShort)
     ASSERT_TRUE(vesk::GUIDraw::init());
     for (const Value& value : values) {
         value.bind();
-        float standard = 0.0f, small = 0.0f, height = 0.0f;
-        bool stretchWidth = false, stretchHeight = false;
-        mBox->getDesiredSize(standard, height, stretchWidth, stretchHeight);
-        mBox->setSmall(true);
-        mBox->getDesiredSize(small, height, stretchWidth, stretchHeight);
+        float standard = 0.0f, small = 0.0f;
+        desiredWidths(standard, small);
         for (const float width : {200.0f, standard, small, 24.0f}) {
             SCOPED_TRACE(value.what + " in a box " + std::to_string(width) + " wide");
             mBox->setBounds(GUIRect(10, 10, 10 + width, 30));
             for (const bool editing : {false, true}) {
-                vesk::GUI::setFocus(editing ? SmartReference<Control>(mBox) : mOther);
-                mDriver.frame();
-                const corvane_test::TextRunRecorder recorder;
-                vesk::GUI::draw();
-                // The text comes first, the caret after it.
-                ASSERT_FALSE(recorder.runs().empty());
-                const corvane_test::TextRunRecorder::Run& run = recorder.runs()[0];
+                const corvane_test::TextRunRecorder::Run run = drawnText(editing);
                 const std::string text = mBox->getText();
                 const bool fits = run.extent.getWidth() == run.glyphs.getWidth();
                 if (editing || width == 200.0f) {
@@ -377,12 +420,58 @@ TEST_F(TextBoxTest, ANumberTooWideForItsBoxShowsRoundedOrMarkedNeverCutShort)
     }
     real = 16777216.0f;
     boxFor(real);
-    float standard = 0.0f, height = 0.0f;
-    bool stretchWidth = false, stretchHeight = false;
-    mBox->getDesiredSize(standard, height, stretchWidth, stretchHeight);
+    float standard = 0.0f, small = 0.0f;
+    desiredWidths(standard, small);
     mBox->setBounds(GUIRect(10, 10, 10 + standard, 30));
     mDriver.frame();
     EXPECT_EQ(mBox->getShownText(), "1.7e7") << "the value in full is " << mBox->getText();
+}
+
+// Four figures with the leading zeros counted leave nothing of a number
+// below 0.001 but "0.0". In each box width in use (stretched, standard,
+// small), at rest and while edited, such a number shows in figures with its
+// exponent instead: the text drawn reads back as the value to the figures
+// it shows, never as zero. A box at rest too narrow for even one figure and
+// the exponent shows the sign and a mark, no figure that would read as a
+// larger number. Looking at it in the edit writes nothing.
+TEST_F(TextBoxTest, ANumberThatIsNotZeroNeverShowsAsZero)
+{
+    float real = 0.0f;
+    boxFor(real);
+    float standard = 0.0f, small = 0.0f;
+    desiredWidths(standard, small);
+    ASSERT_TRUE(vesk::GUIDraw::init());
+    for (const float magnitude : {1e-7f, 0.000123456f, 0.0001f, 0.00042f, 0.0009994f, 1.2345e-8f, 3e-21f,
+                                  std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min()}) {
+        for (const float sign : {1.0f, -1.0f}) {
+            const float value = sign * magnitude;
+            real = value;
+            for (const float width : {200.0f, standard, small}) {
+                mBox->setBounds(GUIRect(10, 10, 10 + width, 30));
+                for (const bool editing : {false, true}) {
+                    SCOPED_TRACE(testing::PrintToString(value) + " in a box " + std::to_string(width) + " wide" +
+                                 (editing ? ", edited" : ", at rest"));
+                    const corvane_test::TextRunRecorder::Run run = drawnText(editing);
+                    EXPECT_EQ(run.text, mBox->getShownText());
+                    EXPECT_TRUE(editing || run.extent.getWidth() == run.glyphs.getWidth()) << run.text << " is cut";
+                    // The room for text: the width less the inset and the frame.
+                    const float room = width - 4.0f;
+                    if (!editing && mBox->getFont().getStringWidth(oneFigure(value).c_str(), UINT32_MAX) > room) {
+                        EXPECT_EQ(run.text, std::string(value < 0.0f ? "-" : "") + "\x85");
+                        continue;
+                    }
+                    char* end = nullptr;
+                    const double shown = std::strtod(run.text.c_str(), &end);
+                    EXPECT_EQ(*end, 0) << run.text;
+                    EXPECT_NE(shown, 0.0) << run.text;
+                    EXPECT_LE(std::fabs(shown - value), 0.5 * lastFigure(run.text) * (1.0 + 1e-9)) << run.text;
+                }
+            }
+            vesk::GUI::setFocus(mOther);
+            EXPECT_EQ(real, value) << "the value keeps its precision";
+            EXPECT_EQ(mCommits.count, 0);
+        }
+    }
 }
 
 // The shown text may be the value cut to four figures: a box left untouched
@@ -412,9 +501,10 @@ TEST_F(TextBoxTest, OnlyABoxTheUserTypedInWrites)
         float value;
         const char* shown;
         float shownValue;
-    } floats[] = {{"0.00042", 0.00042f, "0.0", 0.0f},
+    } floats[] = {{"0.00042", 0.00042f, "4.2e-4", 0.00042f},
+                  {"-0.000123456789", -0.000123456789f, "-1.23457e-4", -1.23457e-4f},
                   {"0.123456", 0.123456f, "0.123", 0.123f},
-                  {"1e-7", 1e-7f, "0.0", 0.0f},
+                  {"1e-7", 1e-7f, "1e-7", 1e-7f},
                   {"123456.7", 123456.7f, "123456", 123456.0f},
                   {"-1e30", -1e30f, "-1e30", -1e30f}};
     for (const auto& entry : floats) {
@@ -613,6 +703,47 @@ TEST_F(TextBoxTest, CutCopyAndPasteGoThroughTheClipboardAndPasteOnlyTypableText)
     key(SDLK_v, KMOD_LCTRL);
     expectEdit("zinc", 4, 4, "pasted into an empty text");
     EXPECT_EQ(name, "copper");
+}
+
+// Ctrl+A selects the whole text of the focused box, wherever the caret and
+// selection were, and what is typed next replaces it all; with Shift or Alt
+// as well it is no command.
+TEST_F(TextBoxTest, CtrlASelectsTheWholeTextAndTypingReplacesIt)
+{
+    const auto atEnd = [this] { key(SDLK_END); };
+    const auto partSelected = [this] {
+        key(SDLK_HOME);
+        key(SDLK_RIGHT);
+        key(SDLK_RIGHT, KMOD_LSHIFT);
+    };
+    const struct {
+        const char* name;
+        const char* start;
+        std::function<void()> before;
+        uint16_t modifiers;
+        size_t caret, anchor;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"the caret at the end", "copper", atEnd, KMOD_LCTRL, 0, 6, "zinc", "zinc"},
+        {"part selected", "copper", partSelected, KMOD_LCTRL, 0, 6, "tin", "tin"},
+        {"the right Ctrl", "copper", atEnd, KMOD_RCTRL, 0, 6, "tin", "tin"},
+        {"an empty text", "", [] {}, KMOD_LCTRL, 0, 0, "lead", "lead"},
+        {"Shift+Ctrl+A", "copper", atEnd, KMOD_LCTRL | KMOD_LSHIFT, 6, 6, "s", "coppers"},
+        {"Alt+Ctrl+A", "copper", atEnd, KMOD_LCTRL | KMOD_LALT, 6, 6, "s", "coppers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.start;
+        boxFor(name);
+        focus();
+        c.before();
+        key(SDLK_a, c.modifiers);
+        expectEdit(c.start, c.caret, c.anchor, "after the A key");
+        type(c.typed);
+        key(SDLK_RETURN);
+        EXPECT_EQ(name, c.result);
+    }
 }
 
 TEST_F(TextBoxTest, QuickTapsBetweenFramesEachActOnce)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -23,9 +24,9 @@ constexpr float sClickSeconds = 0.33f;
 constexpr float sRepeatDelay = 0.4f;
 constexpr float sRepeatInterval = 0.07f;
 constexpr unsigned sSignificantFigures = 4;
-// The most figures a number too wide for its box is tried in: all a float
-// holds.
-constexpr unsigned sFittedFigures = std::numeric_limits<float>::digits10;
+// All the figures a float holds: the most a number is shown in where four
+// would show another number.
+constexpr unsigned sFloatFigures = std::numeric_limits<float>::digits10;
 // The font sheet's ellipsis: the end of a text cut to fit.
 constexpr const char* sCutMark = "\x85";
 // The text starts this far right of the box's left edge.
@@ -40,6 +41,14 @@ const TextBox::KeyAction TextBox::sKeyActions[] = {
     {Input::KEY_BACKSPACE, &TextBox::backspace}, {Input::KEY_DELETE, &TextBox::forwardDelete},
     {Input::KEY_HOME, &TextBox::home},          {Input::KEY_END, &TextBox::end},
     {Input::KEY_LEFT, &TextBox::caretLeft},     {Input::KEY_RIGHT, &TextBox::caretRight},
+};
+
+// With Ctrl (or Cmd) alone.
+const TextBox::KeyAction TextBox::sCommandKeyActions[] = {
+    {Input::KEY_X, &TextBox::cut},
+    {Input::KEY_C, &TextBox::copy},
+    {Input::KEY_V, &TextBox::paste},
+    {Input::KEY_A, &TextBox::selectAll},
 };
 
 const TextBox::KeyAction TextBox::sRepeatActions[REPEAT_COUNT] = {
@@ -128,16 +137,24 @@ void TextBox::fitText()
         return mFont.getStringWidth(text.c_str(), Font::sNoLimit) <= room;
     };
     if (mConverter->holdsDecimal()) {
-        for (unsigned figures = sFittedFigures; figures > 0; --figures) {
+        for (unsigned figures = sFloatFigures; figures > 0; --figures) {
             mFittedText = StringFormat::roundToFigures(mText.c_str(), figures);
             if (!mFittedText.empty() && fits(mFittedText))
                 return;
         }
     }
-    size_t kept = mText.size();
-    do
-        mFittedText = mText.substr(0, --kept) + sCutMark;
-    while (kept > 0 && !fits(mFittedText));
+    // A cut keeps all but the last character at most; a number below one
+    // keeps only its sign, as its first figures would read as a larger
+    // number (the "1" of 1e-4) or as zero (the "0.0" of 0.0123).
+    size_t kept = mText.size() - 1;
+    const double number = mConverter->holdsDecimal() ? std::strtod(mText.c_str(), nullptr) : 0.0;
+    if (number != 0.0 && std::fabs(number) < 1.0)
+        kept = number < 0.0 ? 1 : 0;
+    for (;; --kept) {
+        mFittedText = mText.substr(0, kept) + sCutMark;
+        if (kept == 0 || fits(mFittedText))
+            return;
+    }
 }
 
 void TextBox::drawSelf() const
@@ -216,33 +233,47 @@ bool TextBox::focusedInputKey(Input::Key key, const Input& input)
             }
         }
     }
-    runClipboardKeys(key, input);
+    runCommandKeys(key, input);
     return true;
 }
 
-// Only the key being handled acts, so that a clipboard key that arrives in
+// Only the key being handled acts, so that a command key that arrives in
 // the same frame as its modifier still acts once.
-void TextBox::runClipboardKeys(Input::Key key, const Input& input)
+void TextBox::runCommandKeys(Input::Key key, const Input& input)
 {
     if (!KeyShortcut{KeyShortcut::KEY_SHORTCUT_CMD, key}.applied(input))
         return;
-    const std::string selected = mText.substr(selectionStart(), selectionEnd() - selectionStart());
-    if (key == Input::KEY_X) {
-        WindowSystem::copyToClipboard(selected.c_str());
-        deleteSelection();
-    } else if (key == Input::KEY_C) {
-        WindowSystem::copyToClipboard(selected.c_str());
-    } else if (key == Input::KEY_V) {
-        std::string pasted;
-        if (!WindowSystem::pasteFromClipboard(pasted))
+    for (const KeyAction& entry : sCommandKeyActions) {
+        if (entry.key == key) {
+            (this->*entry.action)();
             return;
-        // Only what typing could enter: a line break or tab from elsewhere
-        // must not reach a one-line field and the names it commits to.
-        pasted.erase(std::remove_if(pasted.begin(), pasted.end(), [](char c) { return !Input::isTypable(c); }),
-                     pasted.end());
-        if (!pasted.empty())
-            insertText(pasted);
+        }
     }
+}
+
+void TextBox::cut()
+{
+    copy();
+    deleteSelection();
+}
+
+void TextBox::copy()
+{
+    const std::string selected = mText.substr(selectionStart(), selectionEnd() - selectionStart());
+    WindowSystem::copyToClipboard(selected.c_str());
+}
+
+void TextBox::paste()
+{
+    std::string pasted;
+    if (!WindowSystem::pasteFromClipboard(pasted))
+        return;
+    // Only what typing could enter: a line break or tab from elsewhere
+    // must not reach a one-line field and the names it commits to.
+    pasted.erase(std::remove_if(pasted.begin(), pasted.end(), [](char c) { return !Input::isTypable(c); }),
+                 pasted.end());
+    if (!pasted.empty())
+        insertText(pasted);
 }
 
 void TextBox::focusedInputText(const char* text)
@@ -328,10 +359,20 @@ void TextBox::valueToText()
         if (!mConverter->holdsText())
             StringFormat::clipSignificantFigures(buffer.data(), sSignificantFigures);
         mText = buffer.data();
+        keepNonZero();
     }
     mTyped = false;
     mCaret = mAnchor = mText.size();
     mBlinkPhase = 0.0f;
+}
+
+// Four figures, leading zeros counted, leave nothing of a number below
+// 0.001 but "0.0", which reads as another number: such a number shows in a
+// float's figures with its exponent, as one too wide for its box does.
+void TextBox::keepNonZero()
+{
+    if (mConverter->holdsDecimal() && mConverter->toBool() && std::strtod(mText.c_str(), nullptr) == 0.0)
+        mText = StringFormat::roundToFigures(static_cast<double>(mConverter->toFloat()), sFloatFigures);
 }
 
 void TextBox::textToValue()

@@ -11,9 +11,11 @@
 namespace vesk {
 
 // A one-line field that shows its bound value as text (numbers shortened to
-// four significant figures; a number wider than the box, while it is not
-// edited, in as many figures as fit with its exponent kept, or cut with a
-// mark, never as the start of its text alone) and writes the text back when
+// four significant figures, leading zeros counted; a number that is not
+// zero but would show so, in a float's figures with its exponent; a number
+// wider than the box, while it is not edited, in as many figures as fit
+// with its exponent kept, or cut with a mark, never as the start of its
+// text alone) and writes the text back when
 // the edit ends: Return, Tab or loss of focus. Only a box the user typed in
 // writes, even when the typing ends on the text it showed, since that is the
 // number the user asked for; a box left untouched writes nothing, since its
@@ -21,8 +23,8 @@ namespace vesk {
 // value and raises nothing. Escape drops the edit: the box shows the value
 // again and lets go of the focus, writing nothing. While focused it edits
 // like a desktop field: caret and Shift selection, Home and End, repeating
-// Backspace, Del and arrows, double click selects all, Ctrl+X, C and V
-// through the clipboard. The edit buffer is the control's own text.
+// Backspace, Del and arrows, double click and Ctrl+A select all, Ctrl+X, C
+// and V through the clipboard. The edit buffer is the control's own text.
 class TextBox : public ValueTracker
 {
 public:
@@ -97,6 +99,7 @@ private:
         void (TextBox::*action)();
     };
     static const KeyAction sKeyActions[];
+    static const KeyAction sCommandKeyActions[];
     static const KeyAction sRepeatActions[REPEAT_COUNT];
 
     size_t selectionStart() const { return mCaret < mAnchor ? mCaret : mAnchor; }
@@ -111,7 +114,11 @@ private:
     void commitAtEnd();
     void commitOnReturn();
     void cancelEdit();
-    void runClipboardKeys(Input::Key key, const Input& input);
+    void runCommandKeys(Input::Key key, const Input& input);
+    void cut();
+    void copy();
+    void paste();
+    void keepNonZero();
     void followCaret();
     void fitText();
     float textWidth(size_t count) const;

@@ -513,6 +513,17 @@ void MainMenuEditTest::expectEachSeesTheEdit(bool rename)
          }},
         {"Delete is the box's own key", SDLK_DELETE, 0, {}, nullptr,
          [](MainMenuEditTest& t) { EXPECT_EQ(t.unedited(), 1); }, false},
+        {"Ctrl+A is the box's own key: it selects the whole text", SDLK_a, KMOD_CTRL, {}, nullptr,
+         [](MainMenuEditTest& t) {
+             EXPECT_EQ(t.unedited(), 1);
+             EXPECT_EQ(t.edited(), 0);
+             const auto* box = dynamic_cast<vesk::TextBox*>(vesk::GUI::getFocus().get());
+             ASSERT_NE(box, nullptr);
+             EXPECT_GT(std::strlen(box->getText()), 0u);
+             EXPECT_EQ(box->getCaret(), 0u);
+             EXPECT_EQ(box->getAnchor(), std::strlen(box->getText()));
+         },
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(rename ? "rename: " : "field: ") + row.how);

@@ -78,8 +78,9 @@ TEST(StringFormat, TextHoldsTheWholeFormattedText)
 }
 
 // A number rounded for a narrow box keeps its magnitude: the exponent stays,
-// without the sign and zeros that say nothing. Only a whole, finite decimal
-// number has a rounded form.
+// without the sign and zeros that say nothing, and shows wherever it is the
+// shorter form (plain on a tie). Only a whole, finite decimal number has a
+// rounded form.
 TEST(StringFormat, RoundToFiguresKeepsTheExponent)
 {
     const struct { const char* in; unsigned figures; const char* out; } cases[] = {
@@ -87,6 +88,9 @@ TEST(StringFormat, RoundToFiguresKeepsTheExponent)
         {"-2147483648", 2, "-2.1e9"}, {"4294967295", 1, "4e9"}, {"3.40282e38", 1, "3e38"},
         {"-1.2345e-8", 3, "-1.23e-8"}, {"0.000012", 2, "1.2e-5"}, {"123.4", 3, "123"}, {"1234.", 6, "1234"},
         {"0.123", 2, "0.12"}, {"-0.0", 4, "-0"}, {"1e100", 1, "1e100"},
+        {"0.000123456", 2, "1.2e-4"}, {"0.000123456", 6, "1.23456e-4"}, {"-0.0005", 3, "-5e-4"},
+        {"0.00012", 6, "1.2e-4"}, {"0.0012", 2, "0.0012"}, {"-0.00099951", 3, "-1e-3"},
+        {"1.4013e-45", 6, "1.4013e-45"}, {"100000", 6, "1e5"}, {"120000", 2, "1.2e5"}, {"0.5", 0, "0.5"},
         {"", 3, ""}, {"c08040", 3, ""}, {"12abc", 3, ""}, {"1e999", 3, ""}, {"nan", 3, ""}, {"-inf", 3, ""},
     };
     for (const auto& c : cases)

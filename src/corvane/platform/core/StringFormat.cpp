@@ -6,6 +6,26 @@
 
 namespace vesk {
 
+namespace {
+
+// "1.200e-04" as "1.2e-04", "1.000e-07" as "1e-07": as "%g" writes the
+// figures of a number.
+void dropMantissaZeros(char* text)
+{
+    char* exponent = std::strchr(text, 'e');
+    const char* point = std::strchr(text, '.');
+    if (!exponent || !point || point > exponent)
+        return;
+    char* end = exponent;
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    std::memmove(end, exponent, std::strlen(exponent) + 1);
+}
+
+} // namespace
+
 bool StringFormat::format(char* buffer, unsigned size, const char* format, ...)
 {
     va_list arguments;
@@ -84,13 +104,28 @@ std::string StringFormat::roundToFigures(const char* text, unsigned figures)
 {
     char* end = nullptr;
     const double number = std::strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(number))
+    if (end == text || *end != 0)
         return std::string();
-    char rounded[32];
-    if (!format(rounded, sizeof(rounded), "%.*g", static_cast<int>(figures), number))
+    return roundToFigures(number, figures);
+}
+
+std::string StringFormat::roundToFigures(double number, unsigned figures)
+{
+    if (!std::isfinite(number))
         return std::string();
-    compactExponent(rounded);
-    return rounded;
+    // "%g" writes 0.00012 plain, a figure wider than 1.2e-4 once the
+    // exponent is compacted: both forms are made and the shorter is kept.
+    // As in "%g", no figures means one.
+    const int decimals = figures > 1 ? static_cast<int>(figures) - 1 : 0;
+    char plain[32];
+    char exponent[32];
+    if (!format(plain, sizeof(plain), "%.*g", decimals + 1, number) ||
+        !format(exponent, sizeof(exponent), "%.*e", decimals, number))
+        return std::string();
+    compactExponent(plain);
+    dropMantissaZeros(exponent);
+    compactExponent(exponent);
+    return std::strlen(exponent) < std::strlen(plain) ? exponent : plain;
 }
 
 } // namespace vesk

@@ -41,10 +41,13 @@ public:
     static void compactExponent(char* text);
 
     // The decimal number that the whole text spells, rounded to `figures`
-    // significant figures in the shorter of plain and exponent form (as
-    // "%g"), its exponent compacted: 16777216 in 2 figures is "1.7e7".
+    // significant figures in the shorter of plain and exponent form (plain
+    // on a tie), trailing zeros dropped as "%g" drops them, its exponent
+    // compacted: 16777216 in 2 figures is "1.7e7", 0.000123 is "1.2e-4".
     // Empty for a text that is not one finite decimal number.
     static std::string roundToFigures(const char* text, unsigned figures);
+    // The same for a number; empty when it is not finite.
+    static std::string roundToFigures(double number, unsigned figures);
 };
 
 template <uint32_t N>
