@@ -205,13 +205,14 @@ TEST_F(TransformHandleTest, SeveralObjectsTurnAboutTheirCentre)
     expectPosition(*right, 0.0f, 1.0f, 0.0f);
     EXPECT_NEAR(handle().getTransform()[1], 1.0f, 1e-4f);
 
-    // Seen end on, an arrow's axis gives no plane to move in.
+    // Seen end on, an arrow's axis gives no plane to move in: the quarter
+    // turn took the object's X axis to world Y.
     handle().attach({left});
     const View top = viewFrom(vect(0, 10, 0));
     View down = top;
     down.mTransform.setRotation(-90.0f, 0);
     down.mTransform.setColumn(3, vect(0, 10, 0, 1));
-    handle().mGrabbed = Part::PART_MOVE_Y;
+    handle().mGrabbed = Part::PART_MOVE_X;
     handle().drag(down, rayTo(down, vect(0.2f, 0, 0)), rayTo(down, vect(0.4f, 0, 0.3f)));
     expectPosition(*left, 0.0f, -1.0f, 0.0f);
 }
