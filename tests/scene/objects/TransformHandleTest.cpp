@@ -145,8 +145,11 @@ TEST_F(TransformHandleTest, DegenerateRaysAndFramesPickSafely)
     const float tiny = 1000.0f * 0.4f * std::tan(0.5e-4f * MathUtil::sDegreesToRadians);
     handle().grab(narrow, rayTo(narrow, vect(0.5f * tiny * 0.7071f, 0.5f * tiny * 0.7071f, 0)), false);
 
-    // An object scaled to nothing has no frame to pick in.
+    // An object scaled to nothing on X keeps the frame of its other axes;
+    // one whose matrix is not finite has no frame to pick in.
     object->mLocalMatrix.setColumn(0, vect());
+    EXPECT_TRUE(handle().grab(viewFrom(vect(0, 0, 10)), vect(0, 0, -1), false));
+    object->mLocalMatrix[0] = corvane_test::sNaN;
     EXPECT_FALSE(handle().grab(viewFrom(vect(0, 0, 10)), vect(0, 0, -1), false));
 }
 

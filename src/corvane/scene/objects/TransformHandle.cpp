@@ -196,8 +196,9 @@ matrix TransformHandle::getTransform() const
     if (mAttached.size() == 1) {
         // The object's frame at unit scale: the gizmo keeps its size on
         // screen and moves and turns a scaled, sheared or mirrored object as
-        // it does an unscaled one. A basis with no rotation in it (an object
-        // scaled to nothing) gives a frame with no inverse: nothing picks.
+        // it does an unscaled one, and one scaled to nothing on an axis
+        // too. A basis that is not finite gives a frame with no inverse:
+        // nothing picks.
         const matrix world = mAttached.front()->getWorldTransform();
         const AffineParts parts(world);
         return parts.mHasRotation ? parts.getFrame() : world;
