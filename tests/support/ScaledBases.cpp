@@ -51,6 +51,24 @@ const std::vector<ScaledBasis>& scaledBases()
     return bases;
 }
 
+const std::vector<FlatBasis>& flatBases()
+{
+    using vesk::vect;
+    static const std::vector<FlatBasis> bases = {
+        {"no X", basisOf(vect(0, 0, 0), vect(0, 2, 0), vect(0, 0, 3)), 2, 0, false},
+        {"no X, mirrored on Y", basisOf(vect(0, 0, 0), vect(0, -2, 0), vect(0, 0, 3)), 2, 0, true},
+        {"no Y", basisOf(vect(2, 0, 0), vect(0, 0, 0), vect(0, 0, 3)), 2, 0, false},
+        {"no Y, mirrored on Z", basisOf(vect(2, 0, 0), vect(0, 0, 0), vect(0, 0, -3)), 2, 0, true},
+        {"no Z", basisOf(vect(2, 0, 0), vect(0, 3, 0), vect(0, 0, 0)), 2, 0, false},
+        {"Y on X's line", basisOf(vect(2, 0, 0), vect(-3, 0, 0), vect(0, 0, 1)), 2, 0, false},
+        {"only X, mirrored", basisOf(vect(-2, 0, 0), vect(0, 0, 0), vect(0, 0, 0)), 1, 0, true},
+        {"only Y", basisOf(vect(0, 0, 0), vect(0, 2, 0), vect(0, 0, 0)), 1, 1, false},
+        {"only Z", basisOf(vect(0, 0, 0), vect(0, 0, 0), vect(0, 0, 0.5f)), 1, 2, false},
+        {"nothing", basisOf(vect(), vect(), vect()), 0, 0, false},
+    };
+    return bases;
+}
+
 const std::vector<PanelTurn>& panelTurns()
 {
     static const std::vector<PanelTurn> turns = {
@@ -91,7 +109,10 @@ vesk::matrix placedMatrix(const vesk::vect& position, const float degrees[3], co
         if (!(std::fabs(is[i] - was[i]) <= tolerance * largest))
             return ::testing::AssertionFailure()
                    << "product of axes " << i / 3 << " and " << i % 3 << " is " << is[i] << ", was " << was[i];
-    if (!(std::fabs(isDeterminant - wasDeterminant) <= tolerance * std::fabs(wasDeterminant)))
+    // The largest determinant axes of these lengths can have: a flat
+    // basis's is 0 but for rounding.
+    const double volume = std::sqrt(std::fabs(was[0] * was[4] * was[8]));
+    if (!(std::fabs(isDeterminant - wasDeterminant) <= tolerance * volume))
         return ::testing::AssertionFailure() << "determinant is " << isDeterminant << ", was " << wasDeterminant;
     return ::testing::AssertionSuccess();
 }

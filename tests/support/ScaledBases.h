@@ -17,6 +17,19 @@ struct ScaledBasis
 };
 const std::vector<ScaledBasis>& scaledBases();
 
+// What a file gives a part it hides: a scale of nothing on one axis or
+// more, some with a mirror on an axis that keeps a length. axes: how many
+// axes with a length, not on one line, the basis has; line: for one, which.
+struct FlatBasis
+{
+    const char* what;
+    vesk::matrix basis;
+    unsigned axes;
+    unsigned line;
+    bool mirrored;
+};
+const std::vector<FlatBasis>& flatBases();
+
 // Angles about X, Y and Z in degrees, as the transform panel holds them
 // (the rotation turns about Y, then X, then Z).
 struct PanelTurn
@@ -36,7 +49,8 @@ vesk::matrix placedMatrix(const vesk::vect& position, const float degrees[3], co
 // Whether after's basis keeps before's scale, shear and mirror whatever it
 // turned: the same lengths of and angles between its axes (the products
 // of the columns) and the same determinant, each to the tolerance relative
-// to the largest of its kind.
+// to the largest of its kind (the determinant to the product of the axes'
+// lengths, the largest it can be).
 ::testing::AssertionResult keepsShape(const vesk::matrix& before, const vesk::matrix& after, float tolerance = 1e-5f);
 // Whether the first count elements of two matrices are equal bit for bit.
 ::testing::AssertionResult sameBits(const vesk::matrix& actual, const vesk::matrix& expected, unsigned count = 16);

@@ -4,6 +4,7 @@
 
 #include <SDL_keycode.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "corvane/gui/ListBox.h"
 #include "corvane/gui/TabSelector.h"
 #include "corvane/gui/TextBox.h"
+#include "corvane/platform/core/MathUtil.h"
 #include "corvane/platform/core/ModifierMask.h"
 #include "corvane/render/PostRender.h"
 #include "corvane/render/PostRenderOptions.h"
@@ -453,6 +455,131 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
     EXPECT_GT(after.x - before.x, 0.05f);
     EXPECT_NEAR(after.y, before.y, 1e-4f);
     EXPECT_NEAR(after.z, before.z, 1e-4f);
+}
+
+// A turned, scaled or mirrored part seen from several sides: a press on an
+// arrow or a ring of its gizmo and a drag along it, through the viewport's
+// mouse calls, keep the pressed point of the arrow's line or of the ring
+// under the pointer.
+TEST_F(ViewportTest, AGizmoDragKeepsThePressedPointUnderThePointer)
+{
+    startWithCube(EditorHarness::sSmallSize);
+    const vesk::SmartReference<SceneObject> cube = mHarness->editor().mScene->findObjectByName("cube");
+    ASSERT_TRUE(cube);
+    mHarness->editor().mOutlineWindow->getOutline()->select(cube.get(), false, false);
+    vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
+    Viewport& view = viewport();
+    vesk::InputSurface& surface = *view.mInputSurface;
+    surface.mModifiers = 0;
+    surface.mButton = vesk::Control::MOUSE_BUTTON_LEFT;
+    // Where a world point is seen in the window: the inverse of the ray
+    // through a window point.
+    const auto seenAt = [&view, this](const vect& p) {
+        const vesk::View& eye = camera().mView;
+        const float width = std::trunc(view.getBounds().getWidth());
+        const float height = std::trunc(view.getBounds().getHeight());
+        matrix toCamera = eye.mTransform;
+        toCamera.invertAffine();
+        const vect q = toCamera * vect(p.x, p.y, p.z, 1.0f);
+        const float t = std::tan(0.5f * eye.mFieldOfView * vesk::MathUtil::sDegreesToRadians);
+        float x = (q.x / -q.z / (t * width / height) + 1.0f) * 0.5f * width;
+        float y = (q.y / -q.z / t + 1.0f) * 0.5f * height;
+        view.makeWorldSpace(x, y);
+        return std::array<float, 2>{x, y};
+    };
+    const auto pointTo = [&surface](const std::array<float, 2>& at) {
+        surface.mDX = at[0] - surface.mX;
+        surface.mDY = at[1] - surface.mY;
+        surface.mX = at[0];
+        surface.mY = at[1];
+    };
+
+    const struct {
+        const char* what;
+        float degrees[3];
+        float scale[3];
+    } frames[] = {
+        {"unturned", {0, 0, 0}, {1, 1, 1}},
+        {"a quarter turn about X", {90, 0, 0}, {1, 1, 1}},
+        {"45 degrees about each axis, scaled (1, 2, 3)", {45, 45, 45}, {1, 2, 3}},
+        {"mirrored on X, scaled 0.01", {0, 0, 0}, {-0.01f, 0.01f, 0.01f}},
+        {"turned and mirrored on Y", {45, 45, 45}, {1, -1, 1}},
+    };
+    // The camera's turn about Y, then X, in degrees.
+    const float orbits[][2] = {{0, 0}, {35, -25}, {-140, 50}};
+    const vect centre(0.25f, -0.5f, 0.125f, 1.0f);
+    const float distance = 6.0f;
+    int leftOut = 0;
+    for (const auto& frame : frames)
+        for (const auto& orbit : orbits)
+            for (int part = vesk::TransformHandle::PART_MOVE_X; part <= vesk::TransformHandle::PART_ROTATE_Z; ++part) {
+                SCOPED_TRACE(std::string(frame.what) + ", orbit " + std::to_string(orbit[0]) + ", " +
+                             std::to_string(orbit[1]) + ", part " + std::to_string(part));
+                matrix scale;
+                for (unsigned axis = 0; axis < 3; ++axis)
+                    scale[5 * axis] = frame.scale[axis];
+                cube->setWorldTransform(corvane_test::placedMatrix(centre, frame.degrees, scale));
+                CameraSceneObject& eye = camera();
+                eye.mLocalMatrix = matrix();
+                eye.mLocalMatrix.rotate(orbit[0], 1);
+                eye.mLocalMatrix.rotate(orbit[1], 0);
+                eye.mLocalMatrix.setColumn(3, centre + eye.mLocalMatrix.getColumn(2) * distance);
+                eye.checkChildTransforms();
+
+                // Points along the part, from a frame that is the gizmo's.
+                const matrix handle = gizmo.getTransform();
+                const float size = distance * 0.4f * std::tan(0.5f * eye.mView.mFieldOfView * vesk::MathUtil::sDegreesToRadians);
+                const bool arrow = part <= vesk::TransformHandle::PART_MOVE_Z;
+                const unsigned k = static_cast<unsigned>(part - (arrow ? vesk::TransformHandle::PART_MOVE_X
+                                                                       : vesk::TransformHandle::PART_ROTATE_X));
+                const vect axis = handle.getColumn(k), u = handle.getColumn((k + 1) % 3), v = handle.getColumn((k + 2) % 3);
+                const auto along = [&](float at) {
+                    if (arrow)
+                        return centre + axis * (at * size);
+                    const float radians = at * vesk::MathUtil::sDegreesToRadians;
+                    return centre + (u * std::cos(radians) + v * std::sin(radians)) * (0.5f * size);
+                };
+                // An arrow seen end on and a ring seen edge on leave too little
+                // on screen to drag along.
+                const float facing = std::fabs(axis.dot((eye.mView.mTransform.getColumn(3) - centre).getUnit()));
+                if (arrow ? facing > 0.95f : facing < 0.2f) {
+                    ++leftOut;
+                    continue;
+                }
+                // Over the first place along the part, from the arrow's tip or
+                // from the ring's diagonal, where the pointer finds it.
+                float start = -1.0f;
+                for (int i = 0; i < 24 && start < 0.0f; ++i) {
+                    const float at = arrow ? 1.0f - 0.03f * float(i) : 45.0f + 15.0f * float(i);
+                    pointTo(seenAt(along(at)));
+                    Viewport::onMouseMove(&surface, &view);
+                    start = gizmo.mHovered == part ? at : -1.0f;
+                }
+                ASSERT_GE(start, 0.0f) << "the pointer finds the part";
+                Viewport::onMouseDown(&surface, &view);
+                ASSERT_EQ(gizmo.mGrabbed, part);
+
+                const matrix pressed = cube->getWorldTransform();
+                matrix fromPressed = pressed;
+                ASSERT_TRUE(fromPressed.invert());
+                const vect held = along(start);
+                for (int step = 1; step <= 4; ++step) {
+                    SCOPED_TRACE(step);
+                    const std::array<float, 2> pointer = seenAt(along(start + (arrow ? 0.1f : 10.0f) * float(step)));
+                    pointTo(pointer);
+                    Viewport::onMouseDrag(&surface, &view);
+                    const matrix now = cube->getWorldTransform();
+                    const std::array<float, 2> seen = seenAt(now.mul44(fromPressed) * held);
+                    EXPECT_LE(std::hypot(seen[0] - pointer[0], seen[1] - pointer[1]), 1.0f) << "points from the pointer";
+                    EXPECT_TRUE(corvane_test::keepsShape(pressed, now));
+                    if (arrow) {
+                        EXPECT_TRUE(corvane_test::sameBits(now, pressed, 12)) << "a move keeps the basis";
+                    }
+                }
+                Viewport::onMouseUp(&surface, &view);
+                EXPECT_FALSE(gizmo.grabbed());
+            }
+    EXPECT_LE(leftOut, 15) << "of " << std::size(frames) * std::size(orbits) * 6 << " drags";
 }
 
 TEST_F(ViewportTest, AnImportedPartKeepsItsScaleWhenPlacedByTypingOrByTheGizmo)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "support/MathExpect.h"
 #include "support/ScaledBases.h"
@@ -82,27 +81,40 @@ TEST(AffineParts, AMirrorOnAnotherAxisStaysInTheRest)
     EXPECT_TRUE(basesNear(parts.mRotation.mul44(parts.mRest), mirrored));
 }
 
-TEST(AffineParts, ABasisWithoutARotationIsKeptWholeAsTheRest)
+TEST(AffineParts, AxesOfNoLengthLeaveTheRotationToTheOthers)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct
-    {
-        const char* what;
-        vect x, y, z;
-    } cases[] = {
-        {"no X axis", vect(0, 0, 0), vect(0, 1, 0), vect(0, 0, 1)},
-        {"Y on X's line", vect(2, 0, 0), vect(-3, 0, 0), vect(0, 0, 1)},
-        {"no Y axis", vect(1, 0, 0), vect(0, 0, 0), vect(0, 0, 1)},
-        {"nothing", vect(), vect(), vect()},
-        {"not a number", vect(nan, 0, 0), vect(0, 1, 0), vect(0, 0, 1)},
-    };
+    const float other[3] = {10, 20, 30};
+    for (const corvane_test::FlatBasis& basis : corvane_test::flatBases())
+        for (const corvane_test::PanelTurn& turn : corvane_test::panelTurns()) {
+            SCOPED_TRACE(std::string(basis.what) + ", turned " + turn.what);
+            const matrix m = placedMatrix(kPosition, turn.degrees, basis.basis);
+            const AffineParts parts(m);
+            ASSERT_TRUE(parts.mHasRotation);
+            EXPECT_TRUE(keepsShape(matrix(), parts.mRotation)) << "a proper rotation";
+            EXPECT_TRUE(basesNear(parts.withRotation(parts.mRotation), m));
+            if (basis.axes == 2 && !basis.mirrored) {
+                EXPECT_TRUE(matrixNear(parts.mRotation, turnOf(turn.degrees))) << "the turn the part was given";
+            }
+            // A rotation put in reads back: for a line, one that does not
+            // turn about the line's own axis; with no axis, none.
+            float put[3] = {other[0], other[1], other[2]};
+            if (basis.axes == 1)
+                put[basis.line] = 0.0f;
+            const matrix turned = parts.withRotation(turnOf(put));
+            const AffineParts again(turned);
+            EXPECT_TRUE(matrixNear(again.mRotation, basis.axes == 0 ? matrix() : turnOf(put)));
+            EXPECT_TRUE(keepsShape(m, turned));
+            EXPECT_TRUE(basesNear(again.withRotation(again.mRotation), turned));
+        }
+}
+
+TEST(AffineParts, ABasisThatIsNotFiniteIsKeptWholeAsTheRest)
+{
     const float turn[3] = {0, 90, 0};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const float bad : {corvane_test::sNaN, corvane_test::sInf}) {
+        SCOPED_TRACE(bad);
         matrix m;
-        m.setColumn(0, c.x);
-        m.setColumn(1, c.y);
-        m.setColumn(2, c.z);
+        m[9] = bad;
         m.setColumn(3, kPosition);
         const AffineParts parts(m);
         EXPECT_FALSE(parts.mHasRotation);

@@ -145,8 +145,11 @@ TEST_F(TransformHandleTest, DegenerateRaysAndFramesPickSafely)
     const float tiny = 1000.0f * 0.4f * std::tan(0.5e-4f * MathUtil::sDegreesToRadians);
     handle().grab(narrow, rayTo(narrow, vect(0.5f * tiny * 0.7071f, 0.5f * tiny * 0.7071f, 0)), false);
 
-    // An object scaled to nothing has no frame to pick in.
+    // An object scaled to nothing on X keeps the frame of its other axes;
+    // one whose matrix is not finite has no frame to pick in.
     object->mLocalMatrix.setColumn(0, vect());
+    EXPECT_TRUE(handle().grab(viewFrom(vect(0, 0, 10)), vect(0, 0, -1), false));
+    object->mLocalMatrix[0] = corvane_test::sNaN;
     EXPECT_FALSE(handle().grab(viewFrom(vect(0, 0, 10)), vect(0, 0, -1), false));
 }
 
@@ -205,13 +208,14 @@ TEST_F(TransformHandleTest, SeveralObjectsTurnAboutTheirCentre)
     expectPosition(*right, 0.0f, 1.0f, 0.0f);
     EXPECT_NEAR(handle().getTransform()[1], 1.0f, 1e-4f);
 
-    // Seen end on, an arrow's axis gives no plane to move in.
+    // Seen end on, an arrow's axis gives no plane to move in: the quarter
+    // turn took the object's X axis to world Y.
     handle().attach({left});
     const View top = viewFrom(vect(0, 10, 0));
     View down = top;
     down.mTransform.setRotation(-90.0f, 0);
     down.mTransform.setColumn(3, vect(0, 10, 0, 1));
-    handle().mGrabbed = Part::PART_MOVE_Y;
+    handle().mGrabbed = Part::PART_MOVE_X;
     handle().drag(down, rayTo(down, vect(0.2f, 0, 0)), rayTo(down, vect(0.4f, 0, 0.3f)));
     expectPosition(*left, 0.0f, -1.0f, 0.0f);
 }

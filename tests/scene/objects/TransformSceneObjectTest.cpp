@@ -151,5 +151,53 @@ TEST_F(TransformPanelTest, AnEditChangesOnlyWhatWasEdited)
         }
 }
 
+TEST_F(TransformPanelTest, AnAngleTypedOnAPartScaledToNothingOnAnAxisIsTheAngleItHas)
+{
+    SmartReference<GroupSceneObject> object = new GroupSceneObject(mScene.get());
+    mScene->mRoot->addChild(object.get());
+    const vect position(1.5f, -2.0f, 3.0f, 1.0f);
+    const auto shownTurn = [&object] { return corvane_test::turnOf(object->mGUIRotation); };
+    for (const corvane_test::FlatBasis& basis : corvane_test::flatBases())
+        for (const corvane_test::PanelTurn& turn : corvane_test::panelTurns()) {
+            SCOPED_TRACE(std::string(basis.what) + ", turned " + turn.what);
+            const matrix placed = corvane_test::placedMatrix(position, turn.degrees, basis.basis);
+            object->mLocalMatrix = placed;
+            object->checkChildTransforms();
+            showPanel(*object);
+            float typed[3];
+            std::copy(object->mGUIRotation, object->mGUIRotation + 3, typed);
+            if (basis.axes == 2 && !basis.mirrored) {
+                EXPECT_TRUE(corvane_test::matrixNear(shownTurn(), corvane_test::turnOf(turn.degrees), 1e-4f))
+                    << "the panel shows the turn the part was given";
+            }
+            // The part turns from the shown angles to the typed ones and
+            // keeps its scale.
+            matrix unturn = shownTurn();
+            ASSERT_TRUE(unturn.invert());
+            typed[1] = 30.0f;
+            matrix expected = corvane_test::turnOf(typed).mul44(unturn).mul44(placed);
+            expected.setColumn(3, position);
+            enter(after("Y Rotation"), "30");
+            const matrix once = object->mLocalMatrix;
+            EXPECT_TRUE(corvane_test::matrixNear(once, expected, 1e-4f));
+            EXPECT_TRUE(corvane_test::keepsShape(placed, once));
+            enter(after("Y Rotation"), "30");
+            EXPECT_TRUE(corvane_test::matrixNear(object->mLocalMatrix, once, 1e-5f)) << "typed again, nothing changes";
+
+            // Shown again, the panel reads the angles the part has: the
+            // typed ones where two axes fix them; for a line, angles that
+            // place it where the typed ones did.
+            showPanel(*object);
+            matrix retyped = corvane_test::turnOf(typed);
+            ASSERT_TRUE(retyped.invert());
+            EXPECT_TRUE(corvane_test::floatsNear(shownTurn().mul44(retyped).mul44(once).m, once.m, 12, 1e-4f));
+            if (basis.axes == 2) {
+                EXPECT_TRUE(corvane_test::matrixNear(shownTurn(), corvane_test::turnOf(typed), 1e-4f));
+                enter(after("Y Rotation"), "30");
+                EXPECT_TRUE(corvane_test::matrixNear(object->mLocalMatrix, once, 1e-5f)) << "typed a third time";
+            }
+        }
+}
+
 } // namespace
 } // namespace vesk

@@ -9,7 +9,11 @@ namespace vesk {
 // basis is the rotation times the rest. The rest carries the scale, any
 // shear and any mirror; the rotation is always a proper one (a mirror goes
 // into the rest on X), so angles read from it are the ones the object has,
-// and a turn built on it never flips the object.
+// and a turn built on it never flips the object. The rotation is read from
+// X and Y, or from the two axes that have a length where one has none (a
+// part scaled to nothing on an axis); a basis with one axis of length
+// gets the turn about that axis chosen as none, and one with no axis of
+// length no turn. A rotation put in by withRotation reads back.
 class AffineParts
 {
 public:
@@ -22,9 +26,8 @@ public:
     // the rest of the basis, the translation and the fourth row stay.
     matrix withRotation(const matrix& rotation) const;
 
-    // False when the basis holds no rotation to take out: its X axis has no
-    // length, or its Y axis lies on X's line (or a number is not finite).
-    // The rotation is then the identity and the rest the whole basis.
+    // False when a number of the basis is not finite. The rotation is then
+    // the identity and the rest the whole basis.
     bool mHasRotation = false;
     // The proper rotation in the upper-left 3x3, the identity elsewhere.
     matrix mRotation;

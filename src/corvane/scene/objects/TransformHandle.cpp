@@ -196,8 +196,9 @@ matrix TransformHandle::getTransform() const
     if (mAttached.size() == 1) {
         // The object's frame at unit scale: the gizmo keeps its size on
         // screen and moves and turns a scaled, sheared or mirrored object as
-        // it does an unscaled one. A basis with no rotation in it (an object
-        // scaled to nothing) gives a frame with no inverse: nothing picks.
+        // it does an unscaled one, and one scaled to nothing on an axis
+        // too. A basis that is not finite gives a frame with no inverse:
+        // nothing picks.
         const matrix world = mAttached.front()->getWorldTransform();
         const AffineParts parts(world);
         return parts.mHasRotation ? parts.getFrame() : world;
@@ -291,29 +292,32 @@ void TransformHandle::drag(const View& view, const vect& previousRayDirection, c
 void TransformHandle::dragMove(const View& view, matrix& frame, const vect& d0, const vect& d1) const
 {
     const vect e = eyeOf(view), c = translationOf(frame);
-    vect n = direction(view.mTransform.getColumn(2));
-    const bool alongAxis = mGrabbed != PART_MOVE_VIEW;
-    const unsigned k = static_cast<unsigned>(mGrabbed - PART_MOVE_X);
-    if (alongAxis) {
-        float flat[3] = {n.x, n.y, n.z};
-        flat[k] = 0.0f;
-        n = vect(flat[0], flat[1], flat[2]);
-        if (n.length() == 0.0f)
-            return;
-        n.setUnit();
+    if (mGrabbed == PART_MOVE_VIEW) {
+        vect p0, p1;
+        const vect n = direction(view.mTransform.getColumn(2));
+        if (hitPlane(e, d0, c, n, p0) && hitPlane(e, d1, c, n, p1))
+            frame.setColumn(3, point(c + direction(p1 - p0)));
+        return;
     }
+    // An arrow moves along the frame's own axis h, in the plane that holds
+    // h and faces the eye as far as it can: its normal is the line of sight
+    // with its part along h taken out. A ray through a point of the arrow's
+    // line meets the plane on that line, so the point under the pointer at
+    // the press stays under it. An arrow pointing straight at the eye gives
+    // no plane, and nothing moves.
+    const vect h = direction(frame.getColumn(static_cast<unsigned>(mGrabbed - PART_MOVE_X)));
+    const float hh = h.dot(h);
+    if (!(hh > 0.0f))
+        return;
+    const vect sight = direction(e - c);
+    vect n = sight - h * (sight.dot(h) / hh);
+    if (!(n.length() > 0.0f))
+        return;
+    n.setUnit();
     vect p0, p1;
     if (!hitPlane(e, d0, c, n, p0) || !hitPlane(e, d1, c, n, p1))
         return;
-    vect moved = c + direction(p1 - p0);
-    if (alongAxis) {
-        const vect h = direction(frame.getColumn(k));
-        const float hh = h.dot(h);
-        if (hh == 0.0f)
-            return;
-        moved = c + h * ((p1 - p0).dot(h) / hh);
-    }
-    frame.setColumn(3, point(moved));
+    frame.setColumn(3, point(c + h * ((p1 - p0).dot(h) / hh)));
 }
 
 void TransformHandle::dragRotate(const View& view, matrix& frame, const vect& d0, const vect& d1) const
