@@ -23,10 +23,10 @@ bool SourceFile::read(const std::string& path, bool caseFile)
     ScopeReader reader(path, tokens);
     mDeclarations = reader.run();
     mIncludes = tokeniser.includes();
-    UseReader uses(tokens, reader.lookupScopes());
-    mUses = uses.run();
-    mNamespaceAliases = uses.namespaceAliases();
-    mClasses = uses.classes();
+    UseReader useReader(tokens, reader.lookupScopes());
+    mUses = useReader.run();
+    mNamespaceAliases = useReader.namespaceAliases();
+    mClasses = useReader.classes();
     // A macro's body may call what it names, from anywhere.
     for (const Token& word : tokeniser.directiveWords()) {
         mUses[word.text].push_back({std::string(), std::string(), std::string(), true, false, std::string(), word.line});
