@@ -121,7 +121,7 @@ std::string sanitizerOptions()
 }
 
 // A saved scene read in this process; null when it does not read.
-vesk::SmartReference<vesk::Scene> readScene(const std::string& path)
+vesk::SmartReference<vesk::Scene> readSavedScene(const std::string& path)
 {
     vesk::FileStream file(path.c_str());
     vesk::Serializer in(file);
@@ -337,7 +337,7 @@ protected:
             return mWindow.waitForProgram([&] { return std::filesystem::last_write_time(scene) != before; },
                                           sEffectPatience);
         });
-        const vesk::SmartReference<vesk::Scene> read = saved ? readScene(scene) : nullptr;
+        const vesk::SmartReference<vesk::Scene> read = saved ? readSavedScene(scene) : nullptr;
         return read ? read->mMainCamera->mName : "";
     }
 
@@ -448,7 +448,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
     // The saved scene, read back here: the box's paint is the fixture's, the
     // sky and the group's place are the in-process run's, the capture
     // settings are the start scene's.
-    const vesk::SmartReference<vesk::Scene> saved = readScene(work);
+    const vesk::SmartReference<vesk::Scene> saved = readSavedScene(work);
     ASSERT_TRUE(saved);
     const auto* box = dynamic_cast<const vesk::MeshSceneObject*>(saved->findObjectByName("Box").get());
     ASSERT_TRUE(box);
@@ -458,7 +458,7 @@ TEST_F(ScenarioUnderXvfb, OneUsersSessionFromStartToCapture)
         "the fixture's paint", corvane_test::readWholeFile(ScenarioExpectations::materialPath()).c_str());
     ASSERT_TRUE(fixture);
     EXPECT_EQ(box->getMaterial()->toString(), fixture->toString());
-    const vesk::SmartReference<vesk::Scene> inProcess = readScene(mExpected.mScenePath);
+    const vesk::SmartReference<vesk::Scene> inProcess = readSavedScene(mExpected.mScenePath);
     ASSERT_TRUE(inProcess);
     const char* sky = vesk::Resource::findKey(saved->mSky->mSkyBox.get());
     const char* expectedSky = vesk::Resource::findKey(inProcess->mSky->mSkyBox.get());

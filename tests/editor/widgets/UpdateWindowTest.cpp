@@ -63,7 +63,7 @@ std::string paddedTo(std::string bytes, size_t size)
 }
 
 // Every path under the folder, relative to it.
-std::vector<std::string> contents(const std::string& folder)
+std::vector<std::string> folderEntries(const std::string& folder)
 {
     std::vector<std::string> paths;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
@@ -144,7 +144,7 @@ protected:
             beforeFirstFrame();
         Editor& editor = harness.editor();
         editor.mPreferences.updateCheck = true;
-        const std::vector<std::string> before = contents(harness.userFolder());
+        const std::vector<std::string> before = folderEntries(harness.userFolder());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         Outcome outcome;
         do {
@@ -159,7 +159,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         } while (editor.mUpdateWindow && std::chrono::steady_clock::now() < deadline);
         outcome.removed = !editor.mUpdateWindow;
-        EXPECT_EQ(contents(harness.userFolder()), before) << "the check left something in the per-user folder";
+        EXPECT_EQ(folderEntries(harness.userFolder()), before) << "the check left something in the per-user folder";
         return outcome;
     }
 

@@ -31,7 +31,7 @@ pid_t endedProcess()
     return child;
 }
 
-bool save(const std::string& path, bool written)
+bool saveReplacing(const std::string& path, bool written)
 {
     FileReplacement file;
     return file.open(path.c_str()) && file.getStream().write("new", 3) == 3 && file.commit(written);
@@ -79,7 +79,7 @@ TEST(FileReplacement, TheBytesAreOnTheDiskBeforeTheRenameAndTheFolderAfterIt)
     TempFolder folder;
     std::ofstream(folder.file("out.bin")) << "old";
     StepRecorder steps(folder);
-    EXPECT_TRUE(save(folder.file("out.bin"), true));
+    EXPECT_TRUE(saveReplacing(folder.file("out.bin"), true));
     // The temporary holds the bytes from the flush on, before its sync; the
     // target changes only with the rename.
     const std::vector<std::string> expected = {
@@ -112,7 +112,7 @@ TEST(FileReplacement, ARefusedStepFailsTheSaveAndKeepsTheOldFileUntilTheRename)
         std::ofstream(target) << "old";
         StepRecorder steps(folder, c.refused);
         corvane_test::LogRecorder log;
-        EXPECT_FALSE(save(target, true)) << c.logged;
+        EXPECT_FALSE(saveReplacing(target, true)) << c.logged;
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.bin"}) << c.logged;
         EXPECT_EQ(corvane_test::readFile(target), c.kept) << c.logged;
         EXPECT_TRUE(log.contains("cannot save " + target + ": " + c.logged + " failed (Input/output error)"))
@@ -134,10 +134,10 @@ TEST(FileReplacement, ASuccessfulSaveRemovesWhatEndedSavesOfTheSameTargetLeft)
     for (const std::string& name : left)
         std::ofstream(folder.file(name)) << "old";
 
-    EXPECT_FALSE(save(folder.file("out.bin"), false));
+    EXPECT_FALSE(saveReplacing(folder.file("out.bin"), false));
     EXPECT_EQ(folder.entries().size(), left.size()) << "a failed save removes only its own file";
 
-    EXPECT_TRUE(save(folder.file("out.bin"), true));
+    EXPECT_TRUE(saveReplacing(folder.file("out.bin"), true));
     const std::vector<std::string> kept = {
         "other.bin.partial-" + ended + "-0", "out.bin", "out.bin.partial-" + alive + "-0",
         "out.bin.partial-" + ended,          "out.bin.partial-" + ended + "-0-", "out.bin.partial-" + ended + "-x",
@@ -164,7 +164,7 @@ TEST(FileReplacement, ALinkPutInPlaceOfTheTemporaryNeitherTakesTheBytesNorReplac
         },
         const_cast<std::string*>(&other));
     corvane_test::LogRecorder log;
-    EXPECT_FALSE(save(target, true));
+    EXPECT_FALSE(saveReplacing(target, true));
     FileReplacement::setCreateWatch(nullptr, nullptr);
     EXPECT_EQ(corvane_test::readFile(other), "other");
     EXPECT_EQ(corvane_test::readFile(target), "old");

@@ -60,7 +60,7 @@ std::string writeTiles(const Imath::Box2i& window, Imf::LineOrder order)
     return out.str();
 }
 
-SmartReference<Image> read(const std::string& bytes)
+SmartReference<Image> readEXR(const std::string& bytes)
 {
     return corvane_test::readFromMemory(EXRReader::read, bytes);
 }
@@ -95,7 +95,7 @@ TEST(EXRReader, DataWindowIsTheImageWithItsTopLineLastInEveryLineOrder)
         {"tiles in random y", writeTiles(sOffsetWindow, Imf::RANDOM_Y)},
     };
     for (const Case& c : cases) {
-        const SmartReference<Image> image = read(c.bytes);
+        const SmartReference<Image> image = readEXR(c.bytes);
         ASSERT_TRUE(image) << c.name;
         EXPECT_EQ(image->desc.width, 10u) << c.name;
         EXPECT_EQ(image->desc.height, 5u) << c.name;
@@ -127,7 +127,7 @@ TEST(EXRReader, BrokenFilesAreLoggedAndGiveNullWithoutThrowing)
     for (const std::string& input : inputs) {
         corvane_test::LogRecorder log;
         SmartReference<Image> image;
-        EXPECT_NO_THROW(image = read(input)) << input.size() << " bytes";
+        EXPECT_NO_THROW(image = readEXR(input)) << input.size() << " bytes";
         EXPECT_FALSE(image) << input.size() << " bytes";
         EXPECT_NE(failureLine(log), "") << input.size() << " bytes";
     }

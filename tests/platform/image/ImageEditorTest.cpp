@@ -70,8 +70,8 @@ float* floatsOf(const Image::Plane& plane)
     return reinterpret_cast<float*>(plane.data);
 }
 
-void readPixel(const SmartReference<Image>& image, unsigned level, unsigned face, uint32_t x, uint32_t y, float* out,
-               bool sRGB = false)
+void samplePixel(const SmartReference<Image>& image, unsigned level, unsigned face, uint32_t x, uint32_t y, float* out,
+                 bool sRGB = false)
 {
     ImageSampler(image, sRGB, level, face).read(x, y, out);
 }
@@ -91,12 +91,12 @@ void expectAverage(const SmartReference<Image>& image, unsigned level, unsigned 
     for (uint32_t column : columns) {
         for (uint32_t row : rows) {
             float texel[4];
-            readPixel(source, 0, face, column, row, texel);
+            samplePixel(source, 0, face, column, row, texel);
             for (int c = 0; c < 4; ++c)
                 expected[c] += texel[c] / 4;
         }
     }
-    readPixel(image, level, face, x, y, actual);
+    samplePixel(image, level, face, x, y, actual);
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(actual[c], expected[c], tolerance) << "face " << face << " at " << x << ", " << y;
 }
@@ -296,7 +296,7 @@ TEST(ImageEditor, SwizzleMovesChannelsOfEveryPlane)
                     const ImageSampler plane(image, false, level, face);
                     for (uint32_t x = 0; x < plane.width; ++x) {
                         float in[4], out[4], expected[4];
-                        readPixel(original, level, face, x, 0, in);
+                        samplePixel(original, level, face, x, 0, in);
                         plane.read(x, 0, out);
                         for (int k = 0; k < 4; ++k)
                             expected[k] = in[map[k]];
@@ -557,8 +557,8 @@ TEST(ImageEditor, BilinearMipsOfOddSizesAndOtherFormats)
     ASSERT_TRUE(ImageEditor::generateMipmaps(image, false));
     ASSERT_EQ(image->desc.mipLevels, 2u);
     float centre[4], level1[4];
-    readPixel(image, 0, 0, 1, 1, centre);
-    readPixel(image, 1, 0, 0, 0, level1);
+    samplePixel(image, 0, 0, 1, 1, centre);
+    samplePixel(image, 1, 0, 0, 0, level1);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(level1[c], centre[c]);
 
@@ -698,7 +698,7 @@ TEST(ImageEditor, PredivideAlphaCases)
     ASSERT_TRUE(ImageEditor::predivideAlpha(image, false));
     for (uint32_t x = 0; x < 4; ++x) {
         float out[4];
-        readPixel(image, 0, 0, x, 0, out);
+        samplePixel(image, 0, 0, x, 0, out);
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(out[c], cases[x].out[c]) << x;
     }
@@ -776,7 +776,7 @@ TEST(ImageEditor, PanoramaLongitudeAndLatitudeReachTheRightFaces)
                 if (u < 0.5 / width || u > 1 - 1.0 / width || v < 0.5 / height || v > 1 - 1.0 / height)
                     continue;
                 float got[4];
-                readPixel(cube, 0, face, column, row, got);
+                samplePixel(cube, 0, face, column, row, got);
                 EXPECT_NEAR(got[0], u, 1e-4) << "face " << face << " at " << column << ", " << row;
                 EXPECT_NEAR(got[1], v, 1e-4) << "face " << face << " at " << column << ", " << row;
                 ++checked;
@@ -799,7 +799,7 @@ TEST(ImageEditor, PanoramaLongitudeAndLatitudeReachTheRightFaces)
         for (uint32_t j = 15; j < 17; ++j) {
             for (uint32_t i = 15; i < 17; ++i) {
                 float got[4];
-                readPixel(cube, 0, c.face, i, j, got);
+                samplePixel(cube, 0, c.face, i, j, got);
                 average[0] += got[0] / 4;
                 average[1] += got[1] / 4;
             }
@@ -885,7 +885,7 @@ TEST(ImageEditor, CrossCellsBecomeTheRightFacesTurnedTheRightWay)
                 for (uint32_t i = 0; i < n; ++i) {
                     const uint32_t ci = cell.turned ? n - 1 - i : i, cj = cell.turned ? n - 1 - j : j;
                     float got[4];
-                    readPixel(cube, 0, face, i, j, got);
+                    samplePixel(cube, 0, face, i, j, got);
                     EXPECT_EQ(got[0], float(1000 * (cell.column + 10 * cell.row) + ci + 10 * cj))
                         << (isVertical ? "vertical" : "horizontal") << " face " << face << " at " << i << ", " << j;
                     EXPECT_EQ(got[3], 1.0f);
@@ -941,8 +941,8 @@ TEST(ImageEditor, MeldWithWeightOneMakesEverySeamAgree)
                         vesk::CubeMapSeams::getSideTexel(edge.faceA, edge.sideA, k, size);
                     const vesk::CubeMapSeams::Texel b = vesk::CubeMapSeams::getPartnerTexel(edge, k, size);
                     float va[4], vb[4];
-                    readPixel(cube, level, a.face, a.column, a.row, va);
-                    readPixel(cube, level, b.face, b.column, b.row, vb);
+                    samplePixel(cube, level, a.face, a.column, a.row, va);
+                    samplePixel(cube, level, b.face, b.column, b.row, vb);
                     for (int c = 0; c < 4; ++c)
                         EXPECT_EQ(va[c], vb[c]) << "level " << level << " faces " << a.face << ", " << b.face;
                 }
@@ -951,7 +951,7 @@ TEST(ImageEditor, MeldWithWeightOneMakesEverySeamAgree)
                 float values[3][4];
                 for (int i = 0; i < 3; ++i) {
                     const vesk::CubeMapSeams::Texel t = vesk::CubeMapSeams::getCornerTexel(corner[i], size);
-                    readPixel(cube, level, t.face, t.column, t.row, values[i]);
+                    samplePixel(cube, level, t.face, t.column, t.row, values[i]);
                 }
                 for (int c = 0; c < 4; ++c) {
                     EXPECT_EQ(values[0][c], values[1][c]) << "level " << level;
@@ -975,7 +975,7 @@ TEST(ImageEditor, MeldOnTwoTexelFacesChangesOnlyCorners)
         float values[3][4];
         for (int i = 0; i < 3; ++i) {
             const vesk::CubeMapSeams::Texel t = vesk::CubeMapSeams::getCornerTexel(corner[i], 2);
-            readPixel(cube, 0, t.face, t.column, t.row, values[i]);
+            samplePixel(cube, 0, t.face, t.column, t.row, values[i]);
         }
         EXPECT_EQ(values[0][0], values[1][0]);
         EXPECT_EQ(values[0][0], values[2][0]);

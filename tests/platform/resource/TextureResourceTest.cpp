@@ -48,7 +48,7 @@ SmartReference<Image> patterned(const ImageDesc& desc)
     return image;
 }
 
-Bytes planeBytes(const Image& image, unsigned level, unsigned face)
+Bytes imagePlaneBytes(const Image& image, unsigned level, unsigned face)
 {
     const Image::Plane* plane = image.getPlane(level, face);
     return Bytes(plane->data, plane->data + plane->size);
@@ -100,7 +100,7 @@ TEST_F(TextureResourceGL, MipMakingUploadsTheCpuChain)
     EXPECT_EQ(desc.height, 4);
     EXPECT_EQ(desc.mipLevels, 4);
     for (uint32_t level = 0; level < 4; ++level)
-        EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_2D, level), planeBytes(*image, level, 0)) << level;
+        EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_2D, level), imagePlaneBytes(*image, level, 0)) << level;
     // Not cached: it has no path.
     EXPECT_EQ(Resource::findKey(texture.get()), nullptr);
     EXPECT_EQ(texture->getPath(), "");
@@ -127,7 +127,7 @@ TEST_F(TextureResourceGL, SixFacesMakeACubeTexture)
     for (uint32_t face = 0; face < 6; ++face)
         for (uint32_t level = 0; level < 3; ++level)
             EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level),
-                      planeBytes(*image, level, face))
+                      imagePlaneBytes(*image, level, face))
                 << face << " " << level;
 }
 
@@ -140,7 +140,7 @@ TEST_F(TextureResourceGL, ADeepImageMakesAVolumeTexture)
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->getTexture().getDesc().type, cpr::TEXTURE_3D);
     EXPECT_EQ(texture->getTexture().getDesc().depth, 3);
-    EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_3D, 0), planeBytes(*image, 0, 0));
+    EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_3D, 0), imagePlaneBytes(*image, 0, 0));
 }
 
 TEST_F(TextureResourceGL, SRGBIsDroppedForAFormatWithoutIt)
@@ -170,14 +170,14 @@ TEST_F(TextureResourceGL, FlippingUploadsUpsideDownAndTurnsTheImageBack)
     const SmartReference<Image> image = Image::create(ImageDesc(2, 2, cpr::PIXEL_FORMAT_BGRA8));
     fillRow(*image, 0, sRed);
     fillRow(*image, 1, sBlueBGRA);
-    const Bytes before = planeBytes(*image, 0, 0);
+    const Bytes before = imagePlaneBytes(*image, 0, 0);
     const SmartReference<TextureResource> texture =
         TextureResource::create(cpr::TextureDesc(), image, TextureResource::FLAG_FLIP);
     ASSERT_TRUE(texture);
     const Bytes uploaded = readLevel(texture->getTexture(), GL_TEXTURE_2D, 0);
     EXPECT_EQ(Bytes(uploaded.begin(), uploaded.begin() + 4), Bytes(sBlueBGRA, sBlueBGRA + 4));
     EXPECT_EQ(Bytes(uploaded.end() - 4, uploaded.end()), Bytes(sRed, sRed + 4));
-    EXPECT_EQ(planeBytes(*image, 0, 0), before);
+    EXPECT_EQ(imagePlaneBytes(*image, 0, 0), before);
 }
 
 TEST_F(TextureResourceGL, WithoutAnImageOnlyStorageIsMade)
@@ -257,7 +257,7 @@ TEST_F(TextureFileGL, ATgaWithMipMakingReadsBackItsCpuMips)
     const SmartReference<Image> expected = vesk::ImageLoader::readFile(path.c_str());
     ASSERT_TRUE(vesk::ImageEditor::generateMipmaps(expected, false));
     EXPECT_EQ(texture->getTexture().getDesc().mipLevels, 4);
-    EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_2D, 1), planeBytes(*expected, 1, 0));
+    EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_2D, 1), imagePlaneBytes(*expected, 1, 0));
 }
 
 TEST_F(TextureFileGL, TheFirstCreationOfAPathDecides)
@@ -420,7 +420,7 @@ TEST_F(TextureFileGL, AWatchedFileIsReloadedWhenItsTimeChanges)
     EXPECT_EQ(texture->getFileTime(), int64_t(2000000) * 1000);
     EXPECT_EQ(texture->getTexture().getDesc().width, 4);
     EXPECT_EQ(readLevel(texture->getTexture(), GL_TEXTURE_2D, 0),
-              planeBytes(*vesk::ImageLoader::readFile(path.c_str()), 0, 0));
+              imagePlaneBytes(*vesk::ImageLoader::readFile(path.c_str()), 0, 0));
     EXPECT_FALSE(texture->reloadIfModified());
 
     // A failed reload is not retried until the file changes again.

@@ -55,7 +55,7 @@ std::string blockFile(Write write)
     return contents(stream);
 }
 
-void readFile(const std::string& file, Owner& owner)
+void readBlockFile(const std::string& file, Owner& owner)
 {
     vesk::MemoryReadStream stream(file.data(), int64_t(file.size()));
     Serializer in(stream);
@@ -93,7 +93,7 @@ TEST(BlockField, WritesEachMemberAsItsOwnTypeAndCountInTableOrder)
     EXPECT_EQ(table, byHand);
 
     Owner read;
-    readFile(table, read);
+    readBlockFile(table, read);
     EXPECT_EQ(read.inner.scale, 4.0f);
     EXPECT_TRUE(read.inner.on);
     EXPECT_EQ(read.angles[0], 1.0f);
@@ -121,7 +121,7 @@ TEST(BlockField, AFieldMissingOfTheWrongSizeOrOverItsLimitLeavesTheMemberWhole)
         });
         corvane_test::LogRecorder log;
         Owner owner;
-        readFile(file, owner);
+        readBlockFile(file, owner);
         EXPECT_EQ(owner.mode, c.mode == 2 ? 2 : 1) << c.name;
         EXPECT_EQ(owner.angles[0], c.anglesWritten == 3 ? 9.0f : 1.0f) << c.name;
         EXPECT_EQ(owner.angles[2], c.anglesWritten == 3 ? 9.0f : 3.0f) << c.name;

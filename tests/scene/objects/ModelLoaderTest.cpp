@@ -107,7 +107,7 @@ SmartReference<Mesh> readMesh(const std::string& bytes)
     return ModelLoader::readMesh(back.serializer);
 }
 
-std::vector<uint32_t> listOf(const uint32_t* list, uint32_t count)
+std::vector<uint32_t> indexList(const uint32_t* list, uint32_t count)
 {
     return count ? std::vector<uint32_t>(list, list + count) : std::vector<uint32_t>();
 }
@@ -118,10 +118,10 @@ void expectSameMesh(const SmartReference<Mesh>& read, const SmartReference<Mesh>
     EXPECT_EQ(read->mVertexCount, mesh->mVertexCount) << name;
     ASSERT_EQ(read->mIndexCount, mesh->mIndexCount) << name;
     ASSERT_EQ(read->mWireframeIndexCount, mesh->mWireframeIndexCount) << name;
-    EXPECT_EQ(listOf(read->mIndices.get(), read->mIndexCount), listOf(mesh->mIndices.get(), mesh->mIndexCount))
+    EXPECT_EQ(indexList(read->mIndices.get(), read->mIndexCount), indexList(mesh->mIndices.get(), mesh->mIndexCount))
         << name;
-    EXPECT_EQ(listOf(read->mWireframeIndices.get(), read->mWireframeIndexCount),
-              listOf(mesh->mWireframeIndices.get(), mesh->mWireframeIndexCount))
+    EXPECT_EQ(indexList(read->mWireframeIndices.get(), read->mWireframeIndexCount),
+              indexList(mesh->mWireframeIndices.get(), mesh->mWireframeIndexCount))
         << name;
     for (unsigned channel = 0; channel < Mesh::ATTRIB_COUNT; ++channel) {
         EXPECT_EQ(read->mAttribComponents[channel], mesh->mAttribComponents[channel]) << name << " " << channel;
