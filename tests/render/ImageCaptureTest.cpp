@@ -28,6 +28,7 @@
 #include "support/FailurePicture.h"
 #include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
+#include "support/RefusingSceneRender.h"
 #include "support/TempFolder.h"
 
 namespace corvane_test {
@@ -883,6 +884,42 @@ TEST_F(ImageCaptureGL, AnAccumulationImageThatCannotBeHadIsNull)
     EXPECT_TRUE(
         log.contains("failed to allocate screen capture image (may be too large to fit in memory)"));
     EXPECT_EQ(mCounting->mRenders, 0);
+}
+
+// A sample during which the device refused anything for memory, by its own
+// check or by the driver, ends the capture there with no picture: every
+// later sample would be drawn without what was refused. The renderers then
+// make the next capture whole.
+TEST_F(ImageCaptureGL, ACaptureStopsAtTheFirstSampleDuringWhichTheDeviceRefusedAnything)
+{
+    addMesh(square(1.0f));
+    mOptions.mView.mWidth = 64;
+    mOptions.mView.mHeight = 48;
+    const SmartReference<RefusingSceneRender> refusing = new RefusingSceneRender();
+    mParams.mSceneRender = refusing.get();
+    const struct {
+        unsigned render;
+        RefusingSceneRender::By by;
+        const char* where;
+    } cases[] = {
+        {0, RefusingSceneRender::BY_CHECK, "(tile 1 of 4, sample 1 of 4)"},
+        {5, RefusingSceneRender::BY_DRIVER, "(tile 2 of 4, sample 2 of 4)"},
+        {11, RefusingSceneRender::BY_CHECK, "(tile 3 of 4, sample 4 of 4)"},
+        {15, RefusingSceneRender::BY_DRIVER, "(tile 4 of 4, sample 4 of 4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        refusing->arm(c.render, c.by);
+        LogRecorder log;
+        EXPECT_FALSE(captureTiled(32, 2));
+        EXPECT_EQ(refusing->renders(), c.render + 1);
+        EXPECT_TRUE(log.contains(std::string(ImageCapture::sNoMemory) + " " + c.where));
+    }
+    refusing->arm(UINT_MAX, RefusingSceneRender::BY_CHECK);
+    const SmartReference<Image> image = captureTiled(32, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(refusing->renders(), 16u);
+    EXPECT_LT(brightnessAt(image, 32, 24), 8) << "the square";
 }
 
 TEST_F(ImageCaptureGL, TheViewportsNextFrameIsWholeAfterATiledCapture)

@@ -12,6 +12,7 @@
 #include "corvane/render/ViewRender.h"
 #include "corvane/render/ViewRenderDesc.h"
 #include "corvane/scene/objects/Scene.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Texture.h"
@@ -216,12 +217,28 @@ ViewRenderDesc sampleFrame(const ImageCapture::Params& params, const SceneRender
     return frame;
 }
 
+// How often the device refused anything for memory so far, by its own
+// check or by the driver's GL_OUT_OF_MEMORY: the capture's one reading of
+// the device's refusals.
+struct DeviceRefusals
+{
+    uint64_t checked;
+    uint64_t driver;
+
+    static DeviceRefusals now() { return {cpr::DriverGate::refusals(), cpr::DriverGate::runOuts("capture")}; }
+    bool operator!=(const DeviceRefusals& other) const { return checked != other.checked || driver != other.driver; }
+};
+
 // Every sample of every tile rendered at its sub-pixel phase, read back and
 // folded into the accumulation; the first bloomCount samples render their
-// own bloom image.
-void renderSamples(const ImageCapture::Params& params, const ImageCapture::Tiles& tiles, const PaddedFrame& padded,
+// own bloom image. False, logged, at the first sample during which the
+// device refused anything for memory: the renderers draw on without what
+// was refused, so no later sample can mend the picture, and a large
+// capture would spend minutes drawing what is thrown away.
+bool renderSamples(const ImageCapture::Params& params, const ImageCapture::Tiles& tiles, const PaddedFrame& padded,
                    int bloomCount, SceneRenderOptions& options, ViewRenderDesc& frame, CaptureBuffers& buffers)
 {
+    const DeviceRefusals before = DeviceRefusals::now();
     const uint32_t width = params.mOptions.mView.mWidth, height = params.mOptions.mView.mHeight;
     const uint32_t n = uint32_t(std::max(params.mSampling, 1));
     const uint64_t samples = uint64_t(n) * n;
@@ -239,9 +256,16 @@ void renderSamples(const ImageCapture::Params& params, const ImageCapture::Tiles
             cpr::Render::copyFrameBufferToMemory(tileBytes, cpr::Render::getFrameBufferRect(),
                                                  cpr::FRAME_BUFFER_COLOR0);
             cpr::Render::setFrameBuffer(nullptr);
+            if (DeviceRefusals::now() != before) {
+                Log::error("%s (tile %u of %u, sample %llu of %llu)", ImageCapture::sNoMemory, i + 1,
+                           tiles.grid * tiles.grid, static_cast<unsigned long long>(j + 1),
+                           static_cast<unsigned long long>(samples));
+                return false;
+            }
             accumulate(tileBytes, tiles, i, j, accumulated, width, height);
         }
     }
+    return true;
 }
 
 // The picture from the accumulation: 16-bit sRGB in place, or 8-bit sRGB in
@@ -293,7 +317,8 @@ SmartReference<Image> ImageCapture::captureImage(const Params& params, int bloom
     const PaddedFrame padded = padFrame(options.mView, tiles);
     setTileView(options, tiles, padded, params);
     ViewRenderDesc frame = sampleFrame(params, options, buffers.target, tiles.grid);
-    renderSamples(params, tiles, padded, bloomCount, options, frame, buffers);
+    if (!renderSamples(params, tiles, padded, bloomCount, options, frame, buffers))
+        return nullptr;
     return encodePicture(params.mEightBit, tiles.grid, buffers);
 }
 

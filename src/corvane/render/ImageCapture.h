@@ -69,10 +69,13 @@ public:
     static Tiles computeTiles(uint32_t width, uint32_t height, uint32_t deviceMax);
 
     // The picture, or null: without a scene or renderer, for a size of 0,
-    // or when its memory or its tile target cannot be had (logged). The
-    // first bloomCount samples render their own bloom image; later ones
-    // reuse the last.
+    // when its memory or its tile target cannot be had (logged), and as soon
+    // as a sample is drawn during which the device refused anything for
+    // memory (sNoMemory, logged with the tile and the sample): such a
+    // picture would lack a target, a program or draws. The first bloomCount
+    // samples render their own bloom image; later ones reuse the last.
     static SmartReference<Image> captureImage(const Params& params, int bloomCount);
+    static constexpr char sNoMemory[] = "out of memory, the capture is not made: the device refused part of it";
     // The picture with an alpha channel derived from two extra captures on
     // a black and on a white background, with a neutral post effect and no
     // backdrop; null when any of the three captures is null.

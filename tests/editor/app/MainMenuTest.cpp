@@ -46,6 +46,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MathExpect.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/RefusingSceneRender.h"
 #include "support/TempFolder.h"
 
 using corvane_test::EditorHarness;
@@ -1270,6 +1271,107 @@ TEST_F(TurntableTest, APressOnTheProgressWindowsCancelEndsItAfterTheFrameInHand)
     }
     EXPECT_EQ(frames, std::vector<std::string>{"turntable000.png"});
     expectRestored();
+}
+
+// The box after a capture of the size at 1x sampling that memory could not
+// carry.
+std::string noMemoryBox(unsigned width, unsigned height)
+{
+    return corvane_test::recordedBox("Capture Not Made",
+                                     "A capture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                         " pixels at 1x sampling could not be made: there is not enough memory "
+                                         "for it. Try a smaller size: fewer samples take less time, but no less "
+                                         "memory.");
+}
+
+// A capture during which the device refuses anything for memory, by its own
+// check or by the driver, in its first tile or a later one, stops there:
+// no file, and a box naming the size, the sampling and memory; a smaller
+// capture right after is made.
+TEST_F(MainMenuTest, ACaptureRefusedForMemoryStopsThereAndSaysSo)
+{
+    using corvane_test::RefusingSceneRender;
+    start();
+    const SmartReference<RefusingSceneRender> refusing = new RefusingSceneRender();
+    editor().mSceneRender = refusing;
+    vesk::DocumentSceneObject& document = *scene().mDocument;
+    const std::string shot = mHarness->outputFolder() + "/screenshot000.png";
+    // Two tiles wide: four tiles of one sample each.
+    const uint32_t width = vesk::ImageCapture::sMaxTileSize + 2;
+    const struct {
+        unsigned render;
+        RefusingSceneRender::By by;
+    } cases[] = {
+        {0, RefusingSceneRender::BY_CHECK},
+        {0, RefusingSceneRender::BY_DRIVER},
+        {2, RefusingSceneRender::BY_DRIVER},
+        {3, RefusingSceneRender::BY_CHECK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("render " + std::to_string(c.render) +
+                     (c.by == RefusingSceneRender::BY_CHECK ? " by the check" : " by the driver"));
+        smallCaptures();
+        document.mCaptureWidth = width;
+        refusing->arm(c.render, c.by);
+        const size_t shown = mHarness->boxes().size();
+        mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        choose("Image");
+        EXPECT_EQ(refusing->renders(), c.render + 1) << "the tiles after the refusal are not drawn";
+        ASSERT_EQ(mHarness->boxes().size(), shown + 1);
+        EXPECT_EQ(mHarness->boxes().back(), noMemoryBox(width, 12));
+        EXPECT_FALSE(pathExists(shot));
+
+        smallCaptures();
+        choose("Image");
+        EXPECT_EQ(mHarness->boxes().size(), shown + 1);
+        EXPECT_TRUE(pathExists(shot)) << "the smaller capture after it";
+        std::filesystem::remove(shot);
+    }
+}
+
+// A turntable frame that memory cannot carry ends the turntable: the frames
+// before it stay, its progress window closes, and then a box says why; the
+// view and the sky are restored, and the next turntable is whole.
+TEST_F(TurntableTest, AFrameRefusedForMemoryEndsItWithABoxAfterItsProgressWindow)
+{
+    using corvane_test::RefusingSceneRender;
+    setUp(0, true);
+    const SmartReference<RefusingSceneRender> refusing = new RefusingSceneRender();
+    editor().mSceneRender = refusing;
+    // The boxes shown when the progress window closed.
+    size_t boxesAtClose = SIZE_MAX;
+    struct ClosingProgressWindow : TestProgressWindow
+    {
+        using TestProgressWindow::TestProgressWindow;
+        ~ClosingProgressWindow() override { *boxesAtClose = harness->boxes().size(); }
+        size_t* boxesAtClose = nullptr;
+        EditorHarness* harness = nullptr;
+    };
+    mHarness->window().mProgressWindows = [&](const char*) {
+        ClosingProgressWindow* window = new ClosingProgressWindow(editor(), 1000, mReports, mOnReport);
+        window->boxesAtClose = &boxesAtClose;
+        window->harness = mHarness.get();
+        return window;
+    };
+    refusing->arm(1, RefusingSceneRender::BY_DRIVER);
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    choose("Turntable");
+    EXPECT_EQ(refusing->renders(), 2u);
+    EXPECT_EQ(mReports.size(), 1u) << "frame 000 only";
+    EXPECT_EQ(boxesAtClose, 0u);
+    EXPECT_EQ(mHarness->boxes(), std::vector<std::string>{noMemoryBox(16, 12)});
+    std::vector<std::string> frames;
+    for (const auto& folder : std::filesystem::directory_iterator(mHarness->outputFolder())) {
+        for (const auto& frame : std::filesystem::directory_iterator(folder.path()))
+            frames.push_back(frame.path().filename().string());
+    }
+    EXPECT_EQ(frames, std::vector<std::string>{"turntable000.png"});
+    expectRestored();
+
+    mReports.clear();
+    choose("Turntable");
+    EXPECT_EQ(mReports.size(), 3u);
+    EXPECT_EQ(mHarness->boxes().size(), 1u);
 }
 
 TEST_F(MainMenuTest, HelpOpensTheReadmeAndTheLogAndReloadsLog)

@@ -160,7 +160,9 @@ TEST_F(EditorCaptureGL, ACaptureThatTheDeviceRefusesAnyTargetForMemoryGivesNoPic
             InstalledAddressSpace::leaveRoom(statm, limit.limit(), c.room);
             EXPECT_FALSE(EditorCapture::render(params, false)) << what;
         }
-        EXPECT_TRUE(log.contains(EditorCapture::sNoMemory)) << what;
+        // The targets are asked for in the first sample, and the capture
+        // stops there.
+        EXPECT_TRUE(log.contains(std::string(ImageCapture::sNoMemory) + " (tile 1 of 1, sample 1 of 16)")) << what;
         mShown = EditorCapture::render(params, false);
         ASSERT_TRUE(mShown) << what;
         const Picture picture = Picture::of(*mShown);

@@ -19,10 +19,16 @@
 #include "corvane/platform/shell/WindowShell.h"
 #include "corvane/platform/services/WindowSystem.h"
 
+#include "cpr/src/AddressSpace.h"
 #include "cpr/src/Render.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/FakePrograms.h"
+#include "support/InstalledAddressSpace.h"
 #include "support/LogRecorder.h"
 #include "support/LoopbackServer.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TempFolder.h"
+#include "toolsupport/OffscreenGLWindow.h"
 
 using corvane_test::LoopbackServer;
 using vesk::GraphicsWindow;
@@ -416,4 +422,47 @@ TEST_F(WindowShellTest, WithoutOpenGLItSaysSoInABoxAndEnds)
                            "the minimum system requirements.");
     const std::vector<std::string> expected = {"boot"};
     EXPECT_EQ(mCalls, expected);
+}
+
+// A start the address-space limit leaves too little room for says why in
+// its box (its text is GLDriverRoom's), and where no box can be shown,
+// on standard error as well as in the log.
+TEST_F(WindowShellTest, AStartRefusedForMemorySaysSoWhereverItCan)
+{
+    // The driver loaded for good by a context of the test's own: the
+    // shell's window loads it without a context, and unloaded with that
+    // window, what it keeps for the process would show as a leak of no
+    // module.
+    vesk::OffscreenGLWindow resident;
+    ASSERT_TRUE(resident.open(16, 16)) << resident.getError();
+    const corvane_test::TempFolder folder;
+    const std::string statm = folder.file("statm");
+    const corvane_test::AddressSpaceLimit limit(uint64_t(4) << 30);
+    const corvane_test::InstalledAddressSpace installed(statm.c_str());
+    // 411 MiB left: 2 threads' context and the interface need 412.
+    corvane_test::InstalledAddressSpace::leaveRoom(statm, limit.limit(),
+                                                   int64_t(411) * (1 << 20) - int64_t(cpr::AddressSpace::sDriverReserve));
+    setenv("LP_NUM_THREADS", "2", 1);
+    // The box is asked for and cannot be shown; no zenity either.
+    corvane_test::FakePrograms programs;
+    vesk::WindowSystem::setMessageBoxHandler([](const SDL_MessageBoxData* data, int* buttonId) {
+        answerBox(data, buttonId);
+        return -1;
+    });
+    corvane_test::LogRecorder log;
+    WindowShell shell(recordingHooks());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(shell.run(1, sArguments), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    vesk::WindowSystem::setMessageBoxHandler(nullptr);
+    EXPECT_TRUE(log.contains("OpenGL 3.2 is not available: out of memory, 411 MiB of address space left where the "
+                             "driver needs 300 MiB with 2 threads and the program 112 MiB more"));
+    const std::string message =
+        "Veskarin Corvane could not start OpenGL: memory is short. The address-space limit leaves 411 MiB, where "
+        "OpenGL with 2 driver threads and the program need 412 MiB. Raise the limit (ulimit -v) by 1 MiB or more, "
+        "or set fewer driver threads: with LP_NUM_THREADS=1 it needs 396 MiB.";
+    EXPECT_EQ(sBoxTitle, "Graphics Initialization Failed");
+    EXPECT_EQ(corvane_test::withoutLineFeeds(sBoxMessage), message);
+    EXPECT_NE(said.find("Graphics Initialization Failed: " + message + "\n"), std::string::npos) << said;
+    EXPECT_EQ(mCalls, std::vector<std::string>{"boot"});
 }

@@ -11,6 +11,7 @@
 #include "corvane/editor/app/AnimationWindow.h"
 #include "corvane/editor/services/BusyCursor.h"
 #include "corvane/editor/app/CaptureWindow.h"
+#include "corvane/editor/services/CaptureMemoryBox.h"
 #include "corvane/editor/services/CaptureSizeBox.h"
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/services/OpenFailureBox.h"
@@ -542,8 +543,11 @@ SmartReference<SceneObject> Editor::copyObject(const SmartReference<SceneObject>
     }
 }
 
-SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard, bool openFolder)
+SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard, bool openFolder,
+                                           bool* memoryRanOut)
 {
+    if (memoryRanOut)
+        *memoryRanOut = false;
     const DocumentSceneObject* document = mScene->mDocument;
     CameraSceneObject* camera = mViewport->getCurrentCamera();
     if (!document || !camera || !CaptureSizeBox::allows(*document))
@@ -552,7 +556,12 @@ SmartReference<Image> Editor::captureImage(bool write, bool open, bool clipboard
     const EditorCapture::Params params = EditorCapture::describe(*mScene, *camera, format, *mSceneRender, *mPostRender);
     // JPEG has no alpha channel.
     const bool transparency = document->mCaptureTransparency && format != ImageCapture::FORMAT_JPEG;
-    const SmartReference<Image> image = EditorCapture::render(params, transparency);
+    bool ranOut = false;
+    const SmartReference<Image> image = EditorCapture::render(params, transparency, &ranOut);
+    if (memoryRanOut)
+        *memoryRanOut = ranOut;
+    else if (ranOut)
+        CaptureMemoryBox::show(*document);
 
     if (write && image && hasCaptureFolder())
         writeCapture(image, format, transparency, open, openFolder);

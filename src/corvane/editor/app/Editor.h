@@ -97,8 +97,12 @@ public:
     // when they do not.
     bool hasCaptureFolder() const;
     // Null when the capture failed or was refused; a capture that cannot be
-    // written tells the user which file and why.
-    SmartReference<Image> captureImage(bool write, bool open, bool clipboard, bool openFolder);
+    // written tells the user which file and why. One that memory could not
+    // carry says so in a box, unless memoryRanOut is given: then it says
+    // whether memory ran out, and the caller tells the user once it is done
+    // (a turntable, after its progress window).
+    SmartReference<Image> captureImage(bool write, bool open, bool clipboard, bool openFolder,
+                                       bool* memoryRanOut = nullptr);
     void toggleUI();
     void toggleFullScreen();
     void selectTab(int index);

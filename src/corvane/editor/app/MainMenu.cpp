@@ -468,7 +468,9 @@ void MainMenu::onCaptureTurntable(Control*, void* userData)
         return;
     const BusyCursor busy;
     EditorTurntable::run(*editor.mScene, editor.mPreferences.outputDirectory, editor.mTurntableID, editor.mWindow,
-                         [&editor] { return editor.captureImage(false, false, false, false); });
+                         [&editor](bool& memoryRanOut) {
+                             return editor.captureImage(false, false, false, false, &memoryRanOut);
+                         });
 }
 
 void MainMenu::onCaptureOptions(Control*, void* userData)

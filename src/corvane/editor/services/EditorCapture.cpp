@@ -9,7 +9,6 @@
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
-#include "cpr/src/DriverGate.h"
 #include "cpr/src/DriverWork.h"
 #include "cpr/src/PixelFormat.h"
 
@@ -74,27 +73,26 @@ std::string EditorCapture::sizeRule()
         unsigned(cpr::PixelFormatSizes[sWorkFormat] / 8));
 }
 
-SmartReference<Image> EditorCapture::render(const Params& params, bool transparency)
+SmartReference<Image> EditorCapture::render(const Params& params, bool transparency, bool* memoryRanOut)
 {
+    if (memoryRanOut)
+        *memoryRanOut = false;
     if (!checkSize(params.mOptions.mView.mWidth, params.mOptions.mView.mHeight))
         return nullptr;
     // A capture is one step of the driver's, however many draws it takes.
     const cpr::DriverWork work;
-    const uint64_t refusals = cpr::DriverGate::refusals();
-    const uint64_t runOuts = cpr::DriverGate::runOuts("capture");
     // Every sample renders its own bloom image.
     const SmartReference<Image> image = sRenderer      ? sRenderer(params, transparency)
                                         : transparency ? ImageCapture::captureImageWithTransparency(params)
                                                        : ImageCapture::captureImage(params, INT_MAX);
-    // The renderers draw on without a target, a program or draws the device
-    // refused for memory: such a picture is not the camera's view.
-    if (image && (cpr::DriverGate::refusals() != refusals || cpr::DriverGate::runOuts("capture") != runOuts)) {
-        Log::error("%s", sNoMemory);
+    if (!image) {
+        if (memoryRanOut)
+            *memoryRanOut = true;
         return nullptr;
     }
     // Straight colour, as every capture is written: premultiplied colour
     // would darken each soft edge laid over a light background.
-    if (image && transparency)
+    if (transparency)
         ImageEditor::predivideAlpha(image, false);
     return image;
 }

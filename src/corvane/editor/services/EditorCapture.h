@@ -36,10 +36,11 @@ public:
     static std::string sizeRule();
     // The captured image (with an alpha channel beside straight colour when
     // transparency is set); null, with the log line, for a size that
-    // checkSize refuses and when the device refused anything of it for
-    // memory (sNoMemory), and null when the capture failed.
-    static SmartReference<Image> render(const Params& params, bool transparency);
-    static constexpr char sNoMemory[] = "out of memory, the capture is not made: the device refused part of it";
+    // checkSize refuses, and null when memory ran out, which memoryRanOut
+    // (when given) then says: past the size check a capture fails only for
+    // memory, its working images' or what the device refused it (it stops
+    // at the first such sample, ImageCapture::sNoMemory).
+    static SmartReference<Image> render(const Params& params, bool transparency, bool* memoryRanOut = nullptr);
     // For tests: null puts the product's back.
     static void setRenderer(Renderer renderer);
 

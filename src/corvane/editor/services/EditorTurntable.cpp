@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "corvane/editor/services/CaptureMemoryBox.h"
 #include "corvane/editor/services/WriteFailureBox.h"
 #include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/Log.h"
@@ -105,18 +106,20 @@ void EditorTurntable::run(Scene& scene, const std::string& outputFolder, uint32_
         return;
     }
     ++number;
-    // One box for the whole turntable, after it: the first frame that could
-    // not be written, and why.
-    std::string failed;
-    int failedError = 0;
-    renderFrames(scene, folder, window, capture, failed, failedError);
-    if (!failed.empty())
-        WriteFailureBox::show(WriteFailureBox::KIND_TURNTABLE, failed, failedError);
+    // The boxes come after the turntable, its progress window gone: one for
+    // the first frame that could not be written, and why, and one when
+    // memory ran out.
+    const Outcome outcome = renderFrames(scene, folder, window, capture);
+    if (!outcome.failed.empty())
+        WriteFailureBox::show(WriteFailureBox::KIND_TURNTABLE, outcome.failed, outcome.failedError);
+    if (outcome.memoryRanOut)
+        CaptureMemoryBox::show(*scene.mDocument);
 }
 
-void EditorTurntable::renderFrames(Scene& scene, const std::string& folder, GraphicsWindow& window,
-                                   const Capture& capture, std::string& failed, int& failedError)
+EditorTurntable::Outcome EditorTurntable::renderFrames(Scene& scene, const std::string& folder,
+                                                       GraphicsWindow& window, const Capture& capture)
 {
+    Outcome outcome;
     DocumentSceneObject& document = *scene.mDocument;
     SkyBoxSceneObject& sky = *scene.mSky;
     const std::unique_ptr<ProgressWindow> progress(window.createProgressWindow("Rendering Turntable..."));
@@ -128,16 +131,20 @@ void EditorTurntable::renderFrames(Scene& scene, const std::string& folder, Grap
     for (int32_t i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
         turn(document, sky, start, whole * t);
-        const SmartReference<Image> image = capture();
+        const SmartReference<Image> image = capture(outcome.memoryRanOut);
+        if (outcome.memoryRanOut) {
+            Log::error("the turntable stops at frame %.3u of %i: out of memory", static_cast<uint32_t>(i), frames);
+            break;
+        }
         const std::string name = folder + StringFormat::text("/turntable%.3u.%s", static_cast<uint32_t>(i),
                                                              ImageCapture::getFileExtension(format));
         errno = 0;
         if (!image || !ImageCapture::writeCapture(image, format, document.mCaptureTransparency, name.c_str())) {
             const int error = errno;
             Log::error("cannot write turntable frame %s", name.c_str());
-            if (failed.empty()) {
-                failed = name;
-                failedError = error;
+            if (outcome.failed.empty()) {
+                outcome.failed = name;
+                outcome.failedError = error;
             }
         }
         if (progress) {
@@ -146,6 +153,7 @@ void EditorTurntable::renderFrames(Scene& scene, const std::string& folder, Grap
                 break;
         }
     }
+    return outcome;
 }
 
 } // namespace vesk

@@ -15,16 +15,19 @@ class Scene;
 // The editor's turntable: the capture of every frame of one whole turn of
 // the camera, the scene or the sky (as the scene document asks) into a new
 // numbered folder of the output folder, under a progress window whose
-// Cancel ends it after the frame in hand. The sky's and the view's matrices
-// are restored however it ends, and one box after it names the folder or
-// the first frame that could not be written, and why.
+// Cancel ends it after the frame in hand. A frame that memory cannot carry
+// ends it too: every frame has the same size. The sky's and the view's
+// matrices are restored however it ends, and after it, once its progress
+// window is gone, one box names the folder or the first frame that could
+// not be written, and why, and another says when memory ran out.
 class EditorTurntable
 {
 public:
     // A turntable never renders more frames than this.
     static constexpr int32_t sFrameLimit = 100000;
-    // One capture of the view as it stands; null when it failed.
-    using Capture = std::function<SmartReference<Image>()>;
+    // One capture of the view as it stands; null when it failed, and
+    // memoryRanOut set when that was for lack of memory.
+    using Capture = std::function<SmartReference<Image>(bool& memoryRanOut)>;
 
     // The frame count for a rate and a duration: 0 for a product that is
     // not a positive finite number, at most the limit.
@@ -36,10 +39,18 @@ public:
                     const Capture& capture);
 
 private:
-    // The frames into the folder made for them; the first frame that could
-    // not be written and its errno are kept.
-    static void renderFrames(Scene& scene, const std::string& folder, GraphicsWindow& window,
-                             const Capture& capture, std::string& failed, int& failedError);
+    // How the frames went: the first that could not be written and its
+    // errno, and whether memory ran out.
+    struct Outcome
+    {
+        std::string failed;
+        int failedError = 0;
+        bool memoryRanOut = false;
+    };
+    // The frames into the folder made for them, under the progress window,
+    // which is gone when this returns.
+    static Outcome renderFrames(Scene& scene, const std::string& folder, GraphicsWindow& window,
+                                const Capture& capture);
 };
 
 } // namespace vesk

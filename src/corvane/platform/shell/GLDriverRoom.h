@@ -2,6 +2,8 @@
 
 #include <SDL_video.h>
 
+#include <string>
+
 namespace vesk {
 
 // The GL driver's share of the address space under a limit (ulimit -v):
@@ -22,12 +24,13 @@ public:
     // scene's.
     static constexpr unsigned long long sThreadShare = 4;
 
-    // Before the first window whose context starts the driver. Under a
-    // limit: threads share the allocator's arenas (unless the user set
-    // MALLOC_ARENA_MAX), and the rasteriser gets as many threads as its
-    // share of the room carries, from one to one per processor (unless the
-    // user set LP_NUM_THREADS).
-    static void settle();
+    // Before the first window whose context starts the driver, with the
+    // bytes its caller will ask createContext for beside the driver's.
+    // Under a limit: threads share the allocator's arenas (unless the user
+    // set MALLOC_ARENA_MAX), and the rasteriser gets as many threads as its
+    // share of the room left after the caller's bytes carries, from one to
+    // one per processor (unless the user set LP_NUM_THREADS).
+    static void settle(unsigned long long callerBytes = 0);
     // What the program makes in the driver's name as it starts, beside
     // the driver's own: its interface and the view of an empty scene.
     // Measured with the program on a virtual screen under limits, as the
@@ -38,11 +41,33 @@ public:
     // frame).
     static constexpr unsigned long long sInterfaceRoom = 112ull << 20;
 
+    // A context refused for memory: the room left under the limit, and what
+    // the context with its threads and the driver's reserve, and the
+    // caller's bytes beside, need of it.
+    struct Shortage
+    {
+        unsigned long long left = 0;
+        unsigned long long needed = 0;
+        unsigned threads = 0;
+
+        bool isShort() const { return needed > left; }
+        // What the same would need with fewer threads.
+        unsigned long long neededWith(unsigned fewer) const { return needed - (threads - fewer) * sPerThread; }
+        // The most threads, fewer than asked, whose context the room left
+        // carries; -1 when none does.
+        int threadsThatFit() const;
+        // The refusal in the user's words: what is left and what is needed,
+        // in whole MiB, and what to try.
+        std::string message() const;
+    };
+
     // The context for the window with the driver's reserve lent to it, the
     // driver's libraries kept loaded; null, with SDL's error set, when
     // the room left under the limit cannot carry the context with its
-    // threads and the driver's reserve, and the caller's own bytes beside.
-    static SDL_GLContext createContext(SDL_Window* window, unsigned long long callerBytes = 0);
+    // threads and the driver's reserve, and the caller's own bytes beside,
+    // which shortage (when given) then describes.
+    static SDL_GLContext createContext(SDL_Window* window, unsigned long long callerBytes = 0,
+                                       Shortage* shortage = nullptr);
     // The rasterising threads the driver starts with.
     static unsigned threads();
 };

@@ -120,7 +120,9 @@ void WindowShell::initialSize(int& width, int& height)
 bool WindowShell::openWindow()
 {
     GLContextAttributes::request();
-    GLDriverRoom::settle();
+    // The driver's threads get their share of the room left once the
+    // interface has its own.
+    GLDriverRoom::settle(GLDriverRoom::sInterfaceRoom);
     int width = 0;
     int height = 0;
     initialSize(width, height);
@@ -130,7 +132,7 @@ bool WindowShell::openWindow()
         return false;
     // A window whose interface the room cannot carry would stay black at
     // every frame: the program does not start, as without the driver's room.
-    mContext = GLDriverRoom::createContext(mWindow, GLDriverRoom::sInterfaceRoom);
+    mContext = GLDriverRoom::createContext(mWindow, GLDriverRoom::sInterfaceRoom, &mShortage);
     if (!mContext)
         return false;
     return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
@@ -145,10 +147,15 @@ int WindowShell::failGraphics()
         SDL_DestroyWindow(mWindow);
     mContext = nullptr;
     mWindow = nullptr;
-    WindowSystem::dialogBox(WindowSystem::DIALOG_OK,
-                            "Veskarin Corvane could not initialize OpenGL. Please make sure your computer meets the "
-                            "minimum system requirements.",
-                            "Graphics Initialization Failed");
+    const std::string message = mShortage.isShort() ? mShortage.message()
+                                                    : "Veskarin Corvane could not initialize OpenGL. Please make sure "
+                                                      "your computer meets the minimum system requirements.";
+    const char* title = "Graphics Initialization Failed";
+    const uint32_t unshown = WindowSystem::unshownBoxes();
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, message.c_str(), title);
+    // Under a limit this tight the box's own program may not start either.
+    if (WindowSystem::unshownBoxes() != unshown)
+        std::fprintf(stderr, "%s: %s\n", title, message.c_str());
     return 1;
 }
 

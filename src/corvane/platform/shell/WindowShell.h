@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corvane/platform/shell/EventTranslator.h"
+#include "corvane/platform/shell/GLDriverRoom.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/shell/ShellHooks.h"
@@ -67,6 +68,8 @@ private:
     // line when it asks for what cannot be.
     static void initialSize(int& width, int& height);
     bool openWindow();
+    // The box that says why OpenGL did not start (and standard error as
+    // well, where no box can be shown), and the exit status.
     int failGraphics();
     static int failData(const std::vector<std::string>& searched);
     void createDevice();
@@ -84,6 +87,9 @@ private:
     ShellHooks mHooks;
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
+    // Why the context was refused before the driver was asked, when that
+    // was for memory.
+    GLDriverRoom::Shortage mShortage;
     uint64_t mSystemWindow = 0;
     std::unique_ptr<GraphicsWindowSDL> mGraphicsWindow;
     Input mInput;
