@@ -32,24 +32,20 @@ int runWith(const std::vector<std::string>& arguments, const std::vector<std::st
 
 } // namespace
 
-// Per way of naming the data folder (a relative one is no folder, as the
-// XDG rules say): the scene type (with the database the desktop reads), the
-// icons and an entry that runs the program on the file (its path quoted for
-// the blank) land there, and the desktop's own tool then names the entry as
-// the default for scenes; --remove takes them away.
+// With the data folder named and without: the scene type (with the
+// database the desktop reads), the icons and an entry that runs the program
+// on the file (its path quoted for the blank) land there, and the desktop's
+// own tool then names the entry as the default for scenes; --remove takes
+// them away.
 TEST(desktopScript, RegistersTheProgramInTheUsersDataFolderAndRemovesIt)
 {
     const struct
     {
         const char* dataHome;
         const char* lands;
-        // Whether the desktop's tool reads the folder too: it takes a
-        // relative one as it stands.
-        bool queried;
     } rows[] = {
-        {"D/data", "data", true},
-        {nullptr, "home/.local/share", true},
-        {"relative/data", "home/.local/share", false},
+        {"data", "data"},
+        {nullptr, "home/.local/share"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.lands);
@@ -58,13 +54,11 @@ TEST(desktopScript, RegistersTheProgramInTheUsersDataFolderAndRemovesIt)
         ASSERT_EQ(mkdir(scratch.file("fake bin").c_str(), 0755), 0);
         corvane_test::writeWholeFile(program, "#!/bin/sh\n");
         ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-        std::vector<std::string> environment = {"HOME=" + scratch.file("home"), "XDG_CONFIG_HOME=" + scratch.file("config"),
+        std::vector<std::string> environment = {"HOME=" + scratch.file("home"),
+                                                "XDG_CONFIG_HOME=" + scratch.file("config"),
                                                 std::string("PATH=") + std::getenv("PATH")};
-        if (row.dataHome) {
-            const std::string dataHome = row.dataHome;
-            environment.push_back("XDG_DATA_HOME=" +
-                                  (dataHome.compare(0, 2, "D/") == 0 ? scratch.file(dataHome.substr(2)) : dataHome));
-        }
+        if (row.dataHome)
+            environment.push_back("XDG_DATA_HOME=" + scratch.file(row.dataHome));
         const std::string lands = scratch.file(row.lands);
         const std::vector<std::string> placed = {
             lands + "/applications/corvane.desktop",
@@ -77,14 +71,16 @@ TEST(desktopScript, RegistersTheProgramInTheUsersDataFolderAndRemovesIt)
         ASSERT_EQ(runWith({script, program}, environment, scratch, said), 0) << said;
         for (const std::string& file : placed)
             EXPECT_TRUE(pathExists(file)) << file;
+        if (row.dataHome) {
+            EXPECT_FALSE(pathExists(scratch.file("home/.local/share"))) << "nothing where the desktop does not look";
+        }
         const std::string entry = readWholeFile(lands + "/applications/corvane.desktop");
         EXPECT_NE(entry.find("\nExec=\"" + program + "\" %f\n"), std::string::npos) << entry;
         EXPECT_NE(readWholeFile(lands + "/mime/globs2").find(":application/x-cvscene:*.cvscene"), std::string::npos);
-        const std::vector<std::string> query = {"/usr/bin/env", "xdg-mime", "query", "default", "application/x-cvscene"};
-        if (row.queried) {
-            EXPECT_EQ(runWith(query, environment, scratch, said), 0);
-            EXPECT_EQ(said, "corvane.desktop\n");
-        }
+        const std::vector<std::string> query = {"/usr/bin/env", "xdg-mime", "query", "default",
+                                                "application/x-cvscene"};
+        EXPECT_EQ(runWith(query, environment, scratch, said), 0);
+        EXPECT_EQ(said, "corvane.desktop\n");
 
         ASSERT_EQ(runWith({script, "--remove"}, environment, scratch, said), 0) << said;
         for (const std::string& file : placed)

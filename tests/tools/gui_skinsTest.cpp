@@ -50,8 +50,8 @@ TEST(gui_skins, RegeneratesTheCheckedInSkinsAndIconsByteForByte)
 TEST(gui_skins, TheIconIsTheLogosCapitalAndAccentOnADarkTile)
 {
     for (const int size : {48, 256}) {
-        const std::string path =
-            sSource + "/data/desktop/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/corvane.png";
+        const std::string side = std::to_string(size);
+        const std::string path = sSource + "/data/desktop/hicolor/" + side + "x" + side + "/apps/corvane.png";
         const vesk::SmartReference<vesk::Image> icon = vesk::ImageLoader::readFile(path.c_str());
         ASSERT_TRUE(icon) << path;
         ASSERT_EQ(icon->desc.width, uint32_t(size));

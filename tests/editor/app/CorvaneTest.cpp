@@ -233,8 +233,8 @@ TEST_F(CorvaneTest, AFileOfTheArgumentsThatIsNotASceneSaysHowToBringAModelIn)
                                               "\": it is not a scene file. To bring a model into the scene, use "
                                               "File > Import Mesh.")})
             << c.named;
-        EXPECT_TRUE(harness.log().contains(c.named + " is not a scene file; a model is brought in with File > Import Mesh"))
-            << c.named;
+        const std::string line = c.named + " is not a scene file; a model is brought in with File > Import Mesh";
+        EXPECT_TRUE(harness.log().contains(line)) << c.named;
         EXPECT_EQ(harness.editor().mScene->mPath, c.opened) << c.named;
         EXPECT_NE(harness.editor().mScene->mMainCamera, nullptr) << c.named;
     }

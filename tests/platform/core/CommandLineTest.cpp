@@ -146,7 +146,8 @@ TEST(CommandLineTest, EveryLineIsReadByOneRule)
         EXPECT_EQ(read.getOperands(), operands) << shown(line.arguments);
         for (const CommandLine::OptionDesc& option : sOptions) {
             const auto given = line.options.find(option.name);
-            EXPECT_EQ(read.has(option.name), given != line.options.end()) << shown(line.arguments) << ": " << option.name;
+            EXPECT_EQ(read.has(option.name), given != line.options.end())
+                << shown(line.arguments) << ": " << option.name;
             const std::string value = given == line.options.end() ? "" : inFolder(given->second, folder.path());
             EXPECT_EQ(read.value(option.name), value) << shown(line.arguments) << ": " << option.name;
         }
