@@ -15,7 +15,7 @@ PACKAGES=(
   cmake g++ ccache pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglm-dev glslang-tools
-  xvfb xauth x11-utils x11-apps xdotool zenity xclip xdg-utils
+  xvfb xauth x11-utils x11-apps xdotool zenity xclip xdg-utils shared-mime-info desktop-file-utils
   libpng-dev libjpeg62-turbo-dev libtiff-dev libopenexr-dev
   libcurl4-openssl-dev libssl-dev libstb-dev libsquish-dev
   libfreetype-dev fonts-dejavu-core libarchive-dev libtinyxml2-dev libassimp-dev assimp-testmodels

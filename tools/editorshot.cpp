@@ -6,16 +6,14 @@
 // The window is 1280 x 800 unless --size says otherwise; 2 frames unless
 // --frames says otherwise.
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Input.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindowSDL.h"
@@ -35,29 +33,25 @@ struct Arguments
     int frames = 2;
 };
 
-const char* const sUsage = "usage: editorshot OUT.png [--size WxH] [--frames N] [SCENE]";
+// The largest window side and the most frames.
+constexpr int sMaxSide = 16384;
+constexpr int sMaxFrames = 10000;
 
-bool parseCount(const char* text, int lowest, int highest, int& out)
+std::string usage()
 {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || value < lowest || value > highest)
-        return false;
-    out = static_cast<int>(value);
-    return *end == '\0' || *end == 'x';
+    return vesk::StringFormat::text(
+        "usage: editorshot OUT.png [--size WxH] [--frames N] [SCENE]  (W and H from 1 to %d, N from 1 to %d)",
+        sMaxSide, sMaxFrames);
 }
 
 bool parseArguments(const vesk::CommandLine& line, Arguments& arguments)
 {
     if (line.has("--size")) {
-        const std::string size = line.value("--size");
-        const char* times = std::strchr(size.c_str(), 'x');
-        if (!times || !parseCount(size.c_str(), 1, 16384, arguments.width) ||
-            !parseCount(times + 1, 1, 16384, arguments.height))
-            return false;
+        arguments.width = int(line.number("--size", 0));
+        arguments.height = int(line.number("--size", 1));
     }
-    if (line.has("--frames") && !parseCount(line.value("--frames").c_str(), 1, 10000, arguments.frames))
-        return false;
+    if (line.has("--frames"))
+        arguments.frames = int(line.number("--frames"));
     const std::vector<std::string>& paths = line.getOperands();
     if (paths.empty() || paths.size() > 2)
         return false;
@@ -72,13 +66,14 @@ bool parseArguments(const vesk::CommandLine& line, Arguments& arguments)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const vesk::CommandLine line(
-        argc, argv, {{"--size", vesk::CommandLine::OPTION_VALUE}, {"--frames", vesk::CommandLine::OPTION_VALUE}});
-    if (const int status = line.answer(sUsage); status != vesk::CommandLine::GO_ON)
+    const vesk::CommandLine line(argc, argv,
+                                 {{"--size", vesk::CommandLine::OPTION_SIZE, 1, sMaxSide},
+                                  {"--frames", vesk::CommandLine::OPTION_WHOLE, 1, sMaxFrames}});
+    if (const int status = line.answer(usage()); status != vesk::CommandLine::GO_ON)
         return status;
     Arguments arguments;
     if (!parseArguments(line, arguments))
-        return vesk::CommandLine::refuse(sUsage);
+        return vesk::CommandLine::refuse(usage());
     if (!vesk::moveToDataFolder("editorshot"))
         return 1;
     SDL_Window* shown = vesk::openToolDevice("editorshot", arguments.width, arguments.height);

@@ -56,6 +56,7 @@
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileSizeSignal.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
@@ -710,6 +711,10 @@ private:
     bool mReleased = false;
 };
 
+// How long the arrow may be held, in seconds.
+constexpr double sShortestHold = 0.1;
+constexpr double sLongestHold = 60.0;
+
 // The window's live loop; with a hold time, the arrow hold above drives it
 // and ends it.
 int interactive(char* program, double holdSeconds)
@@ -761,11 +766,13 @@ int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv,
-                                 {{"--hold-scroll-arrow", vesk::CommandLine::OPTION_VALUE},
+                                 {{"--hold-scroll-arrow", vesk::CommandLine::OPTION_DECIMAL, sShortestHold, sLongestHold},
                                   {"--screenshot", vesk::CommandLine::OPTION_PATH},
                                   {"--material", vesk::CommandLine::OPTION_PATH}});
-    const std::string usage =
-        "usage: gui_demo [--hold-scroll-arrow SECONDS | --screenshot OUT.png | --material OUT.png [ARCHIVE.sbsar]]";
+    const std::string usage = vesk::StringFormat::text(
+        "usage: gui_demo [--hold-scroll-arrow SECONDS | --screenshot OUT.png | --material OUT.png [ARCHIVE.sbsar]]  "
+        "(SECONDS from %g to %g)",
+        sShortestHold, sLongestHold);
     if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
         return status;
     const bool hold = line.has("--hold-scroll-arrow");
@@ -780,5 +787,5 @@ int main(int argc, char** argv)
         const std::string out = line.value(material ? "--material" : "--screenshot");
         return screenshot(out.c_str(), material, archives.empty() ? nullptr : archives[0].c_str());
     }
-    return interactive(argv[0], hold ? std::atof(line.value("--hold-scroll-arrow").c_str()) : 0.0);
+    return interactive(argv[0], line.number("--hold-scroll-arrow"));
 }

@@ -7,9 +7,12 @@
 // they are drawn into. The colour picker's two ramps are made here too:
 // "colorpickergamma.tga", read without sRGB decoding, stores its height as
 // a grey value (0 at the bottom, 255 at the top), and "colorpickerhue.tga"
-// shows hue t x 360 at height t.
+// shows hue t x 360 at height t. Given a second folder, it paints the
+// program's icon there as the desktop's icon themes hold it
+// (SIZE/apps/corvane.png, straight alpha): the logo's capital and accent
+// on a dark tile.
 //
-//   gui_skins OUT_FOLDER
+//   gui_skins GUI_FOLDER [ICON_FOLDER]      (data/gui data/desktop/hicolor)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -197,8 +200,10 @@ public:
     void store(int x, int y, const float rgba[4]) { std::copy(rgba, rgba + 4, texel(x, y)); }
 
     // sRGB-encoded BGRA bytes, rows bottom first; with raw, the texels'
-    // values are stored as they are (an image read without sRGB decoding).
-    vesk::SmartReference<vesk::Image> toImage(bool raw) const
+    // values are stored as they are (an image read without sRGB decoding);
+    // with straight, colour is not multiplied by alpha (a picture for
+    // other programs).
+    vesk::SmartReference<vesk::Image> toImage(bool raw, bool straight) const
     {
         const vesk::SmartReference<vesk::Image> image =
             vesk::Image::create(vesk::ImageDesc(mWidth, mHeight, cpr::PIXEL_FORMAT_BGRA8));
@@ -208,7 +213,8 @@ public:
         for (int row = 0; row < mHeight; ++row) {
             for (int x = 0; x < mWidth; ++x) {
                 const float* t = const_cast<Canvas*>(this)->texel(x, mHeight - 1 - row);
-                float rgb[3] = {t[0], t[1], t[2]};
+                const float unmultiply = straight && t[3] > 0.0f ? 1.0f / t[3] : 1.0f;
+                float rgb[3] = {t[0] * unmultiply, t[1] * unmultiply, t[2] * unmultiply};
                 if (!raw)
                     vesk::ColorSpace::linearTosRGB(rgb, rgb);
                 uint8_t* p = out + (size_t(row) * mWidth + x) * 4;
@@ -338,6 +344,7 @@ struct Skin
     int height;
     std::function<void(Canvas&)> paint;
     bool raw = false;
+    bool straight = false;
 };
 
 std::vector<Skin> skins()
@@ -585,8 +592,22 @@ Shape sun()
     return unite(parts);
 }
 
+// The logo's capital: a ring open to the right.
+Shape capitalC(float cx, float cy, float radius, float width)
+{
+    return arc(cx, cy, radius, width, 45, 315);
+}
+
+// The logo's accent: a square standing on a corner, half its diagonal
+// from the centre to each corner.
+Shape accent(float cx, float cy, float half)
+{
+    return convex({cx, cy - half, cx + half, cy, cx, cy + half, cx - half, cy});
+}
+
 // "Corvane" in even strokes on a 224 x 48 grid: capitals from y = 4, small
-// letters from y = 20, all standing on y = 44.
+// letters from y = 20, all standing on y = 44; its accent stands at
+// (216, 9).
 Shape wordmark()
 {
     constexpr float w = 6, h = w / 2, capTop = 4, xTop = 20, base = 44, gap = 5;
@@ -595,7 +616,7 @@ Shape wordmark()
     auto stem = [&](float x, float top) { return segment(x, top, x, base - h, w); };
     float x = 3;
     std::vector<Shape> parts;
-    parts.push_back(arc(x + h + capR, capCy, capR, w, 45, 315));
+    parts.push_back(capitalC(x + h + capR, capCy, capR, w));
     x += 35 + gap;
     parts.push_back(ring(x + 12, cy, r, w));
     x += 24 + gap;
@@ -652,7 +673,7 @@ void aboutPicture(Canvas& c)
     }
     c.fill([=](float x, float y) { return std::hypot(x - (cx - 13.0f), y - (cy - 14.0f)) - 5.0f; }, hex(0xFFFFFF, 0.55f));
     c.fill(moved(scaled(wordmark(), 0.9f), 49.0f, 8.0f), hex(0x33363B));
-    c.fill(moved(scaled(convex({216, 4, 221, 9, 216, 14, 211, 9}), 0.9f), 49.0f, 8.0f), sAccent);
+    c.fill(moved(scaled(accent(216, 9, 5), 0.9f), 49.0f, 8.0f), sAccent);
 }
 
 // The gizmo's line textures: u runs along a line, v across it. White,
@@ -699,8 +720,30 @@ std::vector<Skin> viewportSkins()
         {"watermark.tga", 280, 60,
          [](Canvas& c) {
              c.fill(scaled(wordmark(), 1.25f), hex(0xFF0000));
-             c.fill(scaled(convex({216, 4, 221, 9, 216, 14, 211, 9}), 1.25f), hex(0x00FF00));
+             c.fill(scaled(accent(216, 9, 5), 1.25f), hex(0x00FF00));
          }},
+    };
+}
+
+// The program's icon on a 256 grid, drawn at the canvas's size: the logo's
+// capital, its stroke as wide for its size as in the wordmark, white on a
+// dark tile with rounded corners, and the accent in its open side.
+void appIcon(Canvas& c)
+{
+    const float k = float(c.width()) / 256.0f;
+    constexpr float radius = 70, strokeForRadius = 6.0f / 17.0f;
+    c.fill(scaled(roundBox(12, 12, 244, 244, 48), k), hex(0x2E3136));
+    c.fill(scaled(capitalC(118, 128, radius, radius * strokeForRadius), k), hex(0xF2F3F5));
+    c.fill(scaled(accent(202, 66, 22), k), sAccent);
+}
+
+// The icon at the sizes the desktop's icon themes ask for most: the
+// launcher's 48 and the large views' 256.
+std::vector<Skin> iconSkins()
+{
+    return {
+        {"48x48/apps/corvane.png", 48, 48, appIcon, false, true},
+        {"256x256/apps/corvane.png", 256, 256, appIcon, false, true},
     };
 }
 
@@ -710,7 +753,7 @@ bool paintAll(const std::vector<Skin>& list, const std::string& folder)
         Canvas canvas(skin.width, skin.height);
         skin.paint(canvas);
         const std::string path = folder + "/" + skin.name;
-        if (!vesk::ImageLoader::writeFile(canvas.toImage(skin.raw), path.c_str()))
+        if (!vesk::ImageLoader::writeFile(canvas.toImage(skin.raw, skin.straight), path.c_str()))
             return false;
     }
     return true;
@@ -722,13 +765,16 @@ int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, {});
-    const std::string usage = "usage: gui_skins GUI_FOLDER (data/gui)";
-    if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
+    const std::string usage = "usage: gui_skins GUI_FOLDER [ICON_FOLDER]  (data/gui data/desktop/hicolor)";
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
         return status;
-    const std::string& gui = line.getOperands()[0];
+    const std::vector<std::string>& folders = line.getOperands();
+    if (folders.empty() || folders.size() > 2)
+        return vesk::CommandLine::refuse(usage);
+    const std::string& gui = folders[0];
     const std::vector<Skin> about = {{"aboutwindow.png", 300, 200, aboutPicture}};
-    return paintAll(skins(), gui + "/control") && paintAll(about, gui + "/control") &&
-                   paintAll(viewportSkins(), gui + "/viewport")
-               ? 0
-               : 1;
+    const bool painted = paintAll(skins(), gui + "/control") && paintAll(about, gui + "/control") &&
+                         paintAll(viewportSkins(), gui + "/viewport") &&
+                         (folders.size() < 2 || paintAll(iconSkins(), folders[1]));
+    return painted ? 0 : 1;
 }

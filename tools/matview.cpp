@@ -185,8 +185,8 @@ bool parseArguments(const vesk::CommandLine& line, Arguments& arguments)
 {
     const std::vector<std::string>& paths = line.getOperands();
     if (line.has("--size"))
-        arguments.size = std::atoi(line.value("--size").c_str());
-    if (paths.size() != 2 || arguments.size < 1 || arguments.size > sMaxSize)
+        arguments.size = int(line.number("--size"));
+    if (paths.size() != 2)
         return false;
     arguments.material = paths[0];
     arguments.out = paths[1];
@@ -266,7 +266,7 @@ SmartReference<vesk::Image> readPicture(int size)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const vesk::CommandLine line(argc, argv, {{"--size", vesk::CommandLine::OPTION_VALUE}});
+    const vesk::CommandLine line(argc, argv, {{"--size", vesk::CommandLine::OPTION_WHOLE, 1, sMaxSize}});
     const std::string usage =
         vesk::StringFormat::text("usage: matview MATERIAL.cvmat OUT.png [--size N]  (N from 1 to %d)", sMaxSize);
     if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)

@@ -9,7 +9,6 @@
 // log line is on standard output.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +17,8 @@
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/FileSizeSignal.h"
 #include "corvane/platform/core/Serializer.h"
+#include "corvane/platform/core/StringFormat.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
 #include "corvane/scene/objects/Scene.h"
 #include "toolsupport/DataFolder.h"
 #include "toolsupport/ToolDevice.h"
@@ -25,7 +26,16 @@
 
 namespace {
 
-const char* const sUsage = "usage: meshimport IN OUT.cvscene [--tangents N]";
+// The tangent methods an import makes its frames by, as the editor's
+// preference offers them.
+constexpr int sFirstMethod = vesk::TangentGenerator::TANGENT_METHOD_BUILTIN;
+constexpr int sLastMethod = vesk::TangentGenerator::TANGENT_METHOD_3DSMAX;
+
+std::string usage()
+{
+    return vesk::StringFormat::text("usage: meshimport IN OUT.cvscene [--tangents N]  (N from %d to %d)", sFirstMethod,
+                                    sLastMethod);
+}
 
 // 0, or the error number of what failed.
 int save(const vesk::Scene& scene, const std::string& path)
@@ -44,10 +54,10 @@ int save(const vesk::Scene& scene, const std::string& path)
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const vesk::CommandLine line(argc, argv, {{"--tangents", vesk::CommandLine::OPTION_VALUE}});
-    if (const int status = line.answer(sUsage, 2); status != vesk::CommandLine::GO_ON)
+    const vesk::CommandLine line(argc, argv, {{"--tangents", vesk::CommandLine::OPTION_WHOLE, sFirstMethod, sLastMethod}});
+    if (const int status = line.answer(usage(), 2); status != vesk::CommandLine::GO_ON)
         return status;
-    const int method = std::atoi(line.value("--tangents").c_str());
+    const int method = int(line.number("--tangents"));
     const std::string& in = line.getOperands()[0];
     const std::string& out = line.getOperands()[1];
     if (!vesk::moveToDataFolder("meshimport") || !vesk::openToolDevice("meshimport"))

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,30 +98,13 @@ std::string usage()
 }
 
 const std::vector<vesk::CommandLine::OptionDesc> sOptions = {
-    {"--size", vesk::CommandLine::OPTION_VALUE},   {"--camera", vesk::CommandLine::OPTION_VALUE},
-    {"--samples", vesk::CommandLine::OPTION_VALUE}, {"--16bit", vesk::CommandLine::OPTION_FLAG},
-    {"--transparent", vesk::CommandLine::OPTION_FLAG}, {"--guides", vesk::CommandLine::OPTION_FLAG},
+    {"--size", vesk::CommandLine::OPTION_SIZE, 1, vesk::ImageLimits::sMaxSide},
+    {"--camera", vesk::CommandLine::OPTION_TEXT},
+    {"--samples", vesk::CommandLine::OPTION_WHOLE, 1, sMaxSamples},
+    {"--16bit", vesk::CommandLine::OPTION_FLAG},
+    {"--transparent", vesk::CommandLine::OPTION_FLAG},
+    {"--guides", vesk::CommandLine::OPTION_FLAG},
 };
-
-// A decimal number from 1 to largest that fills the text; 0 otherwise.
-unsigned parseNumber(const std::string& text, unsigned largest)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    const unsigned value = unsigned(std::strtoul(text.c_str(), nullptr, 10));
-    return value <= largest ? value : 0;
-}
-
-bool parseSize(const char* text, Arguments& arguments)
-{
-    const std::string size = text;
-    const size_t x = size.find('x');
-    if (x == std::string::npos)
-        return false;
-    arguments.width = parseNumber(size.substr(0, x), vesk::ImageLimits::sMaxSide);
-    arguments.height = parseNumber(size.substr(x + 1), vesk::ImageLimits::sMaxSide);
-    return arguments.width > 0 && arguments.height > 0;
-}
 
 // The format of the output path's extension (any case); false for another.
 bool parseFormat(const std::string& path, bool sixteenBit, Arguments& arguments)
@@ -147,10 +129,9 @@ bool parseArguments(const vesk::CommandLine& line, Arguments& arguments)
     const std::vector<std::string>& paths = line.getOperands();
     if (paths.size() != 2 || !parseFormat(paths[1], line.has("--16bit"), arguments))
         return false;
-    if (line.has("--size") && !parseSize(line.value("--size").c_str(), arguments))
-        return false;
-    if (line.has("--samples") && (arguments.samples = parseNumber(line.value("--samples"), sMaxSamples)) == 0)
-        return false;
+    arguments.width = unsigned(line.number("--size", 0));
+    arguments.height = unsigned(line.number("--size", 1));
+    arguments.samples = unsigned(line.number("--samples"));
     arguments.cameraGiven = line.has("--camera");
     arguments.camera = line.value("--camera");
     arguments.transparent = line.has("--transparent");

@@ -305,21 +305,29 @@ SmartReference<vesk::SkyBoxResource> makeProcedural(const std::string& name)
     return {};
 }
 
-const char* const sUsage =
-    "usage: skymake IN OUT.cvsky | skymake --procedural garage|preview|blank|studio|overcast|sunset OUT.cvsky";
+// The names of the procedural skies, '|' between them.
+std::string proceduralNames()
+{
+    std::string names;
+    for (const ProceduralSky& sky : sProceduralSkies)
+        names += (names.empty() ? "" : "|") + std::string(sky.name);
+    return names;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
-    const vesk::CommandLine line(argc, argv, {{"--procedural", vesk::CommandLine::OPTION_VALUE}});
-    if (const int status = line.answer(sUsage); status != vesk::CommandLine::GO_ON)
+    const std::string names = proceduralNames();
+    const std::string usage = "usage: skymake IN OUT.cvsky | skymake --procedural " + names + " OUT.cvsky";
+    const vesk::CommandLine line(argc, argv, {{"--procedural", vesk::CommandLine::OPTION_WORD, 0, 0, names.c_str()}});
+    if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
         return status;
     const std::vector<std::string>& paths = line.getOperands();
     const bool procedural = line.has("--procedural");
     if (paths.size() != (procedural ? 1u : 2u))
-        return vesk::CommandLine::refuse(sUsage);
+        return vesk::CommandLine::refuse(usage);
     const std::string in = procedural ? line.value("--procedural") : paths[0];
     const std::string& out = paths.back();
     if (!vesk::moveToDataFolder("skymake") || !vesk::openToolDevice("skymake"))

@@ -16,14 +16,12 @@
 #include "support/ToolRunning.h"
 #include "support/WorkingFolder.h"
 
-extern char** environ;
-
 namespace {
 
 using corvane_test::ChildProcess;
-using corvane_test::sLeakSuppressions;
 using corvane_test::sTools;
 using corvane_test::TempFolder;
+using corvane_test::toolEnvironment;
 
 const std::string sBuiltData = std::string(CORVANE_BINARY_DIR) + "/data";
 // Included by the image-light pass of every material.
@@ -41,16 +39,6 @@ void copyData(const TempFolder& folder)
         else
             std::filesystem::create_symlink(entry.path(), target);
     }
-}
-
-// This process's environment, with the driver's leaks left out.
-std::vector<std::string> toolEnvironment()
-{
-    std::vector<std::string> environment = {sLeakSuppressions};
-    for (char** variable = environ; *variable; ++variable)
-        if (std::string(*variable).rfind("LSAN_OPTIONS=", 0) != 0)
-            environment.push_back(*variable);
-    return environment;
 }
 
 TEST(DrawingTools, AShaderThatCannotBePutTogetherWritesNoPictureAndFailsNamingIt)

@@ -59,7 +59,7 @@ TEST(skymake, BuildsASkyFromAnImageAndRefusesWhatItCannotUse)
     EXPECT_NE(bytes.find("BackImg"), std::string::npos);
 
     EXPECT_EQ(corvane_test::ChildProcess::run({sSkymake, folder.file("missing.png"), sky}), 1);
-    EXPECT_EQ(corvane_test::ChildProcess::run({sSkymake, "--procedural", "meadow", sky}), 1);
+    EXPECT_EQ(corvane_test::ChildProcess::run({sSkymake, "--procedural", "meadow", sky}), 2);
     EXPECT_EQ(corvane_test::ChildProcess::run({sSkymake, sky}), 2);
     EXPECT_EQ(corvane_test::readWholeFile(sky), bytes);
 }

@@ -1,11 +1,13 @@
 // Every tool that takes paths reads and writes them against the folder it
-// was started in, wherever its data lies, and takes no empty path; every
-// program reads its options by one rule.
+// was started in, wherever its data lies, takes no empty path, and no
+// relative one once that folder is gone; every program reads its options
+// by one rule and holds their values to their kinds and ranges.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -113,6 +115,70 @@ const ToolRun sPrograms[] = {
     {"corvane", {"../corvane", sScene}, nullptr, nullptr},
 };
 
+// A value option of a program and values it does not take, each put in
+// the place of the option's value in a line that would otherwise do.
+struct BadValues
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* option;
+    const char* takes;
+    std::vector<std::string> values;
+};
+
+void PrintTo(const BadValues& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+// One value a row: the option's range shows in what the refusal says it
+// takes, and each kind's reading is the command line's own (its test
+// holds the values of every kind).
+const BadValues sBadValues[] = {
+    {"renderSize", {"render", "model.obj", "model.png", "--size", "8x8", "--samples", "1"}, "--size",
+     "a size WxH, W and H whole numbers from 1 to 32768", {"8x32769"}},
+    {"renderSamples", {"render", "model.obj", "model.png", "--size", "8x8", "--samples", "1"}, "--samples",
+     "a whole number from 1 to 16", {"17"}},
+    {"editorshotSize", {"editorshot", "shot.png", "--size", "320x200", "--frames", "1"}, "--size",
+     "a size WxH, W and H whole numbers from 1 to 16384", {"16385x200"}},
+    {"editorshotFrames", {"editorshot", "shot.png", "--size", "320x200", "--frames", "1"}, "--frames",
+     "a whole number from 1 to 10000", {"0"}},
+    {"matviewSize", {"matview", "m.cvmat", "m.png", "--size", "8"}, "--size", "a whole number from 1 to 4096",
+     {"4097"}},
+    {"meshimportTangents", {"meshimport", "model.obj", "out.cvscene", "--tangents", "0"}, "--tangents",
+     "a whole number from 0 to 3", {"99", "abc"}},
+    {"gui_demoHold", {"gui_demo", "--hold-scroll-arrow", "0.5"}, "--hold-scroll-arrow", "a number from 0.1 to 60",
+     {"abc"}},
+    {"skymakeProcedural", {"skymake", "--procedural", "blank", "blank.cvsky"}, "--procedural",
+     "one of garage|preview|blank|studio|overcast|sunset", {"night"}},
+};
+
+// A run from a folder removed after it was entered: "S/" stands for the
+// scratch folder's absolute path. A relative path in the line is refused;
+// a line of absolute paths does its work.
+struct RemovedFolderRun
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    // What a run that took a relative path against the data folder would
+    // have written there, or what a line of absolute paths writes.
+    const char* written;
+    bool refused;
+};
+
+void PrintTo(const RemovedFolderRun& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+const RemovedFolderRun sRemovedFolderRuns[] = {
+    {"render", {"render", "S/model.obj", "removed.png", "--size", "8x8", "--samples", "1"}, "removed.png", true},
+    {"meshimport", {"meshimport", "S/model.obj", "removed.cvscene"}, "removed.cvscene", true},
+    {"scenedump", {"scenedump", "removed.cvscene"}, "removed.cvscene", true},
+    {"corvane", {"../corvane", "removed.cvscene"}, "removed.cvscene", true},
+    {"meshimportAbsolute", {"meshimport", "S/model.obj", "S/absolute.cvscene"}, "S/absolute.cvscene", false},
+};
+
 using corvane_test::sLeakSuppressions;
 
 std::vector<std::string> runByName(const std::vector<std::string>& arguments, int& status)
@@ -160,6 +226,33 @@ class toolPaths : public ScratchInputs<ToolRun>
 class toolEmptyPaths : public ScratchInputs<EmptyPathRun>
 {
 };
+
+class toolBadValues : public ScratchInputs<BadValues>
+{
+};
+
+class toolRemovedFolder : public ScratchInputs<RemovedFolderRun>
+{
+protected:
+    // The path a row names, "S/" standing for the scratch folder.
+    std::string resolved(const std::string& path) const
+    {
+        return path.compare(0, 2, "S/") == 0 ? mScratch.file(path.substr(2)) : path;
+    }
+};
+
+// Runs a program of the build from the working folder to its end; its
+// exit status, and its standard output and errors as one text.
+int runLogged(const std::vector<std::string>& arguments, std::string& said)
+{
+    corvane_test::TempFolder logs;
+    std::vector<std::string> command = {std::string(CORVANE_TOOLS_DIR) + "/" + arguments[0]};
+    command.insert(command.end(), arguments.begin() + 1, arguments.end());
+    ChildProcess child(command, corvane_test::toolEnvironment(), logs.file("said.log"));
+    const int status = child.wait();
+    said = corvane_test::readFile(logs.file("said.log"));
+    return status;
+}
 
 class toolOptions : public ScratchInputs<ToolRun>
 {
@@ -215,6 +308,69 @@ TEST_P(toolEmptyPaths, AnEmptyPathIsAUsageErrorThatMakesNothing)
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, toolEmptyPaths, ::testing::ValuesIn(sEmptyPathRuns),
                          [](const ::testing::TestParamInfo<EmptyPathRun>& info) { return std::string(info.param.name); });
+
+// A value that is not of the option's kind or lies outside its range is a
+// usage error that makes nothing: one line names the option, what it takes
+// and what it was given, then the usage; nothing else is said.
+TEST_P(toolBadValues, AValueOutsideTheOptionsKindOrRangeIsAUsageErrorNamingIt)
+{
+    const BadValues& row = GetParam();
+    const corvane_test::WorkingFolder inScratch(mScratch.path());
+    const std::vector<std::string> before = mScratch.entries();
+    const std::string program = row.arguments[0];
+    for (const std::string& value : row.values) {
+        std::vector<std::string> arguments = row.arguments;
+        *(std::find(arguments.begin(), arguments.end(), row.option) + 1) = value;
+        std::string said;
+        EXPECT_EQ(runLogged(arguments, said), 2) << value;
+        const std::string fault = program + ": " + row.option + " takes " + row.takes + ", not \"" + value + "\"\n";
+        EXPECT_EQ(said.compare(0, fault.size(), fault), 0) << said;
+        const std::string usage = "usage: " + program + " ";
+        EXPECT_EQ(said.compare(fault.size(), usage.size(), usage), 0) << said;
+        EXPECT_EQ(said.find('\n', fault.size()), said.size() - 1) << said;
+        EXPECT_EQ(mScratch.entries(), before) << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryValueOption, toolBadValues, ::testing::ValuesIn(sBadValues),
+                         [](const ::testing::TestParamInfo<BadValues>& info) { return std::string(info.param.name); });
+
+// Started in a folder that is gone, a program cannot tell where a relative
+// path leads: it says so and makes nothing, least of all in its data
+// folder, where the path would otherwise lead. Absolute paths still work.
+TEST_P(toolRemovedFolder, ARelativePathIsAUsageErrorAndAnAbsoluteOneWorks)
+{
+    const RemovedFolderRun& row = GetParam();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : row.arguments)
+        arguments.push_back(resolved(argument));
+    const std::string gone = mScratch.file("gone");
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    const std::string misplaced = std::string(CORVANE_BINARY_DIR) + "/" + row.written;
+    ASSERT_FALSE(corvane_test::pathExists(misplaced));
+    std::string said;
+    int status = -1;
+    {
+        const corvane_test::WorkingFolder inGone(gone);
+        ASSERT_EQ(rmdir(gone.c_str()), 0);
+        status = runLogged(arguments, said);
+    }
+    if (!row.refused) {
+        EXPECT_EQ(status, 0) << said;
+        EXPECT_TRUE(corvane_test::pathExists(resolved(row.written)));
+        return;
+    }
+    EXPECT_EQ(status, 2) << said;
+    EXPECT_NE(said.find("is a relative path, but the folder this was started in cannot be read"), std::string::npos)
+        << said;
+    EXPECT_FALSE(corvane_test::pathExists(misplaced));
+    std::remove(misplaced.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfPath, toolRemovedFolder, ::testing::ValuesIn(sRemovedFolderRuns),
+                         [](const ::testing::TestParamInfo<RemovedFolderRun>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 

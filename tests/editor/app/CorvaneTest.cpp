@@ -200,6 +200,46 @@ TEST_F(CorvaneTest, ASceneOfTheArgumentsThatCannotBeOpenedLeavesTheDefaultSceneA
     EXPECT_NE(harness.editor().mScene->mMainCamera, nullptr) << "the default scene is open";
 }
 
+// A file on the command line that is not a scene (a model, or a name that
+// only holds the scene's extension, before or after a scene) is not opened: a box names it and says how a
+// model comes in, and a scene named beside it still opens.
+TEST_F(CorvaneTest, AFileOfTheArgumentsThatIsNotASceneSaysHowToBringAModelIn)
+{
+    corvane_test::TempFolder folder;
+    const std::string scene = folder.file("desk.cvscene");
+    {
+        EditorHarness& first = start();
+        ASSERT_TRUE(first.editor().writeScene(scene.c_str()));
+    }
+    const std::string duck = folder.file("my duck.dae");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string named;
+        std::string opened;
+    } cases[] = {
+        {{duck}, duck, ""},
+        {{folder.file("desk.cvscene.bak"), scene}, folder.file("desk.cvscene.bak"), scene},
+        {{scene, duck}, duck, scene},
+    };
+    for (const auto& c : cases) {
+        // The answer is for the next editor's box.
+        mHarness.reset();
+        EditorHarness::answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        EditorHarness& harness = start(c.arguments);
+        EXPECT_EQ(harness.boxes(),
+                  std::vector<std::string>{corvane_test::recordedBox(
+                      "Scene Not Opened", "The scene could not be opened from \"" + c.named +
+                                              "\": it is not a scene file. To bring a model into the scene, use "
+                                              "File > Import Mesh.")})
+            << c.named;
+        const std::string line = c.named + " is not a scene file; a model is brought in with File > Import Mesh";
+        EXPECT_TRUE(harness.log().contains(line)) << c.named;
+        EXPECT_EQ(harness.editor().mScene->mPath, c.opened) << c.named;
+        EXPECT_NE(harness.editor().mScene->mMainCamera, nullptr) << c.named;
+    }
+}
+
 TEST_F(CorvaneTest, UpdateFollowsAOnePointResize)
 {
     EditorHarness& harness = start();

@@ -33,7 +33,7 @@
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/ProgressWindow.h"
 #include "corvane/platform/shell/ProgressWindowSDL.h"
-#include "corvane/platform/shell/WorkingFolder.h"
+#include "corvane/platform/core/FilePath.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
@@ -1380,7 +1380,7 @@ TEST_F(MainMenuTest, HelpOpensTheReadmeAndTheLogAndReloadsLog)
     mHarness->programs().addRecorder("xdg-open", 0);
     choose("Tutorials");
     ASSERT_TRUE(mHarness->programs().waitForRun("xdg-open"));
-    const std::string readme = vesk::WorkingFolder::getProgramFolder() + "README.md";
+    const std::string readme = std::string(vesk::FilePath::getAppDirectory()) + "/README.md";
     EXPECT_EQ(readme.front(), '/');
     EXPECT_EQ(mHarness->programs().arguments("xdg-open"), std::vector<std::string>{readme});
 

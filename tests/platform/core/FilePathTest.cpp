@@ -66,7 +66,6 @@ TEST_F(FilePathTest, RelativePathsAgainstTheProjectFolderRoundTrip)
         {"/q/a.png", "../../q/a.png"},
         {"/p/scene/a.png", "a.png"},
         {"/p/scenery/a.png", "../scenery/a.png"},
-        {"C:/x.png", "C:/x.png"},
     };
     for (const char* project : {"/p/scene", "/p/scene/"}) {
         FilePath::setProjectDirectory(project);
@@ -92,8 +91,15 @@ TEST_F(FilePathTest, AbsolutePathsAgainstAGivenBase)
     FilePath::setProjectDirectory("/project");
     const struct { const char* path; const char* base; const char* expected; } cases[] = {
         {"../other/a.png", "/p/scene/", "/p/other/a.png"},
-        {"C:/x.png", "/p/scene", "C:/x.png"},
         {"/x.png", "/p/scene", "/x.png"},
+        // Only a leading slash makes a path absolute: a colon is part of a
+        // name, wherever it stands.
+        {"c:x.cvscene", "/p/scene", "/p/scene/c:x.cvscene"},
+        {"C:/x.png", "/p/scene", "/p/scene/C:/x.png"},
+        {"C:\\x.png", "/p/scene", "/p/scene/C:\\x.png"},
+        {":x.png", "/p/scene", "/p/scene/:x.png"},
+        {"a:b:c", "/p/scene", "/p/scene/a:b:c"},
+        {"../c:x.png", "/p/scene", "/p/c:x.png"},
         {"tex/a.png", "/p/scene//", "/p/scene/tex/a.png"},
         // Climbing stops at the root: the result stays absolute.
         {"../../q/a.png", "/p/scene", "/q/a.png"},

@@ -96,3 +96,26 @@ TEST_F(WorkingFolderTest, StartedInTheRootItFindsTheDataBesideItself)
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(std::filesystem::path(workingFolder()), executable.parent_path().parent_path());
 }
+
+// Started in a folder that was removed since: it is not looked in, and the
+// data beside the program is found; without any, the folders named are the
+// program's alone.
+TEST_F(WorkingFolderTest, AStartingFolderThatIsGoneIsNotLookedIn)
+{
+    for (const bool data : {true, false}) {
+        corvane_test::TempFolder root;
+        std::filesystem::create_directories(root.file("gone"));
+        std::filesystem::create_directories(root.file("prefix/bin"));
+        if (data)
+            placeData(root.file("prefix/share/corvane"));
+        ASSERT_EQ(chdir(root.file("gone").c_str()), 0);
+        ASSERT_EQ(rmdir(root.file("gone").c_str()), 0);
+        std::vector<std::string> searched;
+        EXPECT_EQ(vesk::WorkingFolder::settleFrom(root.file("prefix/bin/"), searched), data);
+        EXPECT_EQ(searched, (std::vector<std::string>{root.file("prefix/bin/"), root.file("prefix/"),
+                                                      root.file("prefix/share/corvane")}));
+        if (data) {
+            EXPECT_EQ(workingFolder(), root.file("prefix/share/corvane"));
+        }
+    }
+}

@@ -268,6 +268,34 @@ TEST_F(MeshSceneObjectGL, SceneFilesCarryMeshesAndMaterialNames)
     EXPECT_EQ(Resource::findKey(readSquare->getMaterial().get()), std::string("Default"));
 }
 
+// A file's tangent method is one of the four or the file's own frame; any
+// other number reads as the default method, with a line naming the object
+// and the number, and the object keeps its mesh.
+TEST_F(MeshSceneObjectGL, ATangentMethodOutsideTheListReadsAsTheDefault)
+{
+    MeshSceneObject* object = addMesh("square");
+    object->setMesh(squareMesh(), nullptr, 0);
+    const struct
+    {
+        int32_t stored;
+        int32_t read;
+    } cases[] = {{-1, -1}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {99, 0}, {-2, 0}, {INT32_MAX, 0}, {INT32_MIN, 0}};
+    for (const auto& c : cases) {
+        object->mRenderable.mTangentMethod = c.stored;
+        const std::string bytes = writeScene(*mScene);
+        const SmartReference<Scene> other = new Scene();
+        LogRecorder log;
+        ASSERT_TRUE(readScene(*other, bytes)) << c.stored;
+        const auto* read = static_cast<MeshSceneObject*>(other->findObjectByName("square").get());
+        ASSERT_TRUE(read) << c.stored;
+        EXPECT_EQ(read->mRenderable.mTangentMethod, c.read) << c.stored;
+        EXPECT_TRUE(read->mMesh && read->mRenderable.mMeshBuffer) << c.stored;
+        const std::string line = "mesh object \"square\" names tangent method " + std::to_string(c.stored) +
+                                 ", which does not exist: it reads as \"Veskarin\"";
+        EXPECT_EQ(log.contains(line.c_str()), c.read != c.stored) << c.stored;
+    }
+}
+
 TEST_F(MeshSceneObjectGL, RefusedMeshesLeaveTheObjectEmptyAndTheSceneReading)
 {
     SmartReference<Mesh> broken = squareMesh();

@@ -2,6 +2,7 @@
 
 #include "corvane/editor/app/Editor.h"
 #include "corvane/editor/app/MainMenu.h"
+#include "corvane/editor/services/OpenFailureBox.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/AppClock.h"
@@ -29,11 +30,16 @@ void Corvane::boot(int argc, char** argv)
         Log::setFileOut((user + "/log.txt").c_str());
     }
     Log::info("Veskarin Corvane %s (build %i)", CORVANE_VERSION, CORVANE_BUILD);
-    for (int i = 0; i < argc && mSceneToLoad.empty(); ++i) {
-        if (FileType::fileIsOfType(argv[i], FileType::TypeList(FileType::TYPE_CVSCENE))) {
+    for (int i = 0; i < argc; ++i) {
+        const bool scene = FileType::fileIsOfType(argv[i], FileType::TypeList(FileType::TYPE_CVSCENE));
+        if (scene && mSceneToLoad.empty()) {
             mSceneToLoad = argv[i];
             FileSystem::fixSlashes(mSceneToLoad);
         }
+        // The program's own path is no file the user named, and an option
+        // names none.
+        if (!scene && i > 0 && argv[i][0] != '-' && mNotAScene.empty())
+            mNotAScene = argv[i];
     }
 }
 
@@ -49,6 +55,12 @@ void Corvane::init(GraphicsWindow& window)
         StartupTimes::enter(StartupTimes::PHASE_SCENE_READ);
         mEditor->loadScene(mSceneToLoad.c_str());
         mSceneToLoad.clear();
+    }
+    if (!mNotAScene.empty()) {
+        Log::error("%s is not a scene file; a model is brought in with File > Import Mesh", mNotAScene.c_str());
+        OpenFailureBox::show(OpenFailureBox::KIND_SCENE, mNotAScene,
+                             "it is not a scene file. To bring a model into the scene, use File > Import Mesh");
+        mNotAScene.clear();
     }
     StartupTimes::enter(StartupTimes::PHASE_FIRST_RENDER);
 }

@@ -19,11 +19,13 @@ public:
 
     // Before any window exists: makes the per-user folders, opens the log
     // there and remembers the first argument (the program path included)
-    // that names a scene file, to be opened once the window is up.
+    // that names a scene file, to be opened once the window is up, and the
+    // first file named after the program's path that is not one.
     void boot(int argc, char** argv);
     // With the render device created and the GL context current: the clock,
     // the GUI renderer, the shader cache's listing, the editor, then the
-    // scene boot remembered.
+    // scene boot remembered; a file that is not a scene is not opened, and
+    // a box says so and how a model comes in.
     void init(GraphicsWindow& window);
     // Once per frame, the input finalised: follows the window's size, ticks
     // the clock, reads the frame's last input record as readInput does,
@@ -53,6 +55,7 @@ public:
 
 private:
     std::string mSceneToLoad;
+    std::string mNotAScene;
     // Held by the GUI as its root for the rest of the process.
     Editor* mEditor = nullptr;
 };

@@ -32,7 +32,6 @@
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
-#include "corvane/platform/shell/WorkingFolder.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
@@ -495,8 +494,9 @@ void MainMenu::openHelp(const char* url)
         FileSystem::launchURL(url);
         return;
     }
-    // The build copies the README beside the program; the folder is absolute.
-    FileSystem::launchFile((WorkingFolder::getProgramFolder() + "README.md").c_str());
+    // The README lies beside the data, which the working folder holds: the
+    // build copies it there, and an install puts it in share/corvane.
+    FileSystem::launchFile((std::string(FileSystem::getAppDirectory()) + "/README.md").c_str());
 }
 
 void MainMenu::onHelpTutorials(Control*, void*)

@@ -77,7 +77,9 @@ std::string FilePath::removeFileExtension(const char* path)
 std::string FilePath::makeAbsolutePath(const char* path, const char* base)
 {
     std::string result = path ? path : "";
-    if (!result.empty() && (result[0] == '/' || (result.size() > 1 && result[1] == ':')))
+    // Only a leading slash makes a path absolute here: "c:x.cvscene" is a
+    // file's name like any other.
+    if (!result.empty() && result[0] == '/')
         return result;
     std::string folder = baseOrProject(base);
     if (folder.empty())

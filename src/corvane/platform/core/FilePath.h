@@ -26,7 +26,8 @@ public:
     static std::string removeDirectory(const char* path);
     // The path cut at its first '.'.
     static std::string removeFileExtension(const char* path);
-    // A path relative to base (null: the project folder) made absolute.
+    // A path relative to base (null: the project folder) made absolute; one
+    // that starts with '/' is absolute already.
     static std::string makeAbsolutePath(const char* path, const char* base = nullptr);
     // A path made relative to base (null: the project folder) when the two
     // share a folder; otherwise unchanged.

@@ -24,7 +24,11 @@ bool WorkingFolder::settle(std::vector<std::string>& searched)
 
 bool WorkingFolder::settleFrom(const std::string& programFolder, std::vector<std::string>& searched)
 {
-    searched = {FilePath::getAppDirectory()};
+    // A working folder that cannot be read (removed since) holds nothing.
+    const std::string working = FilePath::getAppDirectory();
+    searched.clear();
+    if (!working.empty())
+        searched.push_back(working);
     if (!programFolder.empty()) {
         for (const char* place : sProgramPlaces)
             searched.push_back(FilePath::makeAbsolutePath(place, programFolder.c_str()));

@@ -38,6 +38,11 @@ const char* TangentGenerator::getMethodName(int method)
     return method >= 0 && method < 4 ? sTangentSpaceNames[method] : nullptr;
 }
 
+bool TangentGenerator::isMethod(int method)
+{
+    return method == TANGENT_METHOD_FROM_FILE || getMethodName(method) != nullptr;
+}
+
 SmartReference<Mesh> TangentGenerator::generateForImport(int method, const SmartReference<Mesh>& mesh)
 {
     if (!canGenerate(mesh))

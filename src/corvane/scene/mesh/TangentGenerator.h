@@ -39,6 +39,9 @@ public:
     static SmartReference<TangentGenerator> create(int method);
     // The display name of methods 0 to 3, null for any other number.
     static const char* getMethodName(int method);
+    // Whether a mesh may hold the number as its method: one of the four, or
+    // TANGENT_METHOD_FROM_FILE.
+    static bool isMethod(int method);
     // The frame a model reader gives a mesh it made: the mesh with its frame
     // by the method, or null when it lacks what every method reads (a group
     // whose every face was dropped). Memory that runs out throws

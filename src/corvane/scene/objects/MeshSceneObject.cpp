@@ -183,6 +183,14 @@ void MeshSceneObject::read(Serializer& in)
         block.read(sHasMeshField, &hasMesh, 1);
         block.read(sMaterialField, &materialName, 1);
     }
+    // A number no method has would leave the object's "Tangent Space" box
+    // blank and its frame's reading unknown.
+    if (!TangentGenerator::isMethod(tangentMethod)) {
+        Log::error("mesh object \"%s\" names tangent method %d, which does not exist: it reads as \"%s\"",
+                   mName.c_str(), int(tangentMethod),
+                   TangentGenerator::getMethodName(TangentGenerator::TANGENT_METHOD_BUILTIN));
+        tangentMethod = TangentGenerator::TANGENT_METHOD_BUILTIN;
+    }
     mRenderable.mTangentMethod = tangentMethod;
     if (!hasMesh)
         return;
