@@ -11,5 +11,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return corvane_fuzz::fuzzModelReader(vesk::OBJReader::read, corvane_fuzz::wholeWithFrame, data, size);
+    const auto read = [](vesk::Stream& stream, int method, std::vector<vesk::NamedMesh>& out) {
+        return vesk::OBJReader::read(stream, method, out);
+    };
+    return corvane_fuzz::fuzzModelReader(read, corvane_fuzz::wholeWithFrame, data, size);
 }

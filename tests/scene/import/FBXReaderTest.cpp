@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -483,8 +484,9 @@ TEST_F(FBXReaderTest, ATransformThatIsNotFiniteIsLeftOutNamedInTheLog)
 }
 
 // A face that reaches a position that is not finite is dropped, as the OBJ
-// reader drops it: the triangle's node then has nothing to give.
-TEST_F(FBXReaderTest, AFaceAtAPositionThatIsNotFiniteIsDropped)
+// reader drops it, and counted in its mesh's line: the triangle's node then
+// has nothing to give but the line.
+TEST_F(FBXReaderTest, AFaceAtAPositionThatIsNotFiniteIsDroppedAndCounted)
 {
     const struct {
         const char* positions;
@@ -497,11 +499,44 @@ TEST_F(FBXReaderTest, AFaceAtAPositionThatIsNotFiniteIsDropped)
         SCOPED_TRACE(c.positions);
         const std::string path = mFolder.file("corners.dae");
         corvane_test::writeWholeFile(path, corvane_test::colladaTriangle({}, c.positions));
+        LogRecorder log;
         const std::vector<NamedMesh> out = readPath(path);
         ASSERT_EQ(out.size(), c.meshes);
         for (const NamedMesh& named : out)
             for (const float value : channelOf(named.mesh, Mesh::ATTRIB_POSITION))
                 EXPECT_TRUE(std::isfinite(value));
+        EXPECT_EQ(log.contains("mesh 'n': 1 triangles at a position that is not finite left out"), c.meshes == 0);
+    }
+}
+
+// A 3D Studio square with a third triangle at a corner that is not finite:
+// the library makes the normals itself, those around that corner not
+// finite, so the mesh's one line tells both what was replaced and the
+// triangle left out, whatever the tangent method.
+TEST_F(FBXReaderTest, A3DStudioCornerThatIsNotFiniteIsToldWithTheValuesReplaced)
+{
+    MeshRecipe recipe;
+    recipe.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, std::numeric_limits<float>::infinity(), 2, 0};
+    recipe.faces = {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}};
+    const std::string path = exportScene(*makeScene(recipe), "3ds", "corner.3ds");
+    for (int method = 0; method < 4; ++method) {
+        SCOPED_TRACE(method);
+        LogRecorder log;
+        const std::vector<NamedMesh> out = readPath(path, method);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].mesh->mIndexCount, 6u);
+        for (unsigned channel = 0; channel < Mesh::ATTRIB_COUNT; ++channel)
+            for (const float value : channelOf(out[0].mesh, channel))
+                ASSERT_TRUE(std::isfinite(value)) << channel;
+        std::vector<std::string> told;
+        for (const std::string& line : log.lines())
+            if (line.rfind("mesh '", 0) == 0)
+                told.push_back(line);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(" values that are not finite replaced, 1 triangles at a position that is not finite "
+                               "left out"),
+                  std::string::npos)
+            << told[0];
     }
 }
 

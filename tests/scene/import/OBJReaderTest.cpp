@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -266,14 +267,21 @@ TEST(OBJReader, LongLinesOfZerosAreReadInOnePassThroughTheFirstBuffer)
 }
 
 // Numbers beyond the float range: the faces that use such a position are
-// skipped like a bad index, and the bounds stay finite.
+// skipped like a bad index, and the bounds stay finite. The triangles so
+// left out are counted, for the mesh's line; a group left with none tells
+// them at once.
 TEST(OBJReader, PositionsThatAreNotFiniteAreInvalid)
 {
     const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     for (const char* far : {"v 1e39 0 0\n", "v 0 -1e39 0\n", "v 0 0 1e400\n", "v 0 0 -99e99999\n"}) {
-        const std::vector<NamedMesh> out = readOBJ(three + far + "f 1 2 3\nf 1 2 4\nf 4 2 3\n");
+        corvane_test::LogRecorder log;
+        const std::vector<NamedMesh> out =
+            readOBJ(three + far + "f 1 2 3\nf 1 2 4\nf 4 2 3\ng gone\nf 4 3 2\n");
         ASSERT_EQ(out.size(), 1u) << far;
         EXPECT_EQ(out[0].mesh->mIndexCount, 3u) << far;
+        EXPECT_EQ(out[0].trianglesLeftOut, 2u) << far;
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"mesh 'gone': 1 triangles at a position that is not finite left out"});
         for (float value : channelOf(out[0].mesh, Mesh::ATTRIB_POSITION))
             EXPECT_TRUE(std::isfinite(value)) << far;
         float minimum[3], maximum[3];
@@ -281,6 +289,92 @@ TEST(OBJReader, PositionsThatAreNotFiniteAreInvalid)
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_TRUE(std::isfinite(minimum[axis]) && std::isfinite(maximum[axis])) << far;
     }
+}
+
+// Exporters write a value that is not finite as a word, in C's spellings
+// or the older Windows ones: in a position, texture coordinate or normal,
+// each is read as the value it names, and the numbers after it keep their
+// places. A position so read is no place for a face (its triangle is left
+// out and counted); a texture coordinate or normal reaches the mesh as it
+// is, for the importer to settle.
+TEST(OBJReader, WordsForValuesThatAreNotFiniteAreReadAsThoseValues)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* spelled;
+        float value;
+    } words[] = {
+        {"nan", NAN},        {"-nan", NAN},         {"NaN", NAN},       {"+NAN", NAN},      {"-nan(ind)", NAN},
+        {"nan(snan)", NAN},  {"1.#IND", NAN},       {"-1.#IND", NAN},   {"1.#QNAN", NAN},   {"1.#QNAN0", NAN},
+        {"-1.#IND00", NAN},  {"1.#snan", NAN},      {"inf", inf},       {"+inf", inf},      {"INF", inf},
+        {"infinity", inf},   {"Infinity", inf},     {"1.#INF", inf},    {"1.#INF00", inf},  {"-inf", -inf},
+        {"-Infinity", -inf}, {"-1.#INF", -inf},     {"-1.#INF00", -inf}, {"-INF", -inf},
+    };
+    const auto same = [](float got, float expected) {
+        return std::isnan(expected) ? std::isnan(got) : got == expected;
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.spelled);
+        const std::string word = w.spelled;
+        const std::vector<NamedMesh> out =
+            readOBJ("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 " + word + " 0.5\nvt " + word + " 0.75\nvn 0.5\t" + word +
+                    " 1\r\nf 1/1/1 2/1/1 3/1/1\nf 2/1/1 4/1/1 3/1/1\n");
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].mesh->mIndexCount, 3u);
+        EXPECT_EQ(out[0].trianglesLeftOut, 1u);
+        const std::vector<float> uv = channelOf(out[0].mesh, Mesh::ATTRIB_TEXCOORD0);
+        ASSERT_EQ(uv.size(), 8u) << "the fourth vertex stays, unplaced";
+        EXPECT_TRUE(same(uv[0], w.value)) << uv[0];
+        EXPECT_EQ(uv[1], 0.75f);
+        const std::vector<float> n = channelOf(out[0].mesh, Mesh::ATTRIB_NORMAL);
+        ASSERT_EQ(n.size(), 12u);
+        EXPECT_EQ(n[0], 0.5f);
+        EXPECT_TRUE(same(n[1], w.value)) << n[1];
+        EXPECT_EQ(n[2], 1.0f);
+    }
+}
+
+// Any other text where a number stands would give the numbers after it the
+// wrong places: the file is damaged there, and the read fails naming the
+// line. What follows the numbers a line needs is not read.
+TEST(OBJReader, OtherTextWhereANumberStandsDamagesItsLine)
+{
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const struct {
+        const char* what;
+        std::string text;
+        uint64_t line;
+    } cases[] = {
+        {"a stray word in a position", three + "v 1 x 0.5\nf 1 2 3\n", 4},
+        {"a word in a texture coordinate", "vt 0.5 abc\n" + three, 1},
+        {"a word in a normal", three + "vn 0 0 one\n", 4},
+        {"decimal commas", "v 1,5 2,5 3,5\n", 1},
+        {"two signs", three + "f 1 2 3\nv +-1 2 3\n", 5},
+        {"an exponent without its number", "v 1 e5 0\n", 1},
+        {"a word for no value running on", three + "vn nanx 0 1\n", 4},
+        {"a longer word", "v infinite 0 0\n", 1},
+        {"an unclosed detail", three + "vn nan(ind 0 1\n", 4},
+        {"a Windows form that names nothing", "vt 1.#XYZ 0\n", 1},
+        {"after CR LF lines and a comment", "# made by hand\r\n" + std::string("v 0 0 0\r\n") + "\r\nv 0 0 #\r\n", 4},
+        {"on the last line, without its end", three + "vn 0 1 ?", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryReadStream stream(c.text.data(), int64_t(c.text.size()));
+        std::vector<NamedMesh> out;
+        ImportFailure refusal;
+        corvane_test::LogRecorder log;
+        EXPECT_FALSE(OBJReader::read(stream, 0, out, &refusal));
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(refusal.reason, ImportFailure::REASON_DAMAGED_LINE);
+        EXPECT_EQ(uint64_t(refusal.error), c.line);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"cannot read obj file, line " + std::to_string(c.line) +
+                                                        " is damaged: text stands where a number should"});
+    }
+    const std::vector<NamedMesh> after = readOBJ("v 0 0 0 1 more\nv 1 0 0 w\nv 0 1 0\t# comment\n"
+                                                 "vt 0.5 0.5 nan words\nvn 0 0 1 inf\nf 1/1/1 2/1/1 3/1/1\n");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(channelOf(after[0].mesh, Mesh::ATTRIB_POSITION), (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
 }
 
 // Ten thousand differently named groups once cost megabytes each.

@@ -46,12 +46,22 @@ std::vector<float> withValue(std::vector<float> values, size_t at, float value)
     return values;
 }
 
+NamedMesh named(const SmartReference<Mesh>& mesh, const char* name, int method)
+{
+    NamedMesh named;
+    named.name = name;
+    named.mesh = mesh;
+    named.tangentMethod = method;
+    return named;
+}
+
 // Every value a reader may leave that is not finite is replaced, whatever
 // the channel and however it is not finite: a normal from its faces (the
 // square faces +Z), a texture coordinate by 0, a colour component by 1,
 // a tangent frame made again around the normals; a vertex at a position
 // that is not finite loses its triangles and edges. One line per mesh
-// counts what was replaced; a mesh without such values is left as it is.
+// counts what was replaced and the triangles left out; a mesh without such
+// values is left as it is.
 TEST(FiniteMeshValues, EveryValueThatIsNotFiniteIsReplacedAndCounted)
 {
     const std::vector<float> normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
@@ -88,9 +98,10 @@ TEST(FiniteMeshValues, EveryValueThatIsNotFiniteIsReplacedAndCounted)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SmartReference<Mesh> mesh = square({c.channel});
+        NamedMesh part = named(square({c.channel}), "part", c.method);
         corvane_test::LogRecorder log;
-        EXPECT_EQ(FiniteMeshValues::settle(mesh, "part", c.method), c.replaced);
+        EXPECT_EQ(FiniteMeshValues::settle(part), c.replaced);
+        const SmartReference<Mesh>& mesh = part.mesh;
         for (unsigned channel = 0; channel < Mesh::ATTRIB_COUNT; ++channel)
             for (const float value : channelOf(mesh, channel))
                 ASSERT_TRUE(std::isfinite(value)) << channel;
@@ -100,8 +111,44 @@ TEST(FiniteMeshValues, EveryValueThatIsNotFiniteIsReplacedAndCounted)
             EXPECT_NEAR(got[i], c.expected[i], 1e-5f) << i;
         EXPECT_EQ(mesh->mIndexCount, c.indices);
         EXPECT_EQ(mesh->mWireframeIndexCount, c.indices == 6 ? 10u : 6u);
-        const std::string line = "mesh 'part': " + std::to_string(c.replaced) + " values that are not finite replaced";
+        const std::string line = "mesh 'part': " + std::to_string(c.replaced) + " values that are not finite replaced" +
+                                 (c.indices == 3 ? ", 1 triangles at a position that is not finite left out" : "");
         EXPECT_EQ(log.lines(), c.replaced ? std::vector<std::string>{line} : std::vector<std::string>{});
+    }
+}
+
+// The triangles a reader left out before (for a position that is not
+// finite: it never made the vertex) are told in the mesh's one line, with
+// those dropped here, once: a mesh settled again says nothing more.
+TEST(FiniteMeshValues, TheLineCountsTheTrianglesLeftOutByTheReaderAndHere)
+{
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const struct {
+        const char* what;
+        uint64_t byReader;
+        std::vector<float> positions;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"nothing", 0, positions, {}},
+        {"by the reader alone", 4, positions,
+         {"mesh 'part': 4 triangles at a position that is not finite left out"}},
+        {"by the reader and here", 2, withValue(positions, 10, sNaN),
+         {"mesh 'part': 1 values that are not finite replaced, 3 triangles at a position that is not finite left "
+          "out"}},
+        {"here, the vertex both triangles share", 0, withValue(positions, 0, sInf),
+         {"mesh 'part': 1 values that are not finite replaced, 2 triangles at a position that is not finite left "
+          "out"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NamedMesh part = named(square({{Mesh::ATTRIB_POSITION, 3, c.positions}}), "part", 0);
+        part.trianglesLeftOut = c.byReader;
+        corvane_test::LogRecorder log;
+        FiniteMeshValues::settle(part);
+        EXPECT_EQ(log.lines(), c.lines);
+        EXPECT_EQ(part.trianglesLeftOut, 0u);
+        FiniteMeshValues::settle(part);
+        EXPECT_EQ(log.lines(), c.lines) << "told once";
     }
 }
 
@@ -112,7 +159,8 @@ TEST(FiniteMeshValues, ANormalMadeAgainComesFromItsFaces)
     const SmartReference<Mesh> mesh =
         makeMesh(5, {0, 1, 2, 0, 3, 1}, {{Mesh::ATTRIB_POSITION, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 7, 7, 7}},
                                          {Mesh::ATTRIB_NORMAL, 3, std::vector<float>(15, sNaN)}});
-    FiniteMeshValues::settle(mesh, "corner", TangentGenerator::TANGENT_METHOD_FROM_FILE);
+    NamedMesh corner = named(mesh, "corner", TangentGenerator::TANGENT_METHOD_FROM_FILE);
+    FiniteMeshValues::settle(corner);
     const std::vector<float> normals = channelOf(mesh, Mesh::ATTRIB_NORMAL);
     const float half = std::sqrt(0.5f);
     const std::vector<float> expected = {0, half, half, 0, half, half, 0, 0, 1, 0, 1, 0, 0, 0, 1};

@@ -24,6 +24,7 @@
 #include "scene/MeshFixtures.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/BufferRefusal.h"
+#include "support/CrashingModels.h"
 #include "support/LogRecorder.h"
 #include "support/MeshListRefusal.h"
 #include "support/TestStreams.h"
@@ -365,6 +366,10 @@ TEST_F(ModelLoaderGL, BrokenFilesGiveNothingButAnOBJWithoutFacesGivesAnEmptyGrou
         ModelLoader::readFile(writeFile("comments.obj", "# nothing\n").c_str(), mScene.get(), 0);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->mChildren.empty());
+    ImportFailure failure;
+    EXPECT_FALSE(ModelLoader::readFile(writeFile("damaged.obj", "v 0 0 0\nv 1 x 0\nv 0 1 0\nf 1 2 3\n").c_str(),
+                                       mScene.get(), 0, &failure));
+    EXPECT_EQ(failure.describe(), "the file is damaged: line 2 holds text where a number should be");
 }
 
 // Lets the given number of renderables into the scene, then fails as an
@@ -539,6 +544,8 @@ TEST_F(ModelLoaderGL, NoValueThatIsNotFiniteReachesAMeshWhateverTheFormat)
                                                  "1 nan 1 1 1 1 1 1 1 1 inf 1")),
          true},
         {writeFile("normals.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1e39\nvn 0 1e39 1\nf 1/1/1 2/1/1 3/1/1\n"), true},
+        {writeFile("words.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt -nan(ind) 1\nvn nan 0 1\nf 1/1/1 2/1/1 3/1/1\n"), true},
+        {writeFile("nan.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn nan nan nan\nf 1//1 2//1 3//1\n"), true},
         {writeFile("normals.mesh", meshFileTriangle({0, 0, 1, nan, nan, nan, 0, 0, 1})), true},
     };
     for (const auto& c : cases) {
@@ -559,6 +566,63 @@ TEST_F(ModelLoaderGL, NoValueThatIsNotFiniteReachesAMeshWhateverTheFormat)
         for (const std::string& line : log.lines())
             counted = counted || line.find("values that are not finite replaced") != std::string::npos;
         EXPECT_EQ(counted, c.replaced);
+    }
+}
+
+// A triangle at a position that is not finite is left out of its mesh,
+// whichever reader made it, and the mesh's one line in the log counts it
+// (the import library's runs in the reader program and reaches ours): a
+// mesh left with no triangle is told too.
+TEST_F(ModelLoaderGL, TrianglesAtAPositionThatIsNotFiniteAreCountedWhateverTheFormat)
+{
+    const struct {
+        std::string path;
+        std::string line;
+        size_t meshes;
+    } cases[] = {
+        {writeFile("corner.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -inf 2 0\nf 1 2 3 4\nf 2 5 3\nf 5 3 4\n"),
+         "mesh 'mesh': 2 triangles at a position that is not finite left out", 1},
+        {writeFile("corner.dae", corvane_test::colladaTriangle({}, "0 0 0 1 0 0 0 1 nan")),
+         "mesh 'n': 1 triangles at a position that is not finite left out", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogRecorder log;
+        const SmartReference<SceneObject> group = ModelLoader::readFile(c.path.c_str(), mScene.get(), 0);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->mChildren.size(), c.meshes);
+        EXPECT_TRUE(log.contains(c.line));
+    }
+}
+
+// A normal made again for a value that is not finite brings a tangent frame
+// made again around it, by the mesh's own tangent method, stored with the
+// mesh: the same frame as that of the same mesh with good normals. The
+// square's texture runs along -Y, so that no frame made only perpendicular
+// to the normal passes for it.
+TEST_F(ModelLoaderGL, TheFrameMadeAgainAroundNormalsMadeAgainIsStored)
+{
+    const std::string square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 0 1\nvt 1 1\nvt 1 0\n";
+    const std::string faces = "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
+    const std::string good = writeFile("good.obj", square + "vn 0 0 1\n" + faces);
+    for (const char* normal : {"nan nan nan", "0 1e39 1", "0 0 inf"}) {
+        const std::string bad = writeFile("bad.obj", square + "vn " + normal + "\n" + faces);
+        for (int method = 0; method < 4; ++method) {
+            SCOPED_TRACE(std::string(normal) + ", method " + std::to_string(method));
+            const SmartReference<SceneObject> expected = ModelLoader::readFile(good.c_str(), mScene.get(), method);
+            const SmartReference<SceneObject> made = ModelLoader::readFile(bad.c_str(), mScene.get(), method);
+            ASSERT_TRUE(expected && made);
+            ASSERT_EQ(made->mChildren.size(), 1u);
+            const SmartReference<Mesh>& want = static_cast<const MeshSceneObject&>(*expected->mChildren[0]).mMesh;
+            const SmartReference<Mesh>& got = static_cast<const MeshSceneObject&>(*made->mChildren[0]).mMesh;
+            for (unsigned channel : {Mesh::ATTRIB_POSITION, Mesh::ATTRIB_NORMAL, Mesh::ATTRIB_TANGENT,
+                                     Mesh::ATTRIB_BITANGENT}) {
+                const std::vector<float> wanted = channelOf(want, channel), values = channelOf(got, channel);
+                ASSERT_EQ(values.size(), wanted.size()) << channel;
+                for (size_t i = 0; i < values.size(); ++i)
+                    EXPECT_NEAR(values[i], wanted[i], 1e-5f) << "channel " << channel << ", value " << i;
+            }
+        }
     }
 }
 

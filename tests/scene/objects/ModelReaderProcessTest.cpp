@@ -192,7 +192,8 @@ TEST_F(ModelReaderProcessTest, AnAbsurdCountLeavesTheFilesOtherMeshes)
 // The library's own reports of what it skipped or left out of a file it
 // read on reach the log, a line each, and the import keeps what came: a
 // node whose geometry is missing, UVs mapped in a way the library does not
-// take. A file that makes it say the same without end leaves a bounded log.
+// take. A file that makes it say the same without end, with other numbers,
+// leaves one line with its count.
 TEST_F(ModelReaderProcessTest, WhatTheLibrarySaysItLeftOutIsLogged)
 {
     const auto missing = [](int nodes) {
@@ -212,7 +213,8 @@ TEST_F(ModelReaderProcessTest, WhatTheLibrarySaysItLeftOutIsLogged)
         {"missing.dae", missing(1), {"n"}, "Collada: Unable to find geometry for ID \"gone0\". Skipping."},
         {"edges.fbx", corvane_test::fbxWithUVMapping("ByEdge"), {"lid", "body"},
          "FBX: ignoring vertex data channel, access type not implemented: ByEdge,Direct"},
-        {"flood.dae", missing(1000), {"n"}, "985 more of the import library's words left out"},
+        {"flood.dae", missing(1000), {"n"},
+         "Collada: Unable to find geometry for ID \"gone0\". Skipping. (1000 times, numbers differing)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,17 +76,31 @@ bool finite(const aiVector3D& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Whether a face can be used: at least three corners, each a vertex of its
-// mesh at a finite position (a face that reaches past the float range has
-// no place to be drawn or framed).
-bool usable(const aiFace& face, const aiMesh& mesh)
+// Whether a face has at least three corners, each a vertex of its mesh.
+bool whole(const aiFace& face, const aiMesh& mesh)
 {
     if (face.mNumIndices < 3 || !face.mIndices)
         return false;
     for (unsigned k = 0; k < face.mNumIndices; ++k)
-        if (face.mIndices[k] >= mesh.mNumVertices || (mesh.mVertices && !finite(mesh.mVertices[face.mIndices[k]])))
+        if (face.mIndices[k] >= mesh.mNumVertices)
             return false;
     return true;
+}
+
+// Whether every corner of a whole face stands at a finite position.
+bool atFinitePositions(const aiFace& face, const aiMesh& mesh)
+{
+    for (unsigned k = 0; mesh.mVertices && k < face.mNumIndices; ++k)
+        if (!finite(mesh.mVertices[face.mIndices[k]]))
+            return false;
+    return true;
+}
+
+// Whether a face can be used: whole, at finite positions (a face that
+// reaches past the float range has no place to be drawn or framed).
+bool usable(const aiFace& face, const aiMesh& mesh)
+{
+    return whole(face, mesh) && atFinitePositions(face, mesh);
 }
 
 } // namespace
@@ -167,47 +181,68 @@ private:
         return index < mScene.mNumMeshes && mScene.mMeshes ? mScene.mMeshes[index] : nullptr;
     }
 
+    // The mesh is settled here, in the reader, where the triangles left out
+    // for positions that are not finite are known: its line tells both.
     void visit(const aiNode& node, const matrix& transform, std::vector<NamedMesh>& out)
     {
-        if (node.mNumMeshes == 0 || !sizes(node))
-            return;
-        reset();
-        for (unsigned i = 0; i < node.mNumMeshes; ++i)
-            if (const aiMesh* mesh = meshOf(node, i))
-                addMesh(*mesh);
-        SmartReference<Mesh> mesh = build();
-        if (!mesh)
+        if (node.mNumMeshes == 0)
             return;
         NamedMesh named;
         named.name = node.mName.C_Str();
         named.transform = transform;
+        if (sizes(node)) {
+            reset();
+            for (unsigned i = 0; i < node.mNumMeshes; ++i)
+                if (const aiMesh* mesh = meshOf(node, i))
+                    addMesh(*mesh);
+            named.mesh = build();
+        }
+        named.trianglesLeftOut = mTrianglesLeftOut;
+        if (named.mesh)
+            frame(named);
+        if (named.mesh)
+            out.push_back(std::move(named));
+        else if (!mOutOfMemory)
+            FiniteMeshValues::tell(named.name.c_str(), 0, named.trianglesLeftOut);
+    }
+
+    // The file's frame, or one the tangent method makes (which may give
+    // no mesh); the mesh settled either way.
+    void frame(NamedMesh& named) const
+    {
         if (mTangents && mBinormals) {
             // A value that is not finite is settled while the faces are
             // here, before a bad axis of the file's frame is made usable: a
             // normal is then made again from its faces, not set to an axis.
-            FiniteMeshValues::settle(mesh, named.name.c_str(), TangentGenerator::TANGENT_METHOD_FROM_FILE);
-            MeshEditor::sanitizeTangentSpace(mesh);
             named.tangentMethod = TangentGenerator::TANGENT_METHOD_FROM_FILE;
+            FiniteMeshValues::settle(named);
+            MeshEditor::sanitizeTangentSpace(named.mesh);
         } else {
-            mesh = TangentGenerator::generateForImport(mTangentMethod, mesh);
             named.tangentMethod = mTangentMethod;
+            named.mesh = TangentGenerator::generateForImport(mTangentMethod, named.mesh);
+            FiniteMeshValues::settle(named);
         }
-        named.mesh = mesh;
-        if (mesh)
-            out.push_back(std::move(named));
     }
 
-    // The counts the node's faces make, within the mesh limit.
+    // The counts the node's faces make, within the mesh limit, and the
+    // triangles of the faces left out for a position that is not finite.
     bool sizes(const aiNode& node)
     {
         uint64_t corners = 0, triangles = 0;
+        mTrianglesLeftOut = 0;
         for (unsigned i = 0; i < node.mNumMeshes; ++i) {
             const aiMesh* mesh = meshOf(node, i);
-            for (unsigned f = 0; mesh && mesh->mFaces && f < mesh->mNumFaces; ++f)
-                if (usable(mesh->mFaces[f], *mesh)) {
-                    corners += mesh->mFaces[f].mNumIndices;
-                    triangles += mesh->mFaces[f].mNumIndices - 2;
+            for (unsigned f = 0; mesh && mesh->mFaces && f < mesh->mNumFaces; ++f) {
+                const aiFace& face = mesh->mFaces[f];
+                if (!whole(face, *mesh))
+                    continue;
+                if (!atFinitePositions(face, *mesh)) {
+                    mTrianglesLeftOut += face.mNumIndices - 2;
+                    continue;
                 }
+                corners += face.mNumIndices;
+                triangles += face.mNumIndices - 2;
+            }
         }
         if (corners == 0)
             return false;
@@ -360,6 +395,7 @@ private:
     std::vector<uint32_t> mCorners;
     HashTable<uint32_t, HashTableKeyInt, 16384> mTable;
     unsigned mSets = 0;
+    uint64_t mTrianglesLeftOut = 0;
     bool mNormals = false, mTangents = false, mBinormals = false, mColours = false;
     bool mOutOfMemory = false;
 };

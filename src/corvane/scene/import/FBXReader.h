@@ -12,11 +12,13 @@ namespace vesk {
 // node tree is flattened: every node with meshes becomes one mesh, named
 // after the node, whose transform is the node's global transform (for a
 // node whose global transform is not finite, its parent's: only the node's
-// own transform is left out, with NamedMesh::settleTransform's line). Faces that reach a position that
-// is not finite are dropped. Corners with the same values become one
-// vertex; quads are split on their shorter diagonal, larger polygons by
-// fan. Whatever the library returns is checked before use, and nothing it
-// throws leaves here. Its log lines name the format by the path's extension.
+// own transform is left out, with NamedMesh::settleTransform's line). Faces
+// that reach a position that is not finite are dropped; each mesh is
+// settled here (FiniteMeshValues), its line counting them. Corners with the
+// same values become one vertex; quads are split on their shorter diagonal,
+// larger polygons by fan. Whatever the library returns is checked before
+// use, and nothing it throws leaves here. Its log lines name the format by
+// the path's extension.
 class FBXReader
 {
 public:

@@ -13,6 +13,11 @@ std::string seconds(int milliseconds)
     return StringFormat::text("%g", milliseconds / 1000.0);
 }
 
+std::string line(int number)
+{
+    return std::to_string(number);
+}
+
 std::string status(int status)
 {
     return status < 0 ? "it did not start" : "status " + std::to_string(status);
@@ -40,6 +45,7 @@ const struct
     {"part of the file could not be read for lack of memory", nullptr, ""},
     {"part of the file could not be read: it asks for more memory than any machine could give, so it is damaged", nullptr,
      ""},
+    {"the file is damaged: line ", line, " holds text where a number should be"},
 };
 
 } // namespace

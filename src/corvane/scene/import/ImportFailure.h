@@ -8,7 +8,8 @@ namespace vesk {
 // Why a model file brought nothing into a scene: the step that refused it
 // and, for a file that could not be opened, the system's errno read right
 // after the open; for the model reader program, the signal that stopped it,
-// the time limit it passed (milliseconds) or the status it exited with. Or,
+// the time limit it passed (milliseconds) or the status it exited with; for
+// a text file damaged at a line, the line's number. Or,
 // for an import that brought what it could (REASON_PART_MEMORY,
 // REASON_PART_DAMAGED), why the rest was left out, with the import
 // library's own warnings and errors where it gave any.
@@ -28,6 +29,7 @@ struct ImportFailure
         REASON_READER_FAILED,
         REASON_PART_MEMORY,
         REASON_PART_DAMAGED,
+        REASON_DAMAGED_LINE,
         REASON_COUNT
     };
 

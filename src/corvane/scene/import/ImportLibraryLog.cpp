@@ -4,6 +4,7 @@
 #include <assimp/Logger.hpp>
 
 #include <cstring>
+#include <string_view>
 
 namespace vesk {
 
@@ -28,6 +29,54 @@ private:
     ImportLibraryLog& mLog;
 };
 
+namespace {
+
+// What the library says that means nothing to a user, in plain words: its
+// stand-in for a message longer than it passes on, and the messages of the
+// exceptions it catches that are only their type's name.
+const struct
+{
+    const char* said;
+    const char* plain;
+} sPlainWords[] = {
+    {"<fixme: long message discarded>", "a message too long to be shown"},
+    {"std::bad_alloc", "not enough memory"},
+    {"std::bad_array_new_length", "a size beyond any machine's memory"},
+};
+// Any other message that is one name from the library's code ("std::...",
+// "vector::reserve") says no more than this.
+const char* const sCodeNameWords = "an error inside the import library";
+
+// The message in plain words: the message itself unless it means nothing
+// to a user.
+std::string_view plainWords(std::string_view message)
+{
+    for (const auto& row : sPlainWords)
+        if (message == row.said)
+            return row.plain;
+    const bool oneWord = message.find_first_of(" \t\r\n") == std::string_view::npos;
+    return oneWord && message.find("::") != std::string_view::npos ? sCodeNameWords : message;
+}
+
+// A byte as a line keeps it.
+char shown(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < ' ' || u == 0x7f ? ' ' : c;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the run of digits that starts at `at`.
+size_t digitsEnd(const char* text, size_t at, size_t length)
+{
+    while (at < length && isDigit(text[at]))
+        ++at;
+    return at;
+}
+
+} // namespace
+
 ImportLibraryLog::ImportLibraryLog()
 {
     // The library owns its logger and deletes it when it is replaced.
@@ -41,29 +90,76 @@ ImportLibraryLog::~ImportLibraryLog()
 
 void ImportLibraryLog::keep(const char* message)
 {
-    size_t length = message ? strnlen(message, sMaxBytes) : 0;
+    size_t said = message ? strnlen(message, sMaxBytes) : 0;
     // The library may end a message with its own line break.
-    while (length > 0 && static_cast<unsigned char>(message[length - 1]) <= ' ')
-        --length;
-    if (length == 0)
+    while (said > 0 && static_cast<unsigned char>(message[said - 1]) <= ' ')
+        --said;
+    if (said == 0)
         return;
-    if (mLines == sMaxLines || length >= sMaxBytes - mBytes) {
+    const std::string_view text = plainWords(std::string_view(message, said));
+    const size_t length = text.size();
+    for (size_t i = 0; i < mLineCount; ++i) {
+        const Match found = match(mLines[i], text);
+        if (found == MATCH_NONE)
+            continue;
+        ++mLines[i].times;
+        mLines[i].numbersDiffer = mLines[i].numbersDiffer || found == MATCH_NUMBERS;
+        return;
+    }
+    if (mLineCount == sMaxLines || length >= sMaxBytes - mBytes) {
         ++mLeftOut;
         return;
     }
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(message[i]);
-        mText[mBytes++] = c < ' ' || c == 0x7f ? ' ' : char(c);
-    }
+    mLines[mLineCount++] = Line{mBytes, length, 1, false};
+    for (size_t i = 0; i < length; ++i)
+        mText[mBytes++] = shown(text[i]);
     mText[mBytes++] = '\n';
-    ++mLines;
+}
+
+// Runs of digits are compared as numbers that may differ; every other byte
+// must be the same.
+ImportLibraryLog::Match ImportLibraryLog::match(const Line& line, std::string_view text) const
+{
+    const char* kept = mText + line.start;
+    const size_t length = text.size();
+    size_t i = 0, j = 0;
+    bool numbersDiffer = false;
+    while (i < line.length && j < length) {
+        if (isDigit(kept[i]) && isDigit(text[j])) {
+            const size_t keptEnd = digitsEnd(kept, i, line.length), textEnd = digitsEnd(text.data(), j, length);
+            numbersDiffer = numbersDiffer || text.substr(j, textEnd - j) != std::string_view(kept + i, keptEnd - i);
+            i = keptEnd;
+            j = textEnd;
+        } else if (kept[i++] != shown(text[j++])) {
+            return MATCH_NONE;
+        }
+    }
+    if (i != line.length || j != length)
+        return MATCH_NONE;
+    return numbersDiffer ? MATCH_NUMBERS : MATCH_SAME;
 }
 
 std::string ImportLibraryLog::words() const
 {
-    std::string words(mText, mBytes);
-    if (mLeftOut != 0)
-        words += std::to_string(mLeftOut) + " more of the import library's words left out\n";
+    std::string words;
+    uint64_t leftOut = mLeftOut;
+    for (size_t i = 0; i < mLineCount; ++i) {
+        const Line& line = mLines[i];
+        std::string shownLine(mText + line.start, line.length);
+        if (line.times > 1)
+            shownLine +=
+                " (" + std::to_string(line.times) + (line.numbersDiffer ? " times, numbers differing)" : " times)");
+        shownLine += '\n';
+        // A count can take the room of a line after it, which is then left
+        // out as a whole.
+        if (words.size() + shownLine.size() > sMaxBytes) {
+            leftOut += line.times;
+            continue;
+        }
+        words += shownLine;
+    }
+    if (leftOut != 0)
+        words += std::to_string(leftOut) + " more of the import library's words left out\n";
     return words;
 }
 

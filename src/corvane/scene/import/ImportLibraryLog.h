@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -12,10 +14,14 @@ namespace vesk {
 // which its severities do not tell apart. Its debug and information
 // messages tell of nothing lost and are not kept. A line keeps no control
 // character (each becomes a blank), so that a name taken from the file
-// cannot start a line of its own. A hostile file can make the library say
-// a great deal: at most sMaxLines lines of sMaxBytes bytes in all are kept,
-// in place, so that keeping them allocates nothing while the library may
-// be running out of memory; what is said beyond is counted.
+// cannot start a line of its own. What means nothing to a user (the type
+// name of an exception the library caught, its stand-in for a message too
+// long for it) is put in plain words. The library may say one thing for
+// every vertex or key of a file: a line said again, or again but for its
+// numbers, is kept once and counted. A hostile file can make the library
+// say a great deal: at most sMaxLines different lines of sMaxBytes bytes in
+// all are kept, in place, so that keeping them allocates nothing while the
+// library may be running out of memory; what is said beyond is counted.
 class ImportLibraryLog
 {
 public:
@@ -27,19 +33,39 @@ public:
     ImportLibraryLog(const ImportLibraryLog&) = delete;
     ImportLibraryLog& operator=(const ImportLibraryLog&) = delete;
 
-    // The kept lines, each ending in a newline, then, when more was said,
-    // the line "N more of the import library's words left out".
+    // The kept lines, each ending in a newline, one said more than once with
+    // its count ("... (86 times)", "... (16 times, numbers differing)"), at
+    // most sMaxBytes bytes of them; then, when more was said, the line "N
+    // more of the import library's words left out".
     std::string words() const;
 
 private:
     class Listener;
 
+    // A kept line: where its text lies, and how often it was said.
+    struct Line
+    {
+        size_t start;
+        size_t length;
+        uint64_t times;
+        bool numbersDiffer;
+    };
+    enum Match
+    {
+        MATCH_NONE,
+        MATCH_SAME,
+        MATCH_NUMBERS
+    };
+
     void keep(const char* message);
+    // Whether the text, as it would be kept, is the line's.
+    Match match(const Line& line, std::string_view text) const;
 
     char mText[sMaxBytes];
+    Line mLines[sMaxLines];
     size_t mBytes = 0;
-    size_t mLines = 0;
-    size_t mLeftOut = 0;
+    size_t mLineCount = 0;
+    uint64_t mLeftOut = 0;
 };
 
 } // namespace vesk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/mesh/BlockArray.h"
+#include "corvane/scene/mesh/FiniteMeshValues.h"
 #include "corvane/scene/mesh/HashTable.h"
 #include "corvane/scene/mesh/MeshEditor.h"
 #include "corvane/scene/mesh/MeshLimits.h"
@@ -152,6 +154,15 @@ struct FirstUse
 };
 constexpr uint32_t sUnclaimed = UINT32_MAX;
 
+// Where the position of a vertex of the mesh being built stands: nowhere
+// (its index names no position), set, or beyond the float range.
+enum Place : uint8_t
+{
+    PLACE_NONE,
+    PLACE_SET,
+    PLACE_NOT_FINITE
+};
+
 struct ObjGroup
 {
     std::string name;
@@ -175,15 +186,86 @@ const double sPowersOfTen[sMaxFractionDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4
                                                      1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                                      1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
-// The next number from p on, leaving p after it; 0 when the line ends first.
-// Long digit strings saturate instead of overflowing.
-float number(const char*& p)
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Whether c would carry on a word or a number's figures.
+bool isWordCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+
+// The words exporters write for values that are not finite, in lower case,
+// each with its value (before the sign): C's "inf", "infinity" and "nan",
+// and, after "1.#", the older Windows forms ("1.#INF", "1.#IND",
+// "1.#QNAN", "1.#SNAN"). A longer word comes before its beginning.
+struct NonFiniteWord
 {
-    while (*p && !isDigit(*p) && *p != '-' && *p != '.')
+    const char* word;
+    float value;
+};
+const NonFiniteWord sWords[] = {{"infinity", HUGE_VALF}, {"inf", HUGE_VALF}, {"nan", NAN}};
+const NonFiniteWord sWindowsWords[] = {{"inf", HUGE_VALF}, {"ind", NAN}, {"qnan", NAN}, {"snan", NAN}};
+
+bool windowsForm(const char* p) { return p[0] == '1' && p[1] == '.' && p[2] == '#'; }
+
+// The row whose word stands at p in any case, with p after it; null when
+// none does.
+template <size_t N>
+const NonFiniteWord* spelled(const char*& p, const NonFiniteWord (&words)[N])
+{
+    for (const NonFiniteWord& row : words) {
+        size_t k = 0;
+        while (row.word[k] && (p[k] | 0x20) == row.word[k])
+            ++k;
+        if (!row.word[k]) {
+            p += k;
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// A word for a value that is not finite at p (after its sign), with what
+// may follow it as printed: the parenthesised detail of a NaN ("nan(ind)")
+// and the figures after a Windows form ("1.#INF00"). False when the text
+// is no such word or runs on into other letters or figures.
+bool nonFinite(const char*& p, bool negative, float& value)
+{
+    const bool windows = windowsForm(p);
+    if (windows)
+        p += 3;
+    const NonFiniteWord* row = windows ? spelled(p, sWindowsWords) : spelled(p, sWords);
+    if (!row)
+        return false;
+    if (windows) {
+        while (isDigit(*p))
+            ++p;
+    } else if (std::isnan(row->value) && *p == '(') {
         ++p;
-    if (!*p)
-        return 0.0f;
-    const double sign = *p == '-' ? (++p, -1.0) : 1.0;
+        while (isWordCharacter(*p))
+            ++p;
+        if (*p++ != ')')
+            return false;
+    }
+    value = negative ? -row->value : row->value;
+    return !isWordCharacter(*p);
+}
+
+// The number that stands at p after blanks, leaving p after it: a '+' or
+// '-', digits with an optional '.' and fraction digits and an optional 'e'
+// or 'E' exponent, or a word for a value that is not finite (nonFinite). A
+// number missing at the end of the line is 0; a sign alone is 0 too. False
+// when other text stands there: reading on would give the numbers after it
+// the wrong places. Long digit strings saturate instead of overflowing.
+bool number(const char*& p, float& value)
+{
+    while (isBlank(*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (isLetter(*p) || windowsForm(p))
+        return nonFinite(p, negative, value);
+    if (!isDigit(*p) && *p != '.') {
+        value = negative ? -0.0f : 0.0f;
+        return !*p || isBlank(*p);
+    }
     double integer = 0.0;
     for (; isDigit(*p); ++p)
         integer = integer * 10.0 + (*p - '0');
@@ -205,10 +287,20 @@ float number(const char*& p)
             exponent = std::min(exponent * 10 + (*p - '0'), sMaxExponent);
         exponent *= exponentSign;
     }
-    double value = sign * (integer + fraction / sPowersOfTen[fractionDigits]);
-    if (exponent != 0 && value != 0.0 && std::isfinite(value))
-        value *= std::pow(10.0, exponent);
-    return static_cast<float>(value);
+    double result = (negative ? -1.0 : 1.0) * (integer + fraction / sPowersOfTen[fractionDigits]);
+    if (exponent != 0 && result != 0.0 && std::isfinite(result))
+        result *= std::pow(10.0, exponent);
+    value = static_cast<float>(result);
+    return true;
+}
+
+// The first `count` numbers from p on (what follows them is not read).
+bool numbers(const char* p, float* values, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        if (!number(p, values[i]))
+            return false;
+    return true;
 }
 
 // An optional '-' and digits from p on; false when there are no digits.
@@ -261,25 +353,29 @@ public:
         mCurrent = group(sDefaultGroup);
     }
 
-    void read(Stream& stream);
+    // False at the first line that is damaged (lineNumber names it).
+    bool read(Stream& stream);
     void finish(std::vector<NamedMesh>& out);
+    uint64_t lineNumber() const { return mLineNumber; }
 
 private:
-    void line(char* text);
+    bool line(char* text);
     void colours(const char* p);
-    void vertex(const char* text);
+    bool vertex(const char* text);
     void face(const char* p);
     void switchGroup(char* text);
     bool corner(const char*& p, ObjIndex& key);
     uint32_t vertexNumber(const ObjIndex& key);
     void edge(uint32_t from, uint32_t to);
     ObjGroup* group(const std::string& name);
-    SmartReference<Mesh> build(ObjGroup& group);
+    SmartReference<Mesh> build(ObjGroup& group, uint64_t& trianglesLeftOut);
     void fill(ObjGroup& group, Mesh& mesh, bool& normalsFound);
-    void settleTriangles(Mesh& mesh) const;
+    uint64_t settleTriangles(Mesh& mesh) const;
 
     int mTangentMethod;
     bool mFrames;
+    // Of the line being read, counting from 1.
+    uint64_t mLineNumber = 1;
     BlockArray<Vec3, sListBlock> mPositions;
     // One per position.
     BlockArray<FirstUse, sListBlock> mFirstUses;
@@ -291,8 +387,8 @@ private:
     ObjGroup* mCurrent = nullptr;
     std::vector<ObjIndex> mCorners;
     std::vector<uint32_t> mCornerVertices;
-    // Per vertex of the mesh being built: whether its position exists.
-    std::vector<uint8_t> mPlaced;
+    // Per vertex of the mesh being built: where its position stands.
+    std::vector<Place> mPlaced;
 };
 
 // Lines end at LF; the rest of the buffer moves to the front and is topped
@@ -303,7 +399,7 @@ private:
 // that the buffer's bytes already decide is handled as those bytes, and the
 // rest up to its LF is passed over, so a file of zeros or binary bytes
 // costs one pass through the one buffer. The last line needs no LF.
-void OBJReader::Parser::read(Stream& stream)
+bool OBJReader::Parser::read(Stream& stream)
 {
     const size_t maxLine = size_t(std::max<uint64_t>(MeshLimits::getMaxBytes(), sBufferBytes));
     std::vector<char> buffer(sBufferBytes + 1);
@@ -314,15 +410,16 @@ void OBJReader::Parser::read(Stream& stream)
         char* lf = static_cast<char*>(std::memchr(data + scanned, '\n', end - scanned));
         if (lf) {
             *lf = '\0';
-            if (!skipping)
-                line(data + begin);
+            if (!skipping && !line(data + begin))
+                return false;
+            ++mLineNumber;
             skipping = false;
             begin = size_t(lf - data) + 1;
             scanned = begin;
             continue;
         }
         if (ended)
-            return;
+            return true;
         std::memmove(data, data + begin, end - begin);
         end -= begin;
         begin = 0;
@@ -331,7 +428,8 @@ void OBJReader::Parser::read(Stream& stream)
         if (end == capacity && !skipping) {
             if (lineDecided(data, end)) {
                 data[end] = '\0';
-                line(data);
+                if (!line(data))
+                    return false;
                 skipping = true;
             } else if (capacity < maxLine) {
                 buffer.resize(std::min(2 * capacity, maxLine) + 1);
@@ -351,7 +449,7 @@ void OBJReader::Parser::read(Stream& stream)
     }
 }
 
-void OBJReader::Parser::line(char* text)
+bool OBJReader::Parser::line(char* text)
 {
     switch (text[0]) {
     case '#':
@@ -359,8 +457,7 @@ void OBJReader::Parser::line(char* text)
             colours(text + 6);
         break;
     case 'v':
-        vertex(text);
-        break;
+        return vertex(text);
     case 'f':
         face(text + 1);
         break;
@@ -371,6 +468,7 @@ void OBJReader::Parser::line(char* text)
     default:
         break;
     }
+    return true;
 }
 
 // Groups of eight hexadecimal digits back to back; the first other
@@ -389,29 +487,29 @@ void OBJReader::Parser::colours(const char* p)
 }
 
 // "vn" and "vt" lines; any other 'v' line whose second character is a
-// letter ("vp" parameter-space vertices) is no position.
-void OBJReader::Parser::vertex(const char* text)
+// letter ("vp" parameter-space vertices) is no position. False when text
+// stands where one of the line's numbers should.
+bool OBJReader::Parser::vertex(const char* text)
 {
     const char kind = text[1];
-    const char* p = text + 2;
     if (kind == 'n') {
         Vec3 normal;
-        for (float& value : normal.v)
-            value = number(p);
+        if (!numbers(text + 2, normal.v, 3))
+            return false;
         mNormals.push_back(normal);
     } else if (kind == 't') {
         Vec2 texCoord;
-        for (float& value : texCoord.v)
-            value = number(p);
+        if (!numbers(text + 2, texCoord.v, 2))
+            return false;
         mTexCoords.push_back(texCoord);
     } else if (!isLetter(kind)) {
-        p = text + 1;
         Vec3 position;
-        for (float& value : position.v)
-            value = number(p);
+        if (!numbers(text + 1, position.v, 3))
+            return false;
         mPositions.push_back(position);
         mFirstUses.push_back(FirstUse{sAbsent, sAbsent, sUnclaimed, 0});
     }
+    return true;
 }
 
 // position[/texcoord[/normal]] or position//normal. A texture coordinate or
@@ -537,24 +635,28 @@ void OBJReader::Parser::finish(std::vector<NamedMesh>& out)
     for (const std::unique_ptr<ObjGroup>& group : mGroups) {
         if (group->triangles.empty())
             continue;
-        SmartReference<Mesh> mesh = build(*group);
+        uint64_t trianglesLeftOut = 0;
+        SmartReference<Mesh> mesh = build(*group, trianglesLeftOut);
         // A group over the mesh limit (logged) or left without a face goes;
         // memory that runs out for its frame fails the whole read.
         if (mesh && mFrames)
             mesh = TangentGenerator::generateForImport(mTangentMethod, mesh);
-        if (!mesh)
+        if (!mesh) {
+            FiniteMeshValues::tell(group->name.c_str(), 0, trianglesLeftOut);
             continue;
+        }
         NamedMesh named;
         named.name = group->name;
         named.mesh = mesh;
         named.tangentMethod = mTangentMethod;
+        named.trianglesLeftOut = trianglesLeftOut;
         out.push_back(std::move(named));
         // The group's working lists are no longer needed.
         *group = ObjGroup();
     }
 }
 
-SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
+SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group, uint64_t& trianglesLeftOut)
 {
     const bool coloured = !mColours.empty() && mColours.size() == mPositions.size();
     const MeshDesc desc{uint32_t(group.triangles.size()), uint32_t(group.keys.size()),
@@ -571,14 +673,15 @@ SmartReference<Mesh> OBJReader::Parser::build(ObjGroup& group)
     std::copy(group.wireframe.begin(), group.wireframe.end(), mesh->mWireframeIndices.get());
     bool normalsFound = false;
     fill(group, *mesh, normalsFound);
-    settleTriangles(*mesh);
+    trianglesLeftOut = settleTriangles(*mesh);
     if (!normalsFound)
         MeshEditor::generateNormals(mesh);
     return mesh;
 }
 
 // Each vertex from the lists its key names. A vertex whose position is not
-// in the list or not finite (a number beyond the float range) stays at the origin and unplaced, and settleTriangles drops
+// in the list or not finite (a number beyond the float range, or a word for
+// such a value) stays at the origin and unplaced, and settleTriangles drops
 // every triangle and edge that reaches it.
 void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
 {
@@ -586,13 +689,17 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
     float* colours = mesh.mAttribs[Mesh::ATTRIB_COLOR].get();
     float* texCoords = mesh.mAttribs[Mesh::ATTRIB_TEXCOORD0].get();
     float* normals = mesh.mAttribs[Mesh::ATTRIB_NORMAL].get();
-    mPlaced.assign(mesh.mVertexCount, 0);
+    mPlaced.assign(mesh.mVertexCount, PLACE_NONE);
     for (uint32_t vertex = 0; vertex < mesh.mVertexCount; ++vertex) {
         const ObjIndex& key = group.keys[vertex];
         const uint64_t position = uint64_t(key.position);
-        if (position >= mPositions.size() || !finite(mPositions[position]))
+        if (position >= mPositions.size())
             continue;
-        mPlaced[vertex] = 1;
+        if (!finite(mPositions[position])) {
+            mPlaced[vertex] = PLACE_NOT_FINITE;
+            continue;
+        }
+        mPlaced[vertex] = PLACE_SET;
         std::memcpy(positions + 3 * size_t(vertex), mPositions[position].v, sizeof(Vec3));
         if (colours) {
             const uint32_t colour = mColours[position];
@@ -612,11 +719,13 @@ void OBJReader::Parser::fill(ObjGroup& group, Mesh& mesh, bool& normalsFound)
 // Drops the triangles and edges of vertices without a position, clears
 // every mark, and turns each marked quad onto its shorter diagonal: when
 // a-c is longer than 0.99 times b-d, (a, b, c) (a, c, d) become (a, b, d)
-// (b, c, d).
-void OBJReader::Parser::settleTriangles(Mesh& mesh) const
+// (b, c, d). Returns the count of triangles dropped for a position that is
+// not finite.
+uint64_t OBJReader::Parser::settleTriangles(Mesh& mesh) const
 {
     const float* positions = mesh.mAttribs[Mesh::ATTRIB_POSITION].get();
-    auto placed = [this](uint32_t v) { return mPlaced[v] != 0; };
+    auto placed = [this](uint32_t v) { return mPlaced[v] == PLACE_SET; };
+    auto notFinite = [this](uint32_t v) { return mPlaced[v] == PLACE_NOT_FINITE; };
     auto distance2 = [positions](uint32_t a, uint32_t b) {
         float sum = 0.0f;
         for (unsigned i = 0; i < 3; ++i) {
@@ -627,6 +736,7 @@ void OBJReader::Parser::settleTriangles(Mesh& mesh) const
     };
     uint32_t* indices = mesh.mIndices.get();
     uint32_t kept = 0;
+    uint64_t leftOut = 0;
     bool previousKept = false;
     for (uint32_t t = 0; t + 3 <= mesh.mIndexCount; t += 3) {
         const bool marked = (indices[t + 2] & sMark) != 0;
@@ -646,6 +756,8 @@ void OBJReader::Parser::settleTriangles(Mesh& mesh) const
                 }
             }
             kept += 3;
+        } else if (notFinite(a) || notFinite(b) || notFinite(c)) {
+            ++leftOut;
         }
         previousKept = keep;
     }
@@ -658,31 +770,43 @@ void OBJReader::Parser::settleTriangles(Mesh& mesh) const
             lines[keptLines++] = lines[i + 1];
         }
     mesh.mWireframeIndexCount = keptLines;
+    return leftOut;
 }
 
-bool OBJReader::read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out)
+bool OBJReader::read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out, ImportFailure* refusal)
 {
-    return readWith(stream, tangentMethod, true, out);
+    return readWith(stream, tangentMethod, true, out, refusal);
 }
 
 bool OBJReader::readMeshes(Stream& stream, std::vector<NamedMesh>& out)
 {
-    return readWith(stream, TangentGenerator::TANGENT_METHOD_BUILTIN, false, out);
+    return readWith(stream, TangentGenerator::TANGENT_METHOD_BUILTIN, false, out, nullptr);
 }
 
-bool OBJReader::readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out)
+bool OBJReader::readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out,
+                         ImportFailure* refusal)
 {
     out.clear();
+    ImportFailure why;
     try {
         Parser parser(tangentMethod, frames);
-        parser.read(stream);
-        parser.finish(out);
-        return true;
+        if (parser.read(stream)) {
+            parser.finish(out);
+            return true;
+        }
+        const uint64_t line = parser.lineNumber();
+        Log::error("cannot read obj file, line %llu is damaged: text stands where a number should",
+                   static_cast<unsigned long long>(line));
+        // A line beyond the failure's reach is named in the log alone.
+        why = ImportFailure{ImportFailure::REASON_DAMAGED_LINE, int(std::min<uint64_t>(line, INT_MAX))};
     } catch (const std::bad_alloc&) {
         Log::error("cannot read obj file, out of memory");
         out.clear();
-        return false;
+        why = ImportFailure{ImportFailure::REASON_MEMORY};
     }
+    if (refusal)
+        *refusal = why;
+    return false;
 }
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "corvane/platform/core/Stream.h"
+#include "corvane/scene/import/ImportFailure.h"
 #include "corvane/scene/mesh/NamedMesh.h"
 
 namespace vesk {
@@ -23,15 +24,22 @@ public:
 
     // One mesh per group that received triangles, in the order the groups
     // were named, each with its tangent frame by the given method (1, 2 or
-    // 3, any other value method 0). False with a log line only when memory
-    // runs out; out is then empty.
-    static bool read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out);
+    // 3, any other value method 0). A number may be written as a word for a
+    // value that is not finite ("nan", "-inf", "1.#IND"), which stays one
+    // for the importer to settle; any other text where a number stands
+    // damages its line. False with a log line at the first damaged line
+    // (REASON_DAMAGED_LINE, naming it) or when memory runs out
+    // (REASON_MEMORY): refusal, when given, then says which, and out is
+    // empty.
+    static bool read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out,
+                     ImportFailure* refusal = nullptr);
     // The same meshes with their normals but without a tangent frame (for
     // measuring the reading alone).
     static bool readMeshes(Stream& stream, std::vector<NamedMesh>& out);
 
 private:
-    static bool readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out);
+    static bool readWith(Stream& stream, int tangentMethod, bool frames, std::vector<NamedMesh>& out,
+                         ImportFailure* refusal);
 
     class Parser;
 };

@@ -1,6 +1,7 @@
 #include "corvane/scene/mesh/FiniteMeshValues.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "corvane/platform/core/Log.h"
@@ -47,23 +48,36 @@ uint32_t keepUnmarked(uint32_t* list, uint32_t count, unsigned size, const std::
 
 } // namespace
 
-uint64_t FiniteMeshValues::settle(const SmartReference<Mesh>& mesh, const char* name, int tangentMethod)
+uint64_t FiniteMeshValues::settle(NamedMesh& named)
 {
-    if (!mesh)
+    if (!named.mesh)
         return 0;
+    Mesh& mesh = *named.mesh;
+    uint64_t trianglesLeftOut = named.trianglesLeftOut;
     std::vector<uint8_t> normals;
-    uint64_t replaced = settlePositions(*mesh) + settleNormals(*mesh, normals);
-    replaced += settleFill(*mesh, Mesh::ATTRIB_COLOR, 1.0f);
+    uint64_t replaced = settlePositions(mesh, trianglesLeftOut) + settleNormals(mesh, normals);
+    replaced += settleFill(mesh, Mesh::ATTRIB_COLOR, 1.0f);
     for (unsigned set = Mesh::ATTRIB_TEXCOORD0; set <= Mesh::ATTRIB_TEXCOORD5; ++set)
-        replaced += settleFill(*mesh, set, 0.0f);
-    replaced += settleFrame(mesh, tangentMethod, normals);
-    if (replaced != 0)
-        Log::error("mesh '%s': %llu values that are not finite replaced", name ? name : "",
-                   static_cast<unsigned long long>(replaced));
+        replaced += settleFill(mesh, set, 0.0f);
+    replaced += settleFrame(named, normals);
+    tell(named.name.c_str(), replaced, trianglesLeftOut);
+    named.trianglesLeftOut = 0;
     return replaced;
 }
 
-uint64_t FiniteMeshValues::settlePositions(Mesh& mesh)
+void FiniteMeshValues::tell(const char* name, uint64_t replaced, uint64_t trianglesLeftOut)
+{
+    std::string said;
+    if (replaced != 0)
+        said = std::to_string(replaced) + " values that are not finite replaced";
+    if (trianglesLeftOut != 0)
+        said += (said.empty() ? "" : ", ") + std::to_string(trianglesLeftOut) +
+                " triangles at a position that is not finite left out";
+    if (!said.empty())
+        Log::error("mesh '%s': %s", name ? name : "", said.c_str());
+}
+
+uint64_t FiniteMeshValues::settlePositions(Mesh& mesh, uint64_t& trianglesLeftOut)
 {
     std::vector<uint8_t> marks;
     const uint64_t count = markVertices(mesh, Mesh::ATTRIB_POSITION, marks);
@@ -74,7 +88,9 @@ uint64_t FiniteMeshValues::settlePositions(Mesh& mesh)
     for (size_t vertex = 0; vertex < mesh.mVertexCount; ++vertex)
         for (unsigned k = 0; marks[vertex] && k < components; ++k)
             positions[vertex * components + k] = 0.0f;
+    const uint32_t indices = mesh.mIndexCount;
     mesh.mIndexCount = keepUnmarked(mesh.mIndices.get(), mesh.mIndexCount, 3, marks);
+    trianglesLeftOut += indices / 3 - mesh.mIndexCount / 3;
     mesh.mWireframeIndexCount = keepUnmarked(mesh.mWireframeIndices.get(), mesh.mWireframeIndexCount, 2, marks);
     return count;
 }
@@ -135,13 +151,14 @@ uint64_t FiniteMeshValues::settleFill(Mesh& mesh, unsigned channel, float fill)
 }
 
 // A frame with a value that is not finite, or around a normal made again,
-// is made again: by the tangent method that made it, or, for the file's,
-// the vertex's frame made perpendicular to its normal. Whatever is still
-// not finite after that (a method that cannot run on the mesh) is made
-// usable by MeshEditor::sanitizeTangentSpace.
-uint64_t FiniteMeshValues::settleFrame(const SmartReference<Mesh>& mesh, int tangentMethod,
-                                       const std::vector<uint8_t>& normalMarks)
+// is made again: by the tangent method that made it (whose mesh, a new one
+// for some methods, becomes the named mesh), or, for the file's, the
+// vertex's frame made perpendicular to its normal. Whatever is still not
+// finite after that (a method that cannot run on the mesh) is made usable
+// by MeshEditor::sanitizeTangentSpace.
+uint64_t FiniteMeshValues::settleFrame(NamedMesh& named, const std::vector<uint8_t>& normalMarks)
 {
+    const SmartReference<Mesh>& mesh = named.mesh;
     std::vector<uint8_t> tangents, bitangents;
     const uint64_t count = markVertices(*mesh, Mesh::ATTRIB_TANGENT, tangents) +
                            markVertices(*mesh, Mesh::ATTRIB_BITANGENT, bitangents);
@@ -152,8 +169,9 @@ uint64_t FiniteMeshValues::settleFrame(const SmartReference<Mesh>& mesh, int tan
     const auto marked = [](const std::vector<uint8_t>& marks, size_t vertex) {
         return !marks.empty() && marks[vertex];
     };
-    if (tangentMethod != TangentGenerator::TANGENT_METHOD_FROM_FILE) {
-        TangentGenerator::generateForImport(tangentMethod, mesh);
+    if (named.tangentMethod != TangentGenerator::TANGENT_METHOD_FROM_FILE) {
+        if (const SmartReference<Mesh> framedAgain = TangentGenerator::generateForImport(named.tangentMethod, mesh))
+            named.mesh = framedAgain;
     } else {
         Mesh& m = *mesh;
         for (size_t vertex = 0; vertex < m.mVertexCount; ++vertex) {
@@ -168,7 +186,7 @@ uint64_t FiniteMeshValues::settleFrame(const SmartReference<Mesh>& mesh, int tan
             TangentGenerator::orthoNormalize(tangent, bitangent, m.mAttribs[Mesh::ATTRIB_NORMAL].get() + 3 * vertex);
         }
     }
-    MeshEditor::sanitizeTangentSpace(mesh);
+    MeshEditor::sanitizeTangentSpace(named.mesh);
     return count;
 }
 

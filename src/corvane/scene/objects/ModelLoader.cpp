@@ -305,11 +305,15 @@ SmartReference<SceneObject> ModelLoader::readStreamMESH(Stream& stream, const ch
 SmartReference<SceneObject> ModelLoader::readStreamOBJ(Stream& stream, const char* path, Scene* scene,
                                                        int tangentMethod, ImportFailure* failure)
 {
-    // The OBJ reader refuses a file only when memory runs out.
-    return readGroup(path, scene, failure, ImportFailure::REASON_MEMORY,
-                     [&stream, tangentMethod](std::vector<NamedMesh>& meshes) {
-                         return OBJReader::read(stream, tangentMethod, meshes);
-                     });
+    // The reader says why it refused the file: a damaged line or memory.
+    ImportFailure refusal;
+    SmartReference<SceneObject> group =
+        readGroup(path, scene, failure, ImportFailure::REASON_READ, [&](std::vector<NamedMesh>& meshes) {
+            return OBJReader::read(stream, tangentMethod, meshes, &refusal);
+        });
+    if (failure && refusal.reason != ImportFailure::REASON_NONE)
+        *failure = refusal;
+    return group;
 }
 
 SmartReference<SceneObject> ModelLoader::readStreamFBX(Stream& stream, const char* path, Scene* scene,
@@ -337,15 +341,14 @@ std::string ModelLoader::groupName(const char* path)
     return name.substr(0, name.find('.'));
 }
 
-SmartReference<SceneObject> ModelLoader::makeGroup(const char* path, Scene* scene,
-                                                   const std::vector<NamedMesh>& meshes)
+SmartReference<SceneObject> ModelLoader::makeGroup(const char* path, Scene* scene, std::vector<NamedMesh>& meshes)
 {
     SmartReference<SceneObject> group = new GroupSceneObject(scene);
     group->mName = groupName(path);
-    for (const NamedMesh& named : meshes) {
+    for (NamedMesh& named : meshes) {
         // Every reader's meshes pass here, the reader program's as it sent
         // them: no value that is not finite goes further.
-        FiniteMeshValues::settle(named.mesh, named.name.c_str(), named.tangentMethod);
+        FiniteMeshValues::settle(named);
         SmartReference<MeshSceneObject> object = new MeshSceneObject(scene);
         object->mName = named.name;
         object->mLocalMatrix = named.transform;

@@ -36,7 +36,8 @@ public:
     // names the group.
     static SmartReference<SceneObject> readStreamMESH(Stream& stream, const char* path, Scene* scene,
                                                       ImportFailure* failure = nullptr);
-    // Wavefront OBJ; a file without faces gives a group without children.
+    // Wavefront OBJ; a file without faces gives a group without children,
+    // one with a damaged line nothing (failure then names the line).
     static SmartReference<SceneObject> readStreamOBJ(Stream& stream, const char* path, Scene* scene,
                                                      int tangentMethod, ImportFailure* failure = nullptr);
     // FBX, COLLADA, DXF and 3D Studio through the import library, which
@@ -75,7 +76,7 @@ private:
     // The group of the file's meshes, each a mesh object with the shared
     // default material, its values made finite (FiniteMeshValues). Throws std::bad_alloc for a buffer that the device
     // refused for memory.
-    static SmartReference<SceneObject> makeGroup(const char* path, Scene* scene, const std::vector<NamedMesh>& meshes);
+    static SmartReference<SceneObject> makeGroup(const char* path, Scene* scene, std::vector<NamedMesh>& meshes);
 };
 
 } // namespace vesk
