@@ -15,6 +15,7 @@
 #include "corvane/platform/core/Log.h"
 #include "corvane/scene/import/ColladaIndexCheck.h"
 #include "corvane/scene/import/FBXIOSystem.h"
+#include "corvane/scene/import/ImportLibraryLog.h"
 #include "corvane/scene/mesh/HashTable.h"
 #include "corvane/scene/mesh/HashTableKeyInt.h"
 #include "corvane/scene/mesh/FiniteMeshValues.h"
@@ -423,7 +424,8 @@ bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::v
         importer.SetIOHandler(new FBXIOSystem(stream, path));
         const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
         if (!scene) {
-            Log::error("cannot import %s scene (%s)", format.name, importer.GetErrorString());
+            const std::string reason(ImportLibraryLog::plainWords(importer.GetErrorString()));
+            Log::error("cannot import %s scene (%s)", format.name, reason.c_str());
             return false;
         }
         Walker walker(*scene, tangentMethod);

@@ -47,9 +47,9 @@ const struct
 // "vector::reserve") says no more than this.
 const char* const sCodeNameWords = "an error inside the import library";
 
-// The message in plain words: the message itself unless it means nothing
-// to a user.
-std::string_view plainWords(std::string_view message)
+} // namespace
+
+std::string_view ImportLibraryLog::plainWords(std::string_view message)
 {
     for (const auto& row : sPlainWords)
         if (message == row.said)
@@ -57,6 +57,8 @@ std::string_view plainWords(std::string_view message)
     const bool oneWord = message.find_first_of(" \t\r\n") == std::string_view::npos;
     return oneWord && message.find("::") != std::string_view::npos ? sCodeNameWords : message;
 }
+
+namespace {
 
 // A byte as a line keeps it.
 char shown(char c)

@@ -38,6 +38,9 @@ public:
     // most sMaxBytes bytes of them; then, when more was said, the line "N
     // more of the import library's words left out".
     std::string words() const;
+    // A message of the library's in plain words: the message itself unless
+    // it means nothing to a user.
+    static std::string_view plainWords(std::string_view message);
 
 private:
     class Listener;
