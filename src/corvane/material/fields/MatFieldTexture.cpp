@@ -14,7 +14,14 @@ bool MatFieldTexture::readValue(StringParse& in)
 {
     std::string text;
     in.readLine(text, 0);
-    setTexture(TextureResource::createFromDesc(text.c_str(), mDesc, mFlags));
+    bool lost = false;
+    const SmartReference<TextureResource> texture =
+        TextureResource::createFromDesc(text.c_str(), mDesc, mFlags, &lost);
+    // A reference that gives no texture would be lost from the material's
+    // text once it is written again: its reader counts the line as left out.
+    if (lost)
+        return false;
+    setTexture(texture);
     return true;
 }
 
