@@ -267,13 +267,12 @@ protected:
         return path;
     }
 
-    // The box an open shows for the parts named.
-    static std::string openBox(const std::string& path, const std::vector<std::string>& named)
+    // The box an open shows for the parts counted, with its lines.
+    static std::string openBox(const std::string& path, const std::vector<std::string>& lines, size_t count)
     {
-        std::string parts = named.size() == 1 ? "1 part of it could not be read and is left out:"
-                                              : std::to_string(named.size()) +
-                                                    " parts of it could not be read and are left out:";
-        for (const std::string& line : named)
+        std::string parts = count == 1 ? "1 part of it could not be read and is left out:"
+                                       : std::to_string(count) + " parts of it could not be read and are left out:";
+        for (const std::string& line : lines)
             parts += "\n" + line;
         return corvane_test::recordedBox("Scene Read in Part",
                                          "The scene was read in part from \"" + path + "\": " + parts +
@@ -1398,7 +1397,7 @@ TEST_F(MainMenuReadInPartTest, ADamagedBlockOpensWithABoxNamingItAndSavingOverTh
             }
         }
         ASSERT_EQ(mHarness->boxes().size(), seen + 1);
-        EXPECT_EQ(mHarness->boxes().back(), openBox(path, row.named));
+        EXPECT_EQ(mHarness->boxes().back(), openBox(path, row.named, row.named.size()));
         EXPECT_EQ(scene().mPath, path);
         EXPECT_TRUE(scene().findObjectByName("Duck")) << "what did read is open";
         // Ctrl+S out of habit: the question, and the file as it was until
@@ -1409,6 +1408,21 @@ TEST_F(MainMenuReadInPartTest, ADamagedBlockOpensWithABoxNamingItAndSavingOverTh
         EXPECT_EQ(mHarness->boxes().back(), question(path));
         EXPECT_EQ(corvane_test::readWholeFile(path), bytes);
     }
+    // Past a few parts the box counts the rest.
+    std::string many = mWhole;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"wall.tga", "wxll.tga"}, {"Garage", "Garxge"}, {"Circle.dds", "Circxe.dds"}, {"gel.tga", "gxl.tga"}})
+        many = corvane_test::damaged(many, from, to);
+    const std::string manyPath = mFolder.file("many.cvscene");
+    writeWholeFile(manyPath, corvane_test::damaged(many, std::string("\x02\0\0\0", 4), std::string("\x09\0\0\0", 4),
+                                                   "IndDat"));
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    ASSERT_TRUE(editor().loadScene(manyPath.c_str()));
+    EXPECT_EQ(mHarness->boxes().back(),
+              openBox(manyPath,
+                      {"part of the material \"Paint\"", "the sky \"data/sky/Garxge.cvsky\"",
+                       "the aperture of \"Main Camera\"", "the mesh of \"Duck\"", "and 1 more"},
+                      5));
     // A scene that reads whole opens and saves without a word.
     const size_t seen = mHarness->boxes().size();
     const std::string whole = mFolder.file("whole.cvscene");
