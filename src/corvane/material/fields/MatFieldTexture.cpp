@@ -15,14 +15,10 @@ bool MatFieldTexture::readValue(StringParse& in)
     std::string text;
     in.readLine(text, 0);
     bool lost = false;
-    const SmartReference<TextureResource> texture =
-        TextureResource::createFromDesc(text.c_str(), mDesc, mFlags, &lost);
-    // A reference that gives no texture would be lost from the material's
-    // text once it is written again: its reader counts the line as left out.
-    if (lost)
-        return false;
-    setTexture(texture);
-    return true;
+    setTexture(TextureResource::createFromDesc(text.c_str(), mDesc, mFlags, &lost));
+    // A reference that gives no texture is lost from the material's text
+    // once it is written again: its reader counts the line as left out.
+    return !lost;
 }
 
 void MatFieldTexture::writeValue(StringParse& out) const
