@@ -7,10 +7,18 @@
 
 #include <cstring>
 
+#include "corvane/material/core/MaterialResource.h"
+#include "corvane/material/frame/Light.h"
 #include "corvane/platform/core/WriteBlock.h"
+#include "corvane/platform/image/ImageLoader.h"
+#include "corvane/platform/resource/TextureResource.h"
+#include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
+#include "corvane/scene/objects/LightSceneObject.h"
+#include "corvane/scene/objects/MeshSceneObject.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "scene/MeshFixtures.h"
 #include "support/TestStreams.h"
 
 namespace corvane_test {
@@ -53,6 +61,45 @@ bool readScene(vesk::Scene& scene, const std::string& bytes, vesk::RefusedBuffer
 {
     ReadBack back(bytes);
     return scene.read(back.serializer, rule, memoryRanOut);
+}
+
+void addLosableParts(vesk::Scene& scene, const std::string& folder)
+{
+    vesk::FileSystem::setProjectDirectory(folder.c_str());
+    const vesk::SmartReference<vesk::Image> image = vesk::Image::create(vesk::ImageDesc(4, 4, cpr::PIXEL_FORMAT_BGRA8));
+    std::memset(image->planes[0].data, 200, image->planes[0].size);
+    for (const char* name : {"wall.tga", "gel.tga"})
+        ASSERT_TRUE(vesk::ImageLoader::writeFile(image, (folder + "/" + name).c_str()));
+    std::string text = vesk::MaterialResource::sDefaultText;
+    const std::string albedo = "SRAlbedoMap\n";
+    text.insert(text.find(albedo) + albedo.size(), "    Albedo Map = wall.tga\n");
+    const vesk::SmartReference<vesk::MaterialResource> paint = vesk::MaterialResource::create("Paint", text.c_str());
+    vesk::MeshSceneObject* duck = new vesk::MeshSceneObject(&scene);
+    duck->mName = "Duck";
+    scene.addObject(duck);
+    duck->setMesh(makeMesh(3, {0, 1, 2},
+                           {{vesk::Mesh::ATTRIB_POSITION, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}},
+                            {vesk::Mesh::ATTRIB_NORMAL, 3, {0, 0, 1, 0, 0, 1, 0, 0, 1}},
+                            {vesk::Mesh::ATTRIB_TEXCOORD0, 2, {0, 0, 1, 0, 0, 1}}},
+                           {0, 1, 1, 2, 2, 0}),
+                  paint, 0);
+    ASSERT_TRUE(duck->getRenderable()->mMeshBuffer);
+    vesk::LightSceneObject* lamp = new vesk::LightSceneObject(&scene);
+    lamp->mName = "Lamp";
+    scene.addObject(lamp);
+    lamp->mLight->mGel = vesk::TextureResource::create((folder + "/gel.tga").c_str(), cpr::TextureDesc(), 0);
+    ASSERT_TRUE(lamp->mLight->mGel);
+}
+
+std::string damaged(std::string bytes, const std::string& from, const std::string& to, const std::string& after)
+{
+    EXPECT_EQ(from.size(), to.size()) << from;
+    const size_t start = bytes.find(after);
+    const size_t at = start == std::string::npos ? start : bytes.find(from, start);
+    EXPECT_NE(at, std::string::npos) << from << " after " << after;
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return bytes;
 }
 
 std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets)

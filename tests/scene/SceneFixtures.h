@@ -50,6 +50,17 @@ std::string writeScene(const vesk::Scene& scene);
 // under the rule for buffers refused for memory.
 bool readScene(vesk::Scene& scene, const std::string& bytes,
                vesk::RefusedBuffers::Rule rule = vesk::RefusedBuffers::RULE_FAIL, bool* memoryRanOut = nullptr);
+// What a scene may lose while the rest of it reads, put into it: a mesh
+// object "Duck" (one triangle) of the material "Paint", the default one
+// with the texture "wall.tga" as its albedo, and a light "Lamp" with the
+// gel "gel.tga". Both images are written into the folder, which becomes
+// the project folder: texture paths are written relative to it, as a
+// scene file's are to the file's folder.
+void addLosableParts(vesk::Scene& scene, const std::string& folder);
+// The bytes with the first `from` at or after the first `after` (the start
+// when empty) replaced by `to`, which must be as long: a file damaged in
+// place, every block the size it was. Fails the test when either is missing.
+std::string damaged(std::string bytes, const std::string& from, const std::string& to, const std::string& after = "");
 // The labels of the blocks one after another, and where each starts.
 std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets = nullptr);
 

@@ -40,6 +40,7 @@
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
+#include "scene/SceneFixtures.h"
 #include "support/ControlSearch.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakePrograms.h"
@@ -242,6 +243,53 @@ class MainMenuFileTest : public MainMenuTest
 {
 protected:
     void expectGoesOnOnlyAfterNoOrASuccessfulSave(bool quit);
+};
+
+// Scenes read in part: their files, as a user damages one, and the box and
+// question that keep such a file from being replaced by habit.
+class MainMenuReadInPartTest : public MainMenuTest
+{
+protected:
+    // The scene of what a read can lose, written whole to "whole.cvscene",
+    // then as damaged at the first `from` after `after` into the file named.
+    std::string writeDamaged(const std::string& name, const std::string& from, const std::string& to,
+                             const std::string& after = "")
+    {
+        if (mWhole.empty()) {
+            vesk::Scene& shown = scene();
+            corvane_test::addLosableParts(shown, mFolder.path());
+            const std::string path = mFolder.file("whole.cvscene");
+            EXPECT_TRUE(editor().writeScene(path.c_str()));
+            mWhole = corvane_test::readWholeFile(path);
+            editor().newScene();
+        }
+        const std::string path = mFolder.file(name);
+        writeWholeFile(path, corvane_test::damaged(mWhole, from, to, after));
+        return path;
+    }
+
+    // The box an open shows for the parts counted, with its lines.
+    static std::string openBox(const std::string& path, const std::vector<std::string>& lines, size_t count)
+    {
+        std::string parts = count == 1 ? "1 part of it could not be read and is left out:"
+                                       : std::to_string(count) + " parts of it could not be read and are left out:";
+        for (const std::string& line : lines)
+            parts += "\n" + line;
+        return corvane_test::recordedBox("Scene Read in Part",
+                                         "The scene was read in part from \"" + path + "\": " + parts +
+                                             ".\nThe file stays as it is: saving over it asks first.");
+    }
+
+    // The question before a save over the file.
+    static std::string question(const std::string& path)
+    {
+        return corvane_test::recordedBox(
+            "Save Scene", "This scene was read in part from \"" + path +
+                              "\": saving over that file loses what could not be read. Do you wish to keep the file "
+                              "and save the scene under another name? No replaces the file.");
+    }
+
+    std::string mWhole;
 };
 
 TEST_F(MainMenuTest, EveryItemShowsItsShortcutAndMark)
@@ -1421,3 +1469,164 @@ TEST_F(MainMenuTest, AboutShowsCentredAndAReleaseOverItHidesIt)
 }
 
 } // namespace
+
+TEST_F(MainMenuReadInPartTest, ADamagedBlockOpensWithABoxNamingItAndSavingOverTheFileAsks)
+{
+    enum How { HOW_OPEN, HOW_DROP, HOW_COMMAND_LINE };
+    const struct {
+        const char* what;
+        How how;
+        std::string from, to, after;
+        std::vector<std::string> named;
+    } rows[] = {
+        {"a mesh", HOW_OPEN, std::string("\x02\0\0\0", 4), std::string("\x09\0\0\0", 4), "IndDat",
+         {"the mesh of \"Duck\""}},
+        // "Default", first in the file, ends with its merge block; the next
+        // "name" is the label in the block of "Paint".
+        {"a material", HOW_DROP, "name", "namx", "SRMerge",
+         {"a material without its name", "the material of \"Duck\""}},
+        {"a texture reference", HOW_OPEN, "wall.tga", "wxll.tga", "", {"part of the material \"Paint\""}},
+        {"the sky", HOW_COMMAND_LINE, "Garage", "Garxge", "", {"the sky \"data/sky/Garxge.cvsky\""}},
+    };
+    start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = writeDamaged(std::string(row.what) + ".cvscene", row.from, row.to, row.after);
+        const std::string bytes = corvane_test::readWholeFile(path);
+        size_t seen = 0;
+        if (row.how == HOW_COMMAND_LINE) {
+            mHarness.reset();
+            EditorHarness::answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+            start({path}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+        } else {
+            seen = mHarness->boxes().size();
+            mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+            if (row.how == HOW_DROP) {
+                mHarness->driver().drop(path.c_str(), 320, 200);
+                mHarness->frame();
+            } else {
+                mHarness->programs().addRecorder("zenity", 0, path + "\n");
+                hold(SDLK_o, KMOD_CTRL);
+            }
+        }
+        ASSERT_EQ(mHarness->boxes().size(), seen + 1);
+        EXPECT_EQ(mHarness->boxes().back(), openBox(path, row.named, row.named.size()));
+        EXPECT_EQ(scene().mPath, path);
+        EXPECT_TRUE(scene().findObjectByName("Duck")) << "what did read is open";
+        // Ctrl+S out of habit: the question, and the file as it was until
+        // it is answered (Cancel here).
+        mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
+        hold(SDLK_s, KMOD_CTRL);
+        ASSERT_EQ(mHarness->boxes().size(), seen + 2);
+        EXPECT_EQ(mHarness->boxes().back(), question(path));
+        EXPECT_EQ(corvane_test::readWholeFile(path), bytes);
+    }
+    // Past a few parts the box counts the rest.
+    std::string many = mWhole;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"wall.tga", "wxll.tga"}, {"Garage", "Garxge"}, {"Circle.dds", "Circxe.dds"}, {"gel.tga", "gxl.tga"}})
+        many = corvane_test::damaged(many, from, to);
+    const std::string manyPath = mFolder.file("many.cvscene");
+    writeWholeFile(manyPath, corvane_test::damaged(many, std::string("\x02\0\0\0", 4), std::string("\x09\0\0\0", 4),
+                                                   "IndDat"));
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    ASSERT_TRUE(editor().loadScene(manyPath.c_str()));
+    EXPECT_EQ(mHarness->boxes().back(),
+              openBox(manyPath,
+                      {"part of the material \"Paint\"", "the sky \"data/sky/Garxge.cvsky\"",
+                       "the aperture of \"Main Camera\"", "the mesh of \"Duck\"", "and 1 more"},
+                      5));
+    // A scene that reads whole opens and saves without a word.
+    const size_t seen = mHarness->boxes().size();
+    const std::string whole = mFolder.file("whole.cvscene");
+    ASSERT_TRUE(editor().loadScene(whole.c_str()));
+    mHarness->frame();
+    addLightByShortcut();
+    hold(SDLK_s, KMOD_CTRL);
+    EXPECT_EQ(mHarness->boxes().size(), seen);
+    EXPECT_NE(corvane_test::readWholeFile(whole), mWhole) << "saved with the light";
+}
+
+TEST_F(MainMenuReadInPartTest, OnlyTheUsersAnswerReplacesTheFileAndAnySaveMakesTheSceneWhole)
+{
+    using Act = std::function<void(MainMenuReadInPartTest&)>;
+    const auto save = [](MainMenuReadInPartTest& t) { t.hold(SDLK_s, KMOD_CTRL); };
+    const auto edit = [](MainMenuReadInPartTest& t) { t.addLightByShortcut(); };
+    const struct {
+        const char* how;
+        Act act;
+        std::vector<int> answers;
+        bool panelNames; // the save panel gives "other.cvscene" (else it is cancelled)
+        bool replaced;
+        bool quits;
+        // Ctrl+S on the scene's file asks again afterwards.
+        bool asksAgain;
+    } rows[] = {
+        {"Cancel", save, {WindowSystem::DIALOG_RESULT_CANCEL}, false, false, false, true},
+        {"Yes keeps the file, the panel names another", save, {WindowSystem::DIALOG_RESULT_AFFIRMATIVE}, true, false,
+         false, false},
+        {"Yes keeps the file, the panel is cancelled", save, {WindowSystem::DIALOG_RESULT_AFFIRMATIVE}, false, false,
+         false, true},
+        {"No replaces it", save, {WindowSystem::DIALOG_RESULT_NEGATIVE}, false, true, false, false},
+        {"Save As asks nothing",
+         [](MainMenuReadInPartTest& t) {
+             t.harness().programs().addRecorder("zenity", 0, t.scene().mPath + "\n");
+             t.hold(SDLK_s, KMOD_CTRL | KMOD_SHIFT);
+         },
+         {}, false, true, false, false},
+        {"an undone and redone change",
+         [&](MainMenuReadInPartTest& t) {
+             edit(t);
+             t.hold(SDLK_z, KMOD_CTRL);
+             t.hold(SDLK_z, KMOD_CTRL | KMOD_SHIFT);
+             save(t);
+         },
+         {WindowSystem::DIALOG_RESULT_CANCEL}, false, false, false, true},
+        {"Quit after a change, saving first",
+         [&](MainMenuReadInPartTest& t) {
+             edit(t);
+             t.choose("Quit");
+         },
+         {WindowSystem::DIALOG_RESULT_AFFIRMATIVE, WindowSystem::DIALOG_RESULT_CANCEL}, false, false, false, true},
+        {"closing the window after a change, saving over it",
+         [&](MainMenuReadInPartTest& t) {
+             edit(t);
+             EXPECT_TRUE(t.harness().corvane().close(t.harness().window()));
+         },
+         {WindowSystem::DIALOG_RESULT_AFFIRMATIVE, WindowSystem::DIALOG_RESULT_NEGATIVE}, false, true, true, false},
+    };
+    start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+    const std::string damaged =
+        corvane_test::readWholeFile(writeDamaged("damaged.cvscene", std::string("\x02\0\0\0", 4),
+                                                 std::string("\x09\0\0\0", 4), "IndDat"));
+    const std::string path = mFolder.file("damaged.cvscene");
+    const std::string other = mFolder.file("other.cvscene");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        writeWholeFile(path, damaged);
+        std::filesystem::remove(other);
+        mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        ASSERT_TRUE(editor().loadScene(path.c_str()));
+        mHarness->frame();
+        const size_t seen = mHarness->boxes().size();
+        const size_t exits = EditorHarness::exits().size();
+        mHarness->programs().addRecorder("zenity", row.panelNames ? 0 : 1, other + "\n");
+        for (const int answer : row.answers)
+            mHarness->answerNextBox(answer);
+        row.act(*this);
+        ASSERT_EQ(mHarness->boxes().size(), seen + row.answers.size());
+        if (!row.answers.empty()) {
+            EXPECT_EQ(mHarness->boxes().back(), question(path));
+        }
+        EXPECT_EQ(corvane_test::readWholeFile(path) != damaged, row.replaced);
+        EXPECT_EQ(pathExists(other), row.panelNames);
+        EXPECT_EQ(EditorHarness::exits().size(), exits + (row.quits ? 1 : 0));
+        EXPECT_EQ(scene().mPath, row.panelNames ? other : path);
+        // Saving over the scene's own file again: a question only while the
+        // file is still the one read in part.
+        if (row.asksAgain)
+            mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
+        save(*this);
+        EXPECT_EQ(mHarness->boxes().size(), seen + row.answers.size() + (row.asksAgain ? 1 : 0));
+    }
+}

@@ -47,10 +47,10 @@ protected:
     SmartReference<vesk::TextureResource> mWhite;
 };
 
-std::string reprinted(const std::string& text)
+std::string reprinted(const std::string& text, uint32_t* linesLeftOut = nullptr)
 {
     MaterialResource material;
-    EXPECT_TRUE(material.read(text.c_str()));
+    EXPECT_TRUE(material.read(text.c_str(), nullptr, linesLeftOut));
     return material.toString();
 }
 
@@ -58,10 +58,13 @@ std::string reprinted(const std::string& text)
 
 TEST_F(MaterialTextReaderGL, ReadsWhatIsPrintedAndWhatIsNearIt)
 {
+    // Text outside a block is passed over in silence, and counted as left
+    // out unless blank.
     const struct {
         const char* label;
         std::string text;
         std::string printed;
+        uint32_t linesLeftOut = 0;
     } cases[] = {
         {"the printed form", std::string(sAlbedo) + sMerge, std::string(sAlbedo) + sMerge},
         {"slots in any order", std::string(sMerge) + sAlbedo, std::string(sAlbedo) + sMerge},
@@ -71,52 +74,65 @@ TEST_F(MaterialTextReaderGL, ReadsWhatIsPrintedAndWhatIsNearIt)
         {"class display name", "@Sub SRAlbedo = Albedo Map\n@End\n", sAlbedo},
         {"loose layout",
          "words before\n@Sub   SRAlbedo=SRAlbedoMap  \nColor = 0.5 0.25 1   \n\n\n\tAlbedo Map = nil\n@End\nafter",
-         albedoOf("0.5 0.25 1")},
+         albedoOf("0.5 0.25 1"), 2},
         {"CR line ends", "@Sub SRAlbedo = SRAlbedoMap\r    Color = 0 1 0\r@End\r", albedoOf("0 1 0")},
         {"CRLF line ends", "@Sub SRAlbedo = SRAlbedoMap\r\n    Color = 0 1 0\r\n@End\r\n", albedoOf("0 1 0")},
         {"a later block replaces", "@Sub SRAlbedo = SRAlbedoMap\nColor = 0 0 0\n@End\n@Sub SRAlbedo = SRAlbedoMap\n@End\n",
          sAlbedo},
         {"a block ending with the text", "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0 1 0", albedoOf("0 1 0")},
         {"empty", "", ""},
-        {"no block", "Color = 1 1 1\n@End\n", ""},
+        {"no block", "Color = 1 1 1\n@End\n", "", 2},
+        {"a damaged header", std::string("@Sxb SRAlbedo = SRAlbedoMap\n    Color = 0 0 0\n@End\n\n") + sMerge, sMerge,
+         3},
     };
     for (const auto& c : cases) {
         corvane_test::LogRecorder log;
-        EXPECT_EQ(reprinted(c.text), c.printed) << c.label;
+        uint32_t linesLeftOut = 99;
+        EXPECT_EQ(reprinted(c.text, &linesLeftOut), c.printed) << c.label;
         EXPECT_TRUE(log.lines().empty()) << c.label;
+        EXPECT_EQ(linesLeftOut, c.linesLeftOut) << c.label;
     }
 }
 
 TEST_F(MaterialTextReaderGL, ReportsWhatItCannotUseAndReadsOn)
 {
+    // A refused header costs its block: its lines are then outside any.
     const struct {
         const char* label;
         std::string text;
         std::string printed;
         std::vector<std::string> logged;
+        uint32_t linesLeftOut;
     } cases[] = {
         {"unknown slot", std::string("@Sub SRNowhere = SRAlbedoMap\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
-         {"unknown token 'SRNowhere' found in Material file"}},
+         {"unknown token 'SRNowhere' found in Material file"}, 3},
         {"unknown class", std::string("@Sub SRAlbedo = SRNothing\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
-         {"unknown token 'SRNothing' found in Material file"}},
+         {"unknown token 'SRNothing' found in Material file"}, 3},
         {"header without =", std::string("@Sub SRAlbedo SRAlbedoMap\n    Color = 0 0 0\n@End\n") + sMerge, sMerge,
-         {"unknown token 'SRAlbedo SRAlbedoMap' found in Material file"}},
+         {"unknown token 'SRAlbedo SRAlbedoMap' found in Material file"}, 3},
         // Each of these costs its own line only: the rest of the text
         // reads, and no value of the next block lands in this one.
         {"a value that does not parse", "@Sub SRAlbedo = SRAlbedoMap\n    Color = abc\n    Albedo Map = nil\n@End\n" +
                                             std::string(sMerge),
-         std::string(sAlbedo) + sMerge, {"bad value for \"Color\" in material subroutine block SRAlbedoMap"}},
+         std::string(sAlbedo) + sMerge, {"bad value for \"Color\" in material subroutine block SRAlbedoMap"}, 1},
         {"too few numbers", "@Sub SRAlbedo = SRAlbedoMap\n    Color = 0.5 0.5\n@End\n", sAlbedo,
-         {"bad value for \"Color\" in material subroutine block SRAlbedoMap"}},
+         {"bad value for \"Color\" in material subroutine block SRAlbedoMap"}, 1},
         {"a block without @End", "@Sub SRMerge = SRMerge\n@Sub SRAlbedo = SRAlbedoMap\n    Color = 0 1 0\n@End\n",
-         albedoOf("0 1 0") + sMerge, {}},
+         albedoOf("0 1 0") + sMerge, {}, 0},
         {"an unknown field", "@Sub SRAlbedo = SRAlbedoMap\n    Shine = @End\n    Color = 0 0 1\n@End\n",
-         albedoOf("0 0 1"), {"unidentified token \"Shine\" in material subroutine block SRAlbedoMap"}},
+         albedoOf("0 0 1"), {"unidentified token \"Shine\" in material subroutine block SRAlbedoMap"}, 1},
+        {"a texture that does not parse", "@Sub SRAlbedo = SRAlbedoMap\n    Albedo Map = @Tex file \"a.tga\"\n@End\n",
+         sAlbedo,
+         {"Incorrectly formatted TextureResource descriptor string",
+          "bad value for \"Albedo Map\" in material subroutine block SRAlbedoMap"},
+         1},
     };
     for (const auto& c : cases) {
         corvane_test::LogRecorder log;
-        EXPECT_EQ(reprinted(c.text), c.printed) << c.label;
+        uint32_t linesLeftOut = 99;
+        EXPECT_EQ(reprinted(c.text, &linesLeftOut), c.printed) << c.label;
         EXPECT_EQ(log.lines(), c.logged) << c.label;
+        EXPECT_EQ(linesLeftOut, c.linesLeftOut) << c.label;
     }
 }
 

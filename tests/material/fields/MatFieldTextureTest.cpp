@@ -89,11 +89,21 @@ TEST_F(MatFieldTextureGL, ReadsTheRestOfTheLineAndWritesItsDescriptor)
     MatFieldTexture copy("Albedo Map", other, cpr::TextureDesc(), 0);
     ASSERT_TRUE(read(copy, written.c_str()));
     EXPECT_EQ(other, texture);
-    // "nil" clears; a file that is not there leaves no texture.
-    EXPECT_TRUE(read(field, "nil"));
-    EXPECT_FALSE(texture);
-    EXPECT_TRUE(read(field, "missing.tga"));
-    EXPECT_FALSE(texture);
+    // A file that is not there, or a descriptor that does not parse, leaves
+    // no texture and is a value that did not read: written again, the text
+    // would lose it.
+    const SmartReference<TextureResource> held = texture;
+    for (const char* lost : {"missing.tga", "@Tex file \"wall.tga\"", "@Tex file \"missing.tga\" @EndTex"}) {
+        texture = held;
+        EXPECT_FALSE(read(field, lost)) << lost;
+        EXPECT_FALSE(texture) << lost;
+    }
+    // "nil" and nothing clear.
+    for (const char* none : {"nil", "  "}) {
+        texture = held;
+        EXPECT_TRUE(read(field, none)) << none;
+        EXPECT_FALSE(texture) << none;
+    }
 }
 
 TEST_F(MatFieldTextureGL, GeneratedContentWritesNil)

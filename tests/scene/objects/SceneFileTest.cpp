@@ -10,6 +10,7 @@
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/MemoryReadStream.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
+#include "corvane/platform/services/FileSystem.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
@@ -494,6 +495,52 @@ TEST_F(SceneFileTest, StoredNumbersThatAreNotFiniteKeepTheirDefaultsAndAreLogged
                 << row.field << " " << bad;
         }
     }
+}
+
+TEST_F(SceneFileTest, WhatAReadLeavesOutIsNamedWhileTheRestReads)
+{
+    const corvane_test::TempFolder folder;
+    const std::string project = FileSystem::getProjectDirectory();
+    corvane_test::addLosableParts(*mScene, folder.path());
+    MaterialResource::create("Stain", nullptr);
+    const std::string whole = writeScene(*mScene);
+    // Each damage keeps the file's size, as a disk's or a copy's does.
+    const struct {
+        const char* label;
+        std::string from, to, after;
+        Labels named;
+    } rows[] = {
+        {"an index beyond the mesh's vertices", std::string("\x02\0\0\0", 4), std::string("\x09\0\0\0", 4), "IndDat",
+         {"the mesh of \"Duck\""}},
+        {"a material's value", "Gloss =", "Glxss =", "Paint", {"part of the material \"Paint\""}},
+        {"a material's texture", "wall.tga", "wxll.tga", "", {"part of the material \"Paint\""}},
+        {"a material's block header", "@Sub SRAlbedo", "@Sxb SRAlbedo", "Paint", {"part of the material \"Paint\""}},
+        {"a material named twice", "Stain", "Paint", "", {"a second material \"Paint\""}},
+        // "Default", first in the file, ends with its merge block; the next
+        // "name" is the label in the block of "Paint".
+        {"a material without its name", "name", "namx", "SRMerge",
+         {"a material without its name", "the material of \"Duck\""}},
+        {"the name of a mesh's material", "Paint", "Pxint", "matName", {"the material of \"Duck\""}},
+        {"the sky's file", "Garage", "Garxge", "", {"the sky \"data/sky/Garxge.cvsky\""}},
+        {"a light's gel", "gel.tga", "gxl.tga", "", {"the gel of \"Lamp\""}},
+        {"a camera's aperture", "Circle.dds", "Circxe.dds", "", {"the aperture of \"Main Camera\""}},
+        {"an object's kind", "OHSM", "OHSX", "", {"an object of unknown type \"XSHO\""}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        LogRecorder log;
+        ASSERT_TRUE(readScene(*mScene, corvane_test::damaged(whole, row.from, row.to, row.after)));
+        EXPECT_EQ(mScene->getPartsLeftOut().named(), row.named);
+        EXPECT_EQ(mScene->getPartsLeftOut().count(), row.named.size());
+        EXPECT_TRUE(log.contains("scene file read in part: " + std::to_string(row.named.size()) + " part" +
+                                 (row.named.size() == 1 ? "" : "s") + " left out"));
+        EXPECT_TRUE(mScene->findObjectByName("Lamp")) << "the rest reads";
+    }
+    LogRecorder log;
+    ASSERT_TRUE(readScene(*mScene, whole));
+    EXPECT_TRUE(mScene->getPartsLeftOut().empty());
+    EXPECT_FALSE(log.contains("read in part"));
+    FileSystem::setProjectDirectory(project.c_str());
 }
 
 } // namespace

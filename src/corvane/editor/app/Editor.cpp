@@ -15,6 +15,7 @@
 #include "corvane/editor/services/CaptureSizeBox.h"
 #include "corvane/editor/services/EditorCapture.h"
 #include "corvane/editor/services/OpenFailureBox.h"
+#include "corvane/editor/services/ReadInPartBox.h"
 #include "corvane/editor/services/SceneFile.h"
 #include "corvane/editor/history/History.h"
 #include "corvane/editor/app/MainMenu.h"
@@ -287,6 +288,7 @@ void Editor::newScene()
     notifySceneChanged();
     Resource::cleanCache(0, 1);
     mChangeCount = 0;
+    mReadInPartFrom.clear();
 }
 
 void Editor::notifySceneChanged()
@@ -343,7 +345,18 @@ bool Editor::loadScene(const char* path)
     releaseBoundWidgets();
     notifySceneChanged();
     mChangeCount = 0;
+    // What was left out is still in the file, which stays as it is until
+    // the user chooses to replace it.
+    const PartsLeftOut& leftOut = mScene->getPartsLeftOut();
+    mReadInPartFrom = leftOut.empty() ? std::string() : file;
+    if (!leftOut.empty())
+        ReadInPartBox::show(file, leftOut);
     return true;
+}
+
+bool Editor::readInPartFrom(const std::string& path) const
+{
+    return !mReadInPartFrom.empty() && mReadInPartFrom == path;
 }
 
 bool Editor::readScene(Stream& stream, RefusedBuffers::Rule rule, bool* memoryRanOut)
@@ -376,6 +389,7 @@ bool Editor::writeScene(const char* path)
         return false;
     }
     mScene->mPath = target;
+    mReadInPartFrom.clear();
     setSubtitle(FileSystem::removeDirectory(target.c_str()).c_str());
     // The state on screen is the file's: undo and redo come back to it
     // as unchanged. Without room for its snapshot no state is the file's.

@@ -66,6 +66,10 @@ public:
     // A save that fails keeps the old file, the scene's path, the title and
     // the count, and tells the user which file and why.
     bool writeScene(const char* path);
+    // Whether the scene on screen was read in part from the file at the
+    // path (a part of it left out, which the open told) and has not been
+    // saved since: saving over that file asks first. Undo and redo keep it.
+    bool readInPartFrom(const std::string& path) const;
     // A model that does not import (it does not read, memory runs out, it
     // holds nothing to draw) leaves the scene as it was and tells the user
     // which file, its format and why.
@@ -154,6 +158,10 @@ public:
     uint32_t mTurntableID = 0;
 
 private:
+    // The file the scene was read in part from; empty for a new scene, one
+    // read whole, and once the scene is saved anywhere.
+    std::string mReadInPartFrom;
+
     // The capture into the next free numbered file of the output folder,
     // then the file or the folder opened when asked; a capture that cannot
     // be written tells the user which file and why, and leaves no file.

@@ -6,6 +6,7 @@
 #include "corvane/editor/services/BusyCursor.h"
 #include "corvane/editor/services/CaptureSizeBox.h"
 #include "corvane/editor/services/EditorTurntable.h"
+#include "corvane/editor/services/ReadInPartBox.h"
 #include "corvane/editor/app/CaptureWindow.h"
 #include "corvane/editor/app/Corvane.h"
 #include "corvane/editor/app/Editor.h"
@@ -175,8 +176,22 @@ void MainMenu::setBounds(const GUIRect& bounds)
 
 bool MainMenu::save()
 {
-    const std::string& path = mEditor->mScene->mPath;
-    return (!path.empty() && mEditor->writeScene(path.c_str())) || saveAs();
+    const std::string path = mEditor->mScene->mPath;
+    if (path.empty())
+        return saveAs();
+    // The file still holds what the scene lacks: replaced only when the
+    // user says so.
+    if (mEditor->readInPartFrom(path)) {
+        switch (ReadInPartBox::askBeforeReplacing(path)) {
+        case ReadInPartBox::CHOICE_OTHER_NAME:
+            return saveAs();
+        case ReadInPartBox::CHOICE_CANCEL:
+            return false;
+        case ReadInPartBox::CHOICE_REPLACE:
+            break;
+        }
+    }
+    return mEditor->writeScene(path.c_str()) || saveAs();
 }
 
 bool MainMenu::saveAs()

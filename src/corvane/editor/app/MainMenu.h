@@ -25,7 +25,8 @@ public:
 
     void setBounds(const GUIRect& bounds) override;
 
-    // The save step of "Save Scene": the scene's own file, else the save
+    // The save step of "Save Scene": the scene's own file, after the
+    // question when the scene was read in part from it, else the save
     // panel. True only when the scene was written.
     bool save();
     // The save panel, then the write; true only when the scene was written.

@@ -70,12 +70,15 @@ const char* const MaterialResource::sDefaultText = "@Sub SRSurface = SRSurfaceNo
 
 MaterialResource::MaterialResource() = default;
 
-SmartReference<MaterialResource> MaterialResource::create(const char* name, const char* text, const char* source)
+SmartReference<MaterialResource> MaterialResource::create(const char* name, const char* text, const char* source,
+                                                          uint32_t* linesLeftOut)
 {
+    if (linesLeftOut)
+        *linesLeftOut = 0;
     const char* key = name ? name : sDefaultName;
     if (Resource* cached = Resource::get(key, sType))
         return static_cast<MaterialResource*>(cached);
-    return makeStored(key, text ? text : sDefaultText, text ? source : nullptr);
+    return makeStored(key, text ? text : sDefaultText, text ? source : nullptr, linesLeftOut);
 }
 
 SmartReference<MaterialResource> MaterialResource::createFromSubstance(const char* name, const char* archivePath)
@@ -105,10 +108,10 @@ SmartReference<MaterialResource> MaterialResource::createFromValve(const char* n
 }
 
 SmartReference<MaterialResource> MaterialResource::makeStored(const char* name, const char* text,
-                                                             const char* source)
+                                                             const char* source, uint32_t* linesLeftOut)
 {
     const SmartReference<MaterialResource> material(new MaterialResource());
-    material->fromString(text, source);
+    material->fromString(text, source, linesLeftOut);
     Resource::store(material.get(), name);
     return material;
 }
@@ -128,19 +131,21 @@ std::string MaterialResource::toString() const
     return out.str();
 }
 
-bool MaterialResource::fromString(const char* text, const char* source)
+bool MaterialResource::fromString(const char* text, const char* source, uint32_t* linesLeftOut)
 {
-    if (!read(text, source))
+    if (!read(text, source, linesLeftOut))
         return false;
     build(0);
     return true;
 }
 
-bool MaterialResource::read(const char* text, const char* source)
+bool MaterialResource::read(const char* text, const char* source, uint32_t* linesLeftOut)
 {
     if (!text)
         return false;
-    MaterialTextReader(*this, source).read(text);
+    const uint32_t refused = MaterialTextReader(*this, source).read(text);
+    if (linesLeftOut)
+        *linesLeftOut = refused;
     return true;
 }
 

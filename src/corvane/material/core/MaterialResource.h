@@ -65,8 +65,10 @@ public:
     // The material cached under the name ("Default" for null), else a new
     // one read from the text (the default text for null), built and cached.
     // The source names the file that holds the text in messages (null: none).
+    // linesLeftOut (when given) counts the lines of the text that the new
+    // material could not take (MaterialTextReader); 0 for a cached one.
     static SmartReference<MaterialResource> create(const char* name, const char* text,
-                                                   const char* source = nullptr);
+                                                   const char* source = nullptr, uint32_t* linesLeftOut = nullptr);
     // A material of the default blocks whose Extra slot links the archive,
     // with metalness reflectivity when the archive has a metalness output;
     // cached under the name. Null, after the archive's own log line, when
@@ -82,10 +84,10 @@ public:
     // The material text: every filled slot's block in slot order.
     std::string toString() const;
     // Reads the text into the slots and builds. False, changing nothing,
-    // for a null text. The source is as create's.
-    bool fromString(const char* text, const char* source = nullptr);
+    // for a null text. The source and linesLeftOut are as create's.
+    bool fromString(const char* text, const char* source = nullptr, uint32_t* linesLeftOut = nullptr);
     // Only the reading step of fromString.
-    bool read(const char* text, const char* source = nullptr);
+    bool read(const char* text, const char* source = nullptr, uint32_t* linesLeftOut = nullptr);
 
     // Plans and creates the pass shaders and links every subroutine to
     // them; extraPasses is asked for in every pass.
@@ -125,7 +127,8 @@ public:
 
 private:
     // A new material read from the text and stored under the name.
-    static SmartReference<MaterialResource> makeStored(const char* name, const char* text, const char* source);
+    static SmartReference<MaterialResource> makeStored(const char* name, const char* text, const char* source,
+                                                       uint32_t* linesLeftOut = nullptr);
 
     SmartReference<ShaderResource> mShaders[PASS_COUNT];
     SmartReference<MaterialSubroutine> mSubroutines[SLOT_COUNT];

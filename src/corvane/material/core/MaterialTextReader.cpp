@@ -46,7 +46,7 @@ size_t findSubHeader(const std::string& line)
 
 } // namespace
 
-void MaterialTextReader::read(const char* text)
+uint32_t MaterialTextReader::read(const char* text)
 {
     const char* end = text + std::strlen(text);
     while (text < end) {
@@ -58,6 +58,7 @@ void MaterialTextReader::read(const char* text)
     }
     mOpen = nullptr;
     mStated.clear();
+    return mRefused;
 }
 
 void MaterialTextReader::restatePlainValues()
@@ -78,6 +79,8 @@ void MaterialTextReader::readLine(const std::string& line)
         openBlock(line.substr(header));
     else if (mOpen)
         readField(line);
+    else if (!trimmed(line).empty())
+        ++mRefused;
 }
 
 void MaterialTextReader::openBlock(const std::string& header)
@@ -89,6 +92,7 @@ void MaterialTextReader::openBlock(const std::string& header)
     // A header without "=" names no class: the block is skipped.
     if (equals == std::string::npos || !MaterialSubroutine::findSlot(slotName.c_str(), slot)) {
         Log::error("unknown token '%s' found in Material file", slotName.c_str());
+        ++mRefused;
         return;
     }
     const std::string className = trimmed(header.substr(equals + 1));
@@ -97,8 +101,10 @@ void MaterialTextReader::openBlock(const std::string& header)
     init.slot = slot;
     mOpen = MaterialSubroutine::allocByName(init, className.c_str());
     mMaterial.setSubroutine(slot, mOpen);
-    if (!mOpen)
+    if (!mOpen) {
         Log::error("unknown token '%s' found in Material file", className.c_str());
+        ++mRefused;
+    }
 }
 
 void MaterialTextReader::readField(const std::string& line)
@@ -114,13 +120,15 @@ void MaterialTextReader::readField(const std::string& line)
     const SmartReference<MatField> field = mOpen->getField(name.c_str());
     if (!field) {
         Log::error("unidentified token \"%s\" in material subroutine block %s", name.c_str(), mOpen->getClassName());
+        ++mRefused;
         return;
     }
     const std::string text = equals == std::string::npos ? std::string() : line.substr(equals + 1);
     StringParse value(text, mSource.c_str());
-    if (!field->readValue(value))
+    if (!field->readValue(value)) {
         Log::error("bad value for \"%s\" in material subroutine block %s", name.c_str(), mOpen->getClassName());
-    else if (field->hasPlainValue())
+        ++mRefused;
+    } else if (field->hasPlainValue())
         mStated.push_back({mOpen, field, text});
     else if (field->setsOtherFields())
         restatePlainValues();

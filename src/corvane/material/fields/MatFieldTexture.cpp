@@ -14,8 +14,11 @@ bool MatFieldTexture::readValue(StringParse& in)
 {
     std::string text;
     in.readLine(text, 0);
-    setTexture(TextureResource::createFromDesc(text.c_str(), mDesc, mFlags));
-    return true;
+    bool lost = false;
+    setTexture(TextureResource::createFromDesc(text.c_str(), mDesc, mFlags, &lost));
+    // A reference that gives no texture is lost from the material's text
+    // once it is written again: its reader counts the line as left out.
+    return !lost;
 }
 
 void MatFieldTexture::writeValue(StringParse& out) const

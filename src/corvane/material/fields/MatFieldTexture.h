@@ -33,8 +33,10 @@ public:
     uint32_t getType() const override { return sType; }
     // Shares the other field's texture.
     void copyFrom(const MatField* other) override;
-    // The rest of the line as a texture descriptor: "nil" or nothing clears,
-    // a file that cannot be loaded leaves no texture (its loader logs).
+    // The rest of the line as a texture descriptor: "nil" or nothing clears.
+    // A file that cannot be loaded (its loader logs), or a descriptor that
+    // does not parse, leaves no texture and returns false: the value the
+    // text held did not read.
     bool readValue(StringParse& in) override;
     // The descriptor, or "nil" without a texture or for generated content.
     void writeValue(StringParse& out) const override;

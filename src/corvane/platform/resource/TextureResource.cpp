@@ -75,9 +75,11 @@ SmartReference<TextureResource> TextureResource::create(const cpr::TextureDesc& 
 }
 
 SmartReference<TextureResource> TextureResource::createFromDesc(const char* text, cpr::TextureDesc desc,
-                                                                uint32_t flags)
+                                                                uint32_t flags, bool* lost)
 {
     const TextureDescriptor descriptor = TextureDescriptor::parse(text);
+    if (lost)
+        *lost = descriptor.form != TextureDescriptor::FORM_NIL;
     if (descriptor.form != TextureDescriptor::FORM_PATH && descriptor.form != TextureDescriptor::FORM_BLOCK)
         return nullptr;
     applyDescriptor(descriptor, desc, flags);
@@ -86,6 +88,8 @@ SmartReference<TextureResource> TextureResource::createFromDesc(const char* text
     // The project moved without the texture: the absolute path still holds.
     if (!texture && !descriptor.fileFull.empty())
         texture = create(descriptor.fileFull.c_str(), desc, flags);
+    if (lost)
+        *lost = !texture;
     return texture;
 }
 

@@ -45,7 +45,11 @@ public:
     static SmartReference<TextureResource> createUnmade(const char* path);
     // The texture a descriptor text names, paths resolved against the
     // project folder; desc and flags are the defaults the text overrides.
-    static SmartReference<TextureResource> createFromDesc(const char* text, cpr::TextureDesc desc, uint32_t flags);
+    // Null for "nil" or no text, and for a reference that gives no texture
+    // (a file that does not load, a descriptor that does not parse), which
+    // lost (when given) then tells: written again, the text holds none.
+    static SmartReference<TextureResource> createFromDesc(const char* text, cpr::TextureDesc desc, uint32_t flags,
+                                                          bool* lost = nullptr);
 
     // (Re)creates the texture from the image: its size, levels and format
     // replace the description's, a cube for six faces, sRGB only where the

@@ -624,8 +624,8 @@ void CameraSceneObject::read(Serializer& in)
         placeFocusPoint();
     Field::readAll(block, sBlurFields, *this);
     std::string aperture;
-    if (block.read(sApertureField, &aperture, 1) && !aperture.empty())
-        mDOF.importAperture(aperture.c_str());
+    if (block.read(sApertureField, &aperture, 1) && !aperture.empty() && !mDOF.importAperture(aperture.c_str()))
+        mScene->getPartsLeftOut().note("the aperture of", mName);
     if (controller) {
         ReadBlock control(sControllerBlock, in);
         control.readFinite(sRadiusField, &mOrbitRadius, 1);

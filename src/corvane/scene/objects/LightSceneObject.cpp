@@ -147,7 +147,10 @@ void LightSceneObject::read(Serializer& in)
     // The gel is always replaced: a file without one leaves the light without.
     std::string gel;
     block.read(sGelField, &gel, 1);
-    light.mGel = TextureResource::createFromDesc(gel.c_str(), cpr::TextureDesc(), 0);
+    bool lost = false;
+    light.mGel = TextureResource::createFromDesc(gel.c_str(), cpr::TextureDesc(), 0, &lost);
+    if (lost)
+        mScene->getPartsLeftOut().note("the gel of", mName);
     block.readFinite(sGelTilingField, &light.mGelTiling, 1);
     checkChildTransforms();
 }

@@ -195,11 +195,15 @@ void MeshSceneObject::read(Serializer& in)
     if (!hasMesh)
         return;
     const SmartReference<Mesh> mesh = ModelLoader::readMesh(in);
-    if (!mesh)
+    if (!mesh) {
+        mScene->getPartsLeftOut().note("the mesh of", mName);
         return;
+    }
     // A name that the material list did not bring gives the default material.
     SmartReference<MaterialResource> material =
         static_cast<MaterialResource*>(Resource::get(materialName.c_str(), MaterialResource::sType));
+    if (!material && !materialName.empty())
+        mScene->getPartsLeftOut().note("the material of", mName);
     // A buffer the device refuses leaves this object without one; the read
     // logs them all at its end and knows, by its rule, whether it goes on
     // once memory ran out.

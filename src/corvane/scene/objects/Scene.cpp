@@ -422,6 +422,7 @@ bool Scene::read(Serializer& in, RefusedBuffers::Rule rule, bool* memoryRanOut)
         *memoryRanOut = false;
     clear();
     mRefusedBuffers = RefusedBuffers(rule);
+    mPartsLeftOut = PartsLeftOut();
     SmartReference<SceneObject> root;
     ReadResult result = READ_OUT_OF_MEMORY;
     try {
@@ -450,6 +451,9 @@ bool Scene::read(Serializer& in, RefusedBuffers::Rule rule, bool* memoryRanOut)
         clear();
         return false;
     }
+    if (!mPartsLeftOut.empty())
+        Log::error("%s%sscene file read in part: %u part%s left out", path ? path : "", path ? ": " : "",
+                   mPartsLeftOut.count(), mPartsLeftOut.count() == 1 ? "" : "s");
     return true;
 }
 
@@ -500,11 +504,25 @@ bool Scene::readMaterials(Serializer& in)
             return false;
         }
         std::string name;
-        if (!block.read(sNameField, &name, 1))
+        if (!block.read(sNameField, &name, 1)) {
+            mPartsLeftOut.note("a material without its name");
             continue;
+        }
+        // Every material is written once, under its own name: a second of
+        // a name is a damaged one, which the first keeps out of the cache.
+        if (Resource::get(name.c_str(), MaterialResource::sType)) {
+            mPartsLeftOut.note("a second material", name);
+            continue;
+        }
         std::string body;
         const bool hasBody = block.read(sBodyField, &body, 1);
-        MaterialResource::create(name.c_str(), hasBody ? body.c_str() : nullptr, in.getStream().getPath());
+        uint32_t linesLeftOut = 0;
+        MaterialResource::create(name.c_str(), hasBody ? body.c_str() : nullptr, in.getStream().getPath(),
+                                 &linesLeftOut);
+        if (!hasBody)
+            mPartsLeftOut.note("the material", name);
+        else if (linesLeftOut > 0)
+            mPartsLeftOut.note("part of the material", name);
     }
     return true;
 }
@@ -515,6 +533,7 @@ SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReferen
     if (memoryRanOut)
         *memoryRanOut = false;
     mRefusedBuffers = RefusedBuffers(RefusedBuffers::RULE_KEEP_MESHES);
+    mPartsLeftOut = PartsLeftOut();
     SmartReference<SceneObject> object;
     ReadResult result = READ_OUT_OF_MEMORY;
     try {
@@ -562,12 +581,16 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
     if (!header.found())
         return READ_MISSING;
     uint32_t type = 0;
-    if (!header.read(sTypeField, &type, 1))
+    if (!header.read(sTypeField, &type, 1)) {
+        mPartsLeftOut.note("an object record without its type");
         return READ_SKIPPED;
+    }
     SmartReference<SceneObject> object = allocateObjectByType(type);
     if (!object) {
         Log::info("unknown object type (%c%c%c%c) found! object will be skipped.", char(type >> 24),
                   char(type >> 16), char(type >> 8), char(type));
+        mPartsLeftOut.note("an object of unknown type",
+                           std::string{char(type >> 24), char(type >> 16), char(type >> 8), char(type)});
         // Its own blocks are passed over by the next search; its children
         // join its parent, so every later record keeps its place.
         const ReadResult children = readChildren(in, parent, depth + 1);

@@ -9,6 +9,7 @@
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/View.h"
+#include "corvane/scene/objects/PartsLeftOut.h"
 #include "corvane/scene/objects/RefusedBuffers.h"
 #include "corvane/scene/objects/SceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
@@ -125,6 +126,10 @@ public:
                                            bool* memoryRanOut = nullptr);
     // The buffers refused in the read under way, which its mesh objects tell.
     RefusedBuffers& getRefusedBuffers() { return mRefusedBuffers; }
+    // What the last read left out while the rest of it read, which its
+    // objects tell as they read; empty when it read whole.
+    PartsLeftOut& getPartsLeftOut() { return mPartsLeftOut; }
+    const PartsLeftOut& getPartsLeftOut() const { return mPartsLeftOut; }
 
     SmartReference<SceneObject> mRoot;
     DocumentSceneObject* mDocument = nullptr;
@@ -147,6 +152,7 @@ private:
     std::unordered_set<const MeshRenderable*> mRenderableSet;
     std::unordered_set<const Light*> mLightSet;
     RefusedBuffers mRefusedBuffers;
+    PartsLeftOut mPartsLeftOut;
     static AllocationProbe sAllocationProbe;
 
     enum ReadResult

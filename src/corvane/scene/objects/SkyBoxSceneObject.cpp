@@ -370,11 +370,16 @@ void SkyBoxSceneObject::read(Serializer& in)
     }
     if (hasPath) {
         setSkyBox(SkyBoxResource::create(path.c_str()));
-        if (!mSkyBox)
+        if (!mSkyBox) {
+            mScene->getPartsLeftOut().note("the sky", path);
             setSkyBox(SkyBoxResource::create(sDefaultSkyPath));
+        }
     }
-    if (fullData)
+    if (fullData) {
         setSkyBox(SkyBoxResource::create(in));
+        if (!mSkyBox)
+            mScene->getPartsLeftOut().note("the sky stored in the file");
+    }
     // Setting a sky takes its own settings; the stored ones win over them.
     if (hasPath || fullData) {
         if (mSkyBox)
