@@ -7,7 +7,6 @@
 
 #include "support/RepeatedText.h"
 
-using corvane_test::repeated;
 using vesk::PartsLeftOut;
 
 TEST(PartsLeftOut, NamesFromAFileComeWithinOneLineOfTheBox)
@@ -20,9 +19,9 @@ TEST(PartsLeftOut, NamesFromAFileComeWithinOneLineOfTheBox)
         {"a plain name", "LOD3sp", "the mesh of \"LOD3sp\""},
         {"an empty name", "", "the mesh of \"\""},
         {"control characters", "Du\nck\t\x7f\r", "the mesh of \"Du?ck???\""},
-        {"as long as allowed", repeated("a", 48), "the mesh of \"" + repeated("a", 48) + "\""},
-        {"longer", repeated("a", 1000000), "the mesh of \"" + repeated("a", 48) + "...\""},
-        {"characters, not bytes", repeated("\xC3\xA9", 60), "the mesh of \"" + repeated("\xC3\xA9", 48) + "...\""},
+        {"as long as allowed", corvane_test::repeated("a", 48), "the mesh of \"" + corvane_test::repeated("a", 48) + "\""},
+        {"longer", corvane_test::repeated("a", 1000000), "the mesh of \"" + corvane_test::repeated("a", 48) + "...\""},
+        {"characters, not bytes", corvane_test::repeated("\xC3\xA9", 60), "the mesh of \"" + corvane_test::repeated("\xC3\xA9", 48) + "...\""},
     };
     for (const auto& c : cases) {
         PartsLeftOut parts;
