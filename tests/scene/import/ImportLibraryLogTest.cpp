@@ -39,7 +39,7 @@ struct Message
     std::string text;
 };
 
-std::vector<Message> repeated(Severity severity, const std::string& text, size_t count)
+std::vector<Message> saidAgain(Severity severity, const std::string& text, size_t count)
 {
     return std::vector<Message>(count, Message{severity, text});
 }
@@ -135,16 +135,16 @@ TEST(ImportLibraryLog, ALineSaidAgainIsKeptOnceWithItsCount)
     for (size_t i = 0; i < 5; ++i)
         interleaved.push_back({i % 2 ? Assimp::Logger::Err : Assimp::Logger::Warn, i < 3 ? "first" : "second"});
     std::vector<Message> crowded = different(16, word);
-    for (const Message& message : repeated(Assimp::Logger::Warn, "p", 5))
+    for (const Message& message : saidAgain(Assimp::Logger::Warn, "p", 5))
         crowded.push_back(message);
     crowded.push_back({Assimp::Logger::Warn, "q"});
     expectWords({
-        {"said 86 times", repeated(Assimp::Logger::Warn, tcb, 86), tcb + " (86 times)\n"},
+        {"said 86 times", saidAgain(Assimp::Logger::Warn, tcb, 86), tcb + " (86 times)\n"},
         {"twice, as a warning and as an error", {{Assimp::Logger::Warn, dxf}, {Assimp::Logger::Err, dxf}},
          dxf + " (2 times)\n"},
         {"repeats among others", interleaved, "first (3 times)\nsecond (2 times)\n"},
         {"with other numbers each time", bones, bone(9) + " (16 times, numbers differing)\n"},
-        {"with the same numbers", repeated(Assimp::Logger::Warn, bone(9), 16), bone(9) + " (16 times)\n"},
+        {"with the same numbers", saidAgain(Assimp::Logger::Warn, bone(9), 16), bone(9) + " (16 times)\n"},
         {"other words are other lines",
          {{Assimp::Logger::Warn, "Unable to find light \"a\""}, {Assimp::Logger::Warn, "Unable to find light \"b\""},
           {Assimp::Logger::Warn, "node 1"}, {Assimp::Logger::Warn, "node x"}, {Assimp::Logger::Warn, "node 1 2"}},
@@ -165,7 +165,7 @@ TEST(ImportLibraryLog, ALineSaidAgainIsKeptOnceWithItsCount)
 TEST(ImportLibraryLog, WordsFromCodeArePutInPlainWords)
 {
     // Said twice: the plain words are kept once, counted.
-    const auto twice = [](const std::string& said) { return repeated(Assimp::Logger::Err, said, 2); };
+    const auto twice = [](const std::string& said) { return saidAgain(Assimp::Logger::Err, said, 2); };
     const std::string bones = "aiMesh::mVertices[9]: bone weight sum != 1.0";
     expectWords({
         {"too long for the library", twice(std::string(2000, 'x')), "a message too long to be shown (2 times)\n"},
