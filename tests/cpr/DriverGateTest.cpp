@@ -129,7 +129,7 @@ const char* const sDriverCalls[] = {"glGenBuffers",      "glGenTextures",  "glGe
 // whoever read it, nothing that allocates in the driver reaches it: every
 // creation, program build, draw and clear is refused before any GL call,
 // with one line for them all, until a reading shows the driver's reserve
-// free again. Then each is made again.
+// free again, and more room than when it ran out. Then each is made again.
 TEST_F(DriverGateGL, AfterTheDriverRanOutNothingReachesItUntilItsRoomIsBack)
 {
     const struct
@@ -151,6 +151,8 @@ TEST_F(DriverGateGL, AfterTheDriverRanOutNothingReachesItUntilItsRoomIsBack)
         SCOPED_TRACE(way.name);
         ErrorRecorder recorder;
         {
+            // The driver runs out where little room is shown.
+            leaveRoom(8 * sOneMiB);
             const BufferRefusal refusal(way.step, 0, BufferRefusal::sOutOfMemory, 1);
             if (way.byTheTest) {
                 GLuint name = 0;
@@ -265,9 +267,10 @@ namespace {
 // the driver's reserve).
 uint64_t sFreedChunks = 0;
 
-uint64_t freedChunks()
+cpr::FreedHeap freedChunks()
 {
-    return sFreedChunks;
+    const cpr::FreedHeap::Chunks small = {32, 1024, sFreedChunks};
+    return cpr::FreedHeap(&small, 1, 0);
 }
 
 } // namespace
@@ -278,8 +281,7 @@ uint64_t freedChunks()
 // serving none of them: the check refuses one, with its line, before the
 // driver ever runs out. Under the sanitiser a request of up to 128 KiB is
 // served from its own reserved region and never meets the limit, so each
-// buffer holds the largest request freed chunks may serve
-// (AddressSpace::sHeapRequest), which the driver maps on its own.
+// buffer holds 128 KiB, which the driver maps on its own.
 TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
 {
     const struct
@@ -291,7 +293,7 @@ TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
         {40 * uint64_t(sOneMiB), 47 * uint64_t(sOneMiB)},
         {100 * uint64_t(sOneMiB), 300 * uint64_t(sOneMiB)},
     };
-    const std::vector<uint8_t> bytes(cpr::AddressSpace::sHeapRequest, 0x5a);
+    const std::vector<uint8_t> bytes(128 << 10, 0x5a);
     cpr::BufferDesc desc;
     desc.data = bytes.data();
     desc.size = uint32_t(bytes.size());
@@ -304,6 +306,7 @@ TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
         const corvane_test::InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps, freedChunks);
         // As after the driver's first step: its reserve is held.
         { const cpr::DriverWork step; }
+        const uint64_t runOuts = DriverGate::runOuts("test");
         ErrorRecorder recorder;
         std::deque<cpr::Buffer> buffers;
         cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
@@ -312,7 +315,7 @@ TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
         EXPECT_LT(buffers.size(), 4000u);
         EXPECT_EQ(failure, cpr::CREATE_FAILURE_OUT_OF_MEMORY);
         EXPECT_EQ(recorder.messages(), Strings{refusal});
-        EXPECT_EQ(installed.space().getDriverRunOuts(), 0u);
+        EXPECT_EQ(DriverGate::runOuts("test"), runOuts);
         buffers.clear();
     }
     sFreedChunks = 0;

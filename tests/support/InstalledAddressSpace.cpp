@@ -6,8 +6,8 @@
 
 namespace corvane_test {
 
-InstalledAddressSpace::InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreeBytes freeBytes)
-    : mSpace(statm, freeBytes)
+InstalledAddressSpace::InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreedReading freed)
+    : mSpace(statm, freed)
 {
     cpr::AddressSpace::setInstance(&mSpace);
 }

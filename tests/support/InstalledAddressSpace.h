@@ -9,11 +9,11 @@ namespace corvane_test {
 
 // Puts another address-space check in place of the process's own while it
 // lives, reading what the process maps from a file in statm's form, and
-// what the allocator holds freed from freeBytes when given.
+// what the allocator holds freed from the given reading of it, if any.
 class InstalledAddressSpace
 {
 public:
-    explicit InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreeBytes freeBytes = nullptr);
+    explicit InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreedReading freed = nullptr);
     ~InstalledAddressSpace();
     InstalledAddressSpace(const InstalledAddressSpace&) = delete;
     InstalledAddressSpace& operator=(const InstalledAddressSpace&) = delete;

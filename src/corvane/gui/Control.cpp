@@ -3,7 +3,7 @@
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/GUILook.h"
-#include "cpr/src/DriverGate.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "cpr/src/Mat.h"
 
 namespace vesk {
@@ -12,6 +12,17 @@ namespace {
 
 constexpr const char* sDefaultFontIni = "data/gui/font/segoeUI9.ini";
 constexpr const char* sDefaultFontImage = "data/gui/font/segoeUI9.tga";
+
+// The default font's sheet, cached under its ini path, so every control
+// shares it. One the device refused (memory) is read and asked for again
+// once there is room, once for all controls.
+SmartReference<FontSheet> defaultSheet()
+{
+    static RoomWait* sWait = new RoomWait();
+    SmartReference<FontSheet> sheet;
+    sWait->ask([&sheet] { return bool(sheet = FontSheet::create(sDefaultFontIni, sDefaultFontImage, 0.0f)); });
+    return sheet;
+}
 
 } // namespace
 
@@ -23,10 +34,7 @@ Control::Control() : mFont(100.0f)
 
 void Control::openFont()
 {
-    const uint64_t refusals = cpr::DriverGate::refusals();
-    // The sheet is cached under its ini path, so every control shares it.
-    mFontRefused = !mFont.open(FontSheet::create(sDefaultFontIni, sDefaultFontImage, 0.0f)) &&
-                   cpr::DriverGate::refusals() != refusals;
+    mFont.open(defaultSheet());
     // Glyph widths include a one-texel gap; this takes it back.
     mFont.setKerningMultiplier(-1.0f / mFont.getSize());
 }
@@ -206,7 +214,7 @@ bool Control::removeSelf()
 // called must outlive the call. The caller of the first control holds it.
 void Control::animate()
 {
-    if (mFontRefused)
+    if (!mFont.getSheet())
         openFont();
     animateSelf();
     for (size_t i = 0; i < mChildren.size(); ++i) {

@@ -142,12 +142,10 @@ protected:
     Font mFont;
 
 private:
-    // The default font and its spacing. A sheet the device refused
-    // (memory) is asked for again at each animate until it is made, so
-    // that the control does not stay without text.
+    // The default font and its spacing. Without its sheet (the device
+    // refused it for memory) it is opened again at an animate once the
+    // sheet is made, so that the control does not stay without text.
     void openFont();
-
-    bool mFontRefused = false;
 };
 
 } // namespace vesk
