@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/AddressSpaceLimit.h"
+#include "support/ChildProcess.h"
 #include "support/ErrorRecorder.h"
 #include "support/InstalledAddressSpace.h"
 #include "support/TempFolder.h"
@@ -238,12 +239,12 @@ struct FreedClasses
     uint64_t top = 0;
 };
 
-FreedClasses sFreed;
-
-cpr::FreedHeap freedReading()
+void holdFreed(const FreedClasses& freed)
 {
-    return cpr::FreedHeap(sFreed.chunks.data(), sFreed.chunks.size(), sFreed.top);
+    InstalledAddressSpace::holdFreed(freed.chunks, freed.top);
 }
+
+constexpr AddressSpace::FreedReading freedReading = InstalledAddressSpace::freedHeap;
 
 // The heap after a scene read refused under 1 GiB, as malloc_info told it:
 // 222 MB freed, 218 MB of it in 9 chunks from 1 MiB to 159 MB, the top
@@ -294,7 +295,7 @@ TEST_F(AddressSpaceTest, FreedChunksCountAsRoomForTheRequestsTheyServe)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         leaveRoom(c.room);
-        sFreed = c.freed;
+        holdFreed(c.freed);
         AddressSpace space(mStatm.c_str(), freedReading);
         EXPECT_EQ(space.roomFor(c.bytes, c.overhead), c.granted);
     }
@@ -304,17 +305,17 @@ TEST_F(AddressSpaceTest, FreedChunksCountAsRoomForTheRequestsTheyServe)
     AddressSpace space(mStatm.c_str(), freedReading);
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        sFreed = {};
+        holdFreed({});
         space.refresh();
         EXPECT_FALSE(space.roomFor(2 * sMiB));
-        sFreed = sAfterARefusedRead;
+        holdFreed(sAfterARefusedRead);
         space.refresh();
         for (int i = 0; i < 20; ++i)
             EXPECT_TRUE(space.roomFor(100 * sKiB)) << i;
         EXPECT_TRUE(space.roomFor(2 * sMiB));
         EXPECT_FALSE(space.roomFor(200 * sMiB, 0));
     }
-    sFreed = {};
+    holdFreed({});
 }
 
 // Freed chunks that serve none of the requests granted on them (a model's
@@ -341,7 +342,7 @@ TEST_F(AddressSpaceTest, FreedChunksTooSmallForTheRequestsNeverStandInForTheRese
         SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.bytes));
         int64_t room = c.room;
         leaveRoom(room);
-        sFreed = c.freed;
+        holdFreed(c.freed);
         AddressSpace space(mStatm.c_str(), freedReading);
         unsigned granted = 0;
         // Each grant maps what it counted, written out in steps of a MiB
@@ -360,7 +361,35 @@ TEST_F(AddressSpaceTest, FreedChunksTooSmallForTheRequestsNeverStandInForTheRese
         leaveRoom(room);
         EXPECT_FALSE(space.roomFor(1, 0)) << "asked again";
     }
-    sFreed = {};
+    holdFreed({});
+}
+
+// Under a real limit and with the C library's own allocator (a program
+// built without the sanitizers runs the case, see its file): a read the
+// check refuses, freed while a block made after it stays, leaves what it
+// took with the allocator, which keeps it mapped; a sky's texture, a small
+// model's buffers and its undo step are granted after it and made in it,
+// five times over, the address space not growing. The read's blocks are of
+// a scene's small records, a part's lists and a large part.
+TEST(AddressSpaceUnderALimit, WhatARefusedReadFreedServesWhatComesAfter)
+{
+    const struct
+    {
+        uint64_t block;
+        uint64_t roomMiB; // over the driver's reserve
+    } cases[] = {{200, 64}, {16 << 10, 64}, {16 << 10, 256}, {sMiB, 128}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.block) + " " + std::to_string(c.roomMiB);
+        SCOPED_TRACE(name);
+        corvane_test::ChildProcess child({CORVANE_FREED_HEAP_PLAIN, std::to_string(c.block), std::to_string(c.roomMiB)});
+        ASSERT_TRUE(child.started());
+        const std::vector<std::string> lines = child.readLines();
+        std::string output;
+        for (const std::string& line : lines)
+            output += line + "\n";
+        EXPECT_EQ(child.wait(), 0) << output;
+        EXPECT_EQ(lines.size(), 5u) << output;
+    }
 }
 
 // Between the driver's steps most of its reserve is a mapping of the

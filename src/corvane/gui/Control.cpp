@@ -15,10 +15,13 @@ constexpr const char* sDefaultFontImage = "data/gui/font/segoeUI9.tga";
 
 // The default font's sheet, cached under its ini path, so every control
 // shares it. One the device refused (memory) is read and asked for again
-// once there is room, once for all controls.
-SmartReference<FontSheet> defaultSheet()
+// once there is room, once for all controls; a new control asks anew for
+// one that failed otherwise (its file was missing).
+SmartReference<FontSheet> defaultSheet(bool newControl)
 {
     static RoomWait* sWait = new RoomWait();
+    if (newControl && !sWait->waiting())
+        sWait->reset();
     SmartReference<FontSheet> sheet;
     sWait->ask([&sheet] { return bool(sheet = FontSheet::create(sDefaultFontIni, sDefaultFontImage, 0.0f)); });
     return sheet;
@@ -28,13 +31,13 @@ SmartReference<FontSheet> defaultSheet()
 
 Control::Control() : mFont(100.0f)
 {
-    openFont();
+    openFont(true);
     mFont.setColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void Control::openFont()
+void Control::openFont(bool newControl)
 {
-    mFont.open(defaultSheet());
+    mFont.open(defaultSheet(newControl));
     // Glyph widths include a one-texel gap; this takes it back.
     mFont.setKerningMultiplier(-1.0f / mFont.getSize());
 }
@@ -215,7 +218,7 @@ bool Control::removeSelf()
 void Control::animate()
 {
     if (!mFont.getSheet())
-        openFont();
+        openFont(false);
     animateSelf();
     for (size_t i = 0; i < mChildren.size(); ++i) {
         SmartReference<Control> child = mChildren[i];

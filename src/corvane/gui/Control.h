@@ -142,10 +142,11 @@ protected:
     Font mFont;
 
 private:
-    // The default font and its spacing. Without its sheet (the device
-    // refused it for memory) it is opened again at an animate once the
-    // sheet is made, so that the control does not stay without text.
-    void openFont();
+    // The default font and its spacing, for a new control or one without
+    // its sheet (the device refused it for memory): opened again at an
+    // animate once the sheet is made, so that the control does not stay
+    // without text.
+    void openFont(bool newControl);
 };
 
 } // namespace vesk
