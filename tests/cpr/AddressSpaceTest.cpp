@@ -377,7 +377,7 @@ TEST(AddressSpaceUnderALimit, WhatARefusedReadFreedServesWhatComesAfter)
     {
         uint64_t block;
         uint64_t roomMiB; // over the driver's reserve
-    } cases[] = {{200, 64}, {16 << 10, 64}, {16 << 10, 256}, {sMiB, 128}};
+    } cases[] = {{200, 64}, {1024, 256}, {16 << 10, 64}, {sMiB, 128}};
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.block) + " " + std::to_string(c.roomMiB);
         SCOPED_TRACE(name);

@@ -64,32 +64,32 @@ FreedHeap FreedHeap::read()
     const bool written = malloc_info(0, out) == 0;
     std::fclose(out);
     text[sizeof(text) - 1] = 0;
-    if (written)
-        heap.parse(text);
-    return heap;
+    return written ? fromMallocInfo(text) : heap;
 }
 
-void FreedHeap::parse(const char* text)
+FreedHeap FreedHeap::fromMallocInfo(const char* text)
 {
+    FreedHeap freed;
     const char* heap = std::strstr(text, "<heap nr=\"0\">");
     const char* end = heap ? std::strstr(heap, "</heap>") : nullptr;
     if (!end)
-        return;
+        return freed;
     // Free chunks sit in the fast bins, the other bins and the unsorted
     // list; the rest's total counts all but the fast bins, and the top.
     uint64_t classed = 0, unsorted = 0, fast = 0, rest = 0;
     for (const char* line = heap; line && line < end; line = std::strchr(line, '\n')) {
-        ++line;
+        line += std::strspn(line, "\n ");
         Chunks chunks = {};
         if (readChunks(line, chunks)) {
-            add(chunks);
+            freed.add(chunks);
             (startsWith(line, "<size ") ? classed : unsorted) += chunks.total;
         } else if (!readTotal(line, "fast", fast)) {
             readTotal(line, "rest", rest);
         }
     }
     const uint64_t binned = classed - fast + unsorted;
-    mTop = rest > binned ? rest - binned : 0;
+    freed.mTop = rest > binned ? rest - binned : 0;
+    return freed;
 }
 
 void FreedHeap::add(const Chunks& chunks)

@@ -37,6 +37,9 @@ public:
     // read. Reading walks the allocator's free lists: it costs about as much
     // as a reading of what the process maps, and is taken as rarely.
     static FreedHeap read();
+    // The main heap (the first) as malloc_info's words tell it; nothing
+    // without the whole of it.
+    static FreedHeap fromMallocInfo(const char* text);
 
     // The freed bytes that can serve a request of chunk bytes (its header
     // and alignment counted): every chunk of a class whose smallest is that
@@ -45,8 +48,6 @@ public:
     uint64_t serving(uint64_t chunk) const;
 
 private:
-    // Reads malloc_info's words for the main heap (its first).
-    void parse(const char* text);
     void add(const Chunks& chunks);
 
     Chunks mChunks[sClasses] = {};
