@@ -47,48 +47,10 @@ outline=250x230+5+35
 dump() { SDL_VIDEODRIVER=offscreen "$build/tools/scenedump" "$1"; }
 wanted=$(dump "$scene" 2>/dev/null | grep -c '^ *MSHO ' || true)
 
-# The program's top-level window, and any box shown beside it: a window of
-# another title (the program's own, its main and its progress window, are
-# titled with its name), which xdotool's search does not list for SDL's.
-main_window() { xdotool search --onlyvisible --name "^Veskarin Corvane" 2>/dev/null | head -1; }
-boxes() {
-  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ && !/"Veskarin Corvane/ { print $1 }' | while read -r window; do
-    if xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable'; then
-      echo "$((window))"
-    fi
-  done
-}
-picture() { import -window root "$run/$1.png" 2>/dev/null || true; }
+# shellcheck source=bench/program_session.sh
+source "$(dirname "$0")/program_session.sh"
 outline_now() { import -window "$(main_window)" -crop "$outline" +repage rgb:- 2>/dev/null | md5sum; }
-
-# Waits until the condition (a command) holds, the program has ended or the
-# patience runs out; answers every box that shows meanwhile, which is an
-# effect too. False when the patience ran out.
-wait_for() {
-  local deadline=$((SECONDS + patience))
-  while ((SECONDS < deadline)); do
-    kill -0 "$program" 2>/dev/null || return 0
-    local shown
-    shown=$(boxes)
-    if [[ -n $shown ]]; then
-      for box in $shown; do
-        boxcount=$((boxcount + 1))
-        echo "box $boxcount: '$(xwininfo -id "$box" | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')'" \
-          >>"$run/boxes.txt"
-        picture "box-$boxcount"
-        xdotool windowfocus "$box" key Return 2>/dev/null || true
-      done
-      # The focus stays where the box was: the user clicks the window.
-      xdotool windowfocus "$(main_window)" 2>/dev/null || true
-      return 0
-    fi
-    "$@" && return 0
-    sleep 0.5
-  done
-  return 1
-}
 outline_changed() { [[ $(outline_now) != "$before" ]]; }
-titled() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 # One step: the input sent, then its effect waited for and pictured.
 step() {
@@ -105,9 +67,8 @@ run_limit() {
   local limit=$1
   run=$work/$limit
   rm -rf "$run"
-  mkdir -p "$run/bin" "$run/data/Veskarin Corvane" "$run/out"
+  mkdir -p "$run/bin"
   cp "$scene" "$run/opened.cvscene"
-  printf 'updateCheck 0\noutputDirectory %s\n' "$run/out" >"$run/data/Veskarin Corvane/prefs.txt"
   # The file panel's stand-in: every panel answers the new file; a box that
   # reaches zenity (SDL could not show it) is closed, its words kept.
   cat >"$run/bin/zenity" <<EOF
@@ -117,23 +78,8 @@ printf '%s\n' "\$*" >>"$run/zenity.txt"
 exit 1
 EOF
   chmod +x "$run/bin/zenity"
-
-  # A display of its own: the first free number, told by the server.
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1600x1000x24 3>"$run/display" 2>"$run/xvfb.log" &
-  local server=$!
-  while [[ ! -s $run/display ]] && kill -0 "$server" 2>/dev/null; do sleep 0.2; done
-  export DISPLAY=:$(cat "$run/display")
-  local kb
-  kb=$(awk -v g="$limit" 'BEGIN { printf "%d", g * 1024 * 1024 }')
-  (
-    cd "$build"
-    ulimit -v "$kb"
-    export PATH=$run/bin:$PATH XDG_DATA_HOME=$run/data CORVANE_ALWAYS_KEY=1
-    exec ./corvane "$run/opened.cvscene"
-  ) >"$run/log.txt" 2>&1 &
-  program=$!
-  boxcount=0 late=
-  : >"$run/boxes.txt"
+  session_start "$limit" "$run/opened.cvscene"
+  late=
 
   wait_for titled "opened.cvscene\$" || late="$late open"
   picture open
@@ -146,18 +92,7 @@ EOF
   step save "titled saved.cvscene\$" xdotool key --window "$window" shift+ctrl+s
   step quit "false" xdotool key --window "$window" ctrl+q
 
-  local status=0 ended
-  if kill -0 "$program" 2>/dev/null; then
-    kill -KILL "$program"
-    wait "$program" || true
-    ended=hung
-  else
-    wait "$program" || status=$?
-    ended=$status
-    ((status > 128)) && ended=$(kill -l $((status - 128)))
-  fi
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
+  session_end
 
   local saved="none"
   if [[ -s $run/saved.cvscene ]]; then

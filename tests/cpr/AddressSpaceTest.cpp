@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/AddressSpaceLimit.h"
+#include "support/ChildProcess.h"
 #include "support/ErrorRecorder.h"
 #include "support/InstalledAddressSpace.h"
 #include "support/TempFolder.h"
@@ -230,60 +231,91 @@ TEST_F(AddressSpaceTest, TheLimitIsReadWithWhatTheProcessMapsNotAtEachRequest)
     }
 }
 
-// Memory the program freed and its allocator keeps for reuse serves a new
-// request without mapping more: it counts as room for a request the
-// allocator serves from its freed chunks, so that after a refusal deleting
-// what took the room makes such requests granted again. A larger request
-// is mapped on its own: the freed chunks, scattered through the heap, are
-// never room for it as one block. Nor are they room in place of the
-// driver's reserve: once the mapping reached it, nothing is granted.
-uint64_t sHeldFreed = 0;
-
-uint64_t heldFreed()
+// What the allocator holds freed, as a reading of it tells: its size
+// classes and the top of its heap.
+struct FreedClasses
 {
-    return sHeldFreed;
+    std::vector<cpr::FreedHeap::Chunks> chunks;
+    uint64_t top = 0;
+};
+
+void holdFreed(const FreedClasses& freed)
+{
+    InstalledAddressSpace::holdFreed(freed.chunks, freed.top);
 }
 
-TEST_F(AddressSpaceTest, MemoryTheAllocatorHoldsFreedCountsAsRoom)
+constexpr AddressSpace::FreedReading freedReading = InstalledAddressSpace::freedHeap;
+
+// The heap after a scene read refused under 1 GiB, as malloc_info told it:
+// 222 MB freed, 218 MB of it in 9 chunks from 1 MiB to 159 MB, the top
+// 0.3 MB, the rest in small chunks.
+const FreedClasses sAfterARefusedRead = {{{1048641, 159170257, 218406953}, {48, 1008, 3246674}}, 312144};
+
+// Memory the program freed and its allocator keeps for reuse serves a new
+// request without mapping more: freed chunks count as room for the requests
+// they can serve, beside what nothing maps and in the driver's reserve's
+// place, so that after a large refused read what it freed serves a sky's
+// texture and a small model, though the allocator keeps it mapped. Chunks
+// smaller than a request, or than the driver's records ask, are no room for
+// it however many there are.
+TEST_F(AddressSpaceTest, FreedChunksCountAsRoomForTheRequestsTheyServe)
 {
+    constexpr uint64_t sKiB = 1024;
     const struct
     {
-        int64_t room;
-        uint64_t freed;
+        const char* name;
+        int64_t room; // by the mapping, over the reserve
+        FreedClasses freed;
         uint64_t bytes;
+        uint64_t overhead;
         bool granted;
     } cases[] = {
-        {0, 0, 1, false},
-        {0, 100 * sMiB, 1, true},
-        {0, 100 * sMiB, AddressSpace::sHeapRequest, true},
-        {0, 100 * sMiB, AddressSpace::sHeapRequest + 1, false},
-        {0, 100 * sMiB, 36 * sMiB, false},
-        {0, 100 * sMiB, 100 * sMiB, false},
-        {-int64_t(64 * sMiB), 100 * sMiB, 4096, false},
-        {-1, 100 * sMiB, 1, false},
-        {0, 4096, 4096, true},
-        {0, 4096, 4097, false},
-        {int64_t(10 * sMiB), 1, 10 * sMiB, true},
-        {int64_t(10 * sMiB), 1, 10 * sMiB + 1, false},
+        {"nothing freed", 0, {}, 1, 0, false},
+        {"a large chunk, a small list", 0, {{{100 * sMiB, 100 * sMiB, 100 * sMiB}}, 0}, 1, 0, true},
+        {"a large chunk, a sky's texture", 0, {{{100 * sMiB, 100 * sMiB, 100 * sMiB}}, 0}, 2 * sMiB,
+         AddressSpace::sPerBuffer, true},
+        {"a chunk as large as the request", 0, {{{100 * sMiB, 100 * sMiB, 100 * sMiB}}, 0}, 100 * sMiB, 0, false},
+        {"the top of the heap", 0, {{}, 8 * sMiB}, 4 * sMiB, 0, true},
+        {"many tiny chunks", 0, {{{32, 48, 37 * sMiB}}, 0}, 96, AddressSpace::sPerBuffer, false},
+        {"chunks below the smallest that counts", 0, {{{16 * sKiB, 16 * sKiB, 300 * sMiB}}, 0}, 4 * sKiB, 0, false},
+        {"chunks smaller than the request", 0, {{{sMiB, 2 * sMiB, 300 * sMiB}}, 0}, 3 * sMiB, 0, false},
+        {"the largest of a class serves it", 0, {{{sMiB, 8 * sMiB, 9 * sMiB}}, 0}, 3 * sMiB, 0, true},
+        {"freed beside a reserve taken in part", -int64_t(64 * sMiB), {{{200 * sMiB, 200 * sMiB, 200 * sMiB}}, 0},
+         4 * sKiB, AddressSpace::sPerBuffer, true},
+        {"too little freed for the reserve taken", -int64_t(300 * sMiB), {{{200 * sMiB, 200 * sMiB, 200 * sMiB}}, 0},
+         1, 0, false},
+        {"after a refused read: a sky's texture", 0, sAfterARefusedRead, 2 * sMiB, AddressSpace::sPerBuffer, true},
+        {"after a refused read: a model's buffer", -int64_t(16 * sMiB), sAfterARefusedRead, 100 * sKiB,
+         AddressSpace::sPerBuffer, true},
+        {"after a refused read: an undo step", 0, sAfterARefusedRead, 40 * sMiB, 0, true},
+        {"no freed chunk that large", int64_t(10 * sMiB), sAfterARefusedRead, 200 * sMiB, 0, false},
+        {"what nothing maps", int64_t(10 * sMiB), {}, 10 * sMiB, 0, true},
+        {"past what nothing maps", int64_t(10 * sMiB), {}, 10 * sMiB + 1, 0, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.freed) + " " + std::to_string(c.bytes));
+        SCOPED_TRACE(c.name);
         leaveRoom(c.room);
-        sHeldFreed = c.freed;
-        AddressSpace space(mStatm.c_str(), heldFreed);
-        EXPECT_EQ(space.roomFor(c.bytes, 0), c.granted);
+        holdFreed(c.freed);
+        AddressSpace space(mStatm.c_str(), freedReading);
+        EXPECT_EQ(space.roomFor(c.bytes, c.overhead), c.granted);
     }
     // Refused while the room is taken; the copy that took it is deleted
-    // and its memory stays with the allocator.
+    // and its memory stays with the allocator, five times over.
     leaveRoom(0);
-    sHeldFreed = 0;
-    AddressSpace space(mStatm.c_str(), heldFreed);
-    EXPECT_FALSE(space.roomFor(48));
-    sHeldFreed = 300 * sMiB;
-    for (int i = 0; i < 100; ++i)
-        EXPECT_TRUE(space.roomFor(48)) << i;
-    EXPECT_FALSE(space.roomFor(50 * sMiB, 0));
-    sHeldFreed = 0;
+    AddressSpace space(mStatm.c_str(), freedReading);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        holdFreed({});
+        space.refresh();
+        EXPECT_FALSE(space.roomFor(2 * sMiB));
+        holdFreed(sAfterARefusedRead);
+        space.refresh();
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(space.roomFor(100 * sKiB)) << i;
+        EXPECT_TRUE(space.roomFor(2 * sMiB));
+        EXPECT_FALSE(space.roomFor(200 * sMiB, 0));
+    }
+    holdFreed({});
 }
 
 // Freed chunks that serve none of the requests granted on them (a model's
@@ -292,26 +324,26 @@ TEST_F(AddressSpaceTest, MemoryTheAllocatorHoldsFreedCountsAsRoom)
 // reserve by a quarter of its unheld part at most, however much lies
 // freed: the reading after shows the reserve reached, and from then on
 // nothing is granted.
-TEST_F(AddressSpaceTest, FreedMemoryNeverStandsInForTheDriversReserve)
+TEST_F(AddressSpaceTest, FreedChunksTooSmallForTheRequestsNeverStandInForTheReserve)
 {
     const struct
     {
         int64_t room;
-        uint64_t freed;
+        FreedClasses freed;
         uint64_t bytes;
         uint64_t overhead;
     } cases[] = {
-        {int64_t(4 * sMiB), 37 * sMiB, 96, AddressSpace::sPerBuffer},
-        {int64_t(40 * sMiB), 300 * sMiB, 96, AddressSpace::sPerBuffer},
-        {0, 47 * sMiB, 1024, 0},
-        {int64_t(sMiB), 2048 * sMiB, AddressSpace::sHeapRequest, 0},
+        {int64_t(4 * sMiB), {{{32, 48, 37 * sMiB}}, 0}, 96, AddressSpace::sPerBuffer},
+        {int64_t(40 * sMiB), {{{32, 1024, 300 * sMiB}}, 0}, 96, AddressSpace::sPerBuffer},
+        {0, {{{16 << 10, 32 << 10, 47 * sMiB}}, 0}, 1024, 0},
+        {int64_t(sMiB), {{{32, 60 << 10, 2048 * sMiB}}, 0}, 128 << 10, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.freed) + " " + std::to_string(c.bytes));
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.bytes));
         int64_t room = c.room;
         leaveRoom(room);
-        sHeldFreed = c.freed;
-        AddressSpace space(mStatm.c_str(), heldFreed);
+        holdFreed(c.freed);
+        AddressSpace space(mStatm.c_str(), freedReading);
         unsigned granted = 0;
         // Each grant maps what it counted, written out in steps of a MiB
         // as the process's mapping grows in steps.
@@ -325,11 +357,39 @@ TEST_F(AddressSpaceTest, FreedMemoryNeverStandsInForTheDriversReserve)
             }
         }
         EXPECT_LT(granted, 1000000u);
-        EXPECT_GE(room, -int64_t(AddressSpace::sUncheckedRoom / AddressSpace::sShare + sMiB));
+        EXPECT_GE(room, -int64_t(sMiB));
         leaveRoom(room);
         EXPECT_FALSE(space.roomFor(1, 0)) << "asked again";
     }
-    sHeldFreed = 0;
+    holdFreed({});
+}
+
+// Under a real limit and with the C library's own allocator (a program
+// built without the sanitizers runs the case, see its file): a read the
+// check refuses, freed while a block made after it stays, leaves what it
+// took with the allocator, which keeps it mapped; a sky's texture, a small
+// model's buffers and its undo step are granted after it and made in it,
+// five times over, the address space not growing. The read's blocks are of
+// a scene's small records, a part's lists and a large part.
+TEST(AddressSpaceUnderALimit, WhatARefusedReadFreedServesWhatComesAfter)
+{
+    const struct
+    {
+        uint64_t block;
+        uint64_t roomMiB; // over the driver's reserve
+    } cases[] = {{200, 64}, {1024, 256}, {16 << 10, 64}, {sMiB, 128}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.block) + " " + std::to_string(c.roomMiB);
+        SCOPED_TRACE(name);
+        corvane_test::ChildProcess child({CORVANE_FREED_HEAP_PLAIN, std::to_string(c.block), std::to_string(c.roomMiB)});
+        ASSERT_TRUE(child.started());
+        const std::vector<std::string> lines = child.readLines();
+        std::string output;
+        for (const std::string& line : lines)
+            output += line + "\n";
+        EXPECT_EQ(child.wait(), 0) << output;
+        EXPECT_EQ(lines.size(), 5u) << output;
+    }
 }
 
 // Between the driver's steps most of its reserve is a mapping of the
@@ -342,10 +402,11 @@ TEST(AddressSpace, TheDriversReserveIsHeldBetweenItsSteps)
         SCOPED_TRACE(room);
         const AddressSpaceLimit limit(AddressSpace::sDriverReserve + room);
         AddressSpace space(AddressSpace::sProcessMaps);
-        space.lend();
-        space.takeBack();
-        EXPECT_GT(space.getHeld(), held - sMiB);
-        EXPECT_LE(space.getHeld(), held);
+        cpr::ReserveHold& reserve = space.reserve();
+        reserve.lend();
+        reserve.takeBack();
+        EXPECT_GT(reserve.getHeld(), held - sMiB);
+        EXPECT_LE(reserve.getHeld(), held);
         // What the program's own growth could map beside the driver's
         // reserve, and the reserve itself.
         const size_t beside = size_t(room);
@@ -358,17 +419,17 @@ TEST(AddressSpace, TheDriversReserveIsHeldBetweenItsSteps)
         EXPECT_NE(mapped, MAP_FAILED);
         if (mapped != MAP_FAILED)
             munmap(mapped, beside);
-        space.lend();
-        space.lend();
-        EXPECT_EQ(space.getHeld(), 0u);
-        space.takeBack();
-        EXPECT_EQ(space.getHeld(), 0u);
+        reserve.lend();
+        reserve.lend();
+        EXPECT_EQ(reserve.getHeld(), 0u);
+        reserve.takeBack();
+        EXPECT_EQ(reserve.getHeld(), 0u);
         mapped = mmap(nullptr, intoReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         EXPECT_NE(mapped, MAP_FAILED);
         if (mapped != MAP_FAILED)
             munmap(mapped, intoReserve);
-        space.takeBack();
-        EXPECT_GT(space.getHeld(), held - sMiB);
+        reserve.takeBack();
+        EXPECT_GT(reserve.getHeld(), held - sMiB);
     }
 }
 
@@ -378,9 +439,9 @@ TEST_F(AddressSpaceTest, OnlyTheProcesssOwnCheckHoldsTheReserve)
 {
     leaveRoom(int64_t(400 * sMiB));
     AddressSpace space(mStatm.c_str());
-    space.lend();
-    space.takeBack();
-    EXPECT_EQ(space.getHeld(), 0u);
+    space.reserve().lend();
+    space.reserve().takeBack();
+    EXPECT_EQ(space.reserve().getHeld(), 0u);
 }
 
 TEST_F(AddressSpaceTest, ANewLimitIsReadAgainst)

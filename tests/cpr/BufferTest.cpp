@@ -14,7 +14,7 @@
 #include "cpr/src/VertexLayout.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/InstalledAddressSpace.h"
-#include "support/BufferRefusal.h"
+#include "support/DriverRefusal.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
@@ -22,7 +22,7 @@
 
 using cpr::Buffer;
 using cpr::BufferDesc;
-using corvane_test::BufferRefusal;
+using corvane_test::DriverRefusal;
 using corvane_test::ErrorRecorder;
 using Strings = std::vector<std::string>;
 
@@ -166,7 +166,7 @@ TEST_F(BufferGL, RunningOutOfMemoryIsReported)
     Buffer buffer;
     ErrorRecorder recorder;
     {
-        BufferRefusal noMemory(BufferRefusal::STEP_ALLOCATE);
+        DriverRefusal noMemory(DriverRefusal::STEP_ALLOCATE);
         EXPECT_FALSE(buffer.create(bufferDesc(nullptr, 1024, 0, cpr::BUFFER_INDEX)));
     }
     EXPECT_EQ(recorder.messages(),
@@ -211,7 +211,7 @@ TEST_F(BufferGL, ABufferTheDriverRefusesIsNeverFilledAndSaysWhy)
     const SameBytes fill(0x22, size);
     const std::string outOfMemory = "out of memory, cannot allocate 16 bytes for the buffer";
     const struct {
-        BufferRefusal::Step step;
+        DriverRefusal::Step step;
         unsigned allowed;
         unsigned error;
         uint8_t type;
@@ -219,22 +219,22 @@ TEST_F(BufferGL, ABufferTheDriverRefusesIsNeverFilledAndSaysWhy)
         cpr::CreateFailure failure;
         Strings messages;
     } cases[] = {
-        {BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, false, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
+        {DriverRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, false, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
          {"GL error 0x0505 while binding the buffer", outOfMemory, "delegate creation failed"}},
-        {BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
+        {DriverRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
          {"GL error 0x0505 while binding the buffer", outOfMemory, "delegate creation failed"}},
-        {BufferRefusal::STEP_ALLOCATE, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, false,
+        {DriverRefusal::STEP_ALLOCATE, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, false,
          cpr::CREATE_FAILURE_OUT_OF_MEMORY,
          {"GL error 0x0505 while allocating the buffer", outOfMemory, "delegate creation failed"}},
-        {BufferRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, true, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
+        {DriverRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, true, cpr::CREATE_FAILURE_OUT_OF_MEMORY,
          {"GL error 0x0505 while mapping the buffer", outOfMemory, "delegate creation failed"}},
-        {BufferRefusal::STEP_BIND, 0, GL_INVALID_OPERATION, cpr::BUFFER_INDEX, false, cpr::CREATE_FAILURE_REFUSED,
+        {DriverRefusal::STEP_BIND, 0, GL_INVALID_OPERATION, cpr::BUFFER_INDEX, false, cpr::CREATE_FAILURE_REFUSED,
          {"GL error 0x0502 while binding the buffer", "delegate creation failed"}},
-        {BufferRefusal::STEP_MAP, 0, GL_INVALID_VALUE, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_REFUSED,
+        {DriverRefusal::STEP_MAP, 0, GL_INVALID_VALUE, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_REFUSED,
          {"GL error 0x0501 while mapping the buffer", "delegate creation failed"}},
         // The driver refuses only the buffer after this one.
-        {BufferRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_NONE, {}},
-        {BufferRefusal::STEP_MAP, 1, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, true, cpr::CREATE_FAILURE_NONE, {}},
+        {DriverRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, cpr::BUFFER_INDEX, true, cpr::CREATE_FAILURE_NONE, {}},
+        {DriverRefusal::STEP_MAP, 1, GL_OUT_OF_MEMORY, cpr::BUFFER_VERTEX, true, cpr::CREATE_FAILURE_NONE, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << ", error " << c.error << ", type " << int(c.type)
@@ -247,7 +247,7 @@ TEST_F(BufferGL, ABufferTheDriverRefusesIsNeverFilledAndSaysWhy)
         ErrorRecorder recorder;
         bool created = false;
         {
-            BufferRefusal refusal(c.step, c.allowed, c.error);
+            DriverRefusal refusal(c.step, c.allowed, c.error);
             const BufferDesc desc = bufferDesc(c.filled ? nullptr : fresh.data(), size, 0, c.type);
             created = c.filled ? buffer.create(desc, fill, &failure) : buffer.create(desc, &failure);
             EXPECT_EQ(refusal.refusals(), c.allowed == 0 ? 1u : 0u);

@@ -24,7 +24,7 @@
 #include "cpr/src/Texture.h"
 #include "cpr/src/VertexLayout.h"
 #include "support/AddressSpaceLimit.h"
-#include "support/BufferRefusal.h"
+#include "support/DriverRefusal.h"
 #include "support/ChildProcess.h"
 #include "support/DrawObjects.h"
 #include "support/ErrorRecorder.h"
@@ -33,7 +33,7 @@
 #include "support/InstalledAddressSpace.h"
 #include "support/TempFolder.h"
 
-using corvane_test::BufferRefusal;
+using corvane_test::DriverRefusal;
 using corvane_test::ErrorRecorder;
 using corvane_test::GLCallRecorder;
 using cpr::DriverGate;
@@ -129,21 +129,21 @@ const char* const sDriverCalls[] = {"glGenBuffers",      "glGenTextures",  "glGe
 // whoever read it, nothing that allocates in the driver reaches it: every
 // creation, program build, draw and clear is refused before any GL call,
 // with one line for them all, until a reading shows the driver's reserve
-// free again. Then each is made again.
+// free again, and more room than when it ran out. Then each is made again.
 TEST_F(DriverGateGL, AfterTheDriverRanOutNothingReachesItUntilItsRoomIsBack)
 {
     const struct
     {
         const char* name;
-        BufferRefusal::Step step;
+        DriverRefusal::Step step;
         // The GL calls that run the driver out are the test's own, which
         // read nothing they raised, or a buffer's creation.
         bool byTheTest;
         Strings logged;
     } ways[] = {
-        {"a buffer's allocation", BufferRefusal::STEP_ALLOCATE, false, {DriverGate::sDriverOut}},
-        {"a buffer's first bind", BufferRefusal::STEP_BIND, false, {DriverGate::sDriverOut}},
-        {"a call that checks nothing", BufferRefusal::STEP_BIND, true,
+        {"a buffer's allocation", DriverRefusal::STEP_ALLOCATE, false, {DriverGate::sDriverOut}},
+        {"a buffer's first bind", DriverRefusal::STEP_BIND, false, {DriverGate::sDriverOut}},
+        {"a call that checks nothing", DriverRefusal::STEP_BIND, true,
          {"GL error 0x0505 raised earlier", DriverGate::sDriverOut}},
     };
     const std::vector<bool> none(6, false), all(6, true);
@@ -151,7 +151,9 @@ TEST_F(DriverGateGL, AfterTheDriverRanOutNothingReachesItUntilItsRoomIsBack)
         SCOPED_TRACE(way.name);
         ErrorRecorder recorder;
         {
-            const BufferRefusal refusal(way.step, 0, BufferRefusal::sOutOfMemory, 1);
+            // The driver runs out where little room is shown.
+            leaveRoom(8 * sOneMiB);
+            const DriverRefusal refusal(way.step, 0, DriverRefusal::sOutOfMemory, 1);
             if (way.byTheTest) {
                 GLuint name = 0;
                 glGenBuffers(1, &name);
@@ -257,31 +259,19 @@ TEST_F(DriverGateProcess, DISABLED_BuffersRunTheDriverOutUnderARealLimit)
     }
 }
 
-namespace {
-
-// What the allocator holds freed after a model was read: many chunks, and
-// none that the driver's records fit (importing 200,000 one-triangle parts
-// under 1 GiB, 37 MiB of them stayed freed while the mapping grew through
-// the driver's reserve).
-uint64_t sFreedChunks = 0;
-
-uint64_t freedChunks()
-{
-    return sFreedChunks;
-}
-
-} // namespace
-
 // Run in a process of its own by the test below, under a real limit, its
 // allocator answering null as the C library's does when memory runs out.
 // Small buffers are made until refused, the allocator's freed chunks
 // serving none of them: the check refuses one, with its line, before the
 // driver ever runs out. Under the sanitiser a request of up to 128 KiB is
 // served from its own reserved region and never meets the limit, so each
-// buffer holds the largest request freed chunks may serve
-// (AddressSpace::sHeapRequest), which the driver maps on its own.
+// buffer holds 128 KiB, which the driver maps on its own.
 TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
 {
+    // What the allocator holds freed after a model was read: many chunks,
+    // and none that the driver's records fit (importing 200,000
+    // one-triangle parts under 1 GiB, 37 MiB of them stayed freed while the
+    // mapping grew through the driver's reserve).
     const struct
     {
         uint64_t room; // over the driver's reserve
@@ -291,7 +281,7 @@ TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
         {40 * uint64_t(sOneMiB), 47 * uint64_t(sOneMiB)},
         {100 * uint64_t(sOneMiB), 300 * uint64_t(sOneMiB)},
     };
-    const std::vector<uint8_t> bytes(cpr::AddressSpace::sHeapRequest, 0x5a);
+    const std::vector<uint8_t> bytes(128 << 10, 0x5a);
     cpr::BufferDesc desc;
     desc.data = bytes.data();
     desc.size = uint32_t(bytes.size());
@@ -300,10 +290,12 @@ TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.freed));
         const corvane_test::AddressSpaceLimit limit(cpr::AddressSpace::sDriverReserve + c.room);
-        sFreedChunks = c.freed;
-        const corvane_test::InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps, freedChunks);
+        corvane_test::InstalledAddressSpace::holdFreed({{32, 1024, c.freed}});
+        const corvane_test::InstalledAddressSpace installed(cpr::AddressSpace::sProcessMaps,
+                                                            corvane_test::InstalledAddressSpace::freedHeap);
         // As after the driver's first step: its reserve is held.
         { const cpr::DriverWork step; }
+        const uint64_t runOuts = DriverGate::runOuts("test");
         ErrorRecorder recorder;
         std::deque<cpr::Buffer> buffers;
         cpr::CreateFailure failure = cpr::CREATE_FAILURE_NONE;
@@ -312,10 +304,10 @@ TEST_F(DriverGateProcess, DISABLED_SmallBuffersRunOutInTheCheckBeforeTheDriver)
         EXPECT_LT(buffers.size(), 4000u);
         EXPECT_EQ(failure, cpr::CREATE_FAILURE_OUT_OF_MEMORY);
         EXPECT_EQ(recorder.messages(), Strings{refusal});
-        EXPECT_EQ(installed.space().getDriverRunOuts(), 0u);
+        EXPECT_EQ(DriverGate::runOuts("test"), runOuts);
         buffers.clear();
     }
-    sFreedChunks = 0;
+    corvane_test::InstalledAddressSpace::holdFreed({});
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/Render.h"
 #include "cpr/src/Shader.h"
 #include "cpr/src/ShaderCode.h"
@@ -320,7 +321,7 @@ TEST_F(ShaderGL, WithoutTheDriversReserveNoStageOrProgramIsBuilt)
             GLCallRecorder calls;
             EXPECT_EQ(steps[step](), row.built);
             EXPECT_EQ(calls.count("glCreateShader") + calls.count("glLinkProgram") > 0, row.built);
-            EXPECT_EQ(recorder.messages(), row.built ? Strings{} : Strings{cpr::AddressSpace::sNoDriverRoom});
+            EXPECT_EQ(recorder.messages(), row.built ? Strings{} : Strings{cpr::DriverGate::sNoDriverRoom});
         }
     }
 }

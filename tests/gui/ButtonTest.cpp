@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "corvane/gui/Button.h"
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUI.h"
 #include "corvane/gui/GUIDraw.h"
+#include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/resource/Resource.h"
 #include "cpr/src/Render.h"
 #include "support/CallbackCounter.h"
+#include "support/DriverRefusal.h"
 #include "support/GUIFrameTest.h"
 #include "support/GUITest.h"
+#include "support/LogRecorder.h"
 #include "support/NoDeviceRoom.h"
 
 using corvane_test::CallbackCounter;
@@ -216,6 +222,55 @@ TEST_F(ButtonDrawTest, AButtonMadeWhileTheDeviceHasNoRoomShowsItsSkinAndLabelOnc
         button = new Button("Hi");
     }
     EXPECT_TRUE(drawn(button) == made);
+}
+
+// A button made while the device refuses its skins and font sheet for
+// memory, by its own check or by the driver, waits for room: no frame reads
+// their images again while memory stays short, and at the first frame after
+// room was freed each is read once, and the button looks as one made with
+// room.
+TEST_F(ButtonDrawTest, SkinsAndAFontRefusedForMemoryAreReadAgainOnlyOnceThereIsRoom)
+{
+    constexpr int64_t sMiB = int64_t(1) << 20;
+    const std::vector<uint8_t> made = drawn("Hi", nullptr);
+    const struct
+    {
+        const char* name;
+        int64_t room;
+        bool byTheDriver;
+    } ways[] = {{"refused by the check", -1, false}, {"refused by the driver", 8 * sMiB, true}};
+    const auto imagesOpened = [](const corvane_test::LogRecorder& log) {
+        return std::count_if(log.lines().begin(), log.lines().end(),
+                             [](const std::string& line) { return line.rfind("opening image", 0) == 0; });
+    };
+    const auto frame = [](const SmartReference<Button>& button) {
+        vesk::AppClock::tick(-1.0f);
+        return drawn(button);
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        corvane_test::DeviceRoom room(way.room);
+        SmartReference<Button> button;
+        {
+            std::optional<corvane_test::DriverRefusal> refusal;
+            if (way.byTheDriver)
+                refusal.emplace(corvane_test::DriverRefusal::STEP_TEXTURE);
+            vesk::Resource::clearCache(vesk::FontSheet::sType);
+            vesk::Resource::clearCache(vesk::TextureResource::sType);
+            button = new Button("Hi");
+        }
+        const corvane_test::LogRecorder log;
+        for (int i = 0; i < 3; ++i)
+            frame(button);
+        EXPECT_EQ(imagesOpened(log), 0) << "read again while memory is short";
+        room.leave(400 * sMiB);
+        EXPECT_TRUE(frame(button) == made);
+        const auto opened = imagesOpened(log);
+        EXPECT_GT(opened, 0);
+        for (int i = 0; i < 3; ++i)
+            frame(button);
+        EXPECT_EQ(imagesOpened(log), opened) << "read again once made";
+    }
 }
 
 // An icon sits left of the label, touching it, both centred together: the

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "corvane/material/core/SubroutineValues.h"
 #include "corvane/material/frame/Light.h"
@@ -23,6 +24,7 @@
 #include "cpr/src/Render.h"
 #include "render/RenderFixture.h"
 #include "support/ContextChange.h"
+#include "support/DriverRefusal.h"
 #include "support/ErrorRecorder.h"
 #include "support/GLCallRecorder.h"
 #include "support/NoDeviceRoom.h"
@@ -48,6 +50,14 @@ protected:
     void useSky(const char* path)
     {
         mScene->mActiveSky = SkyBoxResource::create(path);
+        ASSERT_TRUE(mScene->mActiveSky);
+    }
+
+    // The preview sky read anew, behind a sphere.
+    void openPreviewSkyBehindASphere()
+    {
+        vesk::Resource::remove(vesk::Resource::get(sPreviewSkyPath));
+        mScene->mSky->mSkyBox = mScene->mActiveSky = SkyBoxResource::create(sPreviewSkyPath);
         ASSERT_TRUE(mScene->mActiveSky);
     }
 };
@@ -187,20 +197,70 @@ TEST_F(SceneRenderGL, ASkyMadeWhileTheDeviceHasNoRoomShowsAndLightsOnceItHas)
     mScene->reset();
     addMesh(sphere());
     mOptions.mDrawSky = true;
-    const auto openSky = [this] {
-        vesk::Resource::remove(vesk::Resource::get(sPreviewSkyPath));
-        mScene->mSky->mSkyBox = mScene->mActiveSky = SkyBoxResource::create(sPreviewSkyPath);
-        ASSERT_TRUE(mScene->mActiveSky);
-    };
-    openSky();
+    openPreviewSkyBehindASphere();
     render();
     const Picture made = colour();
     {
         const NoDeviceRoom noRoom;
-        openSky();
+        openPreviewSkyBehindASphere();
     }
     render();
     EXPECT_LT(differenceSeen(colour(), made), 0.002f);
+}
+
+// A sky the device refused textures of for memory, by its own check or by
+// the driver, makes at the first frame after room was freed only the
+// textures it lacks, and is drawn behind a sphere and lights it as one made
+// with room.
+TEST_F(SceneRenderGL, ASkyRefusedTexturesForMemoryMakesWhatItLacksOnceThereIsRoom)
+{
+    constexpr int64_t sMiB = int64_t(1) << 20;
+    mScene->reset();
+    addMesh(sphere());
+    mOptions.mDrawSky = true;
+    // The sky's textures with room, all of one cube image, and each one's
+    // uploads.
+    unsigned textures = 0, uploads = 0;
+    {
+        const GLCallRecorder calls;
+        openPreviewSkyBehindASphere();
+        textures = unsigned(calls.count("glGenTextures"));
+        uploads = textures ? unsigned(calls.count("glTexImage2D")) / textures : 0;
+    }
+    ASSERT_GE(textures, 3u);
+    render();
+    const Picture made = colour();
+    const struct
+    {
+        const char* name;
+        int64_t room;
+        bool byTheDriver;
+        unsigned madeFirst; // before the refusal
+    } ways[] = {
+        {"all refused by the check", -1, false, 0},
+        {"all refused by the driver", 8 * sMiB, true, 0},
+        {"the last refused by the driver", 8 * sMiB, true, textures - 1},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        DeviceRoom room(way.room);
+        {
+            std::optional<DriverRefusal> refusal;
+            if (way.byTheDriver)
+                refusal.emplace(DriverRefusal::STEP_TEXTURE, way.madeFirst * uploads);
+            openPreviewSkyBehindASphere();
+        }
+        for (int i = 0; i < 3; ++i) {
+            vesk::AppClock::tick(-1.0f);
+            render();
+        }
+        room.leave(400 * sMiB);
+        vesk::AppClock::tick(-1.0f);
+        const GLCallRecorder calls;
+        render();
+        EXPECT_EQ(calls.count("glGenTextures"), textures - way.madeFirst);
+        EXPECT_LT(differenceSeen(colour(), made), 0.002f);
+    }
 }
 
 // A back wall, a ground plane and three unit spheres resting on it under

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "corvane/platform/core/AppClock.h"
 #include "corvane/scene/view/WatermarkRenderOptions.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 #include "render/OverlayFixtures.h"
+#include "support/DriverRefusal.h"
 #include "support/GLCallRecorder.h"
+#include "support/LogRecorder.h"
 #include "support/NoDeviceRoom.h"
 
 namespace corvane_test {
@@ -163,6 +170,52 @@ TEST_F(WatermarkRenderGL, ALogoMadeWhileTheDeviceHasNoRoomShowsOnceItHas)
         forgetTextures();
     }
     EXPECT_TRUE(drawLogo(at(1, 0, 0)).rgba == made.rgba);
+}
+
+// A logo the device refused for memory, by its own check or by the driver,
+// waits for room: no frame reads its image again while memory stays short,
+// and at the first frame after room was freed it is read once and shows.
+TEST_F(WatermarkRenderGL, ALogoRefusedForMemoryIsReadAgainOnlyOnceThereIsRoom)
+{
+    constexpr int64_t sMiB = int64_t(1) << 20;
+    forgetTextures();
+    const Picture made = drawLogo(at(1, 0, 0));
+    ASSERT_NE(logoBounds(made), sNone);
+    const struct
+    {
+        const char* name;
+        int64_t room;
+        bool byTheDriver;
+    } ways[] = {{"refused by the check", -1, false}, {"refused by the driver", 8 * sMiB, true}};
+    const auto logoReads = [](const LogRecorder& log) {
+        return std::count(log.lines().begin(), log.lines().end(), std::string("opening image ") + sLogoKey);
+    };
+    const auto frame = [this] {
+        vesk::AppClock::tick(-1.0f);
+        return drawLogo(at(1, 0, 0));
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        DeviceRoom room(way.room);
+        // Every other image stays cached: the logo is the one texture made.
+        vesk::Resource::remove(vesk::Resource::get(sLogoKey));
+        mRenderer = nullptr;
+        {
+            std::optional<DriverRefusal> refusal;
+            if (way.byTheDriver)
+                refusal.emplace(DriverRefusal::STEP_TEXTURE);
+            mRenderer = new vesk::SceneRender(false);
+        }
+        const LogRecorder log;
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_EQ(logoReads(log), 0) << "read again while memory is short";
+        room.leave(400 * sMiB);
+        EXPECT_TRUE(frame().rgba == made.rgba);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_EQ(logoReads(log), 1);
+    }
 }
 
 TEST_F(WatermarkRenderGL, AMissingLogoDrawsNothing)

@@ -105,6 +105,7 @@ const Watched kWatched[] = {
     CORVANE_WATCH(glActiveTexture),
     CORVANE_WATCH(glBindTexture),
     CORVANE_WATCH(glUniform1i),
+    CORVANE_WATCH(glTexImage2D),
     CORVANE_WATCH(glCompressedTexImage2D),
     CORVANE_WATCH(glGenTextures),
     CORVANE_WATCH(glGenRenderbuffers),

@@ -6,8 +6,24 @@
 
 namespace corvane_test {
 
-InstalledAddressSpace::InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreeBytes freeBytes)
-    : mSpace(statm, freeBytes)
+namespace {
+
+struct Freed
+{
+    std::vector<cpr::FreedHeap::Chunks> chunks;
+    uint64_t top = 0;
+};
+
+Freed& held()
+{
+    static Freed* sHeld = new Freed();
+    return *sHeld;
+}
+
+} // namespace
+
+InstalledAddressSpace::InstalledAddressSpace(const char* statm, cpr::AddressSpace::FreedReading freed)
+    : mSpace(statm, freed)
 {
     cpr::AddressSpace::setInstance(&mSpace);
 }
@@ -23,6 +39,16 @@ void InstalledAddressSpace::leaveRoom(const std::string& statm, uint64_t limit, 
     const uint64_t mapped = uint64_t(int64_t(limit - cpr::AddressSpace::sDriverReserve) - room);
     // Whole pages, rounded up: a room short by a byte is short.
     std::ofstream(statm, std::ios::trunc) << (mapped + page - 1) / page << " 120 80 10 0 300 0\n";
+}
+
+void InstalledAddressSpace::holdFreed(const std::vector<cpr::FreedHeap::Chunks>& chunks, uint64_t top)
+{
+    held() = {chunks, top};
+}
+
+cpr::FreedHeap InstalledAddressSpace::freedHeap()
+{
+    return cpr::FreedHeap(held().chunks.data(), held().chunks.size(), held().top);
 }
 
 } // namespace corvane_test

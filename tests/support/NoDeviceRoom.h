@@ -1,28 +1,16 @@
 #pragma once
 
-#include <string>
-
-#include "support/AddressSpaceLimit.h"
-#include "support/InstalledAddressSpace.h"
-#include "support/TempFolder.h"
+#include "support/DeviceRoom.h"
 
 namespace corvane_test {
 
 // While it lives, the address-space check says the process maps into the
 // driver's reserve: the device refuses every creation for memory, as it
 // does for a process at its limit, whatever its size.
-class NoDeviceRoom
+class NoDeviceRoom : public DeviceRoom
 {
 public:
-    NoDeviceRoom();
-    NoDeviceRoom(const NoDeviceRoom&) = delete;
-    NoDeviceRoom& operator=(const NoDeviceRoom&) = delete;
-
-private:
-    TempFolder mFolder;
-    const std::string mStatm;
-    AddressSpaceLimit mLimit;
-    InstalledAddressSpace mInstalled;
+    NoDeviceRoom() : DeviceRoom(-1) {}
 };
 
 } // namespace corvane_test

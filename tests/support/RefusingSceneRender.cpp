@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cpr/src/Buffer.h"
-#include "support/BufferRefusal.h"
+#include "support/DriverRefusal.h"
 #include "support/NoDeviceRoom.h"
 
 namespace corvane_test {
@@ -36,7 +36,7 @@ void RefusingSceneRender::render(const vesk::SceneRenderOptions& options, const 
             const NoDeviceRoom noRoom;
             EXPECT_FALSE(askForBuffer()) << "the device's check let the buffer through";
         } else {
-            const BufferRefusal refusal(BufferRefusal::STEP_ALLOCATE, 0, BufferRefusal::sOutOfMemory, 1);
+            const DriverRefusal refusal(DriverRefusal::STEP_ALLOCATE, 0, DriverRefusal::sOutOfMemory, 1);
             EXPECT_FALSE(askForBuffer()) << "the driver's refusal did not reach the device";
         }
     }

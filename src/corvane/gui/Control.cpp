@@ -3,7 +3,7 @@
 #include "corvane/gui/FontSheet.h"
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/gui/GUILook.h"
-#include "cpr/src/DriverGate.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "cpr/src/Mat.h"
 
 namespace vesk {
@@ -13,20 +13,31 @@ namespace {
 constexpr const char* sDefaultFontIni = "data/gui/font/segoeUI9.ini";
 constexpr const char* sDefaultFontImage = "data/gui/font/segoeUI9.tga";
 
+// The default font's sheet, cached under its ini path, so every control
+// shares it. One the device refused (memory) is read and asked for again
+// once there is room, once for all controls; a new control asks anew for
+// one that failed otherwise (its file was missing).
+SmartReference<FontSheet> defaultSheet(bool newControl)
+{
+    static RoomWait* sWait = new RoomWait();
+    if (newControl && !sWait->waiting())
+        sWait->reset();
+    SmartReference<FontSheet> sheet;
+    sWait->ask([&sheet] { return bool(sheet = FontSheet::create(sDefaultFontIni, sDefaultFontImage, 0.0f)); });
+    return sheet;
+}
+
 } // namespace
 
 Control::Control() : mFont(100.0f)
 {
-    openFont();
+    openFont(true);
     mFont.setColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void Control::openFont()
+void Control::openFont(bool newControl)
 {
-    const uint64_t refusals = cpr::DriverGate::refusals();
-    // The sheet is cached under its ini path, so every control shares it.
-    mFontRefused = !mFont.open(FontSheet::create(sDefaultFontIni, sDefaultFontImage, 0.0f)) &&
-                   cpr::DriverGate::refusals() != refusals;
+    mFont.open(defaultSheet(newControl));
     // Glyph widths include a one-texel gap; this takes it back.
     mFont.setKerningMultiplier(-1.0f / mFont.getSize());
 }
@@ -206,8 +217,8 @@ bool Control::removeSelf()
 // called must outlive the call. The caller of the first control holds it.
 void Control::animate()
 {
-    if (mFontRefused)
-        openFont();
+    if (!mFont.getSheet())
+        openFont(false);
     animateSelf();
     for (size_t i = 0; i < mChildren.size(); ++i) {
         SmartReference<Control> child = mChildren[i];

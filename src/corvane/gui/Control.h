@@ -142,12 +142,11 @@ protected:
     Font mFont;
 
 private:
-    // The default font and its spacing. A sheet the device refused
-    // (memory) is asked for again at each animate until it is made, so
-    // that the control does not stay without text.
-    void openFont();
-
-    bool mFontRefused = false;
+    // The default font and its spacing, for a new control or one without
+    // its sheet (the device refused it for memory): opened again at an
+    // animate once the sheet is made, so that the control does not stay
+    // without text.
+    void openFont(bool newControl);
 };
 
 } // namespace vesk

@@ -7,10 +7,10 @@
 
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/image/Image.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "cpr/src/BlendState.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DepthStencilState.h"
-#include "cpr/src/DriverGate.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/RasterState.h"
 #include "cpr/src/Render.h"
@@ -212,12 +212,13 @@ const SmartReference<TextureResource>& standInSkin()
 }
 
 // A skin image the device refused (memory), with the description it is
-// made with: asked for again at each scene until it is made, so that the
-// controls holding it do not draw without it for good.
+// made with: read and made again once there is room (RoomWait), so that
+// the controls holding it do not draw without it for good.
 struct WaitingSkin
 {
     SmartReference<TextureResource> texture;
     cpr::TextureDesc desc;
+    RoomWait wait;
 };
 
 // Kept until the process ends, as the device objects are.
@@ -227,21 +228,22 @@ std::vector<WaitingSkin>& waitingSkins()
     return *sWaiting;
 }
 
-SmartReference<TextureResource> waitFor(const std::string& path, const cpr::TextureDesc& desc)
+SmartReference<TextureResource> waitFor(const std::string& path, const cpr::TextureDesc& desc, const RoomWait& wait)
 {
     const SmartReference<TextureResource> texture = TextureResource::createUnmade(path.c_str());
-    waitingSkins().push_back({texture, desc});
+    waitingSkins().push_back({texture, desc, wait});
     return texture;
 }
 
 // A skin stops waiting once made, or once it fails for another cause than
-// memory (its file went): that one is not read at every scene.
+// memory (its file went).
 void askWaitingSkins()
 {
     std::vector<WaitingSkin>& waiting = waitingSkins();
     for (size_t i = waiting.size(); i-- > 0;) {
-        const uint64_t refusals = cpr::DriverGate::refusals();
-        if (waiting[i].texture->reload(waiting[i].desc, 0) || cpr::DriverGate::refusals() == refusals)
+        WaitingSkin& skin = waiting[i];
+        skin.wait.ask([&skin] { return skin.texture->reload(skin.desc, 0); });
+        if (!skin.wait.waiting())
             waiting.erase(waiting.begin() + ptrdiff_t(i));
     }
 }
@@ -430,11 +432,12 @@ SmartReference<TextureResource> GUIDraw::createTexture(const char* name, const c
     const std::string skinPath = std::string(sTexPath) + "/" + name;
     const std::string builtInPath = builtInSkinPath(name);
     for (const std::string* path : {&skinPath, &builtInPath}) {
-        const uint64_t refusals = cpr::DriverGate::refusals();
-        if (SmartReference<TextureResource> texture = TextureResource::create(path->c_str(), desc, 0))
+        SmartReference<TextureResource> texture;
+        RoomWait wait;
+        if (wait.ask([&] { return bool(texture = TextureResource::create(path->c_str(), desc, 0)); }))
             return texture;
-        if (cpr::DriverGate::refusals() != refusals)
-            return waitFor(*path, desc);
+        if (wait.waiting())
+            return waitFor(*path, desc, wait);
         if (builtInPath == skinPath)
             break;
     }

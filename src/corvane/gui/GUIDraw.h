@@ -84,8 +84,8 @@ public:
     // The image from the skin folder, else the built-in skin; when neither
     // has it, a logged 1 x 1 white stand-in, so widgets that size
     // themselves from their skin still get a texture. An image the device
-    // refused (memory) is given without its texture, made again at each
-    // beginScene until the device makes it.
+    // refused (memory) is given without its texture, read and made again at
+    // a beginScene once there is room (RoomWait).
     static SmartReference<TextureResource> createTexture(const char* name, const cpr::TextureDesc& desc);
     // The path of an image of the built-in skin folder, whatever the skin
     // folder is: for images the toolkit draws that a skin does not replace.

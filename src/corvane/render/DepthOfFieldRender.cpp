@@ -125,7 +125,17 @@ bool DepthOfFieldRender::alloc(const FrameBacking& backing)
     if (mTextures[TARGET_FAR].valid(false) && made.width == width && made.height == height &&
         mSpriteLayout.isCreated())
         return true;
+    // Another size is another need, asked for at once.
+    if (width != mWantedWidth || height != mWantedHeight) {
+        mWantedWidth = width;
+        mWantedHeight = height;
+        mWait.reset();
+    }
+    return mWait.ask([this, width, height] { return makeTargets(width, height); });
+}
 
+bool DepthOfFieldRender::makeTargets(unsigned width, unsigned height)
+{
     cpr::TextureDesc desc;
     desc.width = uint16_t(width);
     desc.height = uint16_t(height);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/platform/resource/TextureResource.h"
@@ -45,8 +46,11 @@ public:
 
 private:
     // Brings the programs, targets and sprites up to date: false when any
-    // is missing.
+    // is missing. Targets the device refused (memory) are asked for again
+    // once there is room.
     bool alloc(const FrameBacking& backing);
+    // The targets and sprites of W x H half size.
+    bool makeTargets(unsigned width, unsigned height);
     // The steps of apply, with no depth test and the blend state apply
     // sets: the half-size colour and signed blur; the far and the near
     // sprite layers (additive); the layers over the backing's colour
@@ -70,6 +74,10 @@ private:
     cpr::Buffer mSpriteIndexBuffer;
     cpr::VertexLayout mSpriteLayout;
     uint32_t mSpriteCount = 0;
+    // The size the targets were last asked for at.
+    unsigned mWantedWidth = 0;
+    unsigned mWantedHeight = 0;
+    RoomWait mWait;
     // The aperture used when a camera's image did not load.
     SmartReference<TextureResource> mDefaultAperture;
 

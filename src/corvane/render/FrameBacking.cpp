@@ -135,13 +135,31 @@ bool FrameBacking::resize(unsigned width, unsigned height, unsigned shadowMapSiz
     const unsigned limit = cpr::Render::getContext()->maxTextureSize;
     if (width == 0 || height == 0 || width > limit || height > limit)
         return false;
-    const cpr::TextureDesc& current = mSceneColorTexture.getDesc();
-    if (!mSized || current.width != width || current.height != height)
-        createScreenTargets(width, height);
+    // Another size is another need, asked for at once; targets the device
+    // refused (memory) at this size are asked for again once there is room.
+    if (width != mWidth || height != mHeight) {
+        mWidth = width;
+        mHeight = height;
+        mSized = false;
+        mScreenWait.reset();
+    }
+    if (!mSized)
+        mScreenWait.ask([this] {
+            createScreenTargets(mWidth, mHeight);
+            return mSized;
+        });
     if (!mPreview) {
         const unsigned size = std::min(limit, shadowMapSize);
-        if (!mShadowMade || mShadowMapTexture.getDesc().width != size)
-            createShadowMap(size);
+        if (size != mShadowSize) {
+            mShadowSize = size;
+            mShadowMade = false;
+            mShadowWait.reset();
+        }
+        if (!mShadowMade)
+            mShadowWait.ask([this] {
+                createShadowMap(mShadowSize);
+                return mShadowMade;
+            });
     }
     return true;
 }
@@ -164,7 +182,7 @@ void FrameBacking::createScreenTargets(unsigned width, unsigned height)
         made = createFrameBuffer(*this, sReducedDepthFrameBuffer) && made;
     }
     // A target the device refused (memory) leaves its frame buffer unmade:
-    // the backing is not sized then, so the next resize asks for them all
+    // the backing is not sized then, and a later resize asks for them all
     // again instead of drawing on without it at this size.
     mSized = made;
 }

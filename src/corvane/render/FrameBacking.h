@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/material/frame/FrameBackingTargets.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/PixelFormat.h"
 #include "cpr/src/RenderBuffer.h"
@@ -37,10 +38,11 @@ public:
     static void remakeTarget(cpr::Texture& texture, cpr::FrameBuffer& frameBuffer, const cpr::TextureDesc& desc);
 
     // Re-creates the screen-sized targets when the size differs from the
-    // one made last (or they were not all made), and the shadow map when
-    // min(device limit, shadowMapSize) differs from its size (or it was not
-    // made). False, with nothing changed, for a width or height of 0 or
-    // above the device's texture limit.
+    // one asked for last, and the shadow map when min(device limit,
+    // shadowMapSize) differs from its size; what the device refused for
+    // memory at a size is asked for again once there is room (RoomWait).
+    // False, with nothing changed, for a width or height of 0 or above the
+    // device's texture limit.
     bool resize(unsigned width, unsigned height, unsigned shadowMapSize);
     // Made whole by a resize (at its last size).
     bool isSized() const { return mSized; }
@@ -74,8 +76,14 @@ private:
     void createScreenTargets(unsigned width, unsigned height);
     void createShadowMap(unsigned size);
 
+    // The sizes asked for last, and whether all was made at them.
+    unsigned mWidth = 0;
+    unsigned mHeight = 0;
+    unsigned mShadowSize = 0;
     bool mSized = false;
     bool mShadowMade = false;
+    RoomWait mScreenWait;
+    RoomWait mShadowWait;
 };
 
 } // namespace vesk

@@ -34,14 +34,16 @@ bool OverlayQuad::make() const
         return false;
     if (mLayout.isCreated())
         return true;
-    cpr::BufferDesc buffer;
-    buffer.data = sCorners;
-    buffer.size = sizeof(sCorners);
-    buffer.type = cpr::BUFFER_VERTEX;
-    cpr::VertexLayoutDesc layout;
-    layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
-    layout.computeStrides();
-    return mBuffer.create(buffer) && mLayout.create(layout, mShader, &mBuffer);
+    return mWait.ask([this] {
+        cpr::BufferDesc buffer;
+        buffer.data = sCorners;
+        buffer.size = sizeof(sCorners);
+        buffer.type = cpr::BUFFER_VERTEX;
+        cpr::VertexLayoutDesc layout;
+        layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
+        layout.computeStrides();
+        return mBuffer.create(buffer) && mLayout.create(layout, mShader, &mBuffer);
+    });
 }
 
 void OverlayQuad::draw(const float position[4], const float basisX[2], const float basisY[2], const float color[4],

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "corvane/platform/resource/RoomWait.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/VertexLayout.h"
 
@@ -17,8 +18,8 @@ namespace vesk {
 // counter-clockwise triangles, and the parameters every overlay shader
 // has: "tImage", "uPosition", "uBasisX", "uBasisY" and "uColor". Each
 // overlay renderer owns one, made against its shader; what the device
-// refused (memory) is asked for again at the next draw, so an overlay
-// does not stay missing once the room is back.
+// refused (memory) is asked for again at a draw once there is room
+// (RoomWait), so an overlay does not stay missing once the room is back.
 class OverlayQuad
 {
 public:
@@ -35,6 +36,7 @@ private:
     cpr::Shader* mShader = nullptr;
     mutable cpr::Buffer mBuffer;
     mutable cpr::VertexLayout mLayout;
+    mutable RoomWait mWait;
     int16_t mImageParam = -1;
     int16_t mPositionParam = -1;
     int16_t mBasisXParam = -1;

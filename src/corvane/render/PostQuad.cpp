@@ -19,17 +19,17 @@ void PostQuad::attach(const cpr::Shader& shader)
 {
     if (mLayout.isCreated())
         return;
-    if (!mBuffer.valid(false)) {
+    mWait.ask([this, &shader] {
         cpr::BufferDesc quad;
         quad.data = sQuadCorners;
         quad.size = sizeof(sQuadCorners);
         quad.type = cpr::BUFFER_VERTEX;
-        if (!mBuffer.create(quad))
-            return;
-    }
-    cpr::VertexLayoutDesc layout;
-    layout.add(0, cpr::VERTEX_FORMAT_FLOAT1, 0);
-    mLayout.create(layout, &shader, &mBuffer);
+        if (!mBuffer.valid(false) && !mBuffer.create(quad))
+            return false;
+        cpr::VertexLayoutDesc layout;
+        layout.add(0, cpr::VERTEX_FORMAT_FLOAT1, 0);
+        return mLayout.create(layout, &shader, &mBuffer);
+    });
 }
 
 void PostQuad::draw(int16_t positions, int16_t texCoords, float left, float right, float bottom, float top) const

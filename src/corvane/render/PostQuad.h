@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "corvane/platform/resource/RoomWait.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/VertexLayout.h"
 
@@ -16,7 +17,7 @@ namespace vesk {
 // program is given. The post renderer owns it and lends it to depth of
 // field; its layout is made against the first post program that built.
 // Nothing is made before that need, and what memory refused then is asked
-// for again at the next.
+// for again at a need once there is room (RoomWait).
 class PostQuad
 {
 public:
@@ -38,6 +39,7 @@ public:
 private:
     cpr::Buffer mBuffer;
     cpr::VertexLayout mLayout;
+    RoomWait mWait;
 };
 
 } // namespace vesk

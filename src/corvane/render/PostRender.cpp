@@ -173,18 +173,21 @@ bool PostRender::bloomOn(const PostEffect& effect) const
 
 void PostRender::makeEffectTargets(const PostEffect& effect)
 {
-    if (bloomAsked(effect) && !bloomOn(effect)) {
-        for (int i = 0; i < 2; ++i)
-            FrameBacking::remakeTarget(mBloomTexture[i], mBloomFrameBuffer[i], bloomDesc());
-        mBloomRendered = false;
-    }
-    if (!mGrainTexture.valid(false)) {
-        cpr::TextureDesc grainDesc;
-        grainDesc.width = GrainPattern::sSize;
-        grainDesc.height = GrainPattern::sSize;
-        grainDesc.format = cpr::PIXEL_FORMAT_R8;
-        mGrainTexture.create(grainDesc, GrainPattern::generate().data());
-    }
+    if (bloomAsked(effect) && !bloomOn(effect))
+        mBloomWait.ask([this] {
+            for (int i = 0; i < 2; ++i)
+                FrameBacking::remakeTarget(mBloomTexture[i], mBloomFrameBuffer[i], bloomDesc());
+            mBloomRendered = false;
+            return mBloomFrameBuffer[0].getWidth() > 0 && mBloomFrameBuffer[1].getWidth() > 0;
+        });
+    if (!mGrainTexture.valid(false))
+        mGrainWait.ask([this] {
+            cpr::TextureDesc grainDesc;
+            grainDesc.width = GrainPattern::sSize;
+            grainDesc.height = GrainPattern::sSize;
+            grainDesc.format = cpr::PIXEL_FORMAT_R8;
+            return mGrainTexture.create(grainDesc, GrainPattern::generate().data());
+        });
 }
 
 bool PostRender::headMountedPath(const PostRenderOptions& options) const

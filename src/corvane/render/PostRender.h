@@ -4,6 +4,7 @@
 
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/platform/resource/ShaderResourceDesc.h"
@@ -110,7 +111,7 @@ private:
     bool bloomAsked(const PostEffect& effect) const;
     bool bloomOn(const PostEffect& effect) const;
     // The bloom targets when asked for and the grain pattern, made at first
-    // need and asked for again at the next while memory refuses them.
+    // need and, refused for memory, asked for again once there is room.
     void makeEffectTargets(const PostEffect& effect);
     // The head-mounted path and the temporal path, as this call takes them.
     bool headMountedPath(const PostRenderOptions& options) const;
@@ -129,6 +130,7 @@ private:
     cpr::FrameBuffer mBloomFrameBuffer[2];
     // A bloom image was rendered into the targets, so one may be reused.
     bool mBloomRendered = false;
+    RoomWait mBloomWait;
 
     cpr::Texture mOculusTexture;
     cpr::FrameBuffer mOculusFrameBuffer;
@@ -141,6 +143,7 @@ private:
 
     SmartReference<TextureResource> mBlackTexture;
     cpr::Texture mGrainTexture;
+    RoomWait mGrainWait;
 
     cpr::DepthStencilState mNoDepthState;
     cpr::BlendState mRedOnlyState;

@@ -144,7 +144,7 @@ ShaderResourceDesc::Define SceneRender::backgroundDepthDefine()
 
 void SceneRender::createVertexStream(const float* vertices, uint32_t size, const uint8_t formats[2],
                                      const ShaderProgram* programs, size_t count, cpr::Buffer& buffer,
-                                     cpr::VertexLayout& layout)
+                                     cpr::VertexLayout& layout, RoomWait& wait)
 {
     if (layout.isCreated())
         return;
@@ -152,16 +152,17 @@ void SceneRender::createVertexStream(const float* vertices, uint32_t size, const
         std::find_if(programs, programs + count, [](const ShaderProgram& program) { return program.valid(); });
     if (first == programs + count)
         return;
-    cpr::BufferDesc desc;
-    desc.data = vertices;
-    desc.size = size;
-    buffer.create(desc);
-    cpr::VertexLayoutDesc attributes;
-    for (uint32_t attribute = 0; attribute < 2; ++attribute)
-        if (formats[attribute] != cpr::VERTEX_FORMAT_COUNT)
-            attributes.add(attribute, formats[attribute], 0);
-    attributes.computeStrides();
-    layout.create(attributes, &first->getShader(), &buffer);
+    wait.ask([&] {
+        cpr::BufferDesc desc;
+        desc.data = vertices;
+        desc.size = size;
+        cpr::VertexLayoutDesc attributes;
+        for (uint32_t attribute = 0; attribute < 2; ++attribute)
+            if (formats[attribute] != cpr::VERTEX_FORMAT_COUNT)
+                attributes.add(attribute, formats[attribute], 0);
+        attributes.computeStrides();
+        return buffer.create(desc) && layout.create(attributes, &first->getShader(), &buffer);
+    });
 }
 
 const cpr::Texture* SceneRender::getWhiteTexture() const

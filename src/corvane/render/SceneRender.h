@@ -69,11 +69,12 @@ public:
     // and 1 in the two formats (VERTEX_FORMAT_COUNT for none), the layout
     // made against the first of the programs that built; no layout when
     // none did. Nothing when the layout is made: the renderers ask at each
-    // frame, so that a stream the device refused (memory) comes back with
-    // the room instead of leaving its pass undrawn for good.
+    // frame, so that a stream the device refused (memory) comes back once
+    // there is room (the wait's) instead of leaving its pass undrawn for
+    // good.
     static void createVertexStream(const float* vertices, uint32_t size, const uint8_t formats[2],
                                    const ShaderProgram* programs, size_t count, cpr::Buffer& buffer,
-                                   cpr::VertexLayout& layout);
+                                   cpr::VertexLayout& layout, RoomWait& wait);
 
     // A preview renderer's backing has only the scene colour and depth, and
     // it never runs a pass that needs more.

@@ -111,8 +111,8 @@ ScreenSpaceRender::ScreenSpaceRender(const SceneRender& owner) : mOwner(owner)
 
 void ScreenSpaceRender::createVertexStream()
 {
-    SceneRender::createVertexStream(sFullScreenVertices, sizeof(sFullScreenVertices), sFullScreenFormats, mPrograms, PROGRAM_COUNT, mBuffer,
-                                    mLayout);
+    SceneRender::createVertexStream(sFullScreenVertices, sizeof(sFullScreenVertices), sFullScreenFormats, mPrograms,
+                                    PROGRAM_COUNT, mBuffer, mLayout, mWait);
 }
 
 void ScreenSpaceRender::reduceDepth() const

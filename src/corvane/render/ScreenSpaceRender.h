@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/platform/resource/RoomWait.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/platform/resource/ShaderResourceDesc.h"
@@ -62,6 +63,7 @@ private:
     ShaderProgram mPrograms[PROGRAM_COUNT];
     cpr::Buffer mBuffer;
     cpr::VertexLayout mLayout;
+    RoomWait mWait;
 };
 
 } // namespace vesk

@@ -103,8 +103,8 @@ ShadowRender::ShadowRender(const SceneRender& owner) : mOwner(owner)
 
 void ShadowRender::createVertexStream()
 {
-    SceneRender::createVertexStream(sLightVolumeVertices, sizeof(sLightVolumeVertices), sLightVolumeFormats, mPrograms, PROGRAM_COUNT, mBuffer,
-                                    mLayout);
+    SceneRender::createVertexStream(sLightVolumeVertices, sizeof(sLightVolumeVertices), sLightVolumeFormats, mPrograms,
+                                    PROGRAM_COUNT, mBuffer, mLayout, mWait);
 }
 void ShadowRender::render(const Light* light, const Scene& scene, SceneRenderState& state,
                           std::vector<const MeshRenderable*>& receivers) const

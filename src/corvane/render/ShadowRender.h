@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "corvane/platform/resource/RoomWait.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "cpr/src/Buffer.h"
@@ -64,6 +65,7 @@ private:
     ShaderProgram mPrograms[PROGRAM_COUNT];
     cpr::Buffer mBuffer;
     cpr::VertexLayout mLayout;
+    RoomWait mWait;
     // Reused by every light, so that it allocates only when the scene grows.
     mutable std::vector<const MeshRenderable*> mCasters;
 };

@@ -1,11 +1,10 @@
 #include "cpr/src/AddressSpace.h"
 
 #include <fcntl.h>
-#include <malloc.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "cpr/src/ConstInit.h"
@@ -38,15 +37,7 @@ uint64_t mappedBytes(const char* path)
 
 } // namespace
 
-uint64_t AddressSpace::allocatorFree()
-{
-    return uint64_t(mallinfo2().fordblks);
-}
-
-AddressSpace::~AddressSpace()
-{
-    release();
-}
+uint64_t AddressSpace::sChanges = 0;
 
 AddressSpace& AddressSpace::get()
 {
@@ -56,6 +47,7 @@ AddressSpace& AddressSpace::get()
 void AddressSpace::setInstance(AddressSpace* space)
 {
     sInstance = space ? space : &sProcessSpace;
+    ++sChanges;
 }
 
 bool AddressSpace::roomFor(uint64_t bytes, uint64_t overhead)
@@ -79,43 +71,48 @@ bool AddressSpace::roomFor(uint64_t bytes, uint64_t overhead)
 
 bool AddressSpace::fits(uint64_t bytes)
 {
-    const uint64_t needed = mMapped + mHandedOut + bytes + sDriverReserve;
-    if (needed <= mLimit)
-        return true;
-    // Freed chunks serve only the requests that fit them. Importing a model
-    // of 200,000 one-triangle parts under 1 GiB (and 1.5 GiB), the
-    // allocator held 37 MiB (47 MiB) freed from the reading that first
-    // counted them, the mapping at the reserve, to the last: counted as
-    // room, they let the mapping grow the 31 MiB of the reserve left unheld
-    // while the driver's records were made in none of them, until the
-    // driver had nothing left. So they count only while the reserve is
-    // unmapped.
-    if (bytes > sHeapRequest || mMapped + sDriverReserve > mLimit)
-        return false;
-    return needed <= mLimit + freeHeap();
+    // What nothing maps serves any request; the freed heap is read only
+    // where that is too little.
+    return unmapped() >= mHandedOut + bytes + sDriverReserve || room(bytes) >= int64_t(bytes);
 }
 
-uint64_t AddressSpace::freeHeap()
+int64_t AddressSpace::room(uint64_t bytes)
+{
+    if (limit() == RLIM_INFINITY || mLimit == 0)
+        return INT64_MAX;
+    return int64_t(unmapped() + freedServing(bytes)) - int64_t(mHandedOut + sDriverReserve);
+}
+
+uint64_t AddressSpace::unmapped() const
+{
+    return mMapped < mLimit ? mLimit - mMapped : 0;
+}
+
+uint64_t AddressSpace::freedServing(uint64_t bytes)
 {
     // Counting what the allocator holds freed walks its free lists: done
-    // only when the mapping alone leaves too little room, once a reading.
-    if (!mFreeRead) {
-        mFreeRead = true;
-        mFree = mFreeBytes ? mFreeBytes() : 0;
+    // only where what nothing maps leaves too little room, once a reading.
+    if (!mFreed)
+        return 0;
+    if (!mFreedRead) {
+        mFreedRead = true;
+        mFreedHeap = mFreed();
     }
-    return mFree;
+    return mFreedHeap.serving(std::max(bytes + sChunkSlack, sFreedChunk));
 }
 
 bool AddressSpace::driverRoom()
 {
-    return left() >= sDriverReserve;
+    if (limit() == RLIM_INFINITY)
+        return true;
+    refresh();
+    return room(0) >= 0;
 }
 
-bool AddressSpace::driverMayAllocate()
+void AddressSpace::refresh()
 {
-    if (mDriverOut && driverRoom())
-        mDriverOut = false;
-    return !mDriverOut;
+    if (limit() != RLIM_INFINITY)
+        read();
 }
 
 bool AddressSpace::limited()
@@ -130,52 +127,23 @@ uint64_t AddressSpace::left()
     read();
     if (mLimit == 0)
         return UINT64_MAX;
-    return mMapped < mLimit ? mLimit - mMapped : 0;
+    return unmapped() + freedServing(0);
 }
 
-void AddressSpace::lend()
+uint64_t AddressSpace::holdable()
 {
-    if (mLent++ == 0)
-        release();
-}
-
-void AddressSpace::takeBack()
-{
-    if (mLent == 0 || --mLent != 0)
-        return;
-    if (mHolds && limit() != RLIM_INFINITY)
-        hold();
-}
-
-bool AddressSpace::firstRefusal(const char* cause)
-{
-    const char** free = nullptr;
-    for (const char*& refused : mRefused) {
-        if (refused == cause)
-            return false;
-        if (!refused && !free)
-            free = &refused;
-    }
-    if (free)
-        *free = cause;
-    return true;
-}
-
-void AddressSpace::succeeded(const char* cause)
-{
-    for (const char*& refused : mRefused) {
-        if (refused == cause)
-            refused = nullptr;
-    }
+    if (!mHolds || limit() == RLIM_INFINITY)
+        return 0;
+    read();
+    return unmapped();
 }
 
 void AddressSpace::limitChanged()
 {
-    for (const char*& refused : mRefused)
-        refused = nullptr;
+    ++sChanges;
     readLimit();
     if (mCurrentLimit == RLIM_INFINITY)
-        release();
+        mReserve.release();
 }
 
 uint64_t AddressSpace::limit()
@@ -193,16 +161,16 @@ void AddressSpace::readLimit()
     mLimitKnown = true;
 }
 
-bool AddressSpace::needsReading(uint64_t bytes) const
+bool AddressSpace::needsReading(uint64_t bytes)
 {
     if (mCurrentLimit != mLimit)
         return true;
-    // Requests the freed chunks do not serve map more in their stead: of
-    // those chunks no more than the part of the reserve left unheld counts
-    // toward the next reading, so growth between two readings takes a
-    // quarter of that part at most.
-    const uint64_t free = mFree < sUncheckedRoom ? mFree : sUncheckedRoom;
-    const uint64_t room = mMapped + sDriverReserve < mLimit + free ? mLimit + free - mMapped - sDriverReserve : 0;
+    // Requests that the room does not serve map more in their stead, and
+    // the process allocates beside them: growth between two readings takes
+    // a quarter of the room the last one showed at most (the freed heap
+    // counted once read).
+    const int64_t shown = int64_t(unmapped() + (mFreedRead ? freedServing(0) : 0)) - int64_t(sDriverReserve);
+    const uint64_t room = shown > 0 ? uint64_t(shown) : 0;
     return mHandedOut + bytes > room / sShare;
 }
 
@@ -211,48 +179,14 @@ void AddressSpace::read()
     ++mReadings;
     mHandedOut = 0;
     const uint64_t mapped = mappedBytes(mMapsPath);
-    mMapped = mapped > mHeldBytes ? mapped - mHeldBytes : 0;
-    mFree = 0;
-    mFreeRead = false;
+    const uint64_t held = mReserve.getHeld();
+    mMapped = mapped > held ? mapped - held : 0;
+    mFreedRead = false;
     mLimit = mapped != 0 ? mCurrentLimit : 0;
     if (mLimit == 0 && !mUnreadableReported) {
         mUnreadableReported = true;
         CPR_REPORT_ARGS("roomFor", "%s cannot be read: buffers are not held to the address-space limit", mMapsPath);
     }
-}
-
-void AddressSpace::hold()
-{
-    if (mHeld)
-        return;
-    // What the driver left free of the reserve after its step, its own
-    // growth counted from now on; the part for the program's unchecked
-    // allocations stays free beside it.
-    read();
-    if (mLimit == 0)
-        return;
-    const uint64_t used = mMapped + sUncheckedRoom;
-    const uint64_t free = used < mLimit ? mLimit - used : 0;
-    const uint64_t wanted = free < sDriverReserve - sUncheckedRoom ? free : sDriverReserve - sUncheckedRoom;
-    const uint64_t bytes = wanted / pageSize() * pageSize();
-    if (bytes == 0)
-        return;
-    void* held = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (held == MAP_FAILED)
-        return;
-    mHeld = held;
-    mHeldBytes = bytes;
-}
-
-void AddressSpace::release()
-{
-    if (!mHeld)
-        return;
-    munmap(mHeld, mHeldBytes);
-    mHeld = nullptr;
-    // What was read counted the held bytes apart; the next reading sees
-    // them gone.
-    mHeldBytes = 0;
 }
 
 } // namespace cpr

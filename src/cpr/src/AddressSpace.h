@@ -2,26 +2,35 @@
 
 #include <cstdint>
 
+#include "cpr/src/FreedHeap.h"
+#include "cpr/src/ReserveHold.h"
+
 namespace cpr {
 
-// The room left under the process's address-space limit (ulimit -v). A GL
-// driver that runs out of address space can fail inside a call (a signal,
-// or an abort out of its compiler) instead of raising GL_OUT_OF_MEMORY, so
-// every growth of the program's own (the device's buffers, meshes, undo
-// states, copies of the scene) is held to what leaves the driver its
-// reserve, and the device builds no program without that reserve free.
+// The room left under the process's address-space limit (ulimit -v), by
+// one measure: what nothing maps under the limit, and what the C library's
+// allocator holds freed in chunks that can serve the request asked about,
+// less the driver's reserve. A GL driver that runs out of address space can
+// fail inside a call (a signal, or an abort out of its compiler) instead of
+// raising GL_OUT_OF_MEMORY, so every growth of the program's own (the
+// device's buffers, meshes, undo states, copies of the scene) is held to
+// what leaves the driver its reserve, and the device asks nothing of the
+// driver without it (DriverGate).
 //
-// The reserve is real: between the driver's steps most of it is held as a
-// mapping of our own that nothing can be placed in, and it is lent back to
-// the driver for each step (DriverWork), so growth that no check sees fails
-// in the program instead of taking the driver's room.
+// Freed memory counts as the room it is: a request is served from a freed
+// chunk that holds it without mapping more, so after a large piece of work
+// was refused and freed, what it took serves what comes after, though the
+// allocator keeps it mapped. Freed chunks count only for the requests they
+// can serve (FreedHeap): small ones left between live blocks serve no
+// texture, nor the driver's records.
 //
 // What the process maps is read from a file in the form of
 // /proc/self/statm, and read again only when the bytes handed out since
 // could have used up part of the room that reading showed (see roomFor):
-// a reading costs far more than making a small buffer. The limit is read
-// with it, and when told it changed. Used on the thread that owns the GL
-// context.
+// a reading costs far more than making a small buffer. The freed heap is
+// read with it, only where what nothing maps is too little. The limit is
+// read with it, and when told it changed. Used on the thread that owns the
+// GL context.
 class AddressSpace
 {
 public:
@@ -54,88 +63,73 @@ public:
     // one-triangle part of an imported model 5.6 KiB for its two buffers,
     // its vertex layout and its mesh object.
     static constexpr uint64_t sPerBuffer = uint64_t(4) << 10;
-    // The largest request the C library's allocator serves from the chunks
-    // it holds freed (its threshold for mapping a block on its own, at
-    // start): a larger one takes address space of its own, however much
-    // lies freed in scattered chunks.
-    static constexpr uint64_t sHeapRequest = uint64_t(128) << 10;
+    // The smallest freed chunk that counts as room. Smaller ones are what a
+    // program's churn of small temporaries leaves between live blocks:
+    // importing 200,000 one-triangle parts under 1 GiB, 37 MiB of them
+    // stayed freed from reading to reading while the mapping grew, the
+    // driver's records made in none of them. A refused scene read leaves
+    // its memory in chunks of megabytes (at 1 GiB: 218 of its 222 MB freed
+    // in chunks of 1 MiB and more).
+    static constexpr uint64_t sFreedChunk = uint64_t(64) << 10;
+    // What a chunk holds beside the request it serves: its header, and the
+    // alignment a driver asks of a texture's storage.
+    static constexpr uint64_t sChunkSlack = uint64_t(4) << 10;
     static constexpr const char* sProcessMaps = "/proc/self/statm";
 
-    // The bytes the C library's allocator holds freed, ready for reuse
-    // without mapping more.
-    using FreeBytes = uint64_t (*)();
-    static uint64_t allocatorFree();
+    // What the allocator holds freed, read at a reading of the room.
+    using FreedReading = FreedHeap (*)();
 
-    // Holds the driver's reserve as a mapping, and counts what the
-    // allocator holds freed unless told another count, only when what it
-    // reads is the process's own mapping: another file's figures count
+    // Reads the allocator's freed heap, and holds the driver's reserve as a
+    // mapping, only when what it reads is the process's own mapping (unless
+    // told another reading of the freed heap): another file's figures count
     // neither.
-    explicit constexpr AddressSpace(const char* mapsPath = sProcessMaps, FreeBytes freeBytes = nullptr)
-        : mMapsPath(mapsPath), mFreeBytes(freeBytes ? freeBytes : isProcessMaps(mapsPath) ? allocatorFree : nullptr),
-          mHolds(isProcessMaps(mapsPath))
+    explicit constexpr AddressSpace(const char* mapsPath = sProcessMaps, FreedReading freed = nullptr)
+        : mMapsPath(mapsPath), mFreed(freed ? freed : isProcessMaps(mapsPath) ? FreedHeap::read : nullptr),
+          mHolds(isProcessMaps(mapsPath)), mReserve(*this)
     {
     }
-    ~AddressSpace();
     AddressSpace(const AddressSpace&) = delete;
     AddressSpace& operator=(const AddressSpace&) = delete;
 
-    // True without a limit, and when a request of bytes has room: the
-    // address space it can really get, the driver's reserve kept aside.
-    // That is what nothing maps under the limit, and for a request of at
-    // most sHeapRequest, what the allocator holds freed as well, but only
-    // beside the reserve, never in its place (see fits); then the bytes
-    // count as handed out, with the overhead beside them (sPerBuffer for
-    // an object made in the driver's name, none for plain data). True as
-    // well, reported once, when what the process maps cannot be read: the
-    // check then has nothing to go by.
+    // True without a limit, and when a request of bytes has room (room
+    // below): then the bytes count as handed out, with the overhead beside
+    // them (sPerBuffer for an object made in the driver's name, none for
+    // plain data). True as well, reported once, when what the process maps
+    // cannot be read: the check then has nothing to go by.
     bool roomFor(uint64_t bytes, uint64_t overhead = sPerBuffer);
-    // Whether the driver's reserve is free now, read afresh: asked before
-    // a step that makes the driver allocate for itself, building a
-    // program. True without a limit, and when nothing can be read.
+    // The room over the driver's reserve for a request of bytes, by the last
+    // reading, less what was handed out since: what nothing maps under the
+    // limit (the held reserve counted as free) and what the allocator holds
+    // freed in chunks that serve such a request (of sFreedChunk at least).
+    // Negative where the reserve itself is short; INT64_MAX without a limit
+    // or a reading.
+    int64_t room(uint64_t bytes);
+    // Whether the driver's reserve is free, read afresh: the room for the
+    // driver's own requests is not negative. Asked before a step that makes
+    // the driver allocate for itself, building a program. True without a
+    // limit, and when nothing can be read.
     bool driverRoom();
+    // Reads what the process maps now, and the freed heap when next asked.
+    void refresh();
     // Whether the process runs under a limit.
     bool limited();
-    // The address space under the limit that nothing maps, read afresh,
-    // the held reserve counted as left; UINT64_MAX without a limit, and
-    // when nothing can be read.
+    // The driver's room with its reserve, read afresh: what nothing maps
+    // under the limit, the held reserve counted as left, and what the
+    // allocator holds freed in chunks that serve the driver's requests;
+    // UINT64_MAX without a limit, and when nothing can be read.
     uint64_t left();
-    // The report of a step refused for it.
-    static constexpr const char* sNoDriverRoom = "out of memory, the address space left is the driver's reserve";
+    // What the reserve may be held in, read afresh: what nothing maps under
+    // the limit; none for a check that reads another file's figures, or
+    // without a limit.
+    uint64_t holdable();
 
-    // The driver said it ran out of memory (GL_OUT_OF_MEMORY, from whatever
-    // call raised it). A driver that ran out may have kept an allocation
-    // that failed, and its next call can dereference it and end the
-    // process: nothing that allocates in the driver is asked of it again
-    // until its room is back.
-    void driverRanOut()
-    {
-        mDriverOut = true;
-        ++mDriverRunOuts;
-    }
-    bool isDriverOut() const { return mDriverOut; }
-    // How often the driver said so, its room back or not.
-    uint64_t getDriverRunOuts() const { return mDriverRunOuts; }
-    // True unless the driver ran out and a reading afresh still does not
-    // show its reserve free (driverRoom); once it does, the driver is asked
-    // again.
-    bool driverMayAllocate();
-
-    // The held reserve is given to the driver for a step of its own and
-    // taken again after it (as much of it as the driver left free); steps
-    // nest, and only the outermost lends and takes.
-    void lend();
-    void takeBack();
-    uint64_t getHeld() const { return mHeldBytes; }
-
-    // A refusal is logged once for each cause until a step of that cause
-    // succeeds (or the limit changes): a refused step is often asked for
-    // again every frame. The cause is the refusal's message text, compared
-    // by address; true when this refusal is the one to log.
-    bool firstRefusal(const char* cause);
-    void succeeded(const char* cause);
+    ReserveHold& reserve() { return mReserve; }
 
     // Someone changed the limit (or may have): it is read again now.
     void limitChanged();
+    // How often the limit changed, or another check was put in place: what
+    // was read before tells nothing of the room since.
+    static uint64_t changes() { return sChanges; }
 
     // How often what the process maps was read (or tried), and the limit.
     uint64_t getReadings() const { return mReadings; }
@@ -160,15 +154,18 @@ private:
     // RLIM_INFINITY for none.
     uint64_t limit();
     void readLimit();
-    bool needsReading(uint64_t bytes) const;
+    bool needsReading(uint64_t bytes);
     bool fits(uint64_t bytes);
-    uint64_t freeHeap();
+    // What nothing maps under the limit, by the last reading.
+    uint64_t unmapped() const;
+    // The freed bytes that serve a request of bytes, read once a reading.
+    uint64_t freedServing(uint64_t bytes);
     void read();
-    void hold();
-    void release();
+
+    static uint64_t sChanges;
 
     const char* mMapsPath;
-    FreeBytes mFreeBytes;
+    FreedReading mFreed;
     bool mHolds;
     uint64_t mCurrentLimit = 0;
     bool mLimitKnown = false;
@@ -177,22 +174,14 @@ private:
     // What the program maps of its own (the held reserve not counted) at
     // the last reading, and what its allocator held freed when asked since.
     uint64_t mMapped = 0;
-    uint64_t mFree = 0;
-    bool mFreeRead = false;
+    FreedHeap mFreedHeap;
+    bool mFreedRead = false;
     // Granted since the last reading, each grant with its overhead.
     uint64_t mHandedOut = 0;
     uint64_t mReadings = 0;
     uint64_t mLimitReadings = 0;
-    void* mHeld = nullptr;
-    uint64_t mHeldBytes = 0;
-    unsigned mLent = 0;
-    // The causes refused and logged since their last success; more causes
-    // than this are logged each time.
-    static constexpr unsigned sCauses = 8;
-    const char* mRefused[sCauses] = {};
     bool mUnreadableReported = false;
-    bool mDriverOut = false;
-    uint64_t mDriverRunOuts = 0;
+    ReserveHold mReserve;
 };
 
 } // namespace cpr

@@ -4,12 +4,12 @@ namespace cpr {
 
 DriverWork::DriverWork() : mSpace(AddressSpace::get())
 {
-    mSpace.lend();
+    mSpace.reserve().lend();
 }
 
 DriverWork::~DriverWork()
 {
-    mSpace.takeBack();
+    mSpace.reserve().takeBack();
 }
 
 } // namespace cpr

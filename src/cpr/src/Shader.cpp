@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "cpr/src/AddressSpace.h"
 #include "cpr/src/DriverGate.h"
 #include "cpr/src/DriverWork.h"
 #include "cpr/src/ErrorCallback.h"
@@ -76,14 +75,8 @@ bool Shader::create(const ShaderCode* codes, uint32_t count)
 bool Shader::create(const ShaderCode* const* codes, uint32_t count)
 {
     destroy();
-    // The driver compiles and links out of its own room, and running out
-    // of it ends the process.
-    if (!DriverGate::mayWork("create"))
+    if (!DriverGate::mayBuild("create"))
         return false;
-    if (!AddressSpace::get().driverRoom()) {
-        CPR_REPORT("create", AddressSpace::sNoDriverRoom);
-        return false;
-    }
     const DriverWork work;
     if (!mDelegate.onCreate()) {
         CPR_REPORT("create", "cannot create shader");

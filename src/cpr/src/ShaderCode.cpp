@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cpr/src/AddressSpace.h"
 #include "cpr/src/DriverGate.h"
 #include "cpr/src/DriverWork.h"
 #include "cpr/src/Capabilities.h"
@@ -307,14 +306,8 @@ bool ShaderCode::create(const ShaderCodeDesc& desc)
     mCreated = false;
     mType = SHADER_TYPE_COUNT;
     mDelegate.onDestroy();
-    // The driver compiles and links out of its own room, and running out
-    // of it ends the process.
-    if (!DriverGate::mayWork("create"))
+    if (!DriverGate::mayBuild("create"))
         return false;
-    if (!AddressSpace::get().driverRoom()) {
-        CPR_REPORT("create", AddressSpace::sNoDriverRoom);
-        return false;
-    }
     char* owned = nullptr;
     const char* text = compiledText(desc, owned);
     if (!text) {

@@ -1,6 +1,5 @@
 #include "cpr/src/VertexLayout.h"
 
-#include "cpr/src/AddressSpace.h"
 #include "cpr/src/Buffer.h"
 #include "cpr/src/DriverGate.h"
 #include "cpr/src/ErrorCallback.h"
@@ -107,8 +106,8 @@ bool VertexLayout::create(const VertexLayoutDesc& desc, const Shader* shader, co
         names[index] = vertexBuffers[index]->getDelegate().getBuffer();
     if (!mDelegate.onCreate(copy, indexBuffer ? indexBuffer->getDelegate().getBuffer() : 0, names)) {
         CPR_REPORT("create", "delegate creation failed");
-        // The delegate's check told the address space when GL ran out.
-        why = AddressSpace::get().isDriverOut() ? CREATE_FAILURE_OUT_OF_MEMORY : CREATE_FAILURE_REFUSED;
+        // The delegate's check told the gate when GL ran out.
+        why = DriverGate::isDriverOut() ? CREATE_FAILURE_OUT_OF_MEMORY : CREATE_FAILURE_REFUSED;
         return false;
     }
     DriverGate::made();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_keycode.h>
+#include <epoxy/gl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -72,12 +73,14 @@
 #include "cpr/src/Mat.h"
 #include "editor/history/HistoryFixtures.h"
 #include "support/AddressSpaceLimit.h"
-#include "support/BufferRefusal.h"
+#include "support/DriverRefusal.h"
 #include "support/ControlSearch.h"
+#include "support/DeviceRoom.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakeHeadset.h"
 #include "support/FakePrograms.h"
 #include "support/FileSizeLimit.h"
+#include "support/GLCallRecorder.h"
 #include "support/GUITest.h"
 #include "support/ImageFiles.h"
 #include "support/InstalledAddressSpace.h"
@@ -415,8 +418,8 @@ TEST_F(EditorTest, ASceneThatMemoryCannotHoldLeavesTheOpenScene)
             vesk::Scene::setAllocationProbe(nullptr);
         } else {
             // From the second mesh's index buffer on.
-            const corvane_test::BufferRefusal refusal(corvane_test::BufferRefusal::STEP_BIND, 2,
-                                                      corvane_test::BufferRefusal::sOutOfMemory,
+            const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND, 2,
+                                                      corvane_test::DriverRefusal::sOutOfMemory,
                                                       row.lasting ? UINT_MAX : 1);
             EXPECT_NO_THROW(loaded = editor.loadScene(large.c_str()));
             EXPECT_GE(refusal.refusals(), 1u);
@@ -439,6 +442,53 @@ TEST_F(EditorTest, ASceneThatMemoryCannotHoldLeavesTheOpenScene)
     editor.historyRevert(-1);
     EXPECT_EQ(editor.mScene->mMainCamera->mName, "Main Camera") << "the history is kept";
     EXPECT_TRUE(editor.mScene->findObjectByName("kept"));
+}
+
+// The driver ran out of memory while a scene was drawn, its room taken:
+// nothing reaches it, the panels' draws neither, though a save goes
+// through. The scene is deleted (a new one takes its place) and what it
+// took lies freed with the allocator, which keeps it mapped: the measure
+// that grants objects sees the room back, and so does the gate, so that the
+// window draws its panels again within a few frames.
+TEST_F(EditorTest, AfterTheDriverRanOutDeletingWhatRanItOutDrawsThePanelsAgain)
+{
+    constexpr int64_t sMiB = int64_t(1) << 20;
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    corvane_test::DeviceRoom room(8 * sMiB);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(editor.importModel(writeModel("part" + std::to_string(i) + ".obj", float(i)).c_str()));
+    endGesture();
+    harness.frames(2);
+    const std::array<int, 2> row = harness.rowPoint("part0");
+    const std::array<uint8_t, 4> named = harness.pixel(row[0], row[1]);
+    const auto draws = [&harness] {
+        const corvane_test::GLCallRecorder calls;
+        harness.frame();
+        return calls.count("glDrawArrays") + calls.count("glDrawElements");
+    };
+    // The scene's draws ran the driver out, its room taken; the next frame
+    // reads it.
+    room.leave(-sMiB);
+    {
+        const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND, 0,
+                                                  corvane_test::DriverRefusal::sOutOfMemory, 1);
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        glDeleteBuffers(1, &name);
+        harness.frame();
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(draws(), 0u) << "drawn while the driver is out";
+    const std::string saved = mFolder.file("saved.cvscene");
+    EXPECT_TRUE(editor.writeScene(saved.c_str()));
+    EXPECT_NE(readWholeFile(saved).find("part2"), std::string::npos) << "the scene is saved whole";
+    editor.newScene();
+    corvane_test::InstalledAddressSpace::holdFreed({{sMiB, 200 * sMiB, 300 * sMiB}});
+    harness.frames(3);
+    EXPECT_GT(draws(), 0u) << "the panels are drawn again";
+    EXPECT_NE(harness.pixel(row[0], row[1]), named) << "the outline is drawn without the deleted objects";
 }
 
 TEST_F(EditorTest, TheCountFollowsEditsSavesUndoAndRedo)
@@ -1157,7 +1207,7 @@ TEST_F(EditorTest, AStepThatMemoryCannotHoldLeavesTheSceneShown)
             EXPECT_NO_THROW(editor.historyRevert(entry.steps));
             vesk::Scene::setAllocationProbe(nullptr);
         } else {
-            const corvane_test::BufferRefusal refusal(corvane_test::BufferRefusal::STEP_BIND);
+            const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND);
             EXPECT_NO_THROW(editor.historyRevert(entry.steps));
             EXPECT_GT(refusal.refusals(), 0u);
         }

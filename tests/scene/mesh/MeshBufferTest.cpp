@@ -13,7 +13,7 @@
 #include "cpr/src/Render.h"
 #include "scene/MeshFixtures.h"
 #include "scene/SceneFixtures.h"
-#include "support/BufferRefusal.h"
+#include "support/DriverRefusal.h"
 #include "support/DrawObjects.h"
 #include "support/GLCallRecorder.h"
 
@@ -126,27 +126,27 @@ TEST_F(MeshBufferGL, NoBufferWithoutEitherIndexListOrAMaterial)
 // says whether memory ran out, which ends an import.
 TEST_F(MeshBufferGL, ABufferTheDeviceRefusesGivesNoneAndSaysWhetherMemoryRanOut)
 {
-    using corvane_test::BufferRefusal;
+    using corvane_test::DriverRefusal;
     const struct {
         const char* name;
-        BufferRefusal::Step step;
+        DriverRefusal::Step step;
         unsigned allowed;
         unsigned error;
         uint32_t vertices;
         cpr::CreateFailure failure;
     } cases[] = {
-        {"16-bit indices not bound", BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, 3,
+        {"16-bit indices not bound", DriverRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, 3,
          cpr::CREATE_FAILURE_OUT_OF_MEMORY},
-        {"32-bit indices not mapped", BufferRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, 65536,
+        {"32-bit indices not mapped", DriverRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, 65536,
          cpr::CREATE_FAILURE_OUT_OF_MEMORY},
-        {"vertices not bound", BufferRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, 3, cpr::CREATE_FAILURE_OUT_OF_MEMORY},
-        {"vertices not allocated", BufferRefusal::STEP_ALLOCATE, 1, GL_OUT_OF_MEMORY, 70000,
+        {"vertices not bound", DriverRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, 3, cpr::CREATE_FAILURE_OUT_OF_MEMORY},
+        {"vertices not allocated", DriverRefusal::STEP_ALLOCATE, 1, GL_OUT_OF_MEMORY, 70000,
          cpr::CREATE_FAILURE_OUT_OF_MEMORY},
-        {"indices refused otherwise", BufferRefusal::STEP_BIND, 0, GL_INVALID_OPERATION, 3,
+        {"indices refused otherwise", DriverRefusal::STEP_BIND, 0, GL_INVALID_OPERATION, 3,
          cpr::CREATE_FAILURE_REFUSED},
-        {"vertices refused otherwise", BufferRefusal::STEP_ALLOCATE, 1, GL_INVALID_VALUE, 3,
+        {"vertices refused otherwise", DriverRefusal::STEP_ALLOCATE, 1, GL_INVALID_VALUE, 3,
          cpr::CREATE_FAILURE_REFUSED},
-        {"only a later buffer refused", BufferRefusal::STEP_BIND, 2, GL_OUT_OF_MEMORY, 3, cpr::CREATE_FAILURE_NONE},
+        {"only a later buffer refused", DriverRefusal::STEP_BIND, 2, GL_OUT_OF_MEMORY, 3, cpr::CREATE_FAILURE_NONE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +154,7 @@ TEST_F(MeshBufferGL, ABufferTheDeviceRefusesGivesNoneAndSaysWhetherMemoryRanOut)
         cpr::CreateFailure failure = cpr::CREATE_FAILURE_REFUSED;
         SmartReference<MeshBuffer> buffer;
         {
-            BufferRefusal refusal(c.step, c.allowed, c.error);
+            DriverRefusal refusal(c.step, c.allowed, c.error);
             buffer = MeshBuffer::create(mesh, defaultMaterial(), &failure);
         }
         EXPECT_EQ(bool(buffer), c.failure == cpr::CREATE_FAILURE_NONE);

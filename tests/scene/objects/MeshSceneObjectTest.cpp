@@ -21,7 +21,7 @@
 #include "scene/PanelFixtures.h"
 #include "scene/SceneFixtures.h"
 #include "support/AddressSpaceLimit.h"
-#include "support/BufferRefusal.h"
+#include "support/DriverRefusal.h"
 #include "support/InstalledAddressSpace.h"
 #include "support/LogRecorder.h"
 #include "support/TempFolder.h"
@@ -122,7 +122,7 @@ TEST_F(MeshSceneObjectGL, MeshesWithoutEitherIndexListGetNoBuffer)
 // material, and a save writes the object with it.
 TEST_F(MeshSceneObjectGL, AnObjectWithoutBufferKeepsItsMaterialInTheSavedScene)
 {
-    using corvane_test::BufferRefusal;
+    using corvane_test::DriverRefusal;
     // Albedo alone asks for no pass: no program is built.
     const char* const unbuilt = "@Sub SRAlbedo = SRAlbedoMap\n@End\n";
     const struct {
@@ -148,9 +148,9 @@ TEST_F(MeshSceneObjectGL, AnObjectWithoutBufferKeepsItsMaterialInTheSavedScene)
         scene->mRoot->addChild(object);
         LogRecorder log;
         {
-            std::unique_ptr<BufferRefusal> refusal;
+            std::unique_ptr<DriverRefusal> refusal;
             if (c.deviceError)
-                refusal = std::make_unique<BufferRefusal>(BufferRefusal::STEP_BIND, 0, c.deviceError);
+                refusal = std::make_unique<DriverRefusal>(DriverRefusal::STEP_BIND, 0, c.deviceError);
             EXPECT_NE(object->setMesh(c.mesh, material, 0), cpr::CREATE_FAILURE_NONE);
         }
         EXPECT_TRUE(log.contains(sNoBuffer));
@@ -319,7 +319,7 @@ TEST_F(MeshSceneObjectGL, RefusedMeshesLeaveTheObjectEmptyAndTheSceneReading)
 // setMesh says whether memory ran out.
 TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
 {
-    using corvane_test::BufferRefusal;
+    using corvane_test::DriverRefusal;
     addMesh("square")->setMesh(squareMesh(), nullptr, 0);
     const std::string bytes = writeScene(*mScene);
     MeshSceneObject* object = nullptr;
@@ -355,7 +355,7 @@ TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
         failure = cpr::CREATE_FAILURE_NONE;
         LogRecorder log;
         {
-            BufferRefusal refusal(BufferRefusal::STEP_BIND, 0, c.error);
+            DriverRefusal refusal(DriverRefusal::STEP_BIND, 0, c.error);
             EXPECT_NO_THROW(c.action());
         }
         EXPECT_EQ(failure, c.failure);
@@ -374,7 +374,7 @@ TEST_F(MeshSceneObjectGL, ABufferTheDeviceRefusesLeavesTheObjectWithoutOne)
 // line with their count.
 TEST_F(MeshSceneObjectGL, BuffersRefusedAsAFileOrUndoStateIsReadAreLoggedOnceAndMemoryStopsAFile)
 {
-    using corvane_test::BufferRefusal;
+    using corvane_test::DriverRefusal;
     constexpr unsigned sMeshes = 6;
     const SmartReference<MaterialResource> red = MaterialResource::create("Red", nullptr);
     for (unsigned i = 0; i < sMeshes; ++i)
@@ -404,7 +404,7 @@ TEST_F(MeshSceneObjectGL, BuffersRefusedAsAFileOrUndoStateIsReadAreLoggedOnceAnd
         unsigned asked = 0;
         {
             // Each mesh buffer binds a new index buffer, then a new vertex buffer.
-            BufferRefusal refusal(BufferRefusal::STEP_BIND, 2 * row.buffered, row.error);
+            DriverRefusal refusal(DriverRefusal::STEP_BIND, 2 * row.buffered, row.error);
             EXPECT_NO_THROW(read = readScene(*mScene, bytes, row.rule, &memoryRanOut));
             asked = refusal.refusals();
         }

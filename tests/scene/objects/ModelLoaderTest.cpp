@@ -23,8 +23,8 @@
 #include "support/TempFolder.h"
 #include "scene/MeshFixtures.h"
 #include "support/AddressSpaceLimit.h"
-#include "support/BufferRefusal.h"
 #include "support/CrashingModels.h"
+#include "support/DriverRefusal.h"
 #include "support/LogRecorder.h"
 #include "support/MeshListRefusal.h"
 #include "support/TestStreams.h"
@@ -423,13 +423,13 @@ TEST_F(ModelLoaderGL, MemoryThatRunsOutInAnyFormatGivesNothingAndLeavesTheScene)
 // object without a buffer, and the import goes on.
 TEST_F(ModelLoaderGL, ABufferTheDeviceRefusesForMemoryEndsTheImport)
 {
-    using corvane_test::BufferRefusal;
+    using corvane_test::DriverRefusal;
     const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     const std::string parts = writeFile("parts.obj", triangle + "g a\nf 1 2 3\ng b\nf 1 2 3\ng c\nf 1 2 3\n");
     const struct
     {
         std::string path;
-        BufferRefusal::Step step;
+        DriverRefusal::Step step;
         // Buffers made before the refusal (each mesh makes its indices', then its vertices').
         unsigned allowed;
         unsigned error;
@@ -437,12 +437,12 @@ TEST_F(ModelLoaderGL, ABufferTheDeviceRefusesForMemoryEndsTheImport)
         // Children given a buffer, when the import goes on.
         size_t drawn;
     } cases[] = {
-        {parts, BufferRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, 1, 0},
-        {parts, BufferRefusal::STEP_BIND, 3, GL_OUT_OF_MEMORY, 1, 0},
-        {parts, BufferRefusal::STEP_ALLOCATE, 4, GL_OUT_OF_MEMORY, 1, 0},
-        {"data/mesh/sphere.mesh", BufferRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, 1, 0},
-        {writeFile("face.dxf", sDXFTriangle), BufferRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, 1, 0},
-        {parts, BufferRefusal::STEP_BIND, 2, GL_INVALID_OPERATION, 2, 1},
+        {parts, DriverRefusal::STEP_BIND, 0, GL_OUT_OF_MEMORY, 1, 0},
+        {parts, DriverRefusal::STEP_BIND, 3, GL_OUT_OF_MEMORY, 1, 0},
+        {parts, DriverRefusal::STEP_ALLOCATE, 4, GL_OUT_OF_MEMORY, 1, 0},
+        {"data/mesh/sphere.mesh", DriverRefusal::STEP_MAP, 0, GL_OUT_OF_MEMORY, 1, 0},
+        {writeFile("face.dxf", sDXFTriangle), DriverRefusal::STEP_BIND, 1, GL_OUT_OF_MEMORY, 1, 0},
+        {parts, DriverRefusal::STEP_BIND, 2, GL_INVALID_OPERATION, 2, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.path << ", step " << c.step << " after " << c.allowed << ", error "
@@ -453,7 +453,7 @@ TEST_F(ModelLoaderGL, ABufferTheDeviceRefusesForMemoryEndsTheImport)
         SmartReference<SceneObject> group;
         unsigned refusals = 0;
         {
-            BufferRefusal refusal(c.step, c.allowed, c.error);
+            DriverRefusal refusal(c.step, c.allowed, c.error);
             group = ModelLoader::readFile(c.path.c_str(), mScene.get(), 0, &failure);
             refusals = refusal.refusals();
         }

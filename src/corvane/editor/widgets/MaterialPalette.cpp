@@ -29,7 +29,6 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/sky/SkyBoxResource.h"
 #include "corvane/scene/view/PostEffect.h"
-#include "cpr/src/DriverGate.h"
 #include "cpr/src/FrameBufferDesc.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
@@ -152,7 +151,7 @@ void MaterialPalette::animateSelf()
         return;
     mNextPreviewTime = AppClock::Current + sPreviewInterval;
     for (const SmartReference<MaterialRef>& entry : mMaterials)
-        if (entry->mRefused)
+        if (entry->mWait.waiting())
             updatePreview(*entry);
     if (validSelection())
         updatePreview(*mMaterials[mSelected]);
@@ -421,18 +420,18 @@ uint64_t MaterialPalette::computeHash(const MaterialRef* entry)
 void MaterialPalette::updatePreview(MaterialRef& entry)
 {
     const uint64_t hash = computeHash(&entry);
-    if (hash == entry.mHash && !entry.mRefused)
+    if (hash != entry.mHash)
+        entry.mWait.reset();
+    else if (!entry.mWait.waiting())
         return;
     entry.mHash = hash;
-    const uint64_t refusals = cpr::DriverGate::refusals();
-    renderPreview(entry);
-    entry.mRefused = cpr::DriverGate::refusals() != refusals;
+    entry.mWait.ask([this, &entry] { return renderPreview(entry); });
 }
 
-void MaterialPalette::renderPreview(MaterialRef& entry)
+bool MaterialPalette::renderPreview(MaterialRef& entry)
 {
     if (entry.mPreviewFrameBuffer.getWidth() == 0 && !createTarget(entry))
-        return;
+        return false;
     ++mRenderCount;
     if (!mPreviewMesh) {
         // Nothing to carry the material: the swatch shows the background.
@@ -440,7 +439,7 @@ void MaterialPalette::renderPreview(MaterialRef& entry)
         cpr::Render::setClearColor(sClearGrey, sClearGrey, sClearGrey, 1.0f);
         cpr::Render::clear(cpr::CLEAR_COLOR);
         cpr::Render::setFrameBuffer(nullptr);
-        return;
+        return true;
     }
     mPreviewMesh->setMaterial(entry.mMaterial);
     SceneRenderOptions options;
@@ -457,6 +456,7 @@ void MaterialPalette::renderPreview(MaterialRef& entry)
     mPostRender->present(post, PostEffect(), false);
     // The preview mesh holds no material between renders.
     mPreviewMesh->setMaterial(nullptr);
+    return true;
 }
 
 SmartReference<MaterialResource> MaterialPalette::getSelected() const

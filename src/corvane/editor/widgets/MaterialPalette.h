@@ -8,6 +8,7 @@
 #include "corvane/gui/ControlCallback.h"
 #include "corvane/platform/core/FreeName.h"
 #include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "cpr/src/FrameBuffer.h"
 #include "cpr/src/Texture.h"
 
@@ -58,9 +59,10 @@ public:
         SmartReference<MaterialResource> mMaterial;
         // Of the material text at the last swatch render.
         uint64_t mHash = 0;
-        // The device refused part of the last render or its target
-        // (memory): the swatch is rendered again at the next preview step.
-        bool mRefused = false;
+        // The swatch's render, which the device may refuse in part or its
+        // target for memory: then it is rendered again at a preview step
+        // once there is room.
+        RoomWait mWait;
     };
 
     explicit MaterialPalette(PropertiesWindow* properties);
@@ -138,8 +140,8 @@ private:
     // The entry's render target; false when the device refuses it.
     static bool createTarget(MaterialRef& entry);
     // The swatch of the entry's material into its target, made first when
-    // missing.
-    void renderPreview(MaterialRef& entry);
+    // missing; false without the target.
+    bool renderPreview(MaterialRef& entry);
     // Lets go of the widgets that write into the selected material.
     void releaseFields();
 

@@ -8,11 +8,13 @@ namespace vesk {
 double AppClock::sPrevious = 0.0;
 double AppClock::sCurrent = 0.0;
 float AppClock::sStep = 0.0f;
+uint64_t AppClock::sFrame = 0;
 double AppClock::sMonotonicToWall = 0.0;
 AppClock::TimeSource AppClock::sTimeSource = nullptr;
 
 const double& AppClock::Current = AppClock::sCurrent;
 const float& AppClock::Step = AppClock::sStep;
+const uint64_t& AppClock::Frame = AppClock::sFrame;
 
 void AppClock::init()
 {
@@ -30,6 +32,7 @@ void AppClock::tick(float clamp)
     sCurrent = now();
     const float elapsed = static_cast<float>(sCurrent - sPrevious);
     sStep = (clamp >= 0.0f && elapsed > clamp) ? clamp : elapsed;
+    ++sFrame;
 }
 
 AppClock::Still::Still() : mStep(sStep)

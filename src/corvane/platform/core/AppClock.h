@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vesk {
 
 // The frame clock: one time stamp and one step per frame, read by everything
@@ -27,6 +29,9 @@ public:
 
     static const double& Current;
     static const float& Step;
+    // The frames ticked since the program started: what happens at most
+    // once a frame compares it.
+    static const uint64_t& Frame;
 
     // Starts the clock: the current time is read and the step becomes 0.
     static void init();
@@ -44,6 +49,7 @@ private:
     static double sPrevious;
     static double sCurrent;
     static float sStep;
+    static uint64_t sFrame;
     static double sMonotonicToWall;
     static TimeSource sTimeSource;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "corvane/platform/core/SmartReference.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "corvane/platform/resource/TextureResource.h"
 #include "cpr/src/TextureDesc.h"
 
@@ -11,8 +12,8 @@ namespace vesk {
 
 // A texture its owner reads from a file when it is made and keeps for its
 // life (an icon, a logo, a stand-in texture). One the device refused for
-// memory is asked for again at each need after, so it is not missing for
-// the rest of the session once there is room; a file that does not read,
+// memory is read and asked for again once there is room (RoomWait), so it
+// is not missing for the rest of the session; a file that does not read,
 // or that the device refuses for another cause, is not read again.
 class TextureFile
 {
@@ -23,13 +24,11 @@ public:
     const TextureResource* get() const;
 
 private:
-    void ask() const;
-
     std::string mPath;
     cpr::TextureDesc mDesc;
     uint32_t mFlags;
     mutable SmartReference<TextureResource> mTexture;
-    mutable bool mRefused = false;
+    mutable RoomWait mWait;
 };
 
 } // namespace vesk

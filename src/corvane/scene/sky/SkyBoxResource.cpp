@@ -19,7 +19,6 @@
 #include "corvane/platform/image/ImageEditor.h"
 #include "corvane/platform/image/ImageLoader.h"
 #include "corvane/platform/image/ImageSampler.h"
-#include "cpr/src/DriverGate.h"
 #include "cpr/src/Mat.h"
 #include "cpr/src/Render.h"
 
@@ -188,33 +187,32 @@ void SkyBoxResource::createBackdrop()
 {
     for (int program = 0; program < sBackdropProgramCount; ++program)
         mBackdropPrograms[program].build(sBackdropPrograms[program]);
-    createQuad();
+    mQuadWait.ask([this] { return createQuad(); });
     cpr::DepthStencilStateDesc depth;
     depth.depthWrite = false;
     mBackdropDepthState.create(depth);
 }
 
-void SkyBoxResource::createQuad()
+bool SkyBoxResource::createQuad()
 {
     const ShaderProgram* quadProgram = backdropProgram(SkyRenderSettings::BACKDROP_SKY);
     if (!quadProgram)
-        return;
+        return false;
     cpr::BufferDesc buffer;
     buffer.data = sQuadVertices;
     buffer.size = sizeof(sQuadVertices);
     cpr::VertexLayoutDesc layout;
     layout.add(0, cpr::VERTEX_FORMAT_FLOAT2, 0);
     layout.computeStrides();
-    if (mQuadBuffer.create(buffer))
-        mQuadLayout.create(layout, &quadProgram->getShader(), &mQuadBuffer);
+    return mQuadBuffer.create(buffer) && mQuadLayout.create(layout, &quadProgram->getShader(), &mQuadBuffer);
 }
 
 void SkyBoxResource::makeMissing()
 {
     if (!mQuadLayout.isCreated())
-        createQuad();
-    if (mTexturesRefused)
-        setImages(mReflectionImage, mBackgroundImage);
+        mQuadWait.ask([this] { return createQuad(); });
+    if (texturesMissing())
+        mTexturesWait.ask([this] { return makeTextures(); });
 }
 
 const ShaderProgram* SkyBoxResource::backdropProgram(int mode) const
@@ -369,23 +367,41 @@ bool SkyBoxResource::write(Serializer& out) const
 
 void SkyBoxResource::setImages(SmartReference<Image> reflection, SmartReference<Image> background)
 {
-    const uint64_t refusals = cpr::DriverGate::refusals();
+    // The textures of the images before go first: made beside them, the
+    // new ones would need twice the room.
     if (reflection) {
         mReflectionImage = reflection;
-        const SmartReference<Image> packed = compressFloat(reflection);
-        mReflectionTexture = makeTexture(packed);
-        mReflectionTextureMirror = makeTexture(packed, 4, -1.0f, 4.0f);
-        mReflectionTextureAniso = makeTexture(packed, 6, 0.0f, 16.0f);
+        mReflectionTexture = mReflectionTextureMirror = mReflectionTextureAniso = nullptr;
     }
     mBackgroundImage = background ? background : reflection;
+    if (mBackgroundImage)
+        mBackgroundTexture = nullptr;
+    mTexturesWait.reset();
+    mTexturesWait.ask([this] { return makeTextures(); });
+}
+
+bool SkyBoxResource::texturesMissing() const
+{
+    return (mReflectionImage && (!mReflectionTexture || !mReflectionTextureMirror || !mReflectionTextureAniso)) ||
+           (mBackgroundImage && !mBackgroundTexture);
+}
+
+bool SkyBoxResource::makeTextures()
+{
+    if (mReflectionImage && (!mReflectionTexture || !mReflectionTextureMirror || !mReflectionTextureAniso)) {
+        const SmartReference<Image> packed = compressFloat(mReflectionImage);
+        if (!mReflectionTexture)
+            mReflectionTexture = makeTexture(packed);
+        if (!mReflectionTextureMirror)
+            mReflectionTextureMirror = makeTexture(packed, 4, -1.0f, 4.0f);
+        if (!mReflectionTextureAniso)
+            mReflectionTextureAniso = makeTexture(packed, 6, 0.0f, 16.0f);
+    }
     if (mBackgroundImage == mReflectionImage)
         mBackgroundTexture = mReflectionTexture;
-    else if (mBackgroundImage)
+    else if (mBackgroundImage && !mBackgroundTexture)
         mBackgroundTexture = makeTexture(compressFloat(mBackgroundImage));
-    const bool missing = (mReflectionImage && (!mReflectionTexture || !mReflectionTextureMirror ||
-                                               !mReflectionTextureAniso)) ||
-                         (mBackgroundImage && !mBackgroundTexture);
-    mTexturesRefused = missing && cpr::DriverGate::refusals() != refusals;
+    return !texturesMissing();
 }
 
 void SkyBoxResource::computeSphereEncodings()

@@ -5,6 +5,7 @@
 #include "corvane/material/frame/SkyLight.h"
 #include "corvane/platform/core/FourCC.h"
 #include "corvane/platform/image/Image.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/scene/sky/SkyRenderSettings.h"
@@ -61,12 +62,14 @@ public:
     bool write(Serializer& out) const;
 
     // A null reflection keeps the reflection cube; a null background
-    // shares the reflection cube.
+    // shares the reflection cube. The textures are made anew from the
+    // images, which may have changed.
     void setImages(SmartReference<Image> reflection, SmartReference<Image> background);
-    // Makes again what the device refused (memory) of the backdrop's quad
-    // and the images' textures; nothing once they are made. The renderer
-    // asks at each frame, so that a sky made short of memory is drawn and
-    // lights the scene once there is room, instead of staying without.
+    // Makes what the device refused (memory) of the backdrop's quad and the
+    // images' textures once there is room (RoomWait), only what is missing;
+    // nothing once they are made. The renderer asks at each frame, so that
+    // a sky made short of memory is drawn and lights the scene once there is
+    // room, instead of staying without.
     void makeMissing();
     void computeSphereEncodings();
     // The copy textures are made from: half floats packed into 11-11-10
@@ -95,7 +98,11 @@ public:
 private:
     void createBackdrop();
     // The backdrop's vertices and layout, when the sky's program built.
-    void createQuad();
+    bool createQuad();
+    bool texturesMissing() const;
+    // The images' textures that are missing, the reflection image packed
+    // once for those of it; true when none is missing.
+    bool makeTextures();
     // The program of a drawn mode that built; null for the document's
     // colour, a mode out of range or a program that did not build.
     const ShaderProgram* backdropProgram(int mode) const;
@@ -109,8 +116,8 @@ private:
     cpr::Buffer mQuadBuffer;
     cpr::VertexLayout mQuadLayout;
     cpr::DepthStencilState mBackdropDepthState;
-    // A texture of the images was refused for memory at the last setImages.
-    bool mTexturesRefused = false;
+    RoomWait mQuadWait;
+    RoomWait mTexturesWait;
 };
 
 } // namespace vesk

@@ -115,14 +115,17 @@ SmartReference<LineRender::Mesh> LineRender::createMesh(const MeshDesc& desc, co
 
 bool LineRender::upload(Mesh& mesh) const
 {
-    cpr::BufferDesc buffer;
-    buffer.data = mesh.mWaiting.data();
-    buffer.size = static_cast<uint32_t>(mesh.mWaiting.size() * sizeof(Vertex));
-    buffer.type = cpr::BUFFER_VERTEX;
-    if (!mesh.mBuffer.create(buffer) || !mesh.mLayout.create(lineLayout(), &mProgram.getShader(), &mesh.mBuffer))
-        return false;
-    std::vector<Vertex>().swap(mesh.mWaiting);
-    return true;
+    return mesh.mWait.ask([this, &mesh] {
+        cpr::BufferDesc buffer;
+        buffer.data = mesh.mWaiting.data();
+        buffer.size = static_cast<uint32_t>(mesh.mWaiting.size() * sizeof(Vertex));
+        buffer.type = cpr::BUFFER_VERTEX;
+        if (!mesh.mBuffer.create(buffer) ||
+            !mesh.mLayout.create(lineLayout(), &mProgram.getShader(), &mesh.mBuffer))
+            return false;
+        std::vector<Vertex>().swap(mesh.mWaiting);
+        return true;
+    });
 }
 
 void LineRender::begin(bool depthTest) const

@@ -6,6 +6,7 @@
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/platform/core/SmartReferenceObject.h"
 #include "corvane/platform/core/vect.h"
+#include "corvane/platform/resource/RoomWait.h"
 #include "corvane/platform/resource/ShaderProgram.h"
 #include "corvane/platform/resource/ShaderProgramDesc.h"
 #include "corvane/platform/resource/TextureFile.h"
@@ -53,9 +54,10 @@ public:
         uint32_t mVertexCount = 0;
         bool mFadeBackSide = false;
         // The vertices while the device refuses their buffer (memory): it
-        // is asked for again at each draw, so that a gizmo or guide made
-        // short of memory is not missing for good.
+        // is asked for again at a draw once there is room, so that a gizmo
+        // or guide made short of memory is not missing for good.
         std::vector<Vertex> mWaiting;
+        RoomWait mWait;
     };
 
     // A segment's end at position; direction is the segment's unit

@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/ErrorCallback.h"
 
 namespace cpr {
@@ -11,12 +11,12 @@ namespace {
 
 // Clears the flags still raised after the first, error; an out-of-memory
 // among them, wherever it came from, stops the device asking the driver
-// for more (AddressSpace::driverRanOut).
+// for more (DriverGate::driverRanOut).
 void drain(GLenum error)
 {
     for (; error != GL_NO_ERROR; error = glGetError()) {
         if (error == GL_OUT_OF_MEMORY)
-            AddressSpace::get().driverRanOut();
+            DriverGate::driverRanOut();
     }
 }
 

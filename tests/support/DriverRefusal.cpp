@@ -1,4 +1,4 @@
-#include "support/BufferRefusal.h"
+#include "support/DriverRefusal.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -8,7 +8,7 @@ namespace corvane_test {
 
 namespace {
 
-BufferRefusal* sActive = nullptr;
+DriverRefusal* sActive = nullptr;
 
 // The driver's own entry points, taken from SDL (epoxy's pointer may still
 // be its resolver, which would write over ours), and epoxy's, put back when
@@ -18,6 +18,7 @@ struct EntryPoints
     PFNGLBINDBUFFERPROC bindBuffer;
     PFNGLBUFFERDATAPROC bufferData;
     PFNGLMAPBUFFERRANGEPROC mapBufferRange;
+    PFNGLTEXIMAGE2DPROC texImage2D;
     PFNGLGETERRORPROC getError;
 };
 
@@ -33,20 +34,27 @@ Function driverEntry(const char* name)
 
 void GLAPIENTRY bindBuffer(GLenum target, GLuint name)
 {
-    if (name != 0 && !sIsBuffer(name) && sActive->refuse(BufferRefusal::STEP_BIND))
+    if (name != 0 && !sIsBuffer(name) && sActive->refuse(DriverRefusal::STEP_BIND))
         return;
     sDriver.bindBuffer(target, name);
 }
 
 void GLAPIENTRY bufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
 {
-    if (!sActive->refuse(BufferRefusal::STEP_ALLOCATE))
+    if (!sActive->refuse(DriverRefusal::STEP_ALLOCATE))
         sDriver.bufferData(target, size, data, usage);
 }
 
 void* GLAPIENTRY mapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access)
 {
-    return sActive->refuse(BufferRefusal::STEP_MAP) ? nullptr : sDriver.mapBufferRange(target, offset, size, access);
+    return sActive->refuse(DriverRefusal::STEP_MAP) ? nullptr : sDriver.mapBufferRange(target, offset, size, access);
+}
+
+void GLAPIENTRY texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                           GLint border, GLenum format, GLenum type, const void* pixels)
+{
+    if (!sActive->refuse(DriverRefusal::STEP_TEXTURE))
+        sDriver.texImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
 GLenum GLAPIENTRY getError()
@@ -57,40 +65,44 @@ GLenum GLAPIENTRY getError()
 
 } // namespace
 
-BufferRefusal::BufferRefusal(Step step, unsigned allowed, unsigned error, unsigned limit)
+DriverRefusal::DriverRefusal(Step step, unsigned allowed, unsigned error, unsigned limit)
     : mStep(step), mAllowed(allowed), mError(error), mLimit(limit)
 {
     if (sActive) {
-        ADD_FAILURE() << "only one BufferRefusal at a time";
+        ADD_FAILURE() << "only one DriverRefusal at a time";
         return;
     }
     sDriver = {driverEntry<PFNGLBINDBUFFERPROC>("glBindBuffer"), driverEntry<PFNGLBUFFERDATAPROC>("glBufferData"),
-               driverEntry<PFNGLMAPBUFFERRANGEPROC>("glMapBufferRange"), driverEntry<PFNGLGETERRORPROC>("glGetError")};
+               driverEntry<PFNGLMAPBUFFERRANGEPROC>("glMapBufferRange"), driverEntry<PFNGLTEXIMAGE2DPROC>("glTexImage2D"),
+               driverEntry<PFNGLGETERRORPROC>("glGetError")};
     sIsBuffer = driverEntry<PFNGLISBUFFERPROC>("glIsBuffer");
-    if (!sDriver.bindBuffer || !sDriver.bufferData || !sDriver.mapBufferRange || !sDriver.getError || !sIsBuffer) {
-        ADD_FAILURE() << "the driver lacks a buffer entry point";
+    if (!sDriver.bindBuffer || !sDriver.bufferData || !sDriver.mapBufferRange || !sDriver.texImage2D ||
+        !sDriver.getError || !sIsBuffer) {
+        ADD_FAILURE() << "the driver lacks a buffer or texture entry point";
         return;
     }
     sActive = this;
-    sEpoxy = {epoxy_glBindBuffer, epoxy_glBufferData, epoxy_glMapBufferRange, epoxy_glGetError};
+    sEpoxy = {epoxy_glBindBuffer, epoxy_glBufferData, epoxy_glMapBufferRange, epoxy_glTexImage2D, epoxy_glGetError};
     epoxy_glBindBuffer = &bindBuffer;
     epoxy_glBufferData = &bufferData;
     epoxy_glMapBufferRange = &mapBufferRange;
+    epoxy_glTexImage2D = &texImage2D;
     epoxy_glGetError = &getError;
 }
 
-BufferRefusal::~BufferRefusal()
+DriverRefusal::~DriverRefusal()
 {
     if (sActive != this)
         return;
     epoxy_glBindBuffer = sEpoxy.bindBuffer;
     epoxy_glBufferData = sEpoxy.bufferData;
     epoxy_glMapBufferRange = sEpoxy.mapBufferRange;
+    epoxy_glTexImage2D = sEpoxy.texImage2D;
     epoxy_glGetError = sEpoxy.getError;
     sActive = nullptr;
 }
 
-bool BufferRefusal::refuse(Step step)
+bool DriverRefusal::refuse(Step step)
 {
     if (step != mStep || mRefusals == mLimit)
         return false;
@@ -103,7 +115,7 @@ bool BufferRefusal::refuse(Step step)
     return true;
 }
 
-unsigned BufferRefusal::takePending()
+unsigned DriverRefusal::takePending()
 {
     const unsigned pending = mPending;
     mPending = 0;
