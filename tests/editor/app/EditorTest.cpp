@@ -778,6 +778,8 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
     const std::string flat = mFolder.file("flat.obj"), junk = mFolder.file("junk.dae");
     writeWholeFile(flat, "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n");
     writeWholeFile(junk, "no model at all");
+    const std::string polygons = mFolder.file("cube.ply");
+    writeWholeFile(polygons, "ply\nformat ascii 1.0\nend_header\n");
     // Files on which the import library ends the process that reads them.
     const std::vector<corvane_test::CrashingModel> crashing = corvane_test::crashingModels();
     const std::string aborts = mFolder.file(crashing.front().name), faults = mFolder.file(crashing.back().name);
@@ -796,6 +798,7 @@ TEST_F(EditorTest, AModelThatDoesNotImportSaysWhyAndLeavesTheScene)
         {ENTRY_CALL_FRAME_REFUSED, writeModel("framed.obj", 0.0f), "Wavefront Object", "there is not enough memory"},
         {ENTRY_CALL, aborts, "COLLADA Model", "the reader stopped: SIGABRT"},
         {ENTRY_DROP, faults, "COLLADA Model", "the reader stopped: SIGSEGV"},
+        {ENTRY_MENU, polygons, "model", "its file type is not one that can be imported"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);

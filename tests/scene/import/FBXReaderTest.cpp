@@ -505,7 +505,7 @@ TEST_F(FBXReaderTest, AFaceAtAPositionThatIsNotFiniteIsDroppedAndCounted)
         for (const NamedMesh& named : out)
             for (const float value : channelOf(named.mesh, Mesh::ATTRIB_POSITION))
                 EXPECT_TRUE(std::isfinite(value));
-        EXPECT_EQ(log.contains("mesh 'n': 1 triangles at a position that is not finite left out"), c.meshes == 0);
+        EXPECT_EQ(log.contains("mesh 'n': 1 triangle at a position that is not finite left out"), c.meshes == 0);
     }
 }
 
@@ -533,7 +533,7 @@ TEST_F(FBXReaderTest, A3DStudioCornerThatIsNotFiniteIsToldWithTheValuesReplaced)
             if (line.rfind("mesh '", 0) == 0)
                 told.push_back(line);
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_NE(told[0].find(" values that are not finite replaced, 1 triangles at a position that is not finite "
+        EXPECT_NE(told[0].find(" values that are not finite replaced, 1 triangle at a position that is not finite "
                                "left out"),
                   std::string::npos)
             << told[0];

@@ -281,7 +281,7 @@ TEST(OBJReader, PositionsThatAreNotFiniteAreInvalid)
         EXPECT_EQ(out[0].mesh->mIndexCount, 3u) << far;
         EXPECT_EQ(out[0].trianglesLeftOut, 2u) << far;
         EXPECT_EQ(log.lines(),
-                  std::vector<std::string>{"mesh 'gone': 1 triangles at a position that is not finite left out"});
+                  std::vector<std::string>{"mesh 'gone': 1 triangle at a position that is not finite left out"});
         for (float value : channelOf(out[0].mesh, Mesh::ATTRIB_POSITION))
             EXPECT_TRUE(std::isfinite(value)) << far;
         float minimum[3], maximum[3];

@@ -111,8 +111,9 @@ TEST(FiniteMeshValues, EveryValueThatIsNotFiniteIsReplacedAndCounted)
             EXPECT_NEAR(got[i], c.expected[i], 1e-5f) << i;
         EXPECT_EQ(mesh->mIndexCount, c.indices);
         EXPECT_EQ(mesh->mWireframeIndexCount, c.indices == 6 ? 10u : 6u);
-        const std::string line = "mesh 'part': " + std::to_string(c.replaced) + " values that are not finite replaced" +
-                                 (c.indices == 3 ? ", 1 triangles at a position that is not finite left out" : "");
+        const std::string values = c.replaced == 1 ? " value that is not finite" : " values that are not finite";
+        const std::string line = "mesh 'part': " + std::to_string(c.replaced) + values + " replaced" +
+                                 (c.indices == 3 ? ", 1 triangle at a position that is not finite left out" : "");
         EXPECT_EQ(log.lines(), c.replaced ? std::vector<std::string>{line} : std::vector<std::string>{});
     }
 }
@@ -132,11 +133,12 @@ TEST(FiniteMeshValues, TheLineCountsTheTrianglesLeftOutByTheReaderAndHere)
         {"nothing", 0, positions, {}},
         {"by the reader alone", 4, positions,
          {"mesh 'part': 4 triangles at a position that is not finite left out"}},
+        {"one by the reader", 1, positions, {"mesh 'part': 1 triangle at a position that is not finite left out"}},
         {"by the reader and here", 2, withValue(positions, 10, sNaN),
-         {"mesh 'part': 1 values that are not finite replaced, 3 triangles at a position that is not finite left "
+         {"mesh 'part': 1 value that is not finite replaced, 3 triangles at a position that is not finite left "
           "out"}},
         {"here, the vertex both triangles share", 0, withValue(positions, 0, sInf),
-         {"mesh 'part': 1 values that are not finite replaced, 2 triangles at a position that is not finite left "
+         {"mesh 'part': 1 value that is not finite replaced, 2 triangles at a position that is not finite left "
           "out"}},
     };
     for (const auto& c : cases) {

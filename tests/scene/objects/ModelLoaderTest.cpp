@@ -564,7 +564,7 @@ TEST_F(ModelLoaderGL, NoValueThatIsNotFiniteReachesAMeshWhateverTheFormat)
             EXPECT_NEAR(normals[i], i % 3 == 2 ? 1.0f : 0.0f, 1e-6f) << i;
         bool counted = false;
         for (const std::string& line : log.lines())
-            counted = counted || line.find("values that are not finite replaced") != std::string::npos;
+            counted = counted || line.find(" not finite replaced") != std::string::npos;
         EXPECT_EQ(counted, c.replaced);
     }
 }
@@ -583,7 +583,7 @@ TEST_F(ModelLoaderGL, TrianglesAtAPositionThatIsNotFiniteAreCountedWhateverTheFo
         {writeFile("corner.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -inf 2 0\nf 1 2 3 4\nf 2 5 3\nf 5 3 4\n"),
          "mesh 'mesh': 2 triangles at a position that is not finite left out", 1},
         {writeFile("corner.dae", corvane_test::colladaTriangle({}, "0 0 0 1 0 0 0 1 nan")),
-         "mesh 'n': 1 triangles at a position that is not finite left out", 0},
+         "mesh 'n': 1 triangle at a position that is not finite left out", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

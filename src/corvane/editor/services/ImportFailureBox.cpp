@@ -7,7 +7,8 @@ namespace vesk {
 
 namespace {
 
-// The description of the model type the path's extension names.
+// The description of the model type the path's extension names; "model"
+// for a file of no type that imports, whose reason says so.
 const char* formatOf(const std::string& path)
 {
     const FileType::TypeList& models = FileType::MODEL_ALL;
@@ -16,7 +17,7 @@ const char* formatOf(const std::string& path)
         if (FileType::fileIsOfType(path.c_str(), type))
             return FileType::getDescription(type).description;
     }
-    return FileType::getDescription(FileType::TYPE_UNKNOWN).description;
+    return "model";
 }
 
 } // namespace

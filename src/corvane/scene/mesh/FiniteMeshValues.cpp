@@ -67,12 +67,15 @@ uint64_t FiniteMeshValues::settle(NamedMesh& named)
 
 void FiniteMeshValues::tell(const char* name, uint64_t replaced, uint64_t trianglesLeftOut)
 {
+    const auto counted = [](uint64_t count, const char* one, const char* more) {
+        return std::to_string(count) + (count == 1 ? one : more);
+    };
     std::string said;
     if (replaced != 0)
-        said = std::to_string(replaced) + " values that are not finite replaced";
+        said = counted(replaced, " value that is not finite", " values that are not finite") + " replaced";
     if (trianglesLeftOut != 0)
-        said += (said.empty() ? "" : ", ") + std::to_string(trianglesLeftOut) +
-                " triangles at a position that is not finite left out";
+        said += (said.empty() ? "" : ", ") + counted(trianglesLeftOut, " triangle", " triangles") +
+                " at a position that is not finite left out";
     if (!said.empty())
         Log::error("mesh '%s': %s", name ? name : "", said.c_str());
 }
