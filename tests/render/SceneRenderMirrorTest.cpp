@@ -13,6 +13,8 @@
 
 #include "corvane/material/core/MaterialResource.h"
 #include "corvane/material/frame/Light.h"
+#include "corvane/material/frame/SceneRenderOptions.h"
+#include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/AxisBounds.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/matrix.h"
@@ -186,8 +188,10 @@ protected:
 
 // Two copies of the duck side by side, the right one the left one mirrored
 // across the view's centre line, with the default material lit by a light
-// in the plane of that line casting shadows: the frame is symmetric. The left copy varies in
-// pose and scale, and may be mirrored itself (the right one then is not).
+// in the plane of that line casting shadows: the frame is symmetric, also
+// with the wireframe or the selection highlight over it. The left copy
+// varies in pose and scale, and may be mirrored itself (the right one then
+// is not).
 TEST_F(SceneRenderMirrorGL, AMirroredCopyIsTheMirrorImageOfTheModel)
 {
     const std::vector<NamedMesh> duck = readMirrorModel(sMirrorDuckPath);
@@ -205,9 +209,21 @@ TEST_F(SceneRenderMirrorGL, AMirroredCopyIsTheMirrorImageOfTheModel)
         {"mirrored itself, in y and turned over", mirrorTurned(180.0f, 2).mul44(mirrorScaled(1.0f, -1.0f, 1.0f))},
         {"mirrored on all axes", mirrorTurned(60.0f, 1).mul44(mirrorScaled(-0.9f, -0.9f, -0.9f))},
     };
+    const struct {
+        const char* name;
+        std::function<void(vesk::SceneRenderOptions&)> set;
+    } passes[] = {
+        {"lit", [](vesk::SceneRenderOptions&) {}},
+        {"wireframe", [](vesk::SceneRenderOptions& o) { o.mWireframe = true, o.mWireColor = vesk::vect(1, 0, 0, 0.5f); }},
+        {"selection highlight", [](vesk::SceneRenderOptions& o) { o.mSelectionHighlight = true; }},
+    };
     addModel(duck, matrix());
     addModel(duck, matrix());
+    for (const auto& renderable : mMeshes)
+        mScene->mSelectedRenderables.push_back(renderable.get());
     const size_t half = duck.size();
+    const vesk::SceneRenderOptions plain = mOptions;
+    Picture lit;
     for (const auto& pose : poses) {
         SCOPED_TRACE(pose.pose);
         matrix left = pose.left;
@@ -217,8 +233,19 @@ TEST_F(SceneRenderMirrorGL, AMirroredCopyIsTheMirrorImageOfTheModel)
             placeMirrorCopy(*mMeshes[k], left.mul44(duck[k].transform));
             placeMirrorCopy(*mMeshes[half + k], right.mul44(duck[k].transform));
         }
-        mScene->findOptimalZPlanes(mOptions.mView);
-        expectMirrorSymmetric();
+        for (const auto& pass : passes) {
+            SCOPED_TRACE(pass.name);
+            mOptions = plain;
+            pass.set(mOptions);
+            mScene->findOptimalZPlanes(mOptions.mView);
+            // Selected now: the highlight at its brightest.
+            mScene->mSelectionTime = vesk::AppClock::Current;
+            expectMirrorSymmetric();
+            if (&pass == passes)
+                lit = colour();
+            else
+                EXPECT_GT(colour().differing(lit, 0.03f), 200) << "the pass shows";
+        }
     }
 }
 
