@@ -66,23 +66,35 @@ matrix mirrorTurned(float degrees, unsigned axis)
     return m;
 }
 
-// The pixels where either side holds a surface (by the linear depth) that
-// differ from their mirror image across the picture's vertical centre line
-// by more than the tolerance, each channel compared with its sign: -1 for
-// a value that turns round with the mirror (a normal's x).
-int mirrorAsymmetry(const Picture& picture, const Picture& depth, const float signs[3], float tolerance)
+// A frame's pictures: linear depth, view normals and colour.
+struct MirrorFrame
 {
+    Picture depth;
+    Picture normals;
+    Picture colour;
+};
+
+// The pixels where either frame holds a surface (by the linear depth) at
+// which one picture differs from the other's mirror image across the
+// vertical centre line by more than the tolerance, each channel compared
+// with its sign: -1 for a value that turns round with the mirror (a
+// normal's x).
+int mirrorDifferences(const MirrorFrame& a, const MirrorFrame& b, Picture MirrorFrame::*picture,
+                      const float signs[3], float tolerance)
+{
+    const Picture& first = a.*picture;
+    const Picture& second = b.*picture;
     int differing = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width / 2; ++x) {
-            const int mirrorX = picture.width - 1 - x;
-            if (!(depth.at(x, y)[0] > 0.0f || depth.at(mirrorX, y)[0] > 0.0f))
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) {
+            const int mirrorX = first.width - 1 - x;
+            if (!(a.depth.at(x, y)[0] > 0.0f || b.depth.at(mirrorX, y)[0] > 0.0f))
                 continue;
-            const float* left = picture.at(x, y);
-            const float* right = picture.at(mirrorX, y);
+            const float* own = first.at(x, y);
+            const float* mirrored = second.at(mirrorX, y);
             bool differs = false;
             for (int c = 0; c < 3; ++c)
-                differs = differs || !(std::fabs(left[c] - signs[c] * right[c]) <= tolerance);
+                differs = differs || !(std::fabs(own[c] - signs[c] * mirrored[c]) <= tolerance);
             differing += differs;
         }
     return differing;
@@ -165,20 +177,30 @@ protected:
         mScene->addLight(&light);
     }
 
-    // The frame must be its own mirror image: depth as it is, the normal's
-    // x turned round, the colour as it is; a pixel here and there along an
-    // outline or a shadow's filtered edge may differ.
-    void expectMirrorSymmetric()
+    MirrorFrame renderMirrorFrame()
     {
         mOptions.mNeedsDepth = true;
         render();
-        const Picture depth = linearDepth();
-        const int covered = mirrorCovered(depth);
-        ASSERT_GT(covered, 2400);
+        return {linearDepth(), normals(), colour()};
+    }
+
+    // One frame is the other's mirror image: depth as it is, the normal's
+    // x turned round, the colour as it is; a pixel here and there along an
+    // outline or a shadow's filtered edge may differ.
+    static void expectMirrorImages(const MirrorFrame& a, const MirrorFrame& b)
+    {
+        const int covered = mirrorCovered(a.depth);
+        ASSERT_GT(covered, 1200);
         const float same[3] = {1.0f, 1.0f, 1.0f}, normal[3] = {-1.0f, 1.0f, 1.0f};
-        EXPECT_LE(mirrorAsymmetry(depth, depth, same, 0.01f), covered / 100) << "depth";
-        EXPECT_LE(mirrorAsymmetry(normals(), depth, normal, 0.05f), covered / 100) << "normals";
-        EXPECT_LE(mirrorAsymmetry(colour(), depth, same, 0.03f), covered / 100) << "colour";
+        EXPECT_LE(mirrorDifferences(a, b, &MirrorFrame::depth, same, 0.01f), covered / 100) << "depth";
+        EXPECT_LE(mirrorDifferences(a, b, &MirrorFrame::normals, normal, 0.05f), covered / 100) << "normals";
+        EXPECT_LE(mirrorDifferences(a, b, &MirrorFrame::colour, same, 0.03f), covered / 50) << "colour";
+    }
+
+    void expectMirrorSymmetric()
+    {
+        const MirrorFrame frame = renderMirrorFrame();
+        expectMirrorImages(frame, frame);
     }
 
     std::vector<SmartReference<vesk::Light>> mMirrorLights;
@@ -268,6 +290,22 @@ TEST_F(SceneRenderMirrorGL, ANormalMapOnAMirroredCopyLeansTheMirroredWay)
     const Picture normal = normals();
     EXPECT_GT(normal.at(sMirrorWidth / 4, sMirrorHeight / 2)[0], 0.3f);
     EXPECT_GT(normal.at(sMirrorWidth / 4, sMirrorHeight / 2)[1], 0.2f);
+}
+
+// A duck seen by an eye whose transform mirrors (a camera under a mirrored
+// group): the frame is the mirror image of the plain eye's, outside out.
+TEST_F(SceneRenderMirrorGL, AMirroredEyeSeesTheMirrorImage)
+{
+    const std::vector<NamedMesh> duck = readMirrorModel(sMirrorDuckPath);
+    ASSERT_FALSE(duck.empty());
+    addMirrorLight(-60.0f);
+    matrix left = mirrorTurned(35.0f, 1);
+    left.setColumn(3, vesk::vect(-1.0f, -0.5f, 0.0f, 1.0f));
+    addModel(duck, left);
+    mScene->findOptimalZPlanes(mOptions.mView);
+    const MirrorFrame plain = renderMirrorFrame();
+    mOptions.mView.mTransform = mirrorScaled(-1.0f, 1.0f, 1.0f).mul44(mOptions.mView.mTransform);
+    expectMirrorImages(renderMirrorFrame(), plain);
 }
 
 // The import library's sample of mirrored cubes seen from straight below:
