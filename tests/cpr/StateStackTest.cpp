@@ -197,3 +197,40 @@ TEST_F(StateStack, CreatingTheTopStateAgainAppliesTheDefaultFirst)
     // The new state is not on the stack: the entry holds the default.
     EXPECT_TRUE(GLCallRecorder::during([] { Render::popBlendState(); }).empty());
 }
+
+TEST_F(StateStack, MirroredDrawingTurnsTheWindingOfEveryRasterState)
+{
+    cpr::RasterStateDesc clockwiseDesc, doubleSidedDesc;
+    clockwiseDesc.polyWinding = cpr::WINDING_CW;
+    doubleSidedDesc.cullBackFaces = false;
+    cpr::RasterState clockwise, doubleSided;
+    ASSERT_TRUE(clockwise.create(clockwiseDesc));
+    ASSERT_TRUE(doubleSided.create(doubleSidedDesc));
+    const std::string cw = GLCallRecorder::format("glFrontFace", GL_CW);
+    const std::string ccw = GLCallRecorder::format("glFrontFace", GL_CCW);
+    const std::string noCull = GLCallRecorder::format("glDisable", GL_CULL_FACE);
+    const std::string cull = GLCallRecorder::format("glEnable", GL_CULL_FACE);
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        Calls calls;
+        GLint frontFace;
+    } steps[] = {
+        {"mirrored over the default", [] { Render::setMirrored(true); }, {cw}, GL_CW},
+        {"mirrored again", [] { Render::setMirrored(true); }, {}, GL_CW},
+        {"a clockwise state pushed", [&] { Render::pushRasterState(&clockwise); }, {ccw}, GL_CCW},
+        {"a state of the same winding", [&] { Render::pushRasterState(&doubleSided); }, {noCull, cw}, GL_CW},
+        {"popped", [] { Render::popRasterState(); }, {cull, ccw}, GL_CCW},
+        {"no longer mirrored", [] { Render::setMirrored(false); }, {cw}, GL_CW},
+        {"mirrored over a pushed state", [] { Render::setMirrored(true); }, {ccw}, GL_CCW},
+        {"its pop", [] { Render::popRasterState(); }, {cw}, GL_CW},
+        {"no longer mirrored over the default", [] { Render::setMirrored(false); }, {ccw}, GL_CCW},
+        {"not mirrored again", [] { Render::setMirrored(false); }, {}, GL_CCW},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(GLCallRecorder::during(step.change), step.calls) << step.step;
+        GLint frontFace = 0;
+        glGetIntegerv(GL_FRONT_FACE, &frontFace);
+        EXPECT_EQ(frontFace, step.frontFace) << step.step;
+    }
+}

@@ -9,6 +9,7 @@
 #include "corvane/material/frame/SceneRenderOptions.h"
 #include "corvane/material/frame/SceneRenderState.h"
 #include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/core/matrix.h"
 #include "corvane/render/LightCamera.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/Scene.h"
@@ -468,6 +469,11 @@ bool SceneRender::beginMesh(MaterialPass pass, const MeshRenderable& mesh, Scene
     float* top = cpr::Mat::getTop();
     cpr::Mat::multiplySIMD(top, mesh.mWorldMatrix.m, top);
     cpr::Mat::markDirty();
+    // A transform that mirrors, the mesh's own, its parents' or the view's,
+    // turns every triangle's winding round on screen: the device turns the
+    // front face with it, so culling and facing see the mirrored mesh as
+    // they see the mesh.
+    cpr::Render::setMirrored(matrix(cpr::Mat::getModelView()).mirrors());
     if (mesh.mMaterial->bind(pass, state))
         return true;
     cpr::Mat::pop();
@@ -490,6 +496,7 @@ void SceneRender::renderMeshes(MaterialPass pass, const std::vector<const MeshRe
         mesh->mMaterial->unbind(pass);
         cpr::Mat::pop();
     }
+    cpr::Render::setMirrored(false);
     cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
 }
 
@@ -518,6 +525,7 @@ void SceneRender::renderMeshesWire(const std::vector<const MeshRenderable*>& mes
         mesh->mMaterial->unbind(PASS_WIREFRAME);
         cpr::Mat::pop();
     }
+    cpr::Render::setMirrored(false);
     cpr::Render::setPrimitiveType(cpr::PRIMITIVE_TRIANGLES);
     if (wireFill)
         cpr::Render::popRasterState();

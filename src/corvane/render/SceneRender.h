@@ -154,8 +154,9 @@ public:
     void sortMeshes(const View& view, const std::vector<const MeshRenderable*>& in,
                     std::vector<const MeshRenderable*>& out) const;
     // Draws each mesh whose material binds for the pass, in order, with
-    // doubleSided pushed for meshes that do not cull back faces. A mesh
-    // without a material or a buffer is skipped.
+    // doubleSided pushed for meshes that do not cull back faces; a mesh
+    // whose transform mirrors keeps its faces' facing. A mesh without a
+    // material or a buffer is skipped.
     void renderMeshes(MaterialPass pass, const std::vector<const MeshRenderable*>& meshes, SceneRenderState& state,
                       const cpr::RasterState* doubleSided) const;
     // The meshes' wireframes: line lists, or patches in wire fill for a
@@ -186,8 +187,10 @@ private:
     // The scene's renderables sorted for the view, in the renderer's own
     // list (valid until the next call).
     const std::vector<const MeshRenderable*>& sortScene(const SceneRenderOptions& options, const Scene& scene) const;
-    // The per-mesh part of both drawing loops: the state's object values
-    // and the model matrix, then whether the material bound for the pass.
+    // The per-mesh part of both drawing loops: the state's object values,
+    // the model matrix and the device's winding (turned round while the
+    // model-view mirrors; each loop turns it back at its end), then whether
+    // the material bound for the pass.
     bool beginMesh(MaterialPass pass, const MeshRenderable& mesh, SceneRenderState& state) const;
 
     cpr::RasterState mRasterStates[RASTER_COUNT];

@@ -32,8 +32,13 @@ public:
     ~RasterState() { detach(); }
 
     bool hasPolygonOffset() const { return mDelegate.hasPolygonOffset(); }
-    // Issues the GL calls of the groups that have a bit in changed.
-    void apply(Key changed) const { mDelegate.onApply(changed, mDesc); }
+    // Issues the GL calls of the groups that have a bit in changed; flip
+    // holds the bits the raster stack turns round, of which only the
+    // winding's are honoured.
+    void apply(Key changed, Key flip) const
+    {
+        mDelegate.onApply(changed, mDesc, (flip & GROUP_POLY_WINDING) != 0);
+    }
 
 private:
     friend class StateObject;

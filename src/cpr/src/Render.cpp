@@ -167,6 +167,11 @@ void Render::popRasterState()
     impl().mRasterStack.pop("popRasterState");
 }
 
+void Render::setMirrored(bool mirrored)
+{
+    impl().mRasterStack.setFlip(mirrored ? RasterState::GROUP_POLY_WINDING : 0);
+}
+
 void Render::pushDepthStencilState(const DepthStencilState* state)
 {
     impl().mDepthStencilStack.push(state, "pushDepthStencilState");

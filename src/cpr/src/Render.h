@@ -46,6 +46,11 @@ public:
     static void popBlendState();
     static void pushRasterState(const RasterState* state);
     static void popRasterState();
+    // While on, every raster state is applied with its front-face winding
+    // turned round, the stack's entries unchanged: geometry drawn through a
+    // transform that mirrors keeps its faces' facing, for culling and for
+    // gl_FrontFacing. An equal setting costs no GL call.
+    static void setMirrored(bool mirrored);
     static void pushDepthStencilState(const DepthStencilState* state);
     static void popDepthStencilState();
     static void setBlendColor(const float color[4]);

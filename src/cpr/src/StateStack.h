@@ -1,14 +1,20 @@
 #pragma once
 
+#include <type_traits>
+
 #include "cpr/src/ErrorCallback.h"
 
 namespace cpr {
+
+class RasterState;
 
 // One of the device's stacks of immutable states (blend, raster or
 // depth-stencil). Entry 0 is the default state; the top is the state in
 // force. Applying a state XORs its key with the key last applied to GL, and
 // the state's delegate issues only the groups of GL calls whose bits differ,
-// so a state equal to the one in force costs no GL call. The stack holds
+// so a state equal to the one in force costs no GL call. The raster stack
+// can also apply its states with key bits turned round (setFlip). The
+// stack holds
 // pointers: the caller keeps every pushed state alive, and a state's create
 // and destructor detach it.
 template <typename State>
@@ -27,8 +33,9 @@ public:
         mDefault.create(typename State::Desc());
         mEntries[0] = &mDefault;
         mDepth = 1;
-        mDefault.apply(~Key(0));
-        mCurrentKey = mDefault.getKey();
+        // Against its complement every bit of the key differs.
+        mCurrentKey = ~mDefault.getKey();
+        apply(mDefault);
     }
 
     // Null, or a state that is not created, stands for the default state.
@@ -76,6 +83,19 @@ public:
         return found;
     }
 
+    // The raster stack only: from now on every state is applied with these
+    // key bits turned round, the top at once; the entries stay. Drawing
+    // through a transform that mirrors turns the winding bit, so its faces
+    // keep their facing. An equal flip costs no GL call.
+    void setFlip(Key flip)
+    {
+        static_assert(std::is_same_v<State, RasterState>, "only raster states are applied flipped");
+        if (flip == mFlip)
+            return;
+        mFlip = flip;
+        apply(top());
+    }
+
     const State& top() const { return *mEntries[mDepth - 1]; }
     const State& getDefault() const { return mDefault; }
 
@@ -87,14 +107,19 @@ private:
 
     void apply(const State& state)
     {
-        state.apply(state.getKey() ^ mCurrentKey);
-        mCurrentKey = state.getKey();
+        const Key key = state.getKey() ^ mFlip;
+        if constexpr (std::is_same_v<State, RasterState>)
+            state.apply(key ^ mCurrentKey, mFlip);
+        else
+            state.apply(key ^ mCurrentKey);
+        mCurrentKey = key;
     }
 
     const char* mKind;
     State mDefault;
     int mDepth = 0;
     Key mCurrentKey = 0;
+    Key mFlip = 0;
     const State* mEntries[sCapacity] = {};
 };
 

@@ -235,3 +235,36 @@ TEST(matrix, EulerAnglesYXZLookingStraightUpOrDown)
         EXPECT_EQ(z, 0.0f) << c.m9;
     }
 }
+
+TEST(matrix, MirrorsWithAnOddCountOfMirroredAxes)
+{
+    const struct {
+        const char* name;
+        matrix m;
+        bool mirrors;
+    } cases[] = {
+        {"identity", matrix(), false},
+        {"turned", rotation(130.0f, 1).mul44(rotation(-40.0f, 0)), false},
+        {"X mirrored", fromColumns(vect(-1, 0, 0, 0), vect(0, 1, 0, 0), vect(0, 0, 1, 0), vect(5, 6, 7, 1)), true},
+        {"X and Y mirrored", fromColumns(vect(-1, 0, 0, 0), vect(0, -1, 0, 0), vect(0, 0, 1, 0), vect(0, 0, 0, 1)),
+         false},
+        {"all three mirrored", fromColumns(vect(-2, 0, 0, 0), vect(0, -3, 0, 0), vect(0, 0, -4, 0), vect(0, 0, 0, 1)),
+         true},
+        {"a turned mirror", rotation(75.0f, 2).mul44(fromColumns(vect(1, 0, 0, 0), vect(0, 1, 0, 0),
+                                                                 vect(0, 0, -0.5f, 0), vect(0, 0, 0, 1))),
+         true},
+        {"sheared and mirrored", fromColumns(vect(1, 2, 0, 0), vect(0, 1, 0, 0), vect(3, 0, -1, 0), vect(0, 0, 0, 1)),
+         true},
+        // Beyond the float range when multiplied out in floats.
+        {"huge and mirrored",
+         fromColumns(vect(-1e20f, 0, 0, 0), vect(0, 1e20f, 0, 0), vect(0, 0, 1e20f, 0), vect(0, 0, 0, 1)), true},
+        {"flattened", fromColumns(vect(-1, 0, 0, 0), vect(0, 1, 0, 0), vect(0, 0, 0, 0), vect(0, 0, 0, 1)), false},
+        {"not a number", fromColumns(vect(NAN, 0, 0, 0), vect(0, 1, 0, 0), vect(0, 0, -1, 0), vect(0, 0, 0, 1)),
+         false},
+        // The translation and the fourth row do not count.
+        {"negative w", fromColumns(vect(1, 0, 0, 0), vect(0, 1, 0, 0), vect(0, 0, 1, 0), vect(-1, -1, -1, -1)),
+         false},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(test.m.mirrors(), test.mirrors) << test.name;
+}

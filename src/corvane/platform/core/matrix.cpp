@@ -92,6 +92,16 @@ bool matrix::isFinite() const
     return std::all_of(m, m + 16, [](float value) { return std::isfinite(value); });
 }
 
+bool matrix::mirrors() const
+{
+    // The first column against the cross product of the other two, in
+    // double so that a large scale cannot overflow it.
+    const double a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};
+    const double determinant = a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+        a[2] * (b[0] * c[1] - b[1] * c[0]);
+    return determinant < 0.0;
+}
+
 bool matrix::invert()
 {
     // Cofactors from the 2x2 minors of the first two and the last two rows

@@ -36,6 +36,10 @@ public:
 
     // Whether every element is a finite number.
     bool isFinite() const;
+    // Whether the upper-left 3x3 turns space inside out: its determinant is
+    // negative, as with an odd count of mirrored axes. A degenerate or
+    // non-finite one does not.
+    bool mirrors() const;
 
     // The general inverse. False, with the matrix unchanged, when the
     // determinant is exactly 0.

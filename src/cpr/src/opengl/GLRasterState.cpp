@@ -20,7 +20,7 @@ bool GLRasterState::onCreate(const RasterStateDesc& desc)
     return true;
 }
 
-void GLRasterState::onApply(uint32_t changed, const RasterStateDesc& desc) const
+void GLRasterState::onApply(uint32_t changed, const RasterStateDesc& desc, bool mirrored) const
 {
     if (changed & RasterState::GROUP_OFFSET) {
         GLCapability::set(GL_POLYGON_OFFSET_FILL, mPolygonOffset);
@@ -36,7 +36,7 @@ void GLRasterState::onApply(uint32_t changed, const RasterStateDesc& desc) const
     if (changed & RasterState::GROUP_FILL_MODE)
         glPolygonMode(GL_FRONT_AND_BACK, kFillModes[desc.fillMode]);
     if (changed & RasterState::GROUP_POLY_WINDING)
-        glFrontFace(kWindings[desc.polyWinding]);
+        glFrontFace(kWindings[desc.polyWinding ^ uint8_t(mirrored)]);
 }
 
 } // namespace cpr

@@ -14,8 +14,9 @@ public:
     // Polygon offset is on when either offset is non-zero (-0.0 counts as zero).
     bool onCreate(const RasterStateDesc& desc);
     // The groups of changed key bits, in order: polygon offset, culling,
-    // scissoring, multisampling, fill mode, winding.
-    void onApply(uint32_t changed, const RasterStateDesc& desc) const;
+    // scissoring, multisampling, fill mode, winding (the other one when
+    // mirrored).
+    void onApply(uint32_t changed, const RasterStateDesc& desc, bool mirrored) const;
     bool hasPolygonOffset() const { return mPolygonOffset; }
 
 private:
