@@ -227,8 +227,8 @@ TEST_F(TextBoxTest, EscapeShowsTheValueAgainAndEndsTheEditWritingNothing)
         {"a name emptied", [&] { boxFor(name); }, [&] { return name == "Main Camera"; }, nullptr, 1, "Main Camera"},
         {"a name left as it was", [&] { boxFor(name); }, [&] { return name == "Main Camera"; }, nullptr, 0,
          "Main Camera"},
-        {"a float shown short", [&] { boxFor(gloss); }, [&] { return gloss == 123.456f; }, "2.5", 0, "123.4"},
-        {"a float emptied", [&] { boxFor(gloss); }, [&] { return gloss == 123.456f; }, nullptr, 1, "123.4"},
+        {"a float shown short", [&] { boxFor(gloss); }, [&] { return gloss == 123.456f; }, "2.5", 0, "123.5"},
+        {"a float emptied", [&] { boxFor(gloss); }, [&] { return gloss == 123.456f; }, nullptr, 1, "123.5"},
         {"an unsigned", [&] { boxFor(width); }, [&] { return width == 40000u; }, "32768", 0, "40000"},
         {"an unsigned, letters", [&] { boxFor(width); }, [&] { return width == 40000u; }, "wide", 0, "40000"},
     };
@@ -309,16 +309,27 @@ TEST_F(TextBoxTest, NumbersShowFourSignificantFiguresAndStringsShowWhole)
     } floats[] = {
         {0.5f, "0.5"},
         {1.0f, "1.0"},
-        {123.456f, "123.4"},
+        {123.456f, "123.5"},
         {0.123456f, "0.123"},
         {-0.05f, "-0.05"},
-        {1234.5f, "1234."},
-        {12345.678f, "12345"},
-        {123456.7f, "123456"},
+        {1234.6f, "1235"},
+        {12345.678f, "12346"},
+        {123456.7f, "123457"},
         {0.0f, "0.0"},
         {0.001f, "0.001"},
         {-0.0012345f, "-0.001"},
         {0.0009999f, "0.001"},
+        // Rounded, never cut: the shown number is the nearest of its
+        // figures, a carry into the whole part included.
+        {0.009982888f, "0.01"},
+        {-161.594f, "-161.6"},
+        {0.4856f, "0.486"},
+        {9.9996f, "10.0"},
+        {-99.9996f, "-100.0"},
+        {999.96f, "1000"},
+        {0.0015f, "0.002"},
+        {0.0014999999f, "0.001"},
+        {0.0005f, "0.001"},
         // Four figures, leading zeros counted, would show these as zero.
         {0.0001f, "1e-4"},
         {0.000123456f, "1.23456e-4"},
@@ -424,7 +435,7 @@ TEST_F(TextBoxTest, ANumberTooWideForItsBoxShowsRoundedOrMarkedNeverCutShort)
     desiredWidths(standard, small);
     mBox->setBounds(GUIRect(10, 10, 10 + standard, 30));
     mDriver.frame();
-    EXPECT_EQ(mBox->getShownText(), "1.7e7") << "the value in full is " << mBox->getText();
+    EXPECT_EQ(mBox->getShownText(), "1.68e7") << "the value in full is " << mBox->getText();
 }
 
 // Four figures with the leading zeros counted leave nothing of a number
@@ -474,7 +485,7 @@ TEST_F(TextBoxTest, ANumberThatIsNotZeroNeverShowsAsZero)
     }
 }
 
-// The shown text may be the value cut to four figures: a box left untouched
+// The shown text may be the value rounded to four figures: a box left untouched
 // (caret and selection moved, nothing typed) writes nothing and raises no
 // commit, however the edit ends. A box typed in writes what it holds, also
 // when that is the shown text typed over or typed back to: the user asked
@@ -505,7 +516,7 @@ TEST_F(TextBoxTest, OnlyABoxTheUserTypedInWrites)
                   {"-0.000123456789", -0.000123456789f, "-1.23457e-4", -1.23457e-4f},
                   {"0.123456", 0.123456f, "0.123", 0.123f},
                   {"1e-7", 1e-7f, "1e-7", 1e-7f},
-                  {"123456.7", 123456.7f, "123456", 123456.0f},
+                  {"123456.7", 123456.7f, "123457", 123457.0f},
                   {"-1e30", -1e30f, "-1e30", -1e30f}};
     for (const auto& entry : floats) {
         const float start = entry.value;

@@ -29,6 +29,8 @@ constexpr unsigned sSignificantFigures = 4;
 constexpr unsigned sFloatFigures = std::numeric_limits<float>::digits10;
 // The font sheet's ellipsis: the end of a text cut to fit.
 constexpr const char* sCutMark = "\x85";
+// The widest text a number box makes room for whatever its value.
+constexpr const char* sNumberRoom = "-0.000";
 // The text starts this far right of the box's left edge.
 constexpr float sTextInset = 3.0f;
 // The caret keeps this much of the font size clear of the right edge.
@@ -73,10 +75,15 @@ void TextBox::getDesiredSize(float& width, float& height, bool& stretchWidth, bo
     height = std::floor(1.25f * mFont.getSize());
     width = std::floor((mSmall ? 1.333f : 2.0f) * height);
     // Room for the text after the inset and for the caret after the text:
-    // shown so, the text needs no scrolling.
-    if (!mWidestText.empty())
-        width = std::max(width, std::ceil(sTextInset + mFont.getStringWidth(mWidestText.c_str(), UINT32_MAX) +
-                                          sCaretRoom * mFont.getSize()));
+    // shown so, the text needs no scrolling. A number box has room at least
+    // for four figures below one with a sign, and so for every value in
+    // four figures below a thousand and for a small one's first figure with
+    // its exponent.
+    float text = mFont.getStringWidth(mWidestText.c_str(), UINT32_MAX);
+    if (mConverter->holdsDecimal())
+        text = std::max(text, mFont.getStringWidth(sNumberRoom, UINT32_MAX));
+    if (text > 0.0f)
+        width = std::max(width, std::ceil(sTextInset + text + sCaretRoom * mFont.getSize()));
     stretchWidth = mStretchable;
 }
 
@@ -138,7 +145,7 @@ void TextBox::fitText()
     };
     if (mConverter->holdsDecimal()) {
         for (unsigned figures = sFloatFigures; figures > 0; --figures) {
-            mFittedText = StringFormat::roundToFigures(mText.c_str(), figures);
+            mFittedText = StringFormat::roundToFigures(heldNumber(), figures);
             if (!mFittedText.empty() && fits(mFittedText))
                 return;
         }
@@ -355,15 +362,31 @@ void TextBox::valueToText()
     if (buffer.empty() || !mConverter->toString(buffer.data(), static_cast<unsigned>(buffer.size()))) {
         mText.clear();
     } else {
-        // A string is the user's own text, however much it looks like a number.
-        if (!mConverter->holdsText())
-            StringFormat::clipSignificantFigures(buffer.data(), sSignificantFigures);
         mText = buffer.data();
+        // A string is the user's own text, however much it looks like a
+        // number; a plain decimal shows rounded to four figures.
+        if (!mConverter->holdsText() && isPlainDecimal(mText))
+            mText = StringFormat::roundPlainFigures(heldNumber(), sSignificantFigures);
         keepNonZero();
     }
     mTyped = false;
     mCaret = mAnchor = mText.size();
     mBlinkPhase = 0.0f;
+}
+
+// A number's text with a point is a float's, in six decimals that are
+// rounded already: the figures shown are rounded from the value itself, so
+// that rounding twice never moves them.
+double TextBox::heldNumber() const
+{
+    if (mText.find('.') != std::string::npos)
+        return static_cast<double>(mConverter->toFloat());
+    return std::strtod(mText.c_str(), nullptr);
+}
+
+bool TextBox::isPlainDecimal(const std::string& text)
+{
+    return text.find('.') != std::string::npos && text.find_first_not_of("0123456789-.") == std::string::npos;
 }
 
 // Four figures, leading zeros counted, leave nothing of a number below

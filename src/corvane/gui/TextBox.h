@@ -10,7 +10,7 @@
 
 namespace vesk {
 
-// A one-line field that shows its bound value as text (numbers shortened to
+// A one-line field that shows its bound value as text (numbers rounded to
 // four significant figures, leading zeros counted; a number that is not
 // zero but would show so, in a float's figures with its exponent; a number
 // wider than the box, while it is not edited, in as many figures as fit
@@ -119,6 +119,9 @@ private:
     void copy();
     void paste();
     void keepNonZero();
+    // The decimal number the box shows, as exactly as it is held.
+    double heldNumber() const;
+    static bool isPlainDecimal(const std::string& text);
     void followCaret();
     void fitText();
     float textWidth(size_t count) const;

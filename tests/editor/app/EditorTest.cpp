@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <utility>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -1713,8 +1714,36 @@ std::vector<corvane_test::TextRunRecorder::Run> drawnRuns(const vesk::Control& w
     return recorder.runs();
 }
 
+// How far apart two numbers of a shown number's last figure lie: 0.001
+// for "0.015", 1e-5 for "1.5e-4", 1 for "12".
+double figureStepOfShown(const std::string& text)
+{
+    const size_t exponent = text.find('e');
+    const std::string mantissa = text.substr(0, exponent);
+    const size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(mantissa.size() - point - 1);
+    const int power = exponent == std::string::npos ? 0 : std::atoi(text.c_str() + exponent + 1);
+    return std::pow(10.0, power - decimals);
+}
+
+// A number box at rest shows a number, whole, that reads as its value to
+// the figures it shows, and never as zero for a value that is not.
+void expectReadableNumberBox(const vesk::TextBox& box, const std::string& where)
+{
+    const std::string shown = box.getShownText();
+    const double value = box.getConverter()->toFloat();
+    char* end = nullptr;
+    const double read = std::strtod(shown.c_str(), &end);
+    EXPECT_TRUE(!shown.empty() && *end == 0) << where << " shows \"" << shown << "\"";
+    EXPECT_TRUE(read != 0.0 || value == 0.0) << where << " shows " << shown << " for " << value;
+    EXPECT_LE(std::fabs(read - value), 0.5 * figureStepOfShown(shown) * (1.0 + 1e-6))
+        << where << " shows " << shown << " for " << value;
+}
+
 // Every window the editor shows keeps its text inside its edges, and no two
-// texts of a window are drawn over each other.
+// texts of a window are drawn over each other. Each number box shown is
+// wide enough to show its value readably, as the window starts and at
+// 1e-4.
 TEST_F(EditorTest, EveryWindowKeepsItsTextInside)
 {
     EditorHarness& harness = start();
@@ -1852,6 +1881,43 @@ TEST_F(EditorTest, EveryWindowKeepsItsTextInside)
                                    std::min(a.getY1(), b.getY1()) - std::max(a.getY0(), b.getY0()) > 1.0f;
                 EXPECT_FALSE(clash) << "\"" << runs[i].text << "\" and \"" << runs[j].text << "\" overlap";
             }
+        }
+        std::vector<vesk::TextBox*> boxes;
+        corvane_test::findControl(*window, [&](vesk::Control& control) {
+            auto* box = dynamic_cast<vesk::TextBox*>(&control);
+            bool shown = box && box->getConverter()->holdsDecimal();
+            for (const vesk::Control* up = &control; shown && up != window; up = up->getParent().get())
+                shown = !up->getHidden();
+            if (shown)
+                boxes.push_back(box);
+            return false;
+        });
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            vesk::TextBox& box = *boxes[i];
+            // Named by the label or slider laid out before it.
+            std::string label;
+            corvane_test::findControl(*box.getParent(), [&](vesk::Control& control) {
+                if (corvane_test::controlAfter(control) == &box)
+                    label = control.getText();
+                return false;
+            });
+            const std::string where = "box " + std::to_string(i) + " after \"" + label + "\"";
+            expectReadableNumberBox(box, where);
+            // Written as text, the value counts as changed from outside and
+            // shows at the next frame; a box that holds no such number is
+            // left as it was.
+            // A float's own text has six decimals: it goes back in nine
+            // figures, which give the float again.
+            char kept[64];
+            ASSERT_TRUE(box.getConverter()->toString(kept, sizeof(kept)));
+            if (std::strchr(kept, '.'))
+                std::snprintf(kept, sizeof(kept), "%.9g", double(box.getConverter()->toFloat()));
+            if (box.getConverter()->fromString("0.0001") && box.getConverter()->toFloat() == 1e-4f) {
+                harness.frame();
+                expectReadableNumberBox(box, where + " at 1e-4");
+            }
+            box.getConverter()->fromString(kept);
+            harness.frame();
         }
     }
     vesk::ColorPicker::pickerHide();

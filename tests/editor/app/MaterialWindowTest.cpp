@@ -513,7 +513,7 @@ TEST_F(MaterialWindowTest, UndoAndRedoKeepThePalettesOrder)
     }
 }
 
-// The boxes show Gloss and Horizon Smoothing cut to four figures; a click
+// The boxes show Gloss and Horizon Smoothing rounded to four figures; a click
 // into each box and out again types nothing, so the saved scene keeps the
 // values the file gave.
 TEST_F(MaterialWindowTest, ClickingIntoANumberBoxAndOutKeepsTheSavedValue)

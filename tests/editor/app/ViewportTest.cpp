@@ -4,6 +4,7 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -460,13 +461,16 @@ TEST_F(ViewportTest, APressOnAGizmoArrowGrabsItAndADragMovesTheObject)
 // A turned, scaled or mirrored part seen from several sides: a press on an
 // arrow or a ring of its gizmo and a drag along it, through the viewport's
 // mouse calls, keep the pressed point of the arrow's line or of the ring
-// under the pointer.
+// under the pointer. An arrow seen nearly end-on or a ring seen nearly
+// edge-on either takes no press or follows the pointer too; a drag started
+// on it and run far across the screen, out and back, never moves the part
+// much further than the pointer travels at its depth, nor turns it much
+// more than the pointer turns about its centre.
 TEST_F(ViewportTest, AGizmoDragKeepsThePressedPointUnderThePointer)
 {
     startWithCube(EditorHarness::sSmallSize);
     const vesk::SmartReference<SceneObject> cube = mHarness->editor().mScene->findObjectByName("cube");
     ASSERT_TRUE(cube);
-    mHarness->editor().mOutlineWindow->getOutline()->select(cube.get(), false, false);
     vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
     Viewport& view = viewport();
     vesk::InputSurface& surface = *view.mInputSurface;
@@ -507,78 +511,175 @@ TEST_F(ViewportTest, AGizmoDragKeepsThePressedPointUnderThePointer)
     };
     // The camera's turn about Y, then X, in degrees.
     const float orbits[][2] = {{0, 0}, {35, -25}, {-140, 50}};
+    // How far an arrow is seen off the line of sight, or a ring off edge-on.
+    const float grazings[] = {0.5f, 1.0f, 2.0f, 4.0f, 5.0f, 8.0f, 10.0f};
     const vect centre(0.25f, -0.5f, 0.125f, 1.0f);
-    const float distance = 6.0f;
+    const float away = 6.0f;
+    const float size = away * 0.4f * std::tan(0.5f * camera().mView.mFieldOfView * vesk::MathUtil::sDegreesToRadians);
+    // How much further than the pointer a step may take the part: a pixel
+    // on a steep part is a long way along it, but not without bound.
+    const float mostGain = 20.0f;
+
+    const auto placeCube = [&](const auto& frame) {
+        mHarness->editor().mOutlineWindow->getOutline()->select(cube.get(), false, false);
+        matrix scale;
+        for (unsigned axis = 0; axis < 3; ++axis)
+            scale[5 * axis] = frame.scale[axis];
+        cube->setWorldTransform(corvane_test::placedMatrix(centre, frame.degrees, scale));
+    };
+    // The camera turned so, distance away, looking at the centre.
+    const auto placeEye = [&](const matrix& turn) {
+        CameraSceneObject& eye = camera();
+        eye.mLocalMatrix = turn;
+        eye.mLocalMatrix.setColumn(3, centre + eye.mLocalMatrix.getColumn(2) * away);
+        eye.checkChildTransforms();
+    };
+    const auto isArrow = [](int part) { return part <= vesk::TransformHandle::PART_MOVE_Z; };
+    const auto axisOf = [&](int part, unsigned offset) {
+        const unsigned k = static_cast<unsigned>(part - (isArrow(part) ? vesk::TransformHandle::PART_MOVE_X
+                                                                      : vesk::TransformHandle::PART_ROTATE_X));
+        return gizmo.getTransform().getColumn((k + offset) % 3);
+    };
+    // Points along the part, from a frame that is the gizmo's: along an
+    // arrow in gizmo sizes, round a ring in degrees.
+    const auto along = [&](int part, float at) {
+        if (isArrow(part))
+            return centre + axisOf(part, 0) * (at * size);
+        const float radians = at * vesk::MathUtil::sDegreesToRadians;
+        return centre + (axisOf(part, 1) * std::cos(radians) + axisOf(part, 2) * std::sin(radians)) * (0.5f * size);
+    };
+    // The first place along the part, from the arrow's tip or from the
+    // ring's diagonal, where the pointer finds it; negative for none.
+    const auto findPart = [&](int part) {
+        for (int i = 0; i < 24; ++i) {
+            const float at = isArrow(part) ? 1.0f - 0.03f * float(i) : 45.0f + 15.0f * float(i);
+            pointTo(seenAt(along(part, at)));
+            Viewport::onMouseMove(&surface, &view);
+            if (gizmo.mHovered == part)
+                return at;
+        }
+        return -1.0f;
+    };
+    const auto followsThePointer = [&](int part, float start) {
+        Viewport::onMouseDown(&surface, &view);
+        ASSERT_EQ(gizmo.mGrabbed, part);
+        const matrix pressed = cube->getWorldTransform();
+        matrix fromPressed = pressed;
+        ASSERT_TRUE(fromPressed.invert());
+        const vect held = along(part, start);
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE(step);
+            const std::array<float, 2> pointer = seenAt(along(part, start + (isArrow(part) ? 0.1f : 10.0f) * float(step)));
+            pointTo(pointer);
+            Viewport::onMouseDrag(&surface, &view);
+            const matrix now = cube->getWorldTransform();
+            const std::array<float, 2> seen = seenAt(now.mul44(fromPressed) * held);
+            EXPECT_LE(std::hypot(seen[0] - pointer[0], seen[1] - pointer[1]), 1.0f) << "points from the pointer";
+            EXPECT_TRUE(corvane_test::keepsShape(pressed, now));
+            if (isArrow(part)) {
+                EXPECT_TRUE(corvane_test::sameBits(now, pressed, 12)) << "a move keeps the basis";
+            }
+        }
+        Viewport::onMouseUp(&surface, &view);
+        EXPECT_FALSE(gizmo.grabbed());
+    };
+    // A press where the part is seen and a drag of 120 pixels the way it
+    // runs on the screen, then 240 back.
+    const auto staysWithTheTravel = [&](int part) {
+        const bool arrow = isArrow(part);
+        const std::array<float, 2> from = seenAt(along(part, arrow ? 1.0f : 45.0f));
+        const std::array<float, 2> to = seenAt(along(part, arrow ? 0.0f : 50.0f));
+        float way[2] = {to[0] - from[0], to[1] - from[1]};
+        const float length = std::hypot(way[0], way[1]);
+        if (length > 1e-3f) {
+            way[0] /= length;
+            way[1] /= length;
+        } else {
+            way[0] = 1.0f;
+            way[1] = 0.0f;
+        }
+        pointTo(from);
+        Viewport::onMouseMove(&surface, &view);
+        Viewport::onMouseDown(&surface, &view);
+        std::array<float, 2> pointer = from;
+        for (int step = 1; step <= 30; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", grabbed " + std::to_string(gizmo.mGrabbed));
+            const matrix before = cube->getWorldTransform();
+            const vect c = before.getColumn(3);
+            const std::array<float, 2> last = pointer, middle = seenAt(c);
+            const float sign = step <= 10 ? 1.0f : -1.0f;
+            pointer = {pointer[0] + sign * 12.0f * way[0], pointer[1] + sign * 12.0f * way[1]};
+            pointTo(pointer);
+            Viewport::onMouseDrag(&surface, &view);
+            const matrix after = cube->getWorldTransform();
+            // The pointer's travel at the part's distance, and its turn
+            // about the part's centre, as the eye sees them.
+            const vesk::View& eye = camera().mView;
+            const float height = std::trunc(view.getBounds().getHeight());
+            const float perPixel = 2.0f * distance(eye.mTransform.getColumn(3), c) *
+                                   std::tan(0.5f * eye.mFieldOfView * vesk::MathUtil::sDegreesToRadians) / height;
+            const float travel = std::hypot(pointer[0] - last[0], pointer[1] - last[1]) * perPixel;
+            const float swept = std::fabs(std::remainder(std::atan2(pointer[1] - middle[1], pointer[0] - middle[0]) -
+                                                             std::atan2(last[1] - middle[1], last[0] - middle[0]),
+                                                         2.0f * vesk::MathUtil::sPi));
+            EXPECT_LE(distance(after.getColumn(3), c), mostGain * travel + 1e-4f) << "moved for " << travel;
+            matrix fromBefore = before;
+            ASSERT_TRUE(fromBefore.invert());
+            const matrix turn = after.mul44(fromBefore);
+            const float cosine = std::clamp(0.5f * (turn[0] + turn[5] + turn[10] - 1.0f), -1.0f, 1.0f);
+            EXPECT_LE(std::acos(cosine), mostGain * swept + 1e-3f) << "turned for " << swept;
+        }
+        Viewport::onMouseUp(&surface, &view);
+    };
+
     int leftOut = 0;
-    for (const auto& frame : frames)
+    for (const auto& frame : frames) {
         for (const auto& orbit : orbits)
             for (int part = vesk::TransformHandle::PART_MOVE_X; part <= vesk::TransformHandle::PART_ROTATE_Z; ++part) {
                 SCOPED_TRACE(std::string(frame.what) + ", orbit " + std::to_string(orbit[0]) + ", " +
                              std::to_string(orbit[1]) + ", part " + std::to_string(part));
-                matrix scale;
-                for (unsigned axis = 0; axis < 3; ++axis)
-                    scale[5 * axis] = frame.scale[axis];
-                cube->setWorldTransform(corvane_test::placedMatrix(centre, frame.degrees, scale));
-                CameraSceneObject& eye = camera();
-                eye.mLocalMatrix = matrix();
-                eye.mLocalMatrix.rotate(orbit[0], 1);
-                eye.mLocalMatrix.rotate(orbit[1], 0);
-                eye.mLocalMatrix.setColumn(3, centre + eye.mLocalMatrix.getColumn(2) * distance);
-                eye.checkChildTransforms();
-
-                // Points along the part, from a frame that is the gizmo's.
-                const matrix handle = gizmo.getTransform();
-                const float size = distance * 0.4f * std::tan(0.5f * eye.mView.mFieldOfView * vesk::MathUtil::sDegreesToRadians);
-                const bool arrow = part <= vesk::TransformHandle::PART_MOVE_Z;
-                const unsigned k = static_cast<unsigned>(part - (arrow ? vesk::TransformHandle::PART_MOVE_X
-                                                                       : vesk::TransformHandle::PART_ROTATE_X));
-                const vect axis = handle.getColumn(k), u = handle.getColumn((k + 1) % 3), v = handle.getColumn((k + 2) % 3);
-                const auto along = [&](float at) {
-                    if (arrow)
-                        return centre + axis * (at * size);
-                    const float radians = at * vesk::MathUtil::sDegreesToRadians;
-                    return centre + (u * std::cos(radians) + v * std::sin(radians)) * (0.5f * size);
-                };
-                // An arrow seen end on and a ring seen edge on leave too little
-                // on screen to drag along.
-                const float facing = std::fabs(axis.dot((eye.mView.mTransform.getColumn(3) - centre).getUnit()));
-                if (arrow ? facing > 0.95f : facing < 0.2f) {
+                placeCube(frame);
+                matrix turn;
+                turn.rotate(orbit[0], 1);
+                turn.rotate(orbit[1], 0);
+                placeEye(turn);
+                // An arrow seen end on and a ring seen edge on leave too
+                // little on screen to drag along; the cases below take them.
+                const float facing =
+                    std::fabs(axisOf(part, 0).dot((camera().mView.mTransform.getColumn(3) - centre).getUnit()));
+                if (isArrow(part) ? facing > 0.95f : facing < 0.2f) {
                     ++leftOut;
                     continue;
                 }
-                // Over the first place along the part, from the arrow's tip or
-                // from the ring's diagonal, where the pointer finds it.
-                float start = -1.0f;
-                for (int i = 0; i < 24 && start < 0.0f; ++i) {
-                    const float at = arrow ? 1.0f - 0.03f * float(i) : 45.0f + 15.0f * float(i);
-                    pointTo(seenAt(along(at)));
-                    Viewport::onMouseMove(&surface, &view);
-                    start = gizmo.mHovered == part ? at : -1.0f;
-                }
+                const float start = findPart(part);
                 ASSERT_GE(start, 0.0f) << "the pointer finds the part";
-                Viewport::onMouseDown(&surface, &view);
-                ASSERT_EQ(gizmo.mGrabbed, part);
-
-                const matrix pressed = cube->getWorldTransform();
-                matrix fromPressed = pressed;
-                ASSERT_TRUE(fromPressed.invert());
-                const vect held = along(start);
-                for (int step = 1; step <= 4; ++step) {
-                    SCOPED_TRACE(step);
-                    const std::array<float, 2> pointer = seenAt(along(start + (arrow ? 0.1f : 10.0f) * float(step)));
-                    pointTo(pointer);
-                    Viewport::onMouseDrag(&surface, &view);
-                    const matrix now = cube->getWorldTransform();
-                    const std::array<float, 2> seen = seenAt(now.mul44(fromPressed) * held);
-                    EXPECT_LE(std::hypot(seen[0] - pointer[0], seen[1] - pointer[1]), 1.0f) << "points from the pointer";
-                    EXPECT_TRUE(corvane_test::keepsShape(pressed, now));
-                    if (arrow) {
-                        EXPECT_TRUE(corvane_test::sameBits(now, pressed, 12)) << "a move keeps the basis";
-                    }
-                }
-                Viewport::onMouseUp(&surface, &view);
-                EXPECT_FALSE(gizmo.grabbed());
+                followsThePointer(part, start);
             }
+        for (const float grazing : grazings)
+            for (int part = vesk::TransformHandle::PART_MOVE_X; part <= vesk::TransformHandle::PART_ROTATE_Z; ++part) {
+                SCOPED_TRACE(std::string(frame.what) + ", part " + std::to_string(part) + ", " +
+                             std::to_string(grazing) + " degrees off " + (isArrow(part) ? "the sight" : "edge-on"));
+                placeCube(frame);
+                // Seen from the part's axis turned towards the next one by
+                // the angle, or from the next one turned towards the axis.
+                const float radians = grazing * vesk::MathUtil::sDegreesToRadians;
+                const vect axis = axisOf(part, 0).getUnit(), next = axisOf(part, 1).getUnit();
+                const vect z = isArrow(part) ? axis * std::cos(radians) + next * std::sin(radians)
+                                             : next * std::cos(radians) + axis * std::sin(radians);
+                const vect up = std::fabs(z.y) < 0.9f ? vect(0, 1, 0) : vect(1, 0, 0);
+                const vect x = up.cross(z).getUnit(), y = z.cross(x);
+                matrix turn;
+                turn.setColumn(0, vect(x.x, x.y, x.z, 0.0f));
+                turn.setColumn(1, vect(y.x, y.y, y.z, 0.0f));
+                turn.setColumn(2, vect(z.x, z.y, z.z, 0.0f));
+                placeEye(turn);
+                const float start = findPart(part);
+                EXPECT_TRUE(start >= 0.0f || grazing < 10.0f) << "a part this far off still takes a press";
+                if (start >= 0.0f)
+                    followsThePointer(part, start);
+                staysWithTheTravel(part);
+            }
+    }
     EXPECT_LE(leftOut, 15) << "of " << std::size(frames) * std::size(orbits) * 6 << " drags";
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -54,18 +55,26 @@ TEST(StringFormat, ScanReportsWhetherAnythingMatched)
     EXPECT_FALSE(StringFormat::scan("", "%d", &a));
 }
 
-TEST(StringFormat, ClipSignificantFigures)
+// A number shown in a few figures is rounded, never cut: it reads as the
+// nearest number of those figures, a carry into a longer whole part
+// included. The whole part always shows whole.
+TEST(StringFormat, RoundPlainFiguresRoundsAndNeverCuts)
 {
-    const struct { const char* in; unsigned digits; const char* out; } cases[] = {
-        {"3.14159", 3, "3.14"}, {"12345.678", 3, "12345"}, {"1e-5", 3, "1e-5"}, {"100.000", 4, "100.0"},
-        {"-0.5000", 6, "-0.5"}, {"42", 1, "42"}, {"0.000", 2, "0.0"}, {"1.50", 5, "1.5"}, {"nan", 3, "nan"},
-        {"2.", 3, "2."},
+    const struct { double in; unsigned digits; const char* out; } cases[] = {
+        {0.009982888, 4, "0.01"}, {-161.594, 4, "-161.6"}, {0.4856, 4, "0.486"}, {9.9996, 4, "10.0"},
+        {99.996, 4, "100.0"}, {999.96, 4, "1000"}, {-9.9996, 4, "-10.0"}, {3.14159, 3, "3.14"},
+        {12345.678, 3, "12346"}, {100.0, 4, "100.0"}, {-0.5, 6, "-0.5"}, {42.0, 1, "42"}, {0.0, 2, "0.0"},
+        {1.5, 5, "1.5"}, {0.0004, 4, "0.0"}, {0.0006, 4, "0.001"}, {-0.0, 4, "-0.0"}, {0.123456, 4, "0.123"},
+        {2.0, 0, "2"}, {1e300, 4, nullptr}, {std::nan(""), 3, ""}, {-INFINITY, 3, ""},
     };
     for (const auto& c : cases) {
-        char text[32];
-        std::strcpy(text, c.in);
-        StringFormat::clipSignificantFigures(text, c.digits);
-        EXPECT_STREQ(text, c.out) << c.in << " " << c.digits;
+        const std::string text = StringFormat::roundPlainFigures(c.in, c.digits);
+        if (!c.out) {
+            EXPECT_EQ(text.substr(0, 4), "1000") << c.in;
+            EXPECT_EQ(text.size(), 301u) << c.in;
+            continue;
+        }
+        EXPECT_EQ(text, c.out) << c.in << " " << c.digits;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "corvane/platform/core/MathUtil.h"
@@ -134,10 +135,11 @@ TEST_F(TransformHandleTest, DegenerateRaysAndFramesPickSafely)
     handle().attach({object});
 
     // A ray parallel to the X arrow, just off the centre: the arrow cannot
-    // be met, the Z ring it crosses is taken.
+    // be met, and the rings it crosses, seen edge-on, take no press: the Y
+    // arrow it passes is taken.
     const View side = viewFrom(vect(10, 0.06f * kSize, 0), 90.0f);
     EXPECT_TRUE(handle().grab(side, vect(-1, 0, 0), false));
-    EXPECT_EQ(handle().mGrabbed, Part::PART_ROTATE_Z);
+    EXPECT_EQ(handle().mGrabbed, Part::PART_MOVE_Y);
 
     // So narrow a field that a march step is below the rounding of the ray
     // parameter: the march still ends.
@@ -256,7 +258,8 @@ TEST_F(TransformHandleTest, AScaledObjectIsPickedMovedAndTurnedAsAnUnscaledOne)
             int met = 0;
             for (int part = Part::PART_MOVE_X; part < Part::PART_COUNT; ++part)
                 met += (picked >> part) & 1;
-            EXPECT_GE(met, Part::PART_COUNT - 2) << "all parts are met but an arrow seen end on";
+            EXPECT_GE(met, Part::PART_COUNT - 3)
+                << "all parts are met but an arrow seen nearly end on and a ring nearly edge on beside it";
 
             // A drag of each part moves or turns both alike, and the scaled
             // one keeps its scale; a move keeps its basis bit for bit.
@@ -351,6 +354,43 @@ TEST_F(TransformHandleDrawTest, ArrowsShowTheirColoursAndTheHighlight)
     EXPECT_GT(lit[2], 200);
     EXPECT_GT(lit[1], 200);
     EXPECT_LT(lit[0], 40);
+}
+
+// Seen a few degrees off the X axis, the X arrow is a stub about the centre
+// and the Y and Z rings are lines through it: they are drawn faint, the
+// arrow's red at a quarter of its strength at most. Ten degrees off, the
+// arrow shows in full.
+TEST_F(TransformHandleDrawTest, AnArrowSeenNearlyEndOnIsDrawnFaint)
+{
+    corvane_test::ColorTarget target(kPixels, kPixels);
+    handle().attach({addGroup(vect(0, 0, 0))});
+    const struct {
+        float degrees;
+        bool faint;
+    } cases[] = {{1.0f, true}, {3.0f, true}, {5.0f, true}, {10.0f, false}, {20.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        // From the X axis turned towards Z, looking at the centre.
+        View view = viewFrom(vect(0, 0, 0), 90.0f - c.degrees);
+        const vect back = view.mTransform.getColumn(2) * 10.0f;
+        view.mTransform.setColumn(3, vect(back.x, back.y, back.z, 1.0f));
+        drawGizmo(view);
+        // The reddest point well inside the X ring: the arrow's.
+        int reddest = 0;
+        const int within = static_cast<int>(0.15f * kPixels / 2);
+        for (int y = kPixels / 2 - within; y <= kPixels / 2 + within; ++y)
+            for (int x = kPixels / 2 - within; x <= kPixels / 2 + within; ++x) {
+                if ((x - kPixels / 2) * (x - kPixels / 2) + (y - kPixels / 2) * (y - kPixels / 2) > within * within)
+                    continue;
+                const std::vector<uint8_t> p = corvane_test::readPixel(x, y);
+                if (p[1] < 60 && p[0] < 60)
+                    reddest = std::max(reddest, int(p[2]));
+            }
+        if (c.faint)
+            EXPECT_LT(reddest, 80);
+        else
+            EXPECT_GT(reddest, 200);
+    }
 }
 
 TEST_F(TransformHandleDrawTest, AGizmoMadeWhileTheDeviceHasNoRoomShowsOnceItHas)

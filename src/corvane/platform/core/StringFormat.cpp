@@ -1,5 +1,6 @@
 #include "corvane/platform/core/StringFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -54,35 +55,32 @@ bool StringFormat::scan(const char* text, const char* format, ...)
     return converted >= 1;
 }
 
-void StringFormat::clipSignificantFigures(char* text, unsigned digits)
+std::string StringFormat::roundPlainFigures(double number, unsigned digits)
 {
-    if (text[std::strspn(text, "0123456789-.")] != 0)
-        return;
-
-    unsigned count = 0;
-    char* point = nullptr;
-    for (char* c = text; *c; ++c) {
-        if (*c >= '0' && *c <= '9')
-            ++count;
-        else if (*c == '.')
-            point = c;
-        // Digits before the point are never cut, so the cut can fall on the point.
-        if (point && count > digits) {
-            *c = 0;
+    if (!std::isfinite(number))
+        return std::string();
+    // The decimals are what the whole part leaves of the figures; a carry
+    // that lengthens the whole part (9.9996 to 10.000) takes one back.
+    const auto wholeDigits = [](const char* text) { return std::strspn(text + (*text == '-'), "0123456789"); };
+    char text[400];
+    int decimals = static_cast<int>(digits) - 1;
+    for (;;) {
+        decimals = std::max(decimals, 0);
+        if (!format(text, sizeof(text), "%.*f", decimals, number))
+            return std::string();
+        const int room = static_cast<int>(digits) - static_cast<int>(wholeDigits(text));
+        if (decimals <= std::max(room, 0))
             break;
-        }
+        decimals = room;
     }
+    char* point = std::strchr(text, '.');
     if (!point)
-        return;
-
-    // Trailing zeros go, but one digit stays after the point.
+        return text;
     char* end = text + std::strlen(text);
-    char* keepUntil = point + 2;
-    if (keepUntil >= end)
-        return;
-    while (end > keepUntil && end[-1] == '0')
+    while (end > point + 2 && end[-1] == '0')
         --end;
     *end = 0;
+    return text;
 }
 
 void StringFormat::compactExponent(char* text)

@@ -32,9 +32,13 @@ public:
     // True when at least one item was converted.
     static bool scan(const char* text, const char* format, ...) VESK_SCANF_FORMAT(2, 3);
 
-    // Shortens a plain decimal text in place to about `digits` significant
-    // digits for display; texts with any other character stay as they are.
-    static void clipSignificantFigures(char* text, unsigned digits);
+    // The number as a plain decimal rounded to `digits` figures, the zero
+    // before the point of a number below one counted and the whole part
+    // never cut, for display: 0.4856 in 4 is "0.486", -161.594 "-161.6",
+    // 9.9996 "10.0", 12345.678 "12346". Trailing zeros go but one digit
+    // after the point stays where the figures leave room for it. Empty when
+    // the number is not finite.
+    static std::string roundPlainFigures(double number, unsigned digits);
 
     // "1e+07" as "1e7": the sign and the leading zeros of an exponent say
     // nothing and take room in a narrow box.

@@ -25,6 +25,16 @@ constexpr float kThinSide = 0.0078125f;
 constexpr unsigned kRingSegments = 64;
 // The rings' march: 2 (G + H) / (0.05 H) steps with H = 0.08 G.
 constexpr unsigned kRingSteps = 540;
+// An arrow closer than 6 degrees to the line of sight, or a ring whose plane
+// is, shows too little on screen to be dragged along: a pixel there is a
+// long way along the part. Such a part is drawn faint and takes no press.
+constexpr float kGrazingSine = 0.104528463f;
+constexpr float kFaintStrength = 0.25f;
+// A drag step moves or turns the part at most this many times the pointer's
+// travel at its depth (around its centre for a turn): twice what keeps the
+// pressed point under the pointer on the steepest part that takes a press,
+// so the part follows wherever it can and is never thrown off.
+constexpr float kMostStepGain = 2.0f / kGrazingSine;
 
 vect point(const vect& v)
 {
@@ -136,6 +146,40 @@ float pickRing(const vect& o, const vect& l, unsigned k, float t0, float g, floa
             return t;
     }
     return kInfinity;
+}
+
+// Whether part lies so near the line of sight (an arrow) or so near edge-on
+// to it (a ring) that it takes no press; the view-facing parts always take
+// one.
+bool grazes(const matrix& frame, const vect& eye, int part)
+{
+    const bool arrow = part >= TransformHandle::PART_MOVE_X && part <= TransformHandle::PART_MOVE_Z;
+    const bool ring = part >= TransformHandle::PART_ROTATE_X && part <= TransformHandle::PART_ROTATE_Z;
+    if (!arrow && !ring)
+        return false;
+    const unsigned k = static_cast<unsigned>(part - (arrow ? TransformHandle::PART_MOVE_X : TransformHandle::PART_ROTATE_X));
+    const vect axis = direction(frame.getColumn(k)), sight = direction(eye - translationOf(frame));
+    const float lengths = axis.length() * sight.length();
+    if (!(lengths > 0.0f))
+        return true;
+    const float cosine = std::fabs(axis.dot(sight)) / lengths;
+    const float sine = std::sqrt(std::max(0.0f, 1.0f - cosine * cosine));
+    return (arrow ? sine : cosine) < kGrazingSine;
+}
+
+// The pointer's turn about c as the eye sees it, in degrees: the angle
+// between where the rays of a step meet the plane through c that faces the
+// eye. Zero when either misses it or meets c.
+float sweptAbout(const vect& eye, const vect& c, const vect& d0, const vect& d1)
+{
+    const vect n = direction(eye - c).getUnit();
+    vect q0, q1;
+    if (!hitPlane(eye, d0, c, n, q0) || !hitPlane(eye, d1, c, n, q1))
+        return 0.0f;
+    const vect r0 = direction(q0 - c), r1 = direction(q1 - c);
+    if (!(r0.length() > 0.0f && r1.length() > 0.0f))
+        return 0.0f;
+    return std::acos(std::clamp(r0.getUnit().dot(r1.getUnit()), -1.0f, 1.0f)) * MathUtil::sRadiansToDegrees;
 }
 
 } // namespace
@@ -255,8 +299,10 @@ bool TransformHandle::grab(const View& view, const vect& rayDirection, bool hove
     float values[PART_COUNT];
     std::fill(values, values + PART_COUNT, kInfinity);
     for (unsigned k = 0; k < 3; ++k) {
-        values[PART_MOVE_X + k] = pickArrow(o, l, k, g, h);
-        values[PART_ROTATE_X + k] = pickRing(o, l, k, t0, g, h);
+        if (!grazes(m, e, static_cast<int>(PART_MOVE_X + k)))
+            values[PART_MOVE_X + k] = pickArrow(o, l, k, g, h);
+        if (!grazes(m, e, static_cast<int>(PART_ROTATE_X + k)))
+            values[PART_ROTATE_X + k] = pickRing(o, l, k, t0, g, h);
     }
     if (dc > 0.6f * g - 0.5f * h && dc < 0.6f * g + 0.5f * h)
         values[PART_ROTATE_VIEW] = std::fabs(0.6f * g - dc);
@@ -304,7 +350,8 @@ void TransformHandle::dragMove(const View& view, matrix& frame, const vect& d0, 
     // with its part along h taken out. A ray through a point of the arrow's
     // line meets the plane on that line, so the point under the pointer at
     // the press stays under it. An arrow pointing straight at the eye gives
-    // no plane, and nothing moves.
+    // no plane, and nothing moves; one turned towards it during the drag
+    // moves no faster than the step's limit.
     const vect h = direction(frame.getColumn(static_cast<unsigned>(mGrabbed - PART_MOVE_X)));
     const float hh = h.dot(h);
     if (!(hh > 0.0f))
@@ -317,7 +364,13 @@ void TransformHandle::dragMove(const View& view, matrix& frame, const vect& d0, 
     vect p0, p1;
     if (!hitPlane(e, d0, c, n, p0) || !hitPlane(e, d1, c, n, p1))
         return;
-    frame.setColumn(3, point(c + h * ((p1 - p0).dot(h) / hh)));
+    // The pointer's travel at the part's distance: the chord between the
+    // step's rays there.
+    vect step = h * ((p1 - p0).dot(h) / hh);
+    const float most = kMostStepGain * (e - c).length() * (d1 - d0).length();
+    if (step.length() > most)
+        step = step * (most / step.length());
+    frame.setColumn(3, point(c + step));
 }
 
 void TransformHandle::dragRotate(const View& view, matrix& frame, const vect& d0, const vect& d1) const
@@ -330,6 +383,10 @@ void TransformHandle::dragRotate(const View& view, matrix& frame, const vect& d0
     vect p0, p1;
     if (!hitPlane(e, d0, c, n, p0) || !hitPlane(e, d1, c, n, p1))
         return;
+    // A ring seen nearly edge-on turns far for a little travel across it:
+    // a step turns no more than its limit of the pointer's turn about the
+    // centre.
+    const float most = std::min(90.0f, kMostStepGain * sweptAbout(e, c, d0, d1));
     vect r0 = direction(p0 - c), r1 = direction(p1 - c);
     r0 = r0 - n * n.dot(r0);
     r1 = r1 - n * n.dot(r1);
@@ -341,18 +398,19 @@ void TransformHandle::dragRotate(const View& view, matrix& frame, const vect& d0
     const float turn = n.dot(r1.cross(direction(p1 - p0)));
     const float sign = turn > 0.0f ? 1.0f : (turn < 0.0f ? -1.0f : 0.0f);
     const float cosine = std::clamp(r1.dot(r0), -1.0f, 1.0f);
-    const float angle = std::clamp(sign * std::acos(cosine) * MathUtil::sRadiansToDegrees, -90.0f, 90.0f);
+    const float angle = std::clamp(sign * std::acos(cosine) * MathUtil::sRadiansToDegrees, -most, most);
     matrix inverse;
     if (!inverseOf(frame, inverse))
         return;
     frame.rotate(angle, inverse * n);
 }
 
-void TransformHandle::drawParts(int first, int last, float size) const
+void TransformHandle::drawParts(const matrix& frame, const vect& eye, int first, int last, float size) const
 {
     for (int part = first; part <= last; ++part) {
         const bool lit = part == mHovered || part == mGrabbed;
-        mLineRender.drawMesh(mMeshes[part], size, lit ? kHighlight : nullptr);
+        const float strength = grazes(frame, eye, part) ? kFaintStrength : 1.0f;
+        mLineRender.drawMesh(mMeshes[part], size, lit ? kHighlight : nullptr, strength);
     }
 }
 
@@ -368,7 +426,7 @@ void TransformHandle::draw(const View& view) const
 
     cpr::Mat::push();
     cpr::Mat::load(m.m);
-    drawParts(PART_MOVE_X, PART_ROTATE_Z, g);
+    drawParts(m, eyeOf(view), PART_MOVE_X, PART_ROTATE_Z, g);
     cpr::Mat::pop();
 
     // The centre square and the view ring always face the camera.
@@ -376,7 +434,7 @@ void TransformHandle::draw(const View& view) const
     facing.setColumn(3, translationOf(m));
     cpr::Mat::push();
     cpr::Mat::load(facing.m);
-    drawParts(PART_MOVE_VIEW, PART_ROTATE_VIEW, g);
+    drawParts(m, eyeOf(view), PART_MOVE_VIEW, PART_ROTATE_VIEW, g);
     cpr::Mat::pop();
 
     mLineRender.end();

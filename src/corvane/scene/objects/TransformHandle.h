@@ -16,7 +16,10 @@ class View;
 // The move-and-rotate gizmo of the 3D view: three arrows, three rings, a
 // centre square that moves in the view plane and a view-facing ring. It keeps
 // one size on screen. Picking is analytic for the arrows and the two
-// view-facing parts and a counted march for the rings. Its frame never
+// view-facing parts and a counted march for the rings; an arrow seen nearly
+// end-on and a ring seen nearly edge-on are drawn faint and take no press,
+// and no drag step moves or turns the objects much further than the
+// pointer travels. Its frame never
 // carries a scale: a single object's frame is its world transform with the
 // scale, shear and mirror taken out, and moves keep them in the object.
 class TransformHandle
@@ -70,7 +73,8 @@ private:
     static float getSize(const View& view, const vect& centre);
     void dragMove(const View& view, matrix& frame, const vect& d0, const vect& d1) const;
     void dragRotate(const View& view, matrix& frame, const vect& d0, const vect& d1) const;
-    void drawParts(int first, int last, float size) const;
+    // A part that takes no press from this eye is drawn faint.
+    void drawParts(const matrix& frame, const vect& eye, int first, int last, float size) const;
 };
 
 } // namespace vesk

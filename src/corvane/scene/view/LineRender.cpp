@@ -15,9 +15,9 @@ namespace {
 
 // The line program's uniforms, in lookup order.
 enum LineParam { LINE_MODEL_VIEW, LINE_PROJECTION, LINE_COLOR, LINE_SCALE, LINE_FADE_BACK_SIDE, LINE_HANDLE,
-                 LINE_PARAM_COUNT };
-constexpr const char* sLineParams[] = {"uModelViewMatrix", "uProjectionMatrix", "uColor",
-                                       "uScale",           "uFadeBackSide",     "tHandle"};
+                 LINE_STRENGTH, LINE_PARAM_COUNT };
+constexpr const char* sLineParams[] = {"uModelViewMatrix", "uProjectionMatrix", "uColor",   "uScale",
+                                       "uFadeBackSide",    "tHandle",           "uStrength"};
 
 static_assert(sizeof(LineRender::Vertex) == 40, "a line vertex is 40 bytes");
 
@@ -138,7 +138,7 @@ void LineRender::begin(bool depthTest) const
     cpr::Render::setParam44f(mProgram.param(LINE_PROJECTION), cpr::Mat::getProjection());
 }
 
-void LineRender::drawMesh(const SmartReference<Mesh>& mesh, float scale, const float* rgb) const
+void LineRender::drawMesh(const SmartReference<Mesh>& mesh, float scale, const float* rgb, float strength) const
 {
     if (!mProgram.valid() || !mesh || (!mesh->mLayout.isCreated() && !upload(*mesh)))
         return;
@@ -147,6 +147,7 @@ void LineRender::drawMesh(const SmartReference<Mesh>& mesh, float scale, const f
     cpr::Render::setParam1f(mProgram.param(LINE_SCALE), scale);
     cpr::Render::setParam44f(mProgram.param(LINE_MODEL_VIEW), cpr::Mat::getModelView());
     cpr::Render::setParam1f(mProgram.param(LINE_FADE_BACK_SIDE), mesh->mFadeBackSide ? 1.0f : 0.0f);
+    cpr::Render::setParam1f(mProgram.param(LINE_STRENGTH), strength);
     const TextureResource* texture = mesh->mTexture.get();
     if (!texture)
         texture = mWhite.get();

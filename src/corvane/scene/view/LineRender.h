@@ -77,8 +77,9 @@ public:
     // Brackets drawing: blending of premultiplied colours, depth writes off,
     // the depth test as asked.
     void begin(bool depthTest) const;
-    // rgb null draws each vertex's own colour.
-    void drawMesh(const SmartReference<Mesh>& mesh, float scale, const float* rgb) const;
+    // rgb null draws each vertex's own colour; strength below 1 draws the
+    // mesh that much fainter.
+    void drawMesh(const SmartReference<Mesh>& mesh, float scale, const float* rgb, float strength = 1.0f) const;
     void end() const;
 
 private:
