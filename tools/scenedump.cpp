@@ -6,6 +6,9 @@
 // "data": the working folder's when it holds one, else the build folder's.
 // Exits 1, printing what the reader logged, when the file cannot be read,
 // memory that runs out as it is read among the reasons ("out of memory").
+// A file read in part exits 1 too, its dump (what was left out stands at
+// its defaults) after the parts left out, named as the program's box names
+// them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -197,8 +200,11 @@ int main(int argc, char** argv)
             std::printf("%s\n", line.c_str());
         return 1;
     }
+    const vesk::PartsLeftOut& leftOut = scene->getPartsLeftOut();
+    if (!leftOut.empty())
+        std::printf("scene file '%s' read in part: %s\n", path.c_str(), leftOut.describe().c_str());
     printTree(*scene);
     printMaterials();
     std::printf("%s", scene->mDocument->settingsText().c_str());
-    return 0;
+    return leftOut.empty() ? 0 : 1;
 }

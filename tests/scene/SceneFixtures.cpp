@@ -119,6 +119,28 @@ std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_
     return labels;
 }
 
+std::string withBlockBefore(const std::string& bytes, const std::string& before, size_t nth, const std::string& label)
+{
+    std::vector<size_t> offsets;
+    const std::vector<std::string> labels = blockLabels(bytes, &offsets);
+    size_t at = bytes.size();
+    if (!before.empty()) {
+        std::vector<size_t> found;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (labels[i] == before)
+                found.push_back(offsets[i]);
+        EXPECT_LT(nth, found.size()) << before;
+        if (nth >= found.size())
+            return bytes;
+        at = found[nth];
+    }
+    RecordWriter block;
+    block.block(label.c_str(), "value", int32_t(7));
+    std::string out = bytes;
+    out.insert(at, block.bytes());
+    return out;
+}
+
 RecordWriter::RecordWriter() : mStream(1 << 16, 1 << 22), mOut(mStream) {}
 
 template <typename T>

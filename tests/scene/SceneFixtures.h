@@ -63,6 +63,10 @@ void addLosableParts(vesk::Scene& scene, const std::string& folder);
 std::string damaged(std::string bytes, const std::string& from, const std::string& to, const std::string& after = "");
 // The labels of the blocks one after another, and where each starts.
 std::vector<std::string> blockLabels(const std::string& bytes, std::vector<size_t>* offsets = nullptr);
+// The bytes with a block of the label (one small field) put in before the
+// block labelled `before` that comes `nth` (from 0) of that label, or at the
+// end when `before` is empty. Fails the test when there is no such block.
+std::string withBlockBefore(const std::string& bytes, const std::string& before, size_t nth, const std::string& label);
 
 // Hand-made scene files, record by record.
 class RecordWriter

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "corvane/platform/core/FileStream.h"
+#include "corvane/platform/core/MemoryWriteStream.h"
 #include "corvane/platform/core/Serializer.h"
 #include "corvane/platform/resource/Resource.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
@@ -141,6 +142,63 @@ TEST_F(scenedump, FilesThatCannotBeReadExitWithTheLogLine)
     EXPECT_EQ(dump(cut, 1), std::vector<std::string>{cut + ": scene file is truncated or damaged (invalid file?)"});
     EXPECT_EQ(dump(folder.file("missing.cvscene"), 1),
               std::vector<std::string>{"cannot open scene file '" + folder.file("missing.cvscene") + "'"});
+}
+
+// A file read in part is no file read whole: the dump says what was left
+// out, as the program's box names it, before the tree that stands without
+// it, and exits 1.
+TEST_F(scenedump, AFileReadInPartNamesWhatWasLeftOutAndExits1)
+{
+    corvane_test::TempFolder folder;
+    std::string whole;
+    {
+        SmartReference<Scene> scene = new Scene();
+        for (int i = 0; i < 5; ++i) {
+            SmartReference<SceneObject> group = new GroupSceneObject(scene.get());
+            group->mName = "group " + std::to_string(i);
+            scene->addObject(group);
+        }
+        MemoryWriteStream bytes(1 << 16, 1 << 20);
+        Serializer out(bytes);
+        ASSERT_TRUE(scene->write(out));
+        whole.assign(reinterpret_cast<const char*>(bytes.getData()), size_t(bytes.length()));
+    }
+    // The groups' kind, as the file holds it, made one no program knows.
+    const auto unknownGroups = [&whole](int count) {
+        std::string bytes = whole;
+        for (size_t at = 0; count > 0 && (at = bytes.find("OPRG", at)) != std::string::npos; --count)
+            bytes[at + 3] = 'X';
+        return bytes;
+    };
+    const std::string unknown = "an object of unknown type \"XRPO\"";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> said;
+    } rows[] = {
+        {"one object", unknownGroups(1),
+         {"read in part: 1 part of it could not be read and is left out:", unknown}},
+        {"five objects", unknownGroups(5),
+         {"read in part: 5 parts of it could not be read and are left out:", unknown, unknown, unknown, unknown,
+          "and 1 more"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = folder.file(std::string(row.what) + ".cvscene");
+        FileStream(path.c_str(), FileStream::OPEN_MODE_WRITE).write(row.bytes.data(), int64_t(row.bytes.size()));
+        const std::vector<std::string> lines = dump(path, 1);
+        ASSERT_GT(lines.size(), row.said.size());
+        std::vector<std::string> said(lines.begin(), lines.begin() + row.said.size());
+        said[0] = said[0].substr(said[0].find("read in part"));
+        EXPECT_EQ(said, row.said);
+        EXPECT_EQ(lines[0].rfind("scene file '" + path + "' ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[row.said.size()], "DOCO \"Scene\" id 1 flags 0x2") << "the tree follows";
+    }
+    const std::string path = folder.file("whole.cvscene");
+    FileStream(path.c_str(), FileStream::OPEN_MODE_WRITE).write(whole.data(), int64_t(whole.size()));
+    const std::vector<std::string> lines = dump(path, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "DOCO \"Scene\" id 1 flags 0x2");
 }
 
 } // namespace

@@ -1547,6 +1547,28 @@ TEST_F(MainMenuReadInPartTest, ADamagedBlockOpensWithABoxNamingItAndSavingOverTh
     EXPECT_NE(corvane_test::readWholeFile(whole), mWhole) << "saved with the light";
 }
 
+// A block the program does not know is a part left out like the others:
+// named in the box, and saving over its file asks.
+TEST_F(MainMenuReadInPartTest, ABlockOfUnknownLabelOpensWithABoxAndSavingOverTheFileAsks)
+{
+    start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+    const std::string path = writeDamaged("bogus.cvscene", "Lamp", "Lamp");
+    const std::string bytes = corvane_test::withBlockBefore(mWhole, "SObjList", 0, "Bogus");
+    writeWholeFile(path, bytes);
+    const size_t seen = mHarness->boxes().size();
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+    mHarness->programs().addRecorder("zenity", 0, path + "\n");
+    hold(SDLK_o, KMOD_CTRL);
+    ASSERT_EQ(mHarness->boxes().size(), seen + 1);
+    EXPECT_EQ(mHarness->boxes().back(), openBox(path, {"a block of unknown label \"Bogus\""}, 1));
+    EXPECT_TRUE(scene().findObjectByName("Lamp")) << "what did read is open";
+    mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
+    hold(SDLK_s, KMOD_CTRL);
+    ASSERT_EQ(mHarness->boxes().size(), seen + 2);
+    EXPECT_EQ(mHarness->boxes().back(), question(path));
+    EXPECT_EQ(corvane_test::readWholeFile(path), bytes);
+}
+
 TEST_F(MainMenuReadInPartTest, OnlyTheUsersAnswerReplacesTheFileAndAnySaveMakesTheSceneWhole)
 {
     using Act = std::function<void(MainMenuReadInPartTest&)>;

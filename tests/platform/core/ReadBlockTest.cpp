@@ -128,6 +128,23 @@ int readSampleFile(vesk::Stream& stream)
     return good;
 }
 
+// Block "Blk": "rotY" of two bytes, "three" of the ints 1, 2 and 3, "words"
+// of the strings "ab", "cd" and "ef".
+std::string sizedFieldsBlock()
+{
+    LimitedWriteStream stream;
+    Serializer out(stream);
+    WriteBlock block(label("Blk"), out);
+    const unsigned char half[2] = {1, 2};
+    const int three[] = {1, 2, 3};
+    const std::string words[] = {"ab", "cd", "ef"};
+    block.write(label("rotY"), half, 2);
+    block.write(label("three"), three, 3);
+    block.write(label("words"), words, 3);
+    block.commit();
+    return contents(stream);
+}
+
 } // namespace
 
 TEST(ReadBlock, EveryFieldTypeRoundTrips)
@@ -203,23 +220,14 @@ TEST(ReadBlock, AbsentFieldsAndBlocksKeepTheDefaults)
 
 TEST(ReadBlock, SizeErrors)
 {
-    LimitedWriteStream stream;
-    Serializer out(stream);
-    WriteBlock block(label("Blk"), out);
-    const int three[] = {1, 2, 3};
-    const std::string strings[] = {"ab", "cd", "ef"};
-    block.write(label("three"), three, 3);
-    block.write(label("words"), strings, 3);
-    block.commit();
-    const std::string bytes = contents(stream);
-    corvane_test::ReadBack back(bytes);
+    corvane_test::ReadBack back(sizedFieldsBlock());
     ReadBlock read(label("Blk"), back.serializer);
     corvane_test::LogRecorder log;
 
     int two[2] = {0, 0};
     EXPECT_FALSE(read.read(label("three"), two, 2));
     EXPECT_EQ(two[1], 2);
-    EXPECT_TRUE(log.contains("ReadBlock read size error, field 'three' expected 12 bytes, read 8. Check that this "
+    EXPECT_TRUE(log.contains("ReadBlock read size error, field 'three' expected 8 bytes, read 12. Check that this "
                              "is a valid file, and that types are not mis-matched."));
 
     int four[4] = {0, 0, 0, 77};
@@ -234,7 +242,7 @@ TEST(ReadBlock, SizeErrors)
     std::string fewer[2];
     EXPECT_FALSE(read.read(label("words"), fewer, 2));
     EXPECT_EQ(fewer[1], "cd");
-    EXPECT_TRUE(log.contains("ReadBlock read size error, field 'words' expected 18 bytes, read 12. Check that this "
+    EXPECT_TRUE(log.contains("ReadBlock read size error, field 'words' expected 12 bytes, read 18. Check that this "
                              "is a valid file, and that types are not mis-matched."));
 
     std::string more[4];
@@ -250,6 +258,41 @@ TEST(ReadBlock, SizeErrors)
     EXPECT_EQ(std::vector<int>(intact, intact + 4), std::vector<int>(4, 7));
     EXPECT_TRUE(read.readIntact(label("three"), intact, 3));
     EXPECT_EQ(std::vector<int>(intact, intact + 4), (std::vector<int>{1, 2, 3, 7}));
+}
+
+// A size error's line gives first what the reader asked the field for, then
+// what the file holds in it.
+TEST(ReadBlock, SizeErrorsNameTheAskedSizeThenTheStoredOne)
+{
+    corvane_test::ReadBack back(sizedFieldsBlock());
+    ReadBlock read(label("Blk"), back.serializer);
+
+    const struct
+    {
+        const char* field;
+        bool (*readAs)(ReadBlock&, const char*);
+        const char* said;
+    } cases[] = {
+        {"rotY", [](ReadBlock& r, const char* f) { float v = 0; return r.read(label(f), &v, 1); },
+         "expected 4 bytes, read 2"},
+        {"rotY", [](ReadBlock& r, const char* f) { int v[2] = {}; return r.read(label(f), v, 2); },
+         "expected 8 bytes, read 2"},
+        {"three", [](ReadBlock& r, const char* f) { unsigned char v = 0; return r.read(label(f), &v, 1); },
+         "expected 1 bytes, read 12"},
+        {"three", [](ReadBlock& r, const char* f) { double v = 0; return r.readIntact(label(f), &v, 1); },
+         "expected 8 bytes, read 12"},
+        {"three", [](ReadBlock& r, const char* f) { float v[4] = {}; return r.readFinite(label(f), v, 4); },
+         "expected 16 bytes, read 12"},
+        {"words", [](ReadBlock& r, const char* f) { std::string v; return r.read(label(f), &v, 1); },
+         "expected 6 bytes, read 18"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        corvane_test::LogRecorder log;
+        EXPECT_FALSE(c.readAs(read, c.field));
+        EXPECT_TRUE(log.contains("ReadBlock read size error, field '" + std::string(c.field) + "' " + c.said +
+                                 ". Check that this is a valid file, and that types are not mis-matched."));
+    }
 }
 
 TEST(ReadBlock, HandMadeBlocksWithBadFields)

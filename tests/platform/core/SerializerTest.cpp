@@ -157,6 +157,58 @@ TEST(Serializer, BlocksAfterARunOfEmptyHeadersAreFoundAndRead)
     }
 }
 
+namespace {
+
+// The labels a hook was told of, in order.
+void tellPassedLabel(Serializer::FieldLabel label, void* user)
+{
+    char text[9];
+    Serializer::labelText(label, text);
+    static_cast<std::vector<std::string>*>(user)->push_back(text);
+}
+
+} // namespace
+
+// Each block a search passes over is told to the hook, and so is each block
+// left when the rest is passed; empty blocks of zeros and the blocks found
+// are not, nor anything once the hook is taken away.
+TEST(Serializer, ThePassHookIsToldOfEveryBlockPassedOver)
+{
+    const std::string blocks = threeBlocks();
+    const std::string zeros(5 * 16, '\0');
+    using Labels = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<Serializer::FieldLabel> searches;
+        bool passRest;
+        Labels told;
+    } cases[] = {
+        {"the next block", blocks, {kA, kB, kC}, false, {}},
+        {"one passed over", blocks, {kB}, false, {"A"}},
+        {"the rest", blocks, {kA}, true, {"B", "C"}},
+        {"a search that fails", blocks, {Serializer::makeLabel("D")}, false, {"A", "B", "C"}},
+        {"zeros between", blocks.substr(0, 72) + zeros + blocks.substr(72), {kC}, false, {"A", "B"}},
+        {"the rest after zeros", zeros + blocks, {}, true, {"A", "B", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        corvane_test::ReadBack back(c.bytes);
+        Labels told;
+        back.serializer.setPassHook(tellPassedLabel, &told);
+        for (const Serializer::FieldLabel label : c.searches)
+            const ReadBlock block(label, back.serializer);
+        if (c.passRest)
+            back.serializer.passRest();
+        EXPECT_EQ(told, c.told);
+        EXPECT_TRUE(!c.passRest || back.stream.reachedEnd());
+        back.serializer.setPassHook(nullptr, nullptr);
+        corvane_test::ReadBack again(c.bytes);
+        again.serializer.passRest();
+        EXPECT_EQ(told, c.told) << "a serializer without the hook";
+    }
+}
+
 TEST(Serializer, AFileOfZerosIsSearchedInFewLargeReadsWithoutMoving)
 {
     const corvane_test::TempFolder folder;

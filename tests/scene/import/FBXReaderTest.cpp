@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "corvane/platform/core/FileStream.h"
+#include "corvane/scene/import/ImportLibraryLog.h"
 #include "scene/MeshFixtures.h"
 #include "support/CrashingModels.h"
 #include "support/FakePrograms.h"
@@ -560,6 +561,34 @@ TEST_F(FBXReaderTest, UnreadableFilesLogTheirLineAndGiveNothing)
         EXPECT_TRUE(readPath(c.path, 0, false).empty()) << c.path;
         ASSERT_FALSE(log.lines().empty()) << c.path;
         EXPECT_EQ(log.lines().back().rfind(c.line, 0), 0u) << log.lines().back();
+    }
+}
+
+// The library's refusal may quote the file's text, a whole array of it:
+// the line keeps to the room of the library's words, cut with the mark.
+TEST_F(FBXReaderTest, ARefusalQuotingTheFileKeepsToTheRoomOfALine)
+{
+    const std::string prefix = "cannot import dae scene (";
+    const struct {
+        const char* what;
+        size_t values;
+        bool cut;
+    } cases[] = {{"a short array", 8, false}, {"an array of 15 KiB", 1800, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string values = "?876099";
+        for (size_t i = 1; i < c.values; ++i)
+            values += " 0.410269";
+        const std::string path = mFolder.file(std::to_string(c.values) + ".dae");
+        std::ofstream(path) << corvane_test::colladaTriangle({}, values, std::to_string(c.values));
+        LogRecorder log;
+        EXPECT_TRUE(readPath(path, 0, false).empty());
+        ASSERT_FALSE(log.lines().empty());
+        const std::string& line = log.lines().back();
+        EXPECT_EQ(line.rfind(prefix + "Cannot parse string \"?876099 0.410269", 0), 0u) << line;
+        EXPECT_LE(line.size(), prefix.size() + ImportLibraryLog::sMaxLineBytes + 1);
+        const std::string end = std::string(c.cut ? ImportLibraryLog::sCutMark : "") + ")";
+        EXPECT_EQ(line.substr(line.size() - end.size()), end) << line.substr(line.size() - 20);
     }
 }
 

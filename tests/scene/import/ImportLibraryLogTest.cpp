@@ -205,6 +205,47 @@ TEST(ImportLibraryLog, AFloodOfWordsKeepsItsBounds)
     EXPECT_EQ(rest, "20000 more of the import library's words left out\n") << "two lines left no room";
 }
 
+// A message of the library's shown as a line of ours (its refusal may quote
+// a file's text at any length) keeps to the room of all its words, cut on a
+// character's start and ending in the mark, in plain words and without
+// controls, whatever its length.
+TEST(ImportLibraryLog, ALongMessageIsCutToTheRoomWithAMark)
+{
+    const size_t room = ImportLibraryLog::sMaxLineBytes;
+    const std::string mark(ImportLibraryLog::sCutMark);
+    const std::string numbers = [] {
+        std::string said = "Cannot parse string \"?876099";
+        while (said.size() < 15617)
+            said += " 0.410269";
+        return said;
+    }();
+    // Its characters start at odd bytes: the room's last byte before the mark
+    // is the middle of one.
+    std::string accents = "a";
+    while (accents.size() < 3 * room)
+        accents += "\xc3\xa9";
+    const struct
+    {
+        const char* what;
+        std::string said;
+        std::string shown;
+    } cases[] = {
+        {"a short one", "Cannot parse string \"?8\"", "Cannot parse string \"?8\""},
+        {"one that fits exactly", std::string(room, 'x'), std::string(room, 'x')},
+        {"one byte too long", std::string(room + 1, 'x'), std::string(room - mark.size(), 'x') + mark},
+        {"a float array", numbers, numbers.substr(0, room - mark.size()) + mark},
+        {"two-byte characters", accents, accents.substr(0, room - mark.size() - 1) + mark},
+        {"controls", "a\nb\tc", "a b c"},
+        {"a name from code", "std::bad_alloc", "not enough memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = ImportLibraryLog::line(c.said);
+        EXPECT_LE(shown.size(), room);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 // The log is the library's only while it lives: after it the library's
 // messages go nowhere, and a new log starts empty.
 TEST(ImportLibraryLog, IsTheLibrarysLoggerOnlyWhileItLives)

@@ -336,7 +336,9 @@ TEST(OBJReader, WordsForValuesThatAreNotFiniteAreReadAsThoseValues)
 
 // Any other text where a number stands would give the numbers after it the
 // wrong places: the file is damaged there, and the read fails naming the
-// line. What follows the numbers a line needs is not read.
+// line. So would text run on from a number or a face's corner. The words
+// after those a line needs (the colours some exporters write after a
+// position, a comment) are not read.
 TEST(OBJReader, OtherTextWhereANumberStandsDamagesItsLine)
 {
     const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
@@ -357,6 +359,29 @@ TEST(OBJReader, OtherTextWhereANumberStandsDamagesItsLine)
         {"a Windows form that names nothing", "vt 1.#XYZ 0\n", 1},
         {"after CR LF lines and a comment", "# made by hand\r\n" + std::string("v 0 0 0\r\n") + "\r\nv 0 0 #\r\n", 4},
         {"on the last line, without its end", three + "vn 0 1 ?", 4},
+        // A number is the whole text between blanks: text run on from one
+        // would read as another number, or as its start.
+        {"two points", three + "v 1.5.3 2 3\nf 1 2 3\n", 4},
+        {"a minus inside", three + "v 1-2 3\n", 4},
+        {"a fraction in the exponent", three + "v 1e1.5 1 0\n", 4},
+        {"two points in a row", three + "v 1..5 1 0\n", 4},
+        {"a hexadecimal float last", three + "v 0 0 0x1p3\n", 4},
+        {"a hexadecimal float first", three + "v 0x1p3 0 0\n", 4},
+        {"a decimal comma last", three + "v 1 2 3,5\n", 4},
+        {"letters after the last number", three + "v 1 1 0abc\n", 4},
+        {"a character beyond ASCII", three + "v 0 0 -0\xc3\xa1" "5\n", 4},
+        {"a letter between figures", three + "v 0 0 -9.988x87\n", 4},
+        {"a texture coordinate", three + "vt 0.5 0.25x\n", 4},
+        {"a normal", three + "vn 0 0 1/2\n", 4},
+        {"a word for no value with a comma", three + "vn 0 1 nan,\n", 4},
+        {"a Windows form with a letter after its figures", three + "vt 1.#INF00x 0\n", 4},
+        {"a sign run on", three + "vt -x 0\n", 4},
+        // A face's corner is a word too.
+        {"a corner's position", three + "f 1 2 3x\n", 4},
+        {"a corner's texture coordinate", three + "vt 0 0\nf 1/1 2/1x 3/1\n", 5},
+        {"a corner's normal", three + "vn 0 0 1\nf 1//1 2//1.5 3//1\n", 5},
+        {"a corner run into the next", three + "f 1 2 3-1\n", 4},
+        {"a corner with a fraction", three + "f 1.5 2 3\n", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,9 +397,12 @@ TEST(OBJReader, OtherTextWhereANumberStandsDamagesItsLine)
                                                         " is damaged: text stands where a number should"});
     }
     const std::vector<NamedMesh> after = readOBJ("v 0 0 0 1 more\nv 1 0 0 w\nv 0 1 0\t# comment\n"
-                                                 "vt 0.5 0.5 nan words\nvn 0 0 1 inf\nf 1/1/1 2/1/1 3/1/1\n");
+                                                 "v 1 1 0 0.5 0.25 1\nvt 0.5 0.5 nan words\nvn 0 0 1 inf\n"
+                                                 "f 1/1/1 2/1/1 3/1/1 # 4x\nf 2/1/1 4/1/1 3/1/1\t\r\n");
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(channelOf(after[0].mesh, Mesh::ATTRIB_POSITION), (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(channelOf(after[0].mesh, Mesh::ATTRIB_POSITION),
+              (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(after[0].mesh->mIndexCount, 6u);
 }
 
 // Ten thousand differently named groups once cost megabytes each.

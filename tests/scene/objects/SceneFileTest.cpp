@@ -543,5 +543,62 @@ TEST_F(SceneFileTest, WhatAReadLeavesOutIsNamedWhileTheRestReads)
     FileSystem::setProjectDirectory(project.c_str());
 }
 
+// A block the program does not know, wherever a later version or a damaged
+// file puts it, is a part left out: the document written from the read
+// lacks it. What is left of a record already named (an object of unknown
+// kind, a mesh that did not read) is not named again.
+TEST_F(SceneFileTest, ABlockOfUnknownLabelIsAPartLeftOut)
+{
+    const corvane_test::TempFolder folder;
+    const std::string project = FileSystem::getProjectDirectory();
+    corvane_test::addLosableParts(*mScene, folder.path());
+    const std::string whole = writeScene(*mScene);
+    const std::string bogus = "a block of unknown label \"Bogus\"";
+    const std::string lostMesh =
+        corvane_test::damaged(whole, std::string("\x02\0\0\0", 4), std::string("\x09\0\0\0", 4), "IndDat");
+    const std::string unknownKind = corvane_test::damaged(whole, "OHSM", "OHSX");
+    const struct {
+        const char* where;
+        std::string bytes;
+        Labels named;
+    } rows[] = {
+        {"before the object list", corvane_test::withBlockBefore(whole, "SObjList", 0, "Bogus"), {bogus}},
+        {"first of all", corvane_test::withBlockBefore(whole, "SHeader", 0, "Bogus"), {bogus}},
+        {"between materials", corvane_test::withBlockBefore(whole, "SMat", 1, "Bogus"), {bogus}},
+        {"inside a record", corvane_test::withBlockBefore(whole, "SObject", 2, "Bogus"), {bogus}},
+        {"before a record's children", corvane_test::withBlockBefore(whole, "SChilds", 3, "Bogus"), {bogus}},
+        {"between records", corvane_test::withBlockBefore(whole, "SObjHdr", 4, "Bogus"), {bogus}},
+        {"after the last record", corvane_test::withBlockBefore(whole, "", 0, "Bogus"), {bogus}},
+        {"a label of controls", corvane_test::withBlockBefore(whole, "SObjList", 0, "\x01\x1b[2J"),
+         {"a block of unknown label \"??[2J\""}},
+        {"a known label out of its place", corvane_test::withBlockBefore(whole, "SObjList", 0, "SObject"),
+         {"a block of unknown label \"SObject\""}},
+        {"in a mesh that did not read", corvane_test::withBlockBefore(lostMesh, "SChilds", 3, "Bogus"),
+         {"the mesh of \"Duck\""}},
+        {"in an object of unknown kind", corvane_test::withBlockBefore(unknownKind, "SChilds", 3, "Bogus"),
+         {"an object of unknown type \"XSHO\""}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        LogRecorder log;
+        ASSERT_TRUE(readScene(*mScene, row.bytes));
+        EXPECT_EQ(mScene->getPartsLeftOut().named(), row.named);
+        EXPECT_EQ(mScene->getPartsLeftOut().count(), row.named.size());
+        EXPECT_TRUE(log.contains("scene file read in part: 1 part left out"));
+        EXPECT_TRUE(mScene->findObjectByName("Lamp")) << "the rest reads";
+        // Written again, the scene has lost the block for good.
+        ASSERT_TRUE(readScene(*mScene, writeScene(*mScene)));
+        EXPECT_TRUE(mScene->getPartsLeftOut().empty());
+    }
+    // Eight of them: the first few named, every one counted.
+    std::string eight = whole;
+    for (int i = 0; i < 8; ++i)
+        eight = corvane_test::withBlockBefore(eight, "SObjHdr", size_t(i % 4), "Bogus" + std::to_string(i));
+    ASSERT_TRUE(readScene(*mScene, eight));
+    EXPECT_EQ(mScene->getPartsLeftOut().count(), 8u);
+    EXPECT_EQ(mScene->getPartsLeftOut().named().size(), PartsLeftOut::sNamedLimit);
+    FileSystem::setProjectDirectory(project.c_str());
+}
+
 } // namespace
 } // namespace vesk

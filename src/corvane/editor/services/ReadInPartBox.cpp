@@ -16,25 +16,11 @@ const char* const sQuestionAfter =
     "\": saving over that file loses what could not be read. Do you wish to keep the file and save the scene "
     "under another name? No replaces the file.";
 
-// "2 parts of it could not be read and are left out:", then a line each.
-std::string describe(const PartsLeftOut& parts)
-{
-    const uint32_t count = parts.count();
-    std::string text = std::to_string(count) + (count == 1 ? " part of it could not be read and is left out:"
-                                                           : " parts of it could not be read and are left out:");
-    for (const std::string& named : parts.named())
-        text += "\n" + named;
-    const uint32_t unnamed = count - uint32_t(parts.named().size());
-    if (unnamed > 0)
-        text += "\nand " + std::to_string(unnamed) + " more";
-    return text;
-}
-
 } // namespace
 
 void ReadInPartBox::show(const std::string& path, const PartsLeftOut& parts)
 {
-    FileFailureBox::show(sReadInPart, path, describe(parts));
+    FileFailureBox::show(sReadInPart, path, parts.describe());
 }
 
 ReadInPartBox::Choice ReadInPartBox::askBeforeReplacing(const std::string& path)

@@ -145,13 +145,15 @@ bool ReadBlock::readFinite(FieldLabel label, float* destination, uint32_t count,
     return false;
 }
 
+// "expected" is what the reader asked the field for, "read" what the file
+// holds in it.
 void ReadBlock::readSizeError(uint32_t requestedSize, const Serializer::FieldHeader* field) const
 {
     char text[9];
     Serializer::labelText(field->label, text);
     Log::error("ReadBlock read size error, field '%s' expected %u bytes, read %u. Check that this is a valid file, "
                "and that types are not mis-matched.",
-               text, field->size, requestedSize);
+               text, requestedSize, field->size);
 }
 
 } // namespace vesk

@@ -70,6 +70,17 @@ int64_t Serializer::pastEmptyHeaders(const Window& window, int64_t position, int
 
 bool Serializer::findBlock(FieldLabel label, BlockHeader& out)
 {
+    return search(&label, out);
+}
+
+void Serializer::passRest()
+{
+    BlockHeader none;
+    search(nullptr, none);
+}
+
+bool Serializer::search(const FieldLabel* label, BlockHeader& out)
+{
     // A stream that refused a seek may still stand inside a block: reading
     // on from there would take its data for headers.
     if (mSearchEnd >= 0 && mStream.getPosition() == mSearchEnd)
@@ -90,7 +101,7 @@ bool Serializer::findBlock(FieldLabel label, BlockHeader& out)
             moveStream(next, streamAt);
             return endSearch();
         }
-        if (header.label == label) {
+        if (label && header.label == *label) {
             if (!moveStream(next, streamAt))
                 return endSearch();
             out = header;
@@ -100,10 +111,12 @@ bool Serializer::findBlock(FieldLabel label, BlockHeader& out)
             moveStream(next, streamAt);
             return endSearch();
         }
+        if (mPassHook && header.label != 0)
+            mPassHook(header.label, mPassHookUser);
         position = next + extent;
         // A file of zeros is one run of empty blocks, none of them the one
         // wanted: passed in one go rather than parsed one by one.
-        if (label != 0)
+        if (!label || *label != 0)
             position = pastEmptyHeaders(window, position, length);
     }
     return moveStream(position, streamAt) ? false : endSearch();

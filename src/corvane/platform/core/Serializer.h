@@ -66,6 +66,18 @@ public:
     // zeros is nothing else) costs about what reading the bytes once costs,
     // not a stream call per header.
     bool findBlock(FieldLabel label, BlockHeader& out);
+    // Passes over every block left, as a search for none would.
+    void passRest();
+
+    // Told of each block a search passes over, by its label (an empty block
+    // of zeros is not told): a reader learns of blocks it does not know.
+    using PassHook = void (*)(FieldLabel label, void* user);
+    // Null tells no one.
+    void setPassHook(PassHook hook, void* user)
+    {
+        mPassHook = hook;
+        mPassHookUser = user;
+    }
 
     // Bytes from the position to the end of the stream, 0 when past it.
     static int64_t bytesLeft(const Stream& stream);
@@ -80,6 +92,8 @@ private:
         int64_t nextRead = sizeof(BlockHeader);
     };
 
+    // findBlock for the label, or for none when it is null.
+    bool search(const FieldLabel* label, BlockHeader& out);
     // Makes the window hold the header at position; false when the stream
     // refuses to move there or has less than a header left.
     bool windowHeader(Window& window, int64_t position, int64_t& streamAt, BlockHeader& header);
@@ -95,6 +109,8 @@ private:
     // Where a search gave up; -1 while none has.
     int64_t mSearchEnd = -1;
     std::vector<unsigned char> mReadAhead;
+    PassHook mPassHook = nullptr;
+    void* mPassHookUser = nullptr;
 };
 
 static_assert(sizeof(Serializer::BlockHeader) == 16 && sizeof(Serializer::FieldHeader) == 16,

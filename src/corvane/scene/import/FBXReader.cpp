@@ -424,7 +424,7 @@ bool FBXReader::read(Stream& stream, const char* path, int tangentMethod, std::v
         importer.SetIOHandler(new FBXIOSystem(stream, path));
         const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
         if (!scene) {
-            const std::string reason(ImportLibraryLog::plainWords(importer.GetErrorString()));
+            const std::string reason = ImportLibraryLog::line(importer.GetErrorString());
             Log::error("cannot import %s scene (%s)", format.name, reason.c_str());
             return false;
         }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "corvane/platform/core/Utf8.h"
+
 namespace vesk {
 
 // The library's logger interface, passing on its warnings and errors by
@@ -90,45 +92,75 @@ ImportLibraryLog::~ImportLibraryLog()
     Assimp::DefaultLogger::kill();
 }
 
+std::string_view ImportLibraryLog::held(std::string_view message, bool& cut)
+{
+    std::string_view text = plainWords(message);
+    cut = text.size() > sMaxLineBytes;
+    if (!cut)
+        return text;
+    size_t end = sMaxLineBytes - sCutMark.size();
+    while (end > 0 && Utf8::continues(text[end]))
+        --end;
+    return text.substr(0, end);
+}
+
+std::string ImportLibraryLog::line(std::string_view message)
+{
+    bool cut = false;
+    std::string text(held(message, cut));
+    for (char& c : text)
+        c = shown(c);
+    return cut ? text + std::string(sCutMark) : text;
+}
+
 void ImportLibraryLog::keep(const char* message)
 {
-    size_t said = message ? strnlen(message, sMaxBytes) : 0;
+    // One byte past a line's room tells a message that must be cut.
+    size_t said = message ? strnlen(message, sMaxLineBytes + 1) : 0;
     // The library may end a message with its own line break.
-    while (said > 0 && static_cast<unsigned char>(message[said - 1]) <= ' ')
+    const bool whole = said <= sMaxLineBytes || message[said] == '\0';
+    while (whole && said > 0 && static_cast<unsigned char>(message[said - 1]) <= ' ')
         --said;
     if (said == 0)
         return;
-    const std::string_view text = plainWords(std::string_view(message, said));
-    const size_t length = text.size();
+    bool cut = false;
+    const std::string_view text = held(std::string_view(message, said), cut);
     for (size_t i = 0; i < mLineCount; ++i) {
-        const Match found = match(mLines[i], text);
+        const Match found = match(mLines[i], text, cut);
         if (found == MATCH_NONE)
             continue;
         ++mLines[i].times;
         mLines[i].numbersDiffer = mLines[i].numbersDiffer || found == MATCH_NUMBERS;
         return;
     }
+    const size_t length = text.size() + (cut ? sCutMark.size() : 0);
     if (mLineCount == sMaxLines || length >= sMaxBytes - mBytes) {
         ++mLeftOut;
         return;
     }
-    mLines[mLineCount++] = Line{mBytes, length, 1, false};
-    for (size_t i = 0; i < length; ++i)
-        mText[mBytes++] = shown(text[i]);
+    mLines[mLineCount++] = Line{mBytes, length, 1, false, cut};
+    for (const char c : text)
+        mText[mBytes++] = shown(c);
+    if (cut)
+        for (const char c : sCutMark)
+            mText[mBytes++] = c;
     mText[mBytes++] = '\n';
 }
 
 // Runs of digits are compared as numbers that may differ; every other byte
-// must be the same.
-ImportLibraryLog::Match ImportLibraryLog::match(const Line& line, std::string_view text) const
+// must be the same, and a cut line matches only a text cut as well.
+ImportLibraryLog::Match ImportLibraryLog::match(const Line& line, std::string_view text, bool cut) const
 {
+    if (line.cut != cut)
+        return MATCH_NONE;
     const char* kept = mText + line.start;
+    const size_t keptLength = line.length - (cut ? sCutMark.size() : 0);
     const size_t length = text.size();
     size_t i = 0, j = 0;
     bool numbersDiffer = false;
-    while (i < line.length && j < length) {
+    while (i < keptLength && j < length) {
         if (isDigit(kept[i]) && isDigit(text[j])) {
-            const size_t keptEnd = digitsEnd(kept, i, line.length), textEnd = digitsEnd(text.data(), j, length);
+            const size_t keptEnd = digitsEnd(kept, i, keptLength), textEnd = digitsEnd(text.data(), j, length);
             numbersDiffer = numbersDiffer || text.substr(j, textEnd - j) != std::string_view(kept + i, keptEnd - i);
             i = keptEnd;
             j = textEnd;
@@ -136,7 +168,7 @@ ImportLibraryLog::Match ImportLibraryLog::match(const Line& line, std::string_vi
             return MATCH_NONE;
         }
     }
-    if (i != line.length || j != length)
+    if (i != keptLength || j != length)
         return MATCH_NONE;
     return numbersDiffer ? MATCH_NUMBERS : MATCH_SAME;
 }

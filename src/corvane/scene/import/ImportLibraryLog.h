@@ -21,12 +21,17 @@ namespace vesk {
 // numbers, is kept once and counted. A hostile file can make the library
 // say a great deal: at most sMaxLines different lines of sMaxBytes bytes in
 // all are kept, in place, so that keeping them allocates nothing while the
-// library may be running out of memory; what is said beyond is counted.
+// library may be running out of memory; what is said beyond is counted. A
+// line longer than the whole room (its refusal may quote a file's text at
+// any length) is cut to fit it, ending in sCutMark.
 class ImportLibraryLog
 {
 public:
     static constexpr size_t sMaxLines = 16;
     static constexpr size_t sMaxBytes = 2048;
+    // A line with its newline fits the room.
+    static constexpr size_t sMaxLineBytes = sMaxBytes - 1;
+    static constexpr std::string_view sCutMark = "...";
 
     ImportLibraryLog();
     ~ImportLibraryLog();
@@ -41,17 +46,22 @@ public:
     // A message of the library's in plain words: the message itself unless
     // it means nothing to a user.
     static std::string_view plainWords(std::string_view message);
+    // A message of the library's as a line of ours shows it (a refusal):
+    // in plain words, controls as blanks, at most sMaxLineBytes bytes.
+    static std::string line(std::string_view message);
 
 private:
     class Listener;
 
-    // A kept line: where its text lies, and how often it was said.
+    // A kept line: where its text lies (its cut mark among it), and how
+    // often it was said.
     struct Line
     {
         size_t start;
         size_t length;
         uint64_t times;
         bool numbersDiffer;
+        bool cut;
     };
     enum Match
     {
@@ -61,8 +71,12 @@ private:
     };
 
     void keep(const char* message);
+    // The plain words of a message, cut on a character's start so that they
+    // and sCutMark fit sMaxLineBytes when they do not fit alone (cut then
+    // tells so).
+    static std::string_view held(std::string_view message, bool& cut);
     // Whether the text, as it would be kept, is the line's.
-    Match match(const Line& line, std::string_view text) const;
+    Match match(const Line& line, std::string_view text, bool cut) const;
 
     char mText[sMaxBytes];
     Line mLines[sMaxLines];

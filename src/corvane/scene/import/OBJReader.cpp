@@ -189,6 +189,9 @@ const double sPowersOfTen[sMaxFractionDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 // Whether c would carry on a word or a number's figures.
 bool isWordCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+// Whether a word (a number, an index) ends at c: the text between blanks is
+// one number or none, so that "1.5.3" or "1-2" is never read as its start.
+bool endsWord(char c) { return !c || isBlank(c); }
 
 // The words exporters write for values that are not finite, in lower case,
 // each with its value (before the sign): C's "inf", "infinity" and "nan",
@@ -224,7 +227,7 @@ const NonFiniteWord* spelled(const char*& p, const NonFiniteWord (&words)[N])
 // A word for a value that is not finite at p (after its sign), with what
 // may follow it as printed: the parenthesised detail of a NaN ("nan(ind)")
 // and the figures after a Windows form ("1.#INF00"). False when the text
-// is no such word or runs on into other letters or figures.
+// is no such word or runs on into any other text.
 bool nonFinite(const char*& p, bool negative, float& value)
 {
     const bool windows = windowsForm(p);
@@ -244,15 +247,16 @@ bool nonFinite(const char*& p, bool negative, float& value)
             return false;
     }
     value = negative ? -row->value : row->value;
-    return !isWordCharacter(*p);
+    return endsWord(*p);
 }
 
 // The number that stands at p after blanks, leaving p after it: a '+' or
 // '-', digits with an optional '.' and fraction digits and an optional 'e'
 // or 'E' exponent, or a word for a value that is not finite (nonFinite). A
 // number missing at the end of the line is 0; a sign alone is 0 too. False
-// when other text stands there: reading on would give the numbers after it
-// the wrong places. Long digit strings saturate instead of overflowing.
+// when other text stands there, or runs on from the number before a blank:
+// reading on would give the numbers after it the wrong places. Long digit
+// strings saturate instead of overflowing.
 bool number(const char*& p, float& value)
 {
     while (isBlank(*p))
@@ -264,7 +268,7 @@ bool number(const char*& p, float& value)
         return nonFinite(p, negative, value);
     if (!isDigit(*p) && *p != '.') {
         value = negative ? -0.0f : 0.0f;
-        return !*p || isBlank(*p);
+        return endsWord(*p);
     }
     double integer = 0.0;
     for (; isDigit(*p); ++p)
@@ -291,10 +295,10 @@ bool number(const char*& p, float& value)
     if (exponent != 0 && result != 0.0 && std::isfinite(result))
         result *= std::pow(10.0, exponent);
     value = static_cast<float>(result);
-    return true;
+    return endsWord(*p);
 }
 
-// The first `count` numbers from p on (what follows them is not read).
+// The first `count` numbers from p on (the words after them are not read).
 bool numbers(const char* p, float* values, unsigned count)
 {
     for (unsigned i = 0; i < count; ++i)
@@ -362,7 +366,7 @@ private:
     bool line(char* text);
     void colours(const char* p);
     bool vertex(const char* text);
-    void face(const char* p);
+    bool face(const char* p);
     void switchGroup(char* text);
     bool corner(const char*& p, ObjIndex& key);
     uint32_t vertexNumber(const ObjIndex& key);
@@ -459,8 +463,7 @@ bool OBJReader::Parser::line(char* text)
     case 'v':
         return vertex(text);
     case 'f':
-        face(text + 1);
-        break;
+        return face(text + 1);
     case 'g':
     case 'o':
         switchGroup(text);
@@ -534,15 +537,14 @@ bool OBJReader::Parser::corner(const char*& p, ObjIndex& key)
     }
     key.texCoord = std::max(key.texCoord, sAbsent);
     key.normal = std::max(key.normal, sAbsent);
-    while (*p == ' ' || *p == '\t' || *p == '\r')
-        ++p;
     return key.position != sInvalid;
 }
 
 // Corners until the first text that is no index; a face with a corner
 // whose position cannot exist, or with fewer than three corners, adds
-// nothing.
-void OBJReader::Parser::face(const char* p)
+// nothing. False when a corner runs on into other text ("3x", "1/2.5"):
+// the line is damaged.
+bool OBJReader::Parser::face(const char* p)
 {
     while (*p && !isDigit(*p) && *p != '-')
         ++p;
@@ -551,10 +553,14 @@ void OBJReader::Parser::face(const char* p)
     while (isDigit(*p) || *p == '-') {
         ObjIndex key;
         valid = corner(p, key) && valid;
+        if (!endsWord(*p))
+            return false;
+        while (isBlank(*p))
+            ++p;
         mCorners.push_back(key);
     }
     if (!valid || mCorners.size() < 3 || mCorners.size() > sMaxVertices - mCurrent->keys.size())
-        return;
+        return true;
     mCornerVertices.clear();
     for (const ObjIndex& key : mCorners)
         mCornerVertices.push_back(vertexNumber(key));
@@ -567,6 +573,7 @@ void OBJReader::Parser::face(const char* p)
     for (size_t k = 1; k < mCornerVertices.size(); ++k)
         edge(v[k - 1], v[k]);
     edge(v[mCornerVertices.size() - 1], v[0]);
+    return true;
 }
 
 // The position's first use when it is this vertex, else the group's table;

@@ -27,10 +27,12 @@ public:
     // 3, any other value method 0). A number may be written as a word for a
     // value that is not finite ("nan", "-inf", "1.#IND"), which stays one
     // for the importer to settle; any other text where a number stands
-    // damages its line. False with a log line at the first damaged line
-    // (REASON_DAMAGED_LINE, naming it) or when memory runs out
-    // (REASON_MEMORY): refusal, when given, then says which, and out is
-    // empty.
+    // damages its line, and so does text run on from a number or a face's
+    // corner ("1.5.3", "1-2", "3x"): each is the whole text between blanks.
+    // The words after those a line needs are not read. False with a log
+    // line at the first damaged line (REASON_DAMAGED_LINE, naming it) or
+    // when memory runs out (REASON_MEMORY): refusal, when given, then says
+    // which, and out is empty.
     static bool read(Stream& stream, int tangentMethod, std::vector<NamedMesh>& out,
                      ImportFailure* refusal = nullptr);
     // The same meshes with their normals but without a tangent frame (for

@@ -36,4 +36,24 @@ void PartsLeftOut::note(const char* words, const std::string& name)
     note((std::string(words) + " \"" + shown(name) + "\"").c_str());
 }
 
+void PartsLeftOut::add(const PartsLeftOut& more)
+{
+    mCount += more.mCount;
+    for (const std::string& named : more.mNamed)
+        if (mNamed.size() < sNamedLimit)
+            mNamed.push_back(named);
+}
+
+std::string PartsLeftOut::describe() const
+{
+    std::string text = std::to_string(mCount) + (mCount == 1 ? " part of it could not be read and is left out:"
+                                                             : " parts of it could not be read and are left out:");
+    for (const std::string& named : mNamed)
+        text += "\n" + named;
+    const uint32_t unnamed = mCount - uint32_t(mNamed.size());
+    if (unnamed > 0)
+        text += "\nand " + std::to_string(unnamed) + " more";
+    return text;
+}
+
 } // namespace vesk

@@ -26,10 +26,15 @@ public:
     void note(const char* words);
     // The words, then the name in quotes: ("the mesh of", "Duck").
     void note(const char* words, const std::string& name);
+    // The parts of another read after these.
+    void add(const PartsLeftOut& more);
 
     bool empty() const { return mCount == 0; }
     uint32_t count() const { return mCount; }
     const std::vector<std::string>& named() const { return mNamed; }
+    // "2 parts of it could not be read and are left out:", then a line for
+    // each part named and "and 4 more" for the rest.
+    std::string describe() const;
 
 private:
     uint32_t mCount = 0;

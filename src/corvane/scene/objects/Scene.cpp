@@ -19,6 +19,7 @@
 #include "corvane/scene/objects/LightSceneObject.h"
 #include "corvane/scene/mesh/MeshRenderable.h"
 #include "corvane/scene/objects/MeshSceneObject.h"
+#include "corvane/scene/objects/PassedBlocks.h"
 #include "corvane/scene/objects/SceneContents.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 
@@ -426,7 +427,8 @@ bool Scene::read(Serializer& in, RefusedBuffers::Rule rule, bool* memoryRanOut)
     SmartReference<SceneObject> root;
     ReadResult result = READ_OUT_OF_MEMORY;
     try {
-        result = readFile(in, root);
+        PassedBlocks passed(in);
+        result = readFile(in, passed, root);
     } catch (const std::bad_alloc&) {
         // Whatever was made of the tree is in root: it goes after the
         // records, below.
@@ -457,7 +459,7 @@ bool Scene::read(Serializer& in, RefusedBuffers::Rule rule, bool* memoryRanOut)
     return true;
 }
 
-Scene::ReadResult Scene::readFile(Serializer& in, SmartReference<SceneObject>& root)
+Scene::ReadResult Scene::readFile(Serializer& in, PassedBlocks& passed, SmartReference<SceneObject>& root)
 {
     ReadBlock header(sHeaderBlock, in);
     if (!header.found()) {
@@ -469,7 +471,11 @@ Scene::ReadResult Scene::readFile(Serializer& in, SmartReference<SceneObject>& r
     if (!readMaterials(in))
         return READ_TRUNCATED;
     const ReadResult result =
-        ReadBlock(sObjectListBlock, in).found() ? readRecord(in, nullptr, 0, root) : READ_MISSING;
+        ReadBlock(sObjectListBlock, in).found() ? readRecord(in, passed, nullptr, 0, root) : READ_MISSING;
+    if (result == READ_OBJECT) {
+        in.passRest();
+        passed.settle(mPartsLeftOut);
+    }
     if (result == READ_OBJECT || endsTheRead(result))
         return result;
     Log::error("could not read any objects out of scene file (invalid file?)");
@@ -539,7 +545,9 @@ SmartReference<SceneObject> Scene::readObject(Serializer& in, const SmartReferen
     try {
         // Read apart from the parent, so that a record that fails leaves
         // nothing of itself in the scene's tree.
-        result = readRecord(in, nullptr, depthOf(parent.get()), object);
+        PassedBlocks passed(in);
+        result = readRecord(in, passed, nullptr, depthOf(parent.get()), object);
+        passed.settle(mPartsLeftOut);
         if (result == READ_OBJECT && parent)
             joinParent(*parent, *object);
     } catch (const std::bad_alloc&) {
@@ -569,7 +577,7 @@ void Scene::joinParent(SceneObject& parent, SceneObject& object)
     object.checkChildTransforms();
 }
 
-Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigned depth,
+Scene::ReadResult Scene::readRecord(Serializer& in, PassedBlocks& passed, SceneObject* parent, unsigned depth,
                                     SmartReference<SceneObject>& out)
 {
     out = nullptr;
@@ -580,9 +588,12 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
     ReadBlock header(sObjectHeaderBlock, in);
     if (!header.found())
         return READ_MISSING;
+    passed.settle(mPartsLeftOut);
     uint32_t type = 0;
     if (!header.read(sTypeField, &type, 1)) {
         mPartsLeftOut.note("an object record without its type");
+        // Its blocks are passed over by the next search.
+        passed.excuse();
         return READ_SKIPPED;
     }
     SmartReference<SceneObject> object = allocateObjectByType(type);
@@ -593,13 +604,18 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
                            std::string{char(type >> 24), char(type >> 16), char(type >> 8), char(type)});
         // Its own blocks are passed over by the next search; its children
         // join its parent, so every later record keeps its place.
-        const ReadResult children = readChildren(in, parent, depth + 1);
+        passed.excuse();
+        const ReadResult children = readChildren(in, passed, parent, depth + 1);
         return children == READ_OBJECT ? READ_SKIPPED : children;
     }
     out = object;
     if (parent)
         parent->addChild(object.get());
+    const uint32_t partsBefore = mPartsLeftOut.count();
     object->read(in);
+    // A part the object lost may leave its blocks behind.
+    if (mPartsLeftOut.count() != partsBefore)
+        passed.excuse();
     if (mRefusedBuffers.stopsTheRead()) {
         // The whole read fails: the records go first, so that the tree
         // then goes at once.
@@ -608,7 +624,7 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
     }
     mLastID = std::max(mLastID, object->mUID);
     object->setHidden((object->mFlags & SceneObject::FLAG_HIDDEN) != 0, false);
-    const ReadResult children = readChildren(in, object.get(), depth + 1);
+    const ReadResult children = readChildren(in, passed, object.get(), depth + 1);
     if (children != READ_OBJECT) {
         // Nothing of a refused tree stays behind in the parent.
         if (parent)
@@ -618,7 +634,7 @@ Scene::ReadResult Scene::readRecord(Serializer& in, SceneObject* parent, unsigne
     return READ_OBJECT;
 }
 
-Scene::ReadResult Scene::readChildren(Serializer& in, SceneObject* parent, unsigned depth)
+Scene::ReadResult Scene::readChildren(Serializer& in, PassedBlocks& passed, SceneObject* parent, unsigned depth)
 {
     // Every record ends with its child count, so a record without one, or
     // fewer records than it counts, is a file that ends early: every later
@@ -626,11 +642,12 @@ Scene::ReadResult Scene::readChildren(Serializer& in, SceneObject* parent, unsig
     ReadBlock block(sChildrenBlock, in);
     if (!block.found())
         return truncated(in);
+    passed.settle(mPartsLeftOut);
     uint32_t count = 0;
     block.read(sCountField, &count, 1);
     for (uint32_t i = 0; i < count; ++i) {
         SmartReference<SceneObject> child;
-        const ReadResult result = readRecord(in, parent, depth, child);
+        const ReadResult result = readRecord(in, passed, parent, depth, child);
         if (result == READ_MISSING)
             return truncated(in);
         if (endsTheRead(result))

@@ -20,6 +20,7 @@ namespace vesk {
 class CameraSceneObject;
 class DocumentSceneObject;
 class Light;
+class PassedBlocks;
 class SkyBoxSceneObject;
 struct MeshRenderable;
 struct SceneContents;
@@ -188,17 +189,19 @@ private:
     static bool endsTheRead(ReadResult result);
     bool writeRecord(Serializer& out, const SceneObject* object, unsigned depth) const;
     // Header, materials and tree into root, which holds whatever was made
-    // of the tree even when the read fails.
-    ReadResult readFile(Serializer& in, SmartReference<SceneObject>& root);
+    // of the tree even when the read fails; then the blocks after the tree.
+    ReadResult readFile(Serializer& in, PassedBlocks& passed, SmartReference<SceneObject>& root);
     // The record, whose object out holds from the moment it is made,
     // whatever the result, so that a read that fails lets the tree go only
     // once the records are forgotten: one by one, each would be searched
-    // for in the lists.
-    ReadResult readRecord(Serializer& in, SceneObject* parent, unsigned depth, SmartReference<SceneObject>& out);
+    // for in the lists. The blocks passed over up to its header are settled
+    // as the file's; those up to its child count as the record's own.
+    ReadResult readRecord(Serializer& in, PassedBlocks& passed, SceneObject* parent, unsigned depth,
+                          SmartReference<SceneObject>& out);
     // A subtree read on its own joins the parent with the local transforms
     // it was read with.
     static void joinParent(SceneObject& parent, SceneObject& object);
-    ReadResult readChildren(Serializer& in, SceneObject* parent, unsigned depth);
+    ReadResult readChildren(Serializer& in, PassedBlocks& passed, SceneObject* parent, unsigned depth);
 };
 
 template <typename Function>
