@@ -134,7 +134,8 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     vesk::Log::setConsoleOut(stderr);
     vesk::Log::setSink(keepLine, nullptr);
-    const vesk::CommandLine line(argc, argv, {{"--tangents", vesk::CommandLine::OPTION_WHOLE, sFirstMethod, sLastMethod}});
+    const vesk::CommandLine line(argc, argv,
+                                 {{"--tangents", vesk::CommandLine::OPTION_WHOLE, sFirstMethod, sLastMethod}});
     const std::string usage = vesk::StringFormat::text(
         "usage: modelreader [--tangents N] PATH < model > reply  (N from %d to %d)", sFirstMethod, sLastMethod);
     if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
