@@ -5,10 +5,14 @@
 # ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share), the
 # entry runs the program on the file it is given, and it becomes the default
 # application for scenes (in $XDG_CONFIG_HOME/mimeapps.list, else
-# ~/.config's). It uses only what ./setup.sh installs.
+# ~/.config's), the default the user had before kept aside. It uses only
+# what ./setup.sh installs.
 #
 #   ./desktop.sh [PROGRAM]   registers PROGRAM (build/corvane unless given)
-#   ./desktop.sh --remove    takes the type, icon and entry away again
+#   ./desktop.sh --remove    takes away what registering added: the type,
+#                            icon and entry, and the default, giving back
+#                            the one the user had before (a default the
+#                            user chose since is theirs and stays)
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 
@@ -19,6 +23,12 @@ export XDG_DATA_HOME="$data_home"
 
 entry="$data_home/applications/corvane.desktop"
 type="$data_home/mime/packages/corvane-mime.xml"
+mime="application/x-cvscene"
+# The file xdg-mime keeps the defaults in, and where the user's default for
+# scenes from before registering is kept (its line of that file, empty
+# when there was none) until --remove gives it back.
+mimeapps="${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list"
+earlier="$data_home/Veskarin Corvane/earlier-scene-default"
 # The icons, at their places in the icon theme as data/desktop holds them.
 icons=()
 for icon in "$root"/data/desktop/hicolor/*/apps/corvane.png; do
@@ -31,11 +41,35 @@ refresh() {
   update-desktop-database "$data_home/applications"
 }
 
+# The line of the defaults that names the one for scenes, "" for none.
+default_line() {
+  [[ -f "$mimeapps" ]] || return 0
+  MIME="$mime" awk '
+    /^\[/ { defaults = ($0 == "[Default Applications]") }
+    defaults && index($0, ENVIRON["MIME"] "=") == 1 { print; exit }' "$mimeapps"
+}
+
+# Puts the line given in place of the default for scenes, or takes that
+# default out for "", leaving every other line as it was; the file is
+# replaced whole or not at all.
+put_default_line() {
+  MIME="$mime" LINE="$1" awk '
+    /^\[/ { defaults = ($0 == "[Default Applications]") }
+    defaults && index($0, ENVIRON["MIME"] "=") == 1 { if (ENVIRON["LINE"] != "") print ENVIRON["LINE"]; next }
+    { print }' "$mimeapps" > "$mimeapps.new"
+  mv "$mimeapps.new" "$mimeapps"
+}
+
 if [[ "${1:-}" == "--remove" ]]; then
   rm -f "$entry" "$type"
   for icon in "${icons[@]}"; do
     rm -f "$data_home/icons/$icon"
   done
+  if [[ "$(default_line)" == "$mime=corvane.desktop" ]]; then
+    put_default_line "$(cat "$earlier" 2>/dev/null || true)"
+  fi
+  rm -f "$earlier"
+  rmdir "$(dirname "$earlier")" 2>/dev/null || true
   refresh
   exit 0
 fi
@@ -56,4 +90,9 @@ done
 cmake -DENTRY="$root/data/desktop/corvane.desktop" -DPROGRAM="$program" -DOUTPUT="$entry" \
   -P "$root/cmake/CorvaneDesktopEntry.cmake"
 refresh
-xdg-mime default corvane.desktop application/x-cvscene
+# Registering again keeps the default from before the first time.
+if [[ ! -e "$earlier" && "$(default_line)" != "$mime=corvane.desktop" ]]; then
+  mkdir -p "$(dirname "$earlier")"
+  default_line > "$earlier"
+fi
+xdg-mime default corvane.desktop "$mime"

@@ -1,9 +1,14 @@
 # What `cmake --install` puts where, under the prefix (and DESTDIR, for a
 # package):
-#   bin/                  the program, the model reader it starts from its
-#                         own folder, and the tools a user has use for
+#   bin/                  the program and the tools a user has use for,
+#                         each under a name of the project's own
+#                         (corvane-render for the build's render, ...)
+#   lib/corvane/          the model reader, which only the program and the
+#                         tools run, where a package keeps its private
+#                         programs
 #   share/corvane/        the data, found from bin/ as ../share/corvane, and
-#                         the README that Help opens
+#                         the README that Help opens, with the pictures it
+#                         shows (docs/)
 #   share/applications/   the desktop entry, its Exec naming bin/corvane
 #                         under the prefix (never under DESTDIR)
 #   share/icons/hicolor/  the program's icon
@@ -12,9 +17,14 @@
 # they lie from its own folder. Nothing of the tests, benchmarks, fuzz
 # targets or developer tools is installed.
 set(CORVANE_INSTALLED_TOOLS meshimport render scenedump skymake matview)
-install(TARGETS corvane modelreader ${CORVANE_INSTALLED_TOOLS} RUNTIME DESTINATION bin)
+install(TARGETS corvane RUNTIME DESTINATION bin)
+install(TARGETS modelreader RUNTIME DESTINATION lib/corvane)
+foreach(tool ${CORVANE_INSTALLED_TOOLS})
+  install(PROGRAMS $<TARGET_FILE:${tool}> DESTINATION bin RENAME corvane-${tool})
+endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION share/corvane PATTERN desktop EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/corvane)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION share/corvane)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/desktop/hicolor DESTINATION share/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/corvane-mime.xml DESTINATION share/mime/packages)
 

@@ -268,7 +268,8 @@ int main(int argc, char** argv)
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, {{"--size", vesk::CommandLine::OPTION_WHOLE, 1, sMaxSize}});
     const std::string usage =
-        vesk::StringFormat::text("usage: matview MATERIAL.cvmat OUT.png [--size N]  (N from 1 to %d)", sMaxSize);
+        vesk::StringFormat::text("usage: %s MATERIAL.cvmat OUT.png [--size N]  (N from 1 to %d)",
+                                 line.getProgram().c_str(), sMaxSize);
     if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
         return status;
     Arguments arguments;

@@ -31,10 +31,10 @@ namespace {
 constexpr int sFirstMethod = vesk::TangentGenerator::TANGENT_METHOD_BUILTIN;
 constexpr int sLastMethod = vesk::TangentGenerator::TANGENT_METHOD_3DSMAX;
 
-std::string usage()
+std::string usage(const vesk::CommandLine& line)
 {
-    return vesk::StringFormat::text("usage: meshimport IN OUT.cvscene [--tangents N]  (N from %d to %d)", sFirstMethod,
-                                    sLastMethod);
+    return vesk::StringFormat::text("usage: %s IN OUT.cvscene [--tangents N]  (N from %d to %d)",
+                                    line.getProgram().c_str(), sFirstMethod, sLastMethod);
 }
 
 // 0, or the error number of what failed.
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, {{"--tangents", vesk::CommandLine::OPTION_WHOLE, sFirstMethod, sLastMethod}});
-    if (const int status = line.answer(usage(), 2); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(usage(line), 2); status != vesk::CommandLine::GO_ON)
         return status;
     const int method = int(line.number("--tangents"));
     const std::string& in = line.getOperands()[0];

@@ -88,13 +88,13 @@ struct Arguments
     bool guides = false;
 };
 
-std::string usage()
+std::string usage(const vesk::CommandLine& line)
 {
     return vesk::StringFormat::text(
-        "usage: render SCENE.cvscene OUT.(jpg|png|tga|psd) [--size WxH] [--camera NAME] [--samples N] [--16bit] "
+        "usage: %s SCENE.cvscene OUT.(jpg|png|tga|psd) [--size WxH] [--camera NAME] [--samples N] [--16bit] "
         "[--transparent] [--guides]  (W and H from 1 to %u within the limit for images, N from 1 to %u; --16bit "
         "with .psd)",
-        vesk::ImageLimits::sMaxSide, sMaxSamples);
+        line.getProgram().c_str(), vesk::ImageLimits::sMaxSide, sMaxSamples);
 }
 
 const std::vector<vesk::CommandLine::OptionDesc> sOptions = {
@@ -218,11 +218,11 @@ int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
     const vesk::CommandLine line(argc, argv, sOptions);
-    if (const int status = line.answer(usage()); status != vesk::CommandLine::GO_ON)
+    if (const int status = line.answer(usage(line)); status != vesk::CommandLine::GO_ON)
         return status;
     Arguments arguments;
     if (!parseArguments(line, arguments))
-        return vesk::CommandLine::refuse(usage());
+        return vesk::CommandLine::refuse(usage(line));
     if (!vesk::moveToDataFolder("render") || !vesk::openToolDevice("render"))
         return 1;
     const vesk::ShaderFailures shaderFailures;

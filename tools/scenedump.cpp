@@ -170,7 +170,7 @@ void printMaterials()
 int main(int argc, char** argv)
 {
     const vesk::CommandLine line(argc, argv, {});
-    const std::string usage = "usage: scenedump FILE.cvscene";
+    const std::string usage = "usage: " + line.getProgram() + " FILE.cvscene";
     if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
         return status;
     const std::string& path = line.getOperands()[0];

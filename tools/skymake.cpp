@@ -320,8 +320,9 @@ int main(int argc, char** argv)
 {
     vesk::FileSizeSignal::ignore();
     const std::string names = proceduralNames();
-    const std::string usage = "usage: skymake IN OUT.cvsky | skymake --procedural " + names + " OUT.cvsky";
     const vesk::CommandLine line(argc, argv, {{"--procedural", vesk::CommandLine::OPTION_WORD, 0, 0, names.c_str()}});
+    const std::string& name = line.getProgram();
+    const std::string usage = "usage: " + name + " IN OUT.cvsky | " + name + " --procedural " + names + " OUT.cvsky";
     if (const int status = line.answer(usage); status != vesk::CommandLine::GO_ON)
         return status;
     const std::vector<std::string>& paths = line.getOperands();

@@ -2,10 +2,12 @@
 // (FBX, COLLADA, DXF, 3D Studio) and replies with its meshes, so that the
 // library runs in a process of its own and whatever it does with a file
 // cannot end the program (ModelReaderProcess starts it):
-//   modelreader PATH TANGENT_METHOD < the open model file > the reply
+//   modelreader [--tangents N] PATH < the open model file > the reply
 // The path names the format and no file is opened by it: the library reads
 // standard input only. The reply (ReaderReply) goes to standard output, the
-// log lines to standard error. Exit statuses: ReaderReply::Exit.
+// log lines to standard error. Exit statuses: ReaderReply::Exit, and as
+// every program's, 0 after the usage for --help and 2 for a line that
+// breaks the rule (CommandLine).
 #include <malloc.h>
 #include <unistd.h>
 
@@ -16,10 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/CommandLine.h"
 #include "corvane/platform/core/FileStream.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/core/StringFormat.h"
 #include "corvane/scene/import/FBXReader.h"
 #include "corvane/scene/import/ImportLibraryLog.h"
+#include "corvane/scene/mesh/TangentGenerator.h"
 #include "corvane/scene/objects/ReaderMemory.h"
 #include "corvane/scene/objects/ReaderReply.h"
 #include "corvane/scene/objects/ReaderReplyWriter.h"
@@ -30,6 +35,11 @@ using vesk::ReaderReply;
 using vesk::ReaderReplyWriter;
 
 std::string sLastError;
+
+// The tangent methods a mesh's frame is made by, as the program's import
+// offers them.
+constexpr int sFirstMethod = vesk::TangentGenerator::TANGENT_METHOD_BUILTIN;
+constexpr int sLastMethod = vesk::TangentGenerator::TANGENT_METHOD_3DSMAX;
 
 void keepLine(const char* line, void*)
 {
@@ -124,12 +134,14 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     vesk::Log::setConsoleOut(stderr);
     vesk::Log::setSink(keepLine, nullptr);
-    if (argc != 3) {
-        vesk::Log::error("usage: modelreader PATH TANGENT_METHOD < model > reply");
-        return ReaderReply::EXIT_USAGE;
-    }
-    const char* path = argv[1];
-    const int tangentMethod = std::atoi(argv[2]);
+    const vesk::CommandLine line(argc, argv,
+                                 {{"--tangents", vesk::CommandLine::OPTION_WHOLE, sFirstMethod, sLastMethod}});
+    const std::string usage = vesk::StringFormat::text(
+        "usage: modelreader [--tangents N] PATH < model > reply  (N from %d to %d)", sFirstMethod, sLastMethod);
+    if (const int status = line.answer(usage, 1); status != vesk::CommandLine::GO_ON)
+        return status;
+    const char* path = line.getOperands()[0].c_str();
+    const int tangentMethod = int(line.number("--tangents"));
     vesk::FileStream model;
     if (!model.openDescriptor(dup(STDIN_FILENO), path, vesk::FileStream::OPEN_MODE_READ)) {
         vesk::Log::error("the model reader reads a file on its standard input");

@@ -12,6 +12,7 @@
 #include "corvane/gui/TextRunWatch.h"
 #include "corvane/material/substance/SubstanceRenderBackend.h"
 #include "corvane/platform/core/AppClock.h"
+#include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/FileReplacement.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/core/MemoryWriteStream.h"
@@ -19,6 +20,7 @@
 #include "corvane/platform/resource/ShaderResource.h"
 #include "corvane/platform/services/HTTP.h"
 #include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/PanelFolder.h"
 #include "corvane/platform/services/ProcessExit.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "corvane/render/OculusDevice.h"
@@ -35,8 +37,8 @@ namespace corvane_test {
 
 namespace {
 
-// Every hook a test may install into a seam, and every limit it may lower,
-// as the product has them.
+// Every hook a test may install into a seam, every limit it may lower and
+// every folder a panel may open in, as the product has them.
 void (*const sSeamResets[])() = {
     [] { vesk::ProcessExit::setHandler(nullptr); },
     [] { vesk::WindowSystem::setMessageBoxHandler(nullptr); },
@@ -60,6 +62,8 @@ void (*const sSeamResets[])() = {
     [] { vesk::ImageLimits::setMaxBytes(vesk::ImageLimits::sDefaultMaxBytes); },
     [] { vesk::MeshLimits::setMaxBytes(vesk::MeshLimits::sDefaultMaxBytes); },
     [] { vesk::MemoryWriteStream::setAllocationLimit(-1); },
+    [] { vesk::FilePath::setProjectDirectory(""); },
+    [] { vesk::PanelFolder::forget(); },
 };
 
 // The framework's premature-exit file belongs to this process alone (the

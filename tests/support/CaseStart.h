@@ -21,8 +21,8 @@ class TempFolder;
 //   XDG_DATA_HOME, removed after the case;
 // - the working folder is put back;
 // - SDL's event queue is emptied;
-// - the seams' hooks are taken out and the size limits put back (the table
-//   in CaseStart.cpp);
+// - the seams' hooks are taken out, the size limits put back, and the
+//   folders the panels open in forgotten (the table in CaseStart.cpp);
 // - the render device draws to the display, with its rectangles as created,
 //   no shader, vertex layout or texture, and the default blend state
 //   (GLTestEnvironment::startCase, once a case has made the device).

@@ -74,20 +74,21 @@ int cmakeInstall::sStatus = -1;
 
 } // namespace
 
-// The program, its reader and the user's tools in bin, the data and the
-// README in share/corvane, the desktop's entry, icons and file type where
-// the desktop looks: nothing under DESTDIR but the prefix, and nothing of
-// the tests, benchmarks, fuzz targets or developer tools.
+// The program and the user's tools in bin under names of the project's
+// own, the reader where a package's private programs go, the data, the
+// README and its pictures in share/corvane, the desktop's entry, icons and
+// file type where the desktop looks: nothing under DESTDIR but the prefix,
+// and nothing of the tests, benchmarks, fuzz targets or developer tools.
 TEST_F(cmakeInstall, PutsTheProgramItsToolsDataAndDesktopFilesWhereTheyBelongAndNothingElse)
 {
     std::vector<std::string> expected = {
         "bin/corvane",
-        "bin/matview",
-        "bin/meshimport",
-        "bin/modelreader",
-        "bin/render",
-        "bin/scenedump",
-        "bin/skymake",
+        "bin/corvane-matview",
+        "bin/corvane-meshimport",
+        "bin/corvane-render",
+        "bin/corvane-scenedump",
+        "bin/corvane-skymake",
+        "lib/corvane/modelreader",
         "share/applications/corvane.desktop",
         "share/corvane/README.md",
         "share/icons/hicolor/256x256/apps/corvane.png",
@@ -97,11 +98,13 @@ TEST_F(cmakeInstall, PutsTheProgramItsToolsDataAndDesktopFilesWhereTheyBelongAnd
     for (const std::string& file : filesUnder(sSource + "/data"))
         if (file.compare(0, 8, "desktop/") != 0)
             expected.push_back("share/corvane/data/" + file);
+    for (const std::string& file : filesUnder(sSource + "/docs"))
+        expected.push_back("share/corvane/docs/" + file);
     for (std::string& file : expected)
         file = sPrefix.substr(1) + "/" + file;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(filesUnder(sStage->path()), expected);
-    for (const char* program : {"bin/corvane", "bin/modelreader", "bin/meshimport"}) {
+    for (const char* program : {"bin/corvane", "lib/corvane/modelreader", "bin/corvane-meshimport"}) {
         const std::filesystem::perms permissions = std::filesystem::status(installed(program)).permissions();
         EXPECT_NE(permissions & std::filesystem::perms::owner_exec, std::filesystem::perms::none) << program;
     }
@@ -125,7 +128,8 @@ TEST_F(cmakeInstall, TheDesktopEntryNamesTheProgramUnderThePrefix)
 }
 
 // Started from a folder of the user's with paths relative to it: the
-// installed importer finds the installed model reader and writes the
+// installed importer finds the installed model reader in its private place
+// and writes the
 // scene of a COLLADA model; the installed program finds its data, opens
 // that scene without a box and presents its first frame.
 TEST_F(cmakeInstall, TheInstalledProgramsWorkFromAnotherFolder)
@@ -133,7 +137,7 @@ TEST_F(cmakeInstall, TheInstalledProgramsWorkFromAnotherFolder)
     corvane_test::TempFolder work;
     corvane_test::writeWholeFile(work.file("triangle.dae"), corvane_test::colladaTriangle());
     const corvane_test::WorkingFolder inWork(work.path());
-    ASSERT_EQ(run({"bin/meshimport", "triangle.dae", "triangle.cvscene"}), 0);
+    ASSERT_EQ(run({"bin/corvane-meshimport", "triangle.dae", "triangle.cvscene"}), 0);
     ASSERT_TRUE(corvane_test::pathExists(work.file("triangle.cvscene")));
 
     corvane_test::FakePrograms programs(corvane_test::FakePrograms::PATH_FIRST);
@@ -144,4 +148,36 @@ TEST_F(cmakeInstall, TheInstalledProgramsWorkFromAnotherFolder)
         line = program.readLine();
     EXPECT_EQ(line.compare(0, 16, "first full frame"), 0) << "the program " << program.ending();
     EXPECT_EQ(programs.runs("zenity"), std::vector<std::vector<std::string>>{});
+}
+
+// Every picture the installed README shows lies where its link leads, and
+// the README names each installed program under its installed name.
+TEST_F(cmakeInstall, TheInstalledReadmesPicturesAndProgramsAreThere)
+{
+    const std::string readme = corvane_test::readWholeFile(installed("share/corvane/README.md"));
+    size_t pictures = 0;
+    for (size_t link = readme.find("]("); link != std::string::npos; link = readme.find("](", link + 2)) {
+        const std::string target = readme.substr(link + 2, readme.find(')', link) - link - 2);
+        if (target.find("://") != std::string::npos || target[0] == '#')
+            continue;
+        ++pictures;
+        EXPECT_TRUE(corvane_test::pathExists(installed("share/corvane/" + target))) << target;
+    }
+    EXPECT_GE(pictures, 2u);
+    for (const std::string& program : filesUnder(installed("bin")))
+        EXPECT_NE(readme.find("`" + program + "`"), std::string::npos) << program;
+    EXPECT_NE(readme.find("`lib/corvane/`"), std::string::npos);
+}
+
+// Each installed tool answers to its installed name: the usage it prints
+// for --help names the tool as it was started.
+TEST_F(cmakeInstall, EachInstalledToolNamesItselfByItsInstalledName)
+{
+    for (const std::string& program : filesUnder(installed("bin"))) {
+        ChildProcess child({"/usr/bin/env", corvane_test::sLeakSuppressions, installed("bin/" + program), "--help"});
+        const std::vector<std::string> lines = child.readLines();
+        EXPECT_EQ(child.wait(), 0) << program;
+        ASSERT_FALSE(lines.empty()) << program;
+        EXPECT_EQ(lines[0].compare(0, 8 + program.size(), "usage: " + program + " "), 0) << lines[0];
+    }
 }

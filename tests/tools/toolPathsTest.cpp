@@ -91,6 +91,7 @@ const EmptyPathRun sEmptyPathRuns[] = {
     {"fontsheet", {"fontsheet", "", "m.cvmat", "font"}},
     {"meshgen", {"meshgen", ""}},
     {"cpr_smoke", {"cpr_smoke", ""}},
+    {"modelreader", {"../modelreader", "--tangents", "0", ""}},
 };
 
 // Every program with a line that would do its work. The program sits
@@ -113,6 +114,7 @@ const ToolRun sPrograms[] = {
     {"cpr_smoke", {"cpr_smoke", "smoke.png"}, nullptr, nullptr},
     {"cpr_info", {"cpr_info"}, nullptr, nullptr},
     {"corvane", {"../corvane", sScene}, nullptr, nullptr},
+    {"modelreader", {"../modelreader", "--tangents", "0", "model.obj"}, nullptr, nullptr},
 };
 
 // A value option of a program and values it does not take, each put in
@@ -151,6 +153,8 @@ const BadValues sBadValues[] = {
      {"abc"}},
     {"skymakeProcedural", {"skymake", "--procedural", "blank", "blank.cvsky"}, "--procedural",
      "one of garage|preview|blank|studio|overcast|sunset", {"night"}},
+    {"modelreaderTangents", {"../modelreader", "--tangents", "0", "model.obj"}, "--tangents",
+     "a whole number from 0 to 3", {"-1", "nan", "99999999999", "4"}},
 };
 
 // A run from a folder removed after it was entered: "S/" stands for the
@@ -317,7 +321,7 @@ TEST_P(toolBadValues, AValueOutsideTheOptionsKindOrRangeIsAUsageErrorNamingIt)
     const BadValues& row = GetParam();
     const corvane_test::WorkingFolder inScratch(mScratch.path());
     const std::vector<std::string> before = mScratch.entries();
-    const std::string program = row.arguments[0];
+    const std::string program = row.arguments[0].substr(row.arguments[0].rfind('/') + 1);
     for (const std::string& value : row.values) {
         std::vector<std::string> arguments = row.arguments;
         *(std::find(arguments.begin(), arguments.end(), row.option) + 1) = value;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <SDL_video.h>
+#include <sys/stat.h>
 
 #include "corvane/editor/app/Corvane.h"
 #include "corvane/editor/app/Editor.h"
@@ -115,7 +116,9 @@ TEST(Corvane, BootRemembersTheFirstSceneArgument)
         {{"corvane"}, ""},
         {{"corvane", "notes.txt", "lamp.obj"}, ""},
         {{"corvane", "a.cvscene", "b.cvscene"}, "a.cvscene"},
-        {{"corvane", "-v", "C:\\scenes\\Desk.CVSCENE"}, "C:/scenes/Desk.CVSCENE"},
+        // A backslash is a character of a name.
+        {{"corvane", "-v", "C:\\scenes\\Desk.CVSCENE"}, "C:\\scenes\\Desk.CVSCENE"},
+        {{"corvane", "/w/bs\\dir/back\\slash.cvscene"}, "/w/bs\\dir/back\\slash.cvscene"},
         {{"/opt/odd.cvscene", "b.cvscene"}, "/opt/odd.cvscene"}, // the program path counts too
         {{"corvane", "scene.cvscene.bak", ".cvscene"}, ".cvscene"},
     };
@@ -201,8 +204,10 @@ TEST_F(CorvaneTest, ASceneOfTheArgumentsThatCannotBeOpenedLeavesTheDefaultSceneA
 }
 
 // A file on the command line that is not a scene (a model, or a name that
-// only holds the scene's extension, before or after a scene) is not opened: a box names it and says how a
-// model comes in, and a scene named beside it still opens.
+// only holds the scene's extension, before or after a scene) is not opened:
+// a box names it and says how a model comes in, and a scene named beside it
+// still opens. A folder, with or without a closing slash and whatever its
+// name, is named as a folder.
 TEST_F(CorvaneTest, AFileOfTheArgumentsThatIsNotASceneSaysHowToBringAModelIn)
 {
     corvane_test::TempFolder folder;
@@ -212,15 +217,27 @@ TEST_F(CorvaneTest, AFileOfTheArgumentsThatIsNotASceneSaysHowToBringAModelIn)
         ASSERT_TRUE(first.editor().writeScene(scene.c_str()));
     }
     const std::string duck = folder.file("my duck.dae");
+    for (const char* name : {"a_folder", "old.cvscene"})
+        ASSERT_EQ(mkdir(folder.file(name).c_str(), 0755), 0) << name;
+    const std::string model = "is not a scene file; a model is brought in with File > Import Mesh";
+    const std::string modelReason = "it is not a scene file. To bring a model into the scene, use File > Import Mesh";
+    const std::string inFolder = "is a folder, not a scene file";
+    const std::string folderReason = "it is a folder, not a scene file";
     const struct
     {
         std::vector<std::string> arguments;
         std::string named;
         std::string opened;
+        const std::string& logged;
+        const std::string& reason;
     } cases[] = {
-        {{duck}, duck, ""},
-        {{folder.file("desk.cvscene.bak"), scene}, folder.file("desk.cvscene.bak"), scene},
-        {{scene, duck}, duck, scene},
+        {{duck}, duck, "", model, modelReason},
+        {{folder.file("desk.cvscene.bak"), scene}, folder.file("desk.cvscene.bak"), scene, model, modelReason},
+        {{scene, duck}, duck, scene, model, modelReason},
+        {{folder.file("a_folder/")}, folder.file("a_folder/"), "", inFolder, folderReason},
+        {{folder.file("a_folder"), scene}, folder.file("a_folder"), scene, inFolder, folderReason},
+        {{folder.file("old.cvscene")}, folder.file("old.cvscene"), "", inFolder, folderReason},
+        {{folder.file("old.cvscene/"), scene}, folder.file("old.cvscene/"), scene, inFolder, folderReason},
     };
     for (const auto& c : cases) {
         // The answer is for the next editor's box.
@@ -229,12 +246,9 @@ TEST_F(CorvaneTest, AFileOfTheArgumentsThatIsNotASceneSaysHowToBringAModelIn)
         EditorHarness& harness = start(c.arguments);
         EXPECT_EQ(harness.boxes(),
                   std::vector<std::string>{corvane_test::recordedBox(
-                      "Scene Not Opened", "The scene could not be opened from \"" + c.named +
-                                              "\": it is not a scene file. To bring a model into the scene, use "
-                                              "File > Import Mesh.")})
+                      "Scene Not Opened", "The scene could not be opened from \"" + c.named + "\": " + c.reason + ".")})
             << c.named;
-        const std::string line = c.named + " is not a scene file; a model is brought in with File > Import Mesh";
-        EXPECT_TRUE(harness.log().contains(line)) << c.named;
+        EXPECT_TRUE(harness.log().contains(c.named + " " + c.logged)) << c.named;
         EXPECT_EQ(harness.editor().mScene->mPath, c.opened) << c.named;
         EXPECT_NE(harness.editor().mScene->mMainCamera, nullptr) << c.named;
     }

@@ -34,6 +34,7 @@
 #include "corvane/platform/shell/ProgressWindow.h"
 #include "corvane/platform/shell/ProgressWindowSDL.h"
 #include "corvane/platform/core/FilePath.h"
+#include "corvane/platform/services/PanelFolder.h"
 #include "corvane/scene/objects/CameraSceneObject.h"
 #include "corvane/scene/objects/DocumentSceneObject.h"
 #include "corvane/scene/objects/GroupSceneObject.h"
@@ -1650,5 +1651,66 @@ TEST_F(MainMenuReadInPartTest, OnlyTheUsersAnswerReplacesTheFileAndAnySaveMakesT
             mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_CANCEL);
         save(*this);
         EXPECT_EQ(mHarness->boxes().size(), seen + row.answers.size() + (row.asksAgain ? 1 : 0));
+    }
+}
+
+// Every file panel of the scene opens beside the open scene (the save panel
+// after "Yes" to the question over a file read in part among them); with
+// no scene file, in the folder the user last chose in a panel, else in the
+// folder the program was started in, never in the program's own.
+TEST_F(MainMenuReadInPartTest, EveryPanelOpensBesideTheSceneElseWhereTheUserWorks)
+{
+    start({}, EditorHarness::USER_PREPARED, EditorHarness::sSmallSize);
+    const std::string damaged =
+        corvane_test::readWholeFile(writeDamaged("damaged.cvscene", std::string("\x02\0\0\0", 4),
+                                                 std::string("\x09\0\0\0", 4), "IndDat"));
+    for (const char* folder : {"started in", "scenes\\here", "chosen"})
+        std::filesystem::create_directory(mFolder.file(folder));
+    vesk::PanelFolder::setStartFolder(mFolder.file("started in"));
+    const std::string path = mFolder.file("scenes\\here/damaged.cvscene");
+    writeWholeFile(path, damaged);
+    using Act = std::function<void(MainMenuReadInPartTest&)>;
+    const Act saveAs = [](MainMenuReadInPartTest& t) { t.hold(SDLK_s, KMOD_CTRL | KMOD_SHIFT); };
+    const Act open = [](MainMenuReadInPartTest& t) { t.choose("Open Scene..."); };
+    const Act import = [](MainMenuReadInPartTest& t) { t.choose("Import Mesh..."); };
+    const Act keepTheFile = [](MainMenuReadInPartTest& t) {
+        t.harness().answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        t.hold(SDLK_s, KMOD_CTRL);
+    };
+    const struct
+    {
+        const char* how;
+        const char* scene;  // the scene open, "" for a new one
+        const char* chosen; // what the user chose in a panel before, "" for nothing
+        Act act;
+        const char* opensIn;
+    } rows[] = {
+        {"Save As, a new scene", "", "", saveAs, "started in"},
+        {"Open, a new scene", "", "", open, "started in"},
+        {"Import, a new scene", "", "", import, "started in"},
+        {"Open after a choice", "", "chosen/duck.obj", open, "chosen"},
+        {"Save As", path.c_str(), "chosen/duck.obj", saveAs, "scenes\\here"},
+        {"Open", path.c_str(), "", open, "scenes\\here"},
+        {"Import", path.c_str(), "chosen/duck.obj", import, "scenes\\here"},
+        {"Yes to the question", path.c_str(), "chosen/duck.obj", keepTheFile, "scenes\\here"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        editor().newScene();
+        vesk::PanelFolder::forget();
+        vesk::PanelFolder::setStartFolder(mFolder.file("started in"));
+        if (*row.chosen)
+            vesk::PanelFolder::noteChosenFile(mFolder.file(row.chosen));
+        if (*row.scene) {
+            mHarness->answerNextBox(WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+            ASSERT_TRUE(editor().loadScene(row.scene));
+        }
+        mHarness->frame();
+        mHarness->programs().addRecorder("zenity", 1);
+        const size_t panels = mHarness->programs().runs("zenity").size();
+        row.act(*this);
+        ASSERT_EQ(mHarness->programs().runs("zenity").size(), panels + 1);
+        EXPECT_EQ(mHarness->programs().arguments("zenity").back(),
+                  "--filename=" + mFolder.file(row.opensIn) + "/");
     }
 }

@@ -1,6 +1,7 @@
 #include "corvane/platform/core/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -49,6 +50,9 @@ const Line sLines[] = {
     // A colon is part of a name: only a leading slash makes a path absolute.
     {{"c:x.cvscene", "C:/x.png"}, CommandLine::GO_ON, "", {"W/c:x.cvscene", "W/C:/x.png"}, {}},
     {{"--out", "d:o.png"}, CommandLine::GO_ON, "", {}, {{"--out", "W/d:o.png"}}},
+    // So is a backslash.
+    {{"back\\slash.cvscene", "--out", "o\\p.png"}, CommandLine::GO_ON, "", {"W/back\\slash.cvscene"},
+     {{"--out", "W/o\\p.png"}}},
     // Files whose names start with '-'.
     {{"--", "-a.png"}, CommandLine::GO_ON, "", {"W/-a.png"}, {}},
     {{"./-a.png"}, CommandLine::GO_ON, "", {"W/./-a.png"}, {}},
@@ -123,34 +127,43 @@ std::string refusal(const std::string& fault)
     return "tool: " + fault + "\n" + sUsage + "\n";
 }
 
+// One line read in the folder: its answer, what it printed, its operands
+// and options.
+void expectRead(const Line& line, const std::string& folder)
+{
+    const std::vector<const char*> argv = argumentsOf(line.arguments);
+    const CommandLine read(int(argv.size()), argv.data(), sOptions);
+    const Read printed = answer(read);
+    const std::string what = shown(line.arguments) + " in " + folder;
+    EXPECT_EQ(printed.answer, line.answer) << what;
+    // The usage goes where the caller asked for it: standard output for
+    // help, standard error after why for a fault; nothing for a line
+    // that does.
+    EXPECT_EQ(printed.out, line.answer == 0 ? std::string(sUsage) + "\n" : "") << what;
+    EXPECT_EQ(printed.error, line.answer == CommandLine::EXIT_USAGE ? refusal(line.fault) : "") << what;
+    std::vector<std::string> operands;
+    for (const std::string& operand : line.operands)
+        operands.push_back(inFolder(operand, folder));
+    EXPECT_EQ(read.getOperands(), operands) << what;
+    for (const CommandLine::OptionDesc& option : sOptions) {
+        const auto given = line.options.find(option.name);
+        EXPECT_EQ(read.has(option.name), given != line.options.end()) << what << ": " << option.name;
+        const std::string value = given == line.options.end() ? "" : inFolder(given->second, folder);
+        EXPECT_EQ(read.value(option.name), value) << what << ": " << option.name;
+    }
+}
+
 } // namespace
 
+// In any folder, one whose name holds a backslash too.
 TEST(CommandLineTest, EveryLineIsReadByOneRule)
 {
-    corvane_test::TempFolder folder;
-    const corvane_test::WorkingFolder inside(folder.path());
-    for (const Line& line : sLines) {
-        const std::vector<const char*> argv = argumentsOf(line.arguments);
-        const CommandLine read(int(argv.size()), argv.data(), sOptions);
-        const Read printed = answer(read);
-        EXPECT_EQ(printed.answer, line.answer) << shown(line.arguments);
-        // The usage goes where the caller asked for it: standard output for
-        // help, standard error after why for a fault; nothing for a line
-        // that does.
-        EXPECT_EQ(printed.out, line.answer == 0 ? std::string(sUsage) + "\n" : "") << shown(line.arguments);
-        EXPECT_EQ(printed.error, line.answer == CommandLine::EXIT_USAGE ? refusal(line.fault) : "")
-            << shown(line.arguments);
-        std::vector<std::string> operands;
-        for (const std::string& operand : line.operands)
-            operands.push_back(inFolder(operand, folder.path()));
-        EXPECT_EQ(read.getOperands(), operands) << shown(line.arguments);
-        for (const CommandLine::OptionDesc& option : sOptions) {
-            const auto given = line.options.find(option.name);
-            EXPECT_EQ(read.has(option.name), given != line.options.end())
-                << shown(line.arguments) << ": " << option.name;
-            const std::string value = given == line.options.end() ? "" : inFolder(given->second, folder.path());
-            EXPECT_EQ(read.value(option.name), value) << shown(line.arguments) << ": " << option.name;
-        }
+    corvane_test::TempFolder temp;
+    ASSERT_EQ(mkdir(temp.file("bs\\dir").c_str(), 0755), 0);
+    for (const std::string& folder : {temp.path(), temp.file("bs\\dir")}) {
+        const corvane_test::WorkingFolder inside(folder);
+        for (const Line& line : sLines)
+            expectRead(line, folder);
     }
 }
 

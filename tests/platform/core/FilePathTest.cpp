@@ -129,7 +129,9 @@ TEST_F(FilePathTest, RelativePathsAgainstAGivenBase)
         EXPECT_EQ(FilePath::makeRelativePath(c.path, c.base), c.expected) << c.path << " " << c.base;
 }
 
-TEST_F(FilePathTest, WorkingFolderOfAnyLength)
+// A folder of any length, and one whose name holds backslashes: a
+// backslash is a character of a name here.
+TEST_F(FilePathTest, TheWorkingFolderIsReadAsWritten)
 {
     TempFolder temp;
     std::string deep = temp.path();
@@ -139,6 +141,11 @@ TEST_F(FilePathTest, WorkingFolderOfAnyLength)
         ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
     }
     ASSERT_GT(deep.size(), 512u);
-    WorkingFolder inside(deep);
-    EXPECT_EQ(FilePath::getAppDirectory(), deep);
+    const std::string named[] = {temp.file("bs\\dir"), temp.file("C:\\x\\")};
+    for (const std::string& folder : named)
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    for (const std::string& folder : {deep, named[0], named[1]}) {
+        WorkingFolder inside(folder);
+        EXPECT_EQ(FilePath::getAppDirectory(), folder);
+    }
 }

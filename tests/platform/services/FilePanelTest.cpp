@@ -47,8 +47,9 @@ TEST(FilePanel, BuildsOneArgumentPerOption)
     std::vector<std::string> chosen;
     ASSERT_TRUE(panel.run(chosen));
     EXPECT_EQ(programs.arguments("zenity"),
-              (std::vector<std::string>{"--file-selection", "--title=Pick", "--multiple", "--filename=x y",
-                                        "--filename=/start/here/", "--file-filter=TIFF Image | *.[tT][iI][fF] *.[tT][iI][fF][fF]"}));
+              (std::vector<std::string>{"--file-selection", "--title=Pick", "--multiple",
+                                        "--file-filter=TIFF Image | *.[tT][iI][fF] *.[tT][iI][fF][fF]",
+                                        "--filename=/start/here/x y"}));
     EXPECT_EQ(chosen, std::vector<std::string>{"/a/b.png"});
 }
 

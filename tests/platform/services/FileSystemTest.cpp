@@ -11,6 +11,7 @@
 #include "corvane/platform/services/FileSystem.h"
 #include "corvane/platform/core/Input.h"
 #include "corvane/platform/services/ModalScope.h"
+#include "corvane/platform/services/PanelFolder.h"
 #include "corvane/platform/services/WindowSystem.h"
 #include "support/FakePrograms.h"
 #include "support/LogRecorder.h"
@@ -154,7 +155,7 @@ TEST_F(FileSystemTest, SavePanelOffersOnlyAPlainSuggestedName)
     EXPECT_EQ(path, "/home/u/Bricks Wall.cvmat");
     EXPECT_EQ(programs.arguments("zenity"),
               (Strings{"--file-selection", "--title=Save", "--save", "--confirm-overwrite",
-                       "--filename=Bricks Wall.cvmat", "--file-filter=Corvane Material | *.[cC][vV][mM][aA][tT]"}));
+                       "--file-filter=Corvane Material | *.[cC][vV][mM][aA][tT]", "--filename=Bricks Wall.cvmat"}));
 }
 
 TEST_F(FileSystemTest, SavePanelAsksBeforeReplacingTheExtendedName)
@@ -196,6 +197,37 @@ TEST_F(FileSystemTest, FolderPanelStartsInTheGivenFolder)
         EXPECT_EQ(path, "/home/u/chosen folder");
         EXPECT_EQ(programs.arguments("zenity"), c.arguments);
     }
+}
+
+// Each file panel opens where PanelFolder says, a save panel's suggested
+// name in that folder; what the user chooses in any panel is where the next
+// opens when no scene is open.
+TEST_F(FileSystemTest, PanelsOpenWhereTheUserWorksAndFollowTheirChoices)
+{
+    TempFolder temp;
+    for (const char* folder : {"start", "chosen", "bs\\dir", "picked", "scene"})
+        ASSERT_EQ(mkdir(temp.file(folder).c_str(), 0755), 0) << folder;
+    vesk::PanelFolder::setStartFolder(temp.file("start"));
+    FakePrograms programs;
+    Strings paths;
+    std::string path;
+    programs.addRecorder("zenity", 0, temp.file("chosen/duck.obj") + "\n");
+    ASSERT_TRUE(FileSystem::fileOpen(paths, FileType::MODEL_ALL, false));
+    EXPECT_EQ(programs.arguments("zenity").back(), "--filename=" + temp.file("start") + "/");
+    programs.addRecorder("zenity", 0, temp.file("bs\\dir/Bricks.cvmat") + "\n");
+    ASSERT_TRUE(FileSystem::fileSave(path, FileType::TYPE_CVMAT, "Bricks.cvmat"));
+    EXPECT_EQ(programs.arguments("zenity").back(), "--filename=" + temp.file("chosen") + "/Bricks.cvmat");
+    programs.addRecorder("zenity", 0, temp.file("picked") + "\n");
+    path.clear();
+    ASSERT_TRUE(FileSystem::folderOpen(path, nullptr));
+    EXPECT_EQ(programs.arguments("zenity").back(), "--filename=" + temp.file("bs\\dir") + "/");
+    programs.addRecorder("zenity", 1);
+    EXPECT_FALSE(FileSystem::fileOpen(paths, FileType::ANY, false));
+    EXPECT_EQ(programs.arguments("zenity").back(), "--filename=" + temp.file("picked") + "/");
+    // The open scene's folder comes first.
+    FileSystem::setProjectDirectory(temp.file("scene").c_str());
+    EXPECT_FALSE(FileSystem::fileSave(path, FileType::TYPE_CVSCENE, nullptr));
+    EXPECT_EQ(programs.arguments("zenity").back(), "--filename=" + temp.file("scene") + "/");
 }
 
 TEST_F(FileSystemTest, PanelsWithoutZenityAreCancelled)

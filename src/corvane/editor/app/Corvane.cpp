@@ -7,6 +7,7 @@
 #include "corvane/gui/GUIDraw.h"
 #include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/services/FileSystem.h"
+#include "corvane/platform/core/FileQuery.h"
 #include "corvane/platform/core/FileType.h"
 #include "corvane/platform/shell/GraphicsWindow.h"
 #include "corvane/platform/core/Log.h"
@@ -16,6 +17,24 @@
 #include "cpr/src/Render.h"
 
 namespace vesk {
+
+namespace {
+
+// What the log and the box say of a named file that is not opened: a plain
+// file is taken for a model, a folder is named as one.
+struct NotASceneWords
+{
+    const char* logged;
+    const char* reason;
+};
+
+const NotASceneWords sNotAScene[] = {
+    {"is not a scene file; a model is brought in with File > Import Mesh",
+     "it is not a scene file. To bring a model into the scene, use File > Import Mesh"},
+    {"is a folder, not a scene file", "it is a folder, not a scene file"},
+};
+
+} // namespace
 
 void Corvane::boot(int argc, char** argv)
 {
@@ -31,15 +50,18 @@ void Corvane::boot(int argc, char** argv)
     }
     Log::info("Veskarin Corvane %s (build %i)", CORVANE_VERSION, CORVANE_BUILD);
     for (int i = 0; i < argc; ++i) {
-        const bool scene = FileType::fileIsOfType(argv[i], FileType::TypeList(FileType::TYPE_CVSCENE));
-        if (scene && mSceneToLoad.empty()) {
+        const bool folder = i > 0 && FileQuery::isDirectory(argv[i]);
+        const bool scene = !folder && FileType::fileIsOfType(argv[i], FileType::TypeList(FileType::TYPE_CVSCENE));
+        // A path the user gives is taken as written: a backslash is part
+        // of a file's name.
+        if (scene && mSceneToLoad.empty())
             mSceneToLoad = argv[i];
-            FileSystem::fixSlashes(mSceneToLoad);
-        }
         // The program's own path is no file the user named, and an option
         // names none.
-        if (!scene && i > 0 && argv[i][0] != '-' && mNotAScene.empty())
+        if (!scene && i > 0 && argv[i][0] != '-' && mNotAScene.empty()) {
             mNotAScene = argv[i];
+            mNotASceneIsFolder = folder;
+        }
     }
 }
 
@@ -57,9 +79,9 @@ void Corvane::init(GraphicsWindow& window)
         mSceneToLoad.clear();
     }
     if (!mNotAScene.empty()) {
-        Log::error("%s is not a scene file; a model is brought in with File > Import Mesh", mNotAScene.c_str());
-        OpenFailureBox::show(OpenFailureBox::KIND_SCENE, mNotAScene,
-                             "it is not a scene file. To bring a model into the scene, use File > Import Mesh");
+        const NotASceneWords& words = sNotAScene[mNotASceneIsFolder ? 1 : 0];
+        Log::error("%s %s", mNotAScene.c_str(), words.logged);
+        OpenFailureBox::show(OpenFailureBox::KIND_SCENE, mNotAScene, words.reason);
         mNotAScene.clear();
     }
     StartupTimes::enter(StartupTimes::PHASE_FIRST_RENDER);

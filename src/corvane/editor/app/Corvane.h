@@ -20,12 +20,12 @@ public:
     // Before any window exists: makes the per-user folders, opens the log
     // there and remembers the first argument (the program path included)
     // that names a scene file, to be opened once the window is up, and the
-    // first file named after the program's path that is not one.
+    // first file or folder named after the program's path that is not one.
     void boot(int argc, char** argv);
     // With the render device created and the GL context current: the clock,
     // the GUI renderer, the shader cache's listing, the editor, then the
     // scene boot remembered; a file that is not a scene is not opened, and
-    // a box says so and how a model comes in.
+    // a box says so and how a model comes in (for a folder, that it is one).
     void init(GraphicsWindow& window);
     // Once per frame, the input finalised: follows the window's size, ticks
     // the clock, reads the frame's last input record as readInput does,
@@ -48,7 +48,7 @@ public:
     bool close(GraphicsWindow& window);
 
     // The scene boot found among the arguments ("" for none, and once init
-    // has opened it), with slashes.
+    // has opened it), as it was given.
     const std::string& getSceneToLoad() const { return mSceneToLoad; }
     // Null before init.
     Editor* getEditor() const { return mEditor; }
@@ -56,6 +56,7 @@ public:
 private:
     std::string mSceneToLoad;
     std::string mNotAScene;
+    bool mNotASceneIsFolder = false;
     // Held by the GUI as its root for the rest of the process.
     Editor* mEditor = nullptr;
 };

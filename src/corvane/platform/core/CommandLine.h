@@ -64,6 +64,9 @@ public:
     // standard error, and 2.
     static int refuse(const std::string& usage);
 
+    // The name the program was started by, without its folder: a usage
+    // names the program so, whatever name it was installed under.
+    const std::string& getProgram() const { return mProgram; }
     // The operands in order, each an absolute path.
     const std::vector<std::string>& getOperands() const { return mOperands; }
     bool has(const char* name) const;

@@ -19,7 +19,6 @@ const char* FilePath::getAppDirectory()
         buffer.resize(buffer.size() * 2);
     }
     sAppDirectory = buffer.c_str();
-    fixSlashes(sAppDirectory);
     return sAppDirectory.c_str();
 }
 

@@ -11,12 +11,16 @@ namespace vesk {
 class FilePath
 {
 public:
-    // The working folder, backslashes turned into slashes.
+    // The working folder as the system names it: a backslash is a
+    // character of a folder's name here, never a separator.
     static const char* getAppDirectory();
     static const char* getProjectDirectory();
     // False, and nothing changes, for null; "" is a valid folder.
     static bool setProjectDirectory(const char* folder);
 
+    // For paths written on a system whose separator is the backslash (a
+    // texture path stored in a material file); never for a path the user
+    // gives, in which a backslash is part of a name.
     static void fixSlashes(std::string& path);
     // folder + "/" + name, with no "/" for an empty folder.
     static std::string join(const std::string& folder, const char* name);

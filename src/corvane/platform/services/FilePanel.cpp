@@ -45,22 +45,21 @@ void FilePanel::setTypes(const FileType::TypeList& types)
 
 void FilePanel::setSuggestedName(const char* name)
 {
-    const std::string plain = plainName(name);
-    if (!plain.empty())
-        mArguments.push_back("--filename=" + plain);
+    mName = plainName(name);
 }
 
 void FilePanel::setStartFolder(const std::string& folder)
 {
     // A trailing slash makes zenity open the folder instead of selecting it.
-    if (!folder.empty())
-        mArguments.push_back("--filename=" + folder + (folder.back() == '/' ? "" : "/"));
+    mFolder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
 bool FilePanel::run(std::vector<std::string>& chosen) const
 {
     ChildProcessDesc desc;
     desc.arguments = mArguments;
+    if (!mFolder.empty() || !mName.empty())
+        desc.arguments.push_back("--filename=" + mFolder + mName);
     desc.environment = ZenityLocale::environment();
     ChildProcessEnd end;
     std::string output, said;

@@ -22,7 +22,8 @@ public:
     // Offers a name in the panel's folder, reduced to a plain name first: it
     // may come from a scene file.
     void setSuggestedName(const char* name);
-    // Starts the panel in a folder.
+    // Starts the panel in a folder (none for "": zenity's own working
+    // folder).
     void setStartFolder(const std::string& folder);
 
     // True, with the chosen absolute paths, when the user confirmed.
@@ -35,6 +36,9 @@ public:
 
 private:
     std::vector<std::string> mArguments;
+    // zenity takes the folder and the name as one path.
+    std::string mFolder;
+    std::string mName;
 };
 
 } // namespace vesk

@@ -6,6 +6,7 @@
 
 #include "corvane/platform/services/ChildProcess.h"
 #include "corvane/platform/services/FilePanel.h"
+#include "corvane/platform/services/PanelFolder.h"
 #include "corvane/platform/core/Log.h"
 #include "corvane/platform/services/WindowSystem.h"
 
@@ -40,7 +41,12 @@ bool FileSystem::fileOpen(std::vector<std::string>& paths, const FileType::TypeL
         panel.addOption("--separator=\n");
     }
     panel.setTypes(types);
-    return panel.run(paths);
+    panel.setStartFolder(PanelFolder::get());
+    const size_t before = paths.size();
+    if (!panel.run(paths))
+        return false;
+    PanelFolder::noteChosenFile(paths[before]);
+    return true;
 }
 
 bool FileSystem::fileSave(std::string& path, const FileType::TypeList& types, const char* suggestedName)
@@ -50,8 +56,12 @@ bool FileSystem::fileSave(std::string& path, const FileType::TypeList& types, co
     panel.addOption("--confirm-overwrite");
     panel.setSuggestedName(suggestedName);
     panel.setTypes(types);
+    panel.setStartFolder(PanelFolder::get());
     std::vector<std::string> chosen;
-    if (!panel.run(chosen) || !confirmSavePath(chosen.front(), types))
+    if (!panel.run(chosen))
+        return false;
+    PanelFolder::noteChosenFile(chosen.front());
+    if (!confirmSavePath(chosen.front(), types))
         return false;
     path = chosen.front();
     return true;
@@ -61,11 +71,12 @@ bool FileSystem::folderOpen(std::string& path, const char* prompt)
 {
     FilePanel panel(prompt && *prompt ? prompt : "Choose Folder");
     panel.addOption("--directory");
-    panel.setStartFolder(path);
+    panel.setStartFolder(path.empty() ? PanelFolder::get() : path);
     std::vector<std::string> chosen;
     if (!panel.run(chosen))
         return false;
     path = chosen.front();
+    PanelFolder::noteChosenFolder(path);
     return true;
 }
 

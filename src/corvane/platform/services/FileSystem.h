@@ -19,15 +19,16 @@ class FileSystem
 {
 public:
     // Modal panels, filtered by type lists (every file for an empty list).
-    // Each returns false when cancelled and then changes nothing.
+    // Each returns false when cancelled and then changes nothing. File
+    // panels open in PanelFolder's folder, and each choice is noted there.
     // Appends the chosen files; several only when multiple is set.
     static bool fileOpen(std::vector<std::string>& paths, const FileType::TypeList& types, bool multiple);
     // The chosen path, given the first listed type's extension when it has
     // none of the listed ones. The suggested name (may be null) is only
     // ever offered as a plain name in the panel's folder.
     static bool fileSave(std::string& path, const FileType::TypeList& types, const char* suggestedName);
-    // One folder; path is the folder the panel starts in (may be empty) and
-    // receives the chosen one.
+    // One folder; path is the folder the panel starts in (empty:
+    // PanelFolder's) and receives the chosen one.
     static bool folderOpen(std::string& path, const char* prompt);
 
     // Opens a file or folder with the user's default application.

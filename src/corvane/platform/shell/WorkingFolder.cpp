@@ -6,6 +6,7 @@
 
 #include "corvane/platform/core/FilePath.h"
 #include "corvane/platform/core/Log.h"
+#include "corvane/platform/services/PanelFolder.h"
 
 namespace vesk {
 
@@ -26,6 +27,8 @@ bool WorkingFolder::settleFrom(const std::string& programFolder, std::vector<std
 {
     // A working folder that cannot be read (removed since) holds nothing.
     const std::string working = FilePath::getAppDirectory();
+    // Where the user started the program is where its panels open first.
+    PanelFolder::setStartFolder(working);
     searched.clear();
     if (!working.empty())
         searched.push_back(working);

@@ -17,9 +17,11 @@ namespace vesk {
 class WorkingFolder
 {
 public:
-    // Moves to the first of those folders that holds "data". False, and the
-    // working folder unchanged, when none does; `searched` then names each
-    // folder looked in, in order.
+    // Moves to the first of those folders that holds "data", having noted
+    // the working folder as the one the program was started in (where its
+    // file panels open when nothing nearer is known: PanelFolder). False,
+    // and the working folder unchanged, when none does; `searched` then
+    // names each folder looked in, in order.
     static bool settle(std::vector<std::string>& searched);
     // The same, for a program whose folder ("/" closed) is given.
     static bool settleFrom(const std::string& programFolder, std::vector<std::string>& searched);

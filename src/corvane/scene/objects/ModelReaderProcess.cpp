@@ -32,6 +32,13 @@ bool isProgram(const std::string& path)
     return access(path.c_str(), X_OK) == 0;
 }
 
+// Where the reader may lie from the running program's folder, in the order
+// they are tried: the installed place first, where a package keeps its
+// private programs, so that a program of the same name beside an installed
+// one is never taken for ours; then the build's, beside the program and in
+// the folder above (a tool or test program in a folder of the build).
+const char* const sReaderPlaces[] = {"../lib/corvane/", "", "../"};
+
 // Each line of the text that is not empty, as ours; the last one logged.
 std::string logLines(std::istringstream& text)
 {
@@ -109,9 +116,11 @@ std::string ModelReaderProcess::program()
         return "";
     executable[length] = '\0';
     const std::string folder = FileSystem::getDirectoryOf(executable);
-    for (const std::string& candidate : {folder + sProgramName, folder + "../" + sProgramName})
+    for (const char* place : sReaderPlaces) {
+        const std::string candidate = folder + place + sProgramName;
         if (isProgram(candidate))
             return candidate;
+    }
     return "";
 }
 
@@ -127,7 +136,8 @@ bool ModelReaderProcess::read(Stream& stream, const char* path, int tangentMetho
     out.clear();
     const FileStream* file = dynamic_cast<const FileStream*>(&stream);
     ChildProcessDesc desc;
-    desc.arguments = {program(), path, std::to_string(tangentMethod)};
+    // After "--" a path is a path whatever it starts with.
+    desc.arguments = {program(), "--tangents", std::to_string(tangentMethod), "--", path};
     desc.input = file ? file->descriptor() : -1;
     desc.captureOutput = true;
     desc.captureError = true;

@@ -41,9 +41,10 @@ public:
     static bool read(Stream& stream, const char* path, int tangentMethod, std::vector<NamedMesh>& out,
                      ImportFailure& failure);
 
-    // The reader program: the one set, else sProgramName beside the running
-    // program, else in the folder above it (a tool or test program in a
-    // folder of the build); empty when there is none.
+    // The reader program: the one set, else sProgramName in the installed
+    // place ("lib/corvane" beside the running program's folder), beside the
+    // running program, or in the folder above it (a tool or test program in
+    // a folder of the build); empty when there is none.
     static std::string program();
     // The reader's time for a file of this many bytes: the time limit, and
     // a second more per megabyte, many times what the library takes, so that
