@@ -125,6 +125,18 @@ protected:
         return bytes ? std::make_unique<corvane_test::FileSizeLimit>(bytes) : nullptr;
     }
 
+    // The driver says it ran out of memory, and a frame reads it.
+    void runTheDriverOut()
+    {
+        const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND, 0,
+                                                  corvane_test::DriverRefusal::sOutOfMemory, 1);
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        glDeleteBuffers(1, &name);
+        mHarness->frame();
+    }
+
     // A change to the scene that its file shows.
     void edit(const char* name) { mHarness->editor().mScene->mMainCamera->mName = name; }
 
@@ -470,15 +482,7 @@ TEST_F(EditorTest, AfterTheDriverRanOutDeletingWhatRanItOutDrawsThePanelsAgain)
     // The scene's draws ran the driver out, its room taken; the next frame
     // reads it.
     room.leave(-sMiB);
-    {
-        const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND, 0,
-                                                  corvane_test::DriverRefusal::sOutOfMemory, 1);
-        GLuint name = 0;
-        glGenBuffers(1, &name);
-        glBindBuffer(GL_ARRAY_BUFFER, name);
-        glDeleteBuffers(1, &name);
-        harness.frame();
-    }
+    runTheDriverOut();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(draws(), 0u) << "drawn while the driver is out";
     const std::string saved = mFolder.file("saved.cvscene");
@@ -523,17 +527,11 @@ TEST_F(EditorTest, ASceneOpenedThatCannotBeDrawnSaysSoOnceAndIsNoChange)
         ASSERT_TRUE(editor.loadScene(path.c_str()));
         if (!drawable) {
             room.leave(-sMiB);
-            const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND, 0,
-                                                      corvane_test::DriverRefusal::sOutOfMemory, 1);
-            GLuint name = 0;
-            glGenBuffers(1, &name);
-            glBindBuffer(GL_ARRAY_BUFFER, name);
-            glDeleteBuffers(1, &name);
-            harness.frame();
+            runTheDriverOut();
             harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
         }
         harness.frames(4);
-        EXPECT_EQ(harness.boxes().size(), boxes + (drawable ? 0 : 1));
+        ASSERT_EQ(harness.boxes().size(), boxes + (drawable ? 0 : 1));
         if (!drawable) {
             EXPECT_EQ(harness.boxes().back(), told);
         }
