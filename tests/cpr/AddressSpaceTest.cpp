@@ -318,6 +318,75 @@ TEST_F(AddressSpaceTest, FreedChunksCountAsRoomForTheRequestsTheyServe)
     holdFreed({});
 }
 
+namespace {
+
+unsigned sFreedHeapReads = 0;
+
+cpr::FreedHeap countedFreedHeap()
+{
+    ++sFreedHeapReads;
+    return InstalledAddressSpace::freedHeap();
+}
+
+// Freed chunks of 64 MiB, 300 MiB of them.
+const FreedClasses sLargeChunksFreed = {{{64 * sMiB, 64 * sMiB, 300 * sMiB}}, 0};
+
+} // namespace
+
+// Reading the freed heap walks every free chunk (milliseconds, where what
+// the process maps takes microseconds): it is read only where what nothing
+// maps does not settle a request, and once a driver step at most however
+// many requests and readings of the mapping come meanwhile, or when the
+// room is refreshed.
+TEST_F(AddressSpaceTest, TheFreedHeapIsReadWhereNeededOnceADriverStep)
+{
+    const struct
+    {
+        const char* name;
+        int64_t room; // by the mapping, over the reserve
+        unsigned reads; // in a step
+    } cases[] = {{"room unmapped", int64_t(400 * sMiB), 0}, {"room freed", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveRoom(c.room);
+        holdFreed(sLargeChunksFreed);
+        sFreedHeapReads = 0;
+        AddressSpace space(mStatm.c_str(), countedFreedHeap);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_TRUE(space.roomFor(sMiB, 0)) << i;
+        EXPECT_TRUE(space.leaves(AddressSpace::sDriverReserve / 2));
+        EXPECT_TRUE(space.driverRoom());
+        EXPECT_GE(space.getReadings(), 3u) << "the mapping was read again as the grants took its room";
+        EXPECT_EQ(sFreedHeapReads, c.reads);
+        space.reserve().lend();
+        space.reserve().takeBack();
+        EXPECT_TRUE(space.roomFor(sMiB, 0));
+        EXPECT_EQ(sFreedHeapReads, 2 * c.reads) << "a new driver step";
+        space.refresh();
+        EXPECT_TRUE(space.roomFor(sMiB, 0));
+        EXPECT_EQ(sFreedHeapReads, 3 * c.reads) << "refreshed";
+    }
+    holdFreed({});
+}
+
+// Within a step, what was granted on the freed heap and did not grow the
+// mapping counts as taken from it: freed chunks serve their bytes once,
+// however often the mapping is read again meanwhile.
+TEST_F(AddressSpaceTest, FreedChunksServeTheirBytesOnceWithinAStep)
+{
+    leaveRoom(0);
+    holdFreed(sLargeChunksFreed);
+    sFreedHeapReads = 0;
+    AddressSpace space(mStatm.c_str(), countedFreedHeap);
+    unsigned granted = 0;
+    while (granted < 10000 && space.roomFor(sMiB, 0))
+        ++granted;
+    EXPECT_LE(granted, 300u);
+    EXPECT_GE(granted, 200u);
+    EXPECT_EQ(sFreedHeapReads, 1u);
+    holdFreed({});
+}
+
 // Freed chunks that serve none of the requests granted on them (a model's
 // many small parts, the driver's records among them, are made in fresh
 // address space beside them) let the mapping grow into the driver's
@@ -368,9 +437,10 @@ TEST_F(AddressSpaceTest, FreedChunksTooSmallForTheRequestsNeverStandInForTheRese
 // built without the sanitizers runs the case, see its file): a read the
 // check refuses, freed while a block made after it stays, leaves what it
 // took with the allocator, which keeps it mapped; a sky's texture, a small
-// model's buffers and its undo step are granted after it and made in it,
-// five times over, the address space not growing. The read's blocks are of
-// a scene's small records, a part's lists and a large part.
+// model's buffers and its undo step, asked for in the frame after, are
+// granted and made in it, five times over, the address space not growing.
+// The read's blocks are of a scene's small records, a part's lists and a
+// large part.
 TEST(AddressSpaceUnderALimit, WhatARefusedReadFreedServesWhatComesAfter)
 {
     const struct

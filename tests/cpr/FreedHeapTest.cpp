@@ -68,13 +68,19 @@ TEST(FreedHeapTest, AChunkServesTheRequestsItHolds)
     }
 }
 
-// Words cut before the main heap ends, or without one, tell of nothing
-// freed.
+// Words cut before the main heap ends, or without one, are not read: they
+// tell of nothing freed, and say they could not be read.
 TEST(FreedHeapTest, WordsWithoutAWholeMainHeapHoldNothing)
 {
     const std::string cut = sTwoHeaps.substr(0, sTwoHeaps.find("</heap>"));
     for (const std::string& text : {cut, std::string("<malloc version=\"1\">\n</malloc>\n"), std::string()}) {
         SCOPED_TRACE(text);
+        FreedHeap heap(nullptr, 0, 1 << 20);
+        EXPECT_FALSE(FreedHeap::fromMallocInfo(text.c_str(), heap));
+        EXPECT_EQ(heap.serving(1), 0u);
         EXPECT_EQ(FreedHeap::fromMallocInfo(text.c_str()).serving(1), 0u);
     }
+    FreedHeap whole;
+    EXPECT_TRUE(FreedHeap::fromMallocInfo(sTwoHeaps.c_str(), whole));
+    EXPECT_GT(whole.serving(1), 0u);
 }

@@ -10,7 +10,9 @@
 // program maps at start. Five rounds: blocks of BLOCK bytes are asked of the
 // check and made until it refuses (a scene read refused), one small block
 // is made after them, so that the heap cannot give them back, and they are
-// freed. Then a sky's texture (2 MiB), a small model's twenty buffers
+// freed. A frame is drawn (a driver step), as before anything a user does
+// next, and the check reads the freed heap afresh at most once a step.
+// Then a sky's texture (2 MiB), a small model's twenty buffers
 // (100 KiB each) and its undo step (4 MiB) are asked for and made. Every
 // request after the read must be granted and made within what the read had
 // mapped, and no read may map more than the first by over a block and a
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "cpr/src/AddressSpace.h"
+#include "cpr/src/DriverWork.h"
 
 namespace {
 
@@ -38,6 +41,13 @@ uint64_t mappedBytes()
         std::fclose(statm);
     }
     return pages * 4096;
+}
+
+// What the program maps of its own: the driver's reserve, held between
+// steps, not counted.
+uint64_t ownBytes()
+{
+    return mappedBytes() - cpr::AddressSpace::get().reserve().getHeld();
 }
 
 // Asks the check for a block and makes it; false when either refuses.
@@ -104,13 +114,16 @@ int main(int argc, char** argv)
         std::vector<void*> read, after;
         while (read.size() < 1000000 && make(block, 0, read))
             ;
-        const uint64_t peak = mappedBytes();
+        const uint64_t peak = ownBytes();
         first = round == 1 ? peak : first;
         kept.push_back(std::malloc(64));
         const size_t blocks = read.size();
         freeAll(read);
+        {
+            const cpr::DriverWork frame;
+        }
         const bool granted = whatComesAfter(after);
-        const uint64_t mapped = mappedBytes();
+        const uint64_t mapped = ownBytes();
         std::printf("round %d: %zu blocks read to %llu MiB mapped, %s, %llu MiB mapped\n", round, blocks,
                     static_cast<unsigned long long>(peak / sMiB), granted ? "all after granted" : "refused after",
                     static_cast<unsigned long long>(mapped / sMiB));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/platform/core/AppClock.h"
 #include "corvane/platform/core/ColorSpace.h"
 #include "corvane/platform/image/Image.h"
 #include "corvane/platform/resource/Resource.h"
@@ -34,7 +35,9 @@
 #include "cpr/src/DriverGate.h"
 #include "cpr/src/Render.h"
 #include "support/DeviceObjects.h"
+#include "support/DeviceRoom.h"
 #include "support/DrawObjects.h"
+#include "support/DriverRefusal.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/FailurePicture.h"
 #include "support/GLCallRecorder.h"
@@ -529,6 +532,41 @@ TEST_F(PostRenderGL, TemporalAntialiasingAveragesTheLastFourFrames)
     mOptions.mSource = &smaller;
     present();
     EXPECT_NEAR(linear(centre()[1]), 0.75f, 0.006f);
+}
+
+// A history frame the driver refused for memory, whichever of the four,
+// leaves each frame drawn alone, as without temporal antialiasing, for as
+// long as the history is not whole; the frame after room shows, the
+// history is made whole and frames merge again.
+TEST_F(PostRenderGL, AFrameWithoutItsWholeHistoryIsDrawnAloneUntilThereIsRoom)
+{
+    const float sGreys[] = {0.25f, 0.75f, 0.5f};
+    for (unsigned refused = 0; refused < unsigned(PostRender::sHistoryCount); ++refused) {
+        SCOPED_TRACE("history frame " + std::to_string(refused) + " refused");
+        DeviceRoom room(int64_t(8) << 20);
+        mRender = new PostRender();
+        mOptions.mTemporalAA = false;
+        fill(1.0f, 1.0f, 1.0f);
+        present();
+        mOptions.mTemporalAA = true;
+        {
+            const DriverRefusal refusal(DriverRefusal::STEP_TEXTURE, refused, DriverRefusal::sOutOfMemory, 1);
+            present();
+            EXPECT_EQ(refusal.refusals(), 1u);
+        }
+        room.leave(int64_t(400) << 20);
+        for (const float grey : sGreys) {
+            fill(grey, grey, grey);
+            present();
+            EXPECT_NEAR(linear(centre()[1]), grey, 0.006f) << "drawn alone";
+        }
+        vesk::AppClock::tick(-1.0f);
+        for (const float grey : sGreys) {
+            fill(grey, grey, grey);
+            present();
+        }
+        EXPECT_NEAR(linear(centre()[1]), (0.25f + 0.75f + 0.5f) / 3.0f, 0.012f) << "merged once made whole";
+    }
 }
 
 TEST_F(PostRenderGL, APairOfEyesGoesWithoutTemporalAntialiasing)

@@ -106,6 +106,12 @@ bool sameSize(const cpr::Texture& texture, const cpr::Texture& source)
         texture.getDesc().height == source.getDesc().height;
 }
 
+// A target made whole at the source's size.
+bool madeAtSize(const cpr::Texture& texture, const cpr::FrameBuffer& frameBuffer, const cpr::Texture& source)
+{
+    return sameSize(texture, source) && frameBuffer.getWidth() > 0;
+}
+
 } // namespace
 
 const ShaderProgramDesc PostRender::sPrograms[PROGRAM_COUNT] = {
@@ -202,7 +208,34 @@ bool PostRender::temporalPath(const PostRenderOptions& options) const
     // pair would be merged over the whole rectangle: a pair goes without.
     const uint32_t pair = PostRenderOptions::FLAG_ANAGLYPH | PostRenderOptions::FLAG_CROSS_EYED;
     return options.mTemporalAA && !(options.mFlags & pair) && !headMountedPath(options) && mTemporal.valid() &&
-        mHistoryFrameBuffer[0].getWidth() > 0;
+        historyWhole(options.mSource->mSceneColorTexture);
+}
+
+bool PostRender::historyWhole(const cpr::Texture& source) const
+{
+    for (int i = 0; i < sHistoryCount; ++i)
+        if (!madeAtSize(mHistoryTexture[i], mHistoryFrameBuffer[i], source))
+            return false;
+    return true;
+}
+
+void PostRender::makeHistory(const cpr::Texture& source)
+{
+    const cpr::TextureDesc& size = source.getDesc();
+    if (size.width != mHistoryWidth || size.height != mHistoryHeight) {
+        mHistoryWidth = size.width;
+        mHistoryHeight = size.height;
+        mHistoryWait.reset();
+    }
+    if (historyWhole(source))
+        return;
+    mHistoryWait.ask([this, &source] {
+        for (int i = 0; i < sHistoryCount; ++i)
+            if (!madeAtSize(mHistoryTexture[i], mHistoryFrameBuffer[i], source))
+                FrameBacking::remakeTarget(mHistoryTexture[i], mHistoryFrameBuffer[i], presentedDesc(source));
+        mHistoryValid = 0;
+        return historyWhole(source);
+    });
 }
 
 void PostRender::alloc(const PostRenderOptions& options, const PostEffect& effect)
@@ -232,11 +265,8 @@ void PostRender::alloc(const PostRenderOptions& options, const PostEffect& effec
         FrameBacking::remakeTarget(mOculusTexture, mOculusFrameBuffer, presentedDesc(source));
     if (options.mTemporalAA && !mTemporal.tried())
         mTemporal.build(sPrograms[PROGRAM_TEMPORAL]);
-    if (options.mTemporalAA && mTemporal.valid() && !sameSize(mHistoryTexture[0], source)) {
-        for (int i = 0; i < sHistoryCount; ++i)
-            FrameBacking::remakeTarget(mHistoryTexture[i], mHistoryFrameBuffer[i], presentedDesc(source));
-        mHistoryValid = 0;
-    }
+    if (options.mTemporalAA && mTemporal.valid())
+        makeHistory(source);
 }
 
 const cpr::Texture* PostRender::generateBloomImage(const cpr::Texture& source, const PostEffect& effect, bool reuse)

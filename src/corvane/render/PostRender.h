@@ -116,6 +116,12 @@ private:
     // The head-mounted path and the temporal path, as this call takes them.
     bool headMountedPath(const PostRenderOptions& options) const;
     bool temporalPath(const PostRenderOptions& options) const;
+    // Every history frame made at the source's size: a frame merges its
+    // history only then, as storage never drawn into would darken it.
+    bool historyWhole(const cpr::Texture& source) const;
+    // The history frames at the source's size; those refused for memory
+    // are asked for again once there is room, all at once.
+    void makeHistory(const cpr::Texture& source);
 
     ShaderProgram mPost;
     PostKey mPostKey;
@@ -140,6 +146,10 @@ private:
     // The slot written next, and one bit per slot holding a frame.
     uint32_t mHistoryIndex = 0;
     uint32_t mHistoryValid = 0;
+    // The size the history was last asked for at.
+    unsigned mHistoryWidth = 0;
+    unsigned mHistoryHeight = 0;
+    RoomWait mHistoryWait;
 
     SmartReference<TextureResource> mBlackTexture;
     cpr::Texture mGrainTexture;

@@ -83,6 +83,11 @@ int64_t AddressSpace::room(uint64_t bytes)
     return int64_t(unmapped() + freedServing(bytes)) - int64_t(mHandedOut + sDriverReserve);
 }
 
+bool AddressSpace::freedCurrent() const
+{
+    return mFreedRead && mFreedStep == mReserve.getSteps();
+}
+
 uint64_t AddressSpace::unmapped() const
 {
     return mMapped < mLimit ? mLimit - mMapped : 0;
@@ -91,28 +96,39 @@ uint64_t AddressSpace::unmapped() const
 uint64_t AddressSpace::freedServing(uint64_t bytes)
 {
     // Counting what the allocator holds freed walks its free lists: done
-    // only where what nothing maps leaves too little room, once a reading.
+    // only where what nothing maps leaves too little room, once a driver
+    // step or refresh.
     if (!mFreed)
         return 0;
-    if (!mFreedRead) {
+    if (!freedCurrent()) {
         mFreedRead = true;
         mFreedHeap = mFreed();
+        mFreedStep = mReserve.getSteps();
+        mFreedMapped = mMapped;
+        mFreedSpent = 0;
     }
-    return mFreedHeap.serving(std::max(bytes + sChunkSlack, sFreedChunk));
+    // What was granted since and did not grow the mapping was served from
+    // the freed chunks, as far as the readings tell.
+    const uint64_t grown = mMapped > mFreedMapped ? mMapped - mFreedMapped : 0;
+    const uint64_t taken = mFreedSpent > grown ? mFreedSpent - grown : 0;
+    const uint64_t serving = mFreedHeap.serving(std::max(bytes + sChunkSlack, sFreedChunk));
+    return serving > taken ? serving - taken : 0;
 }
 
 bool AddressSpace::driverRoom()
 {
     if (limit() == RLIM_INFINITY)
         return true;
-    refresh();
-    return room(0) >= 0;
+    read();
+    return mLimit == 0 || unmapped() >= mHandedOut + sDriverReserve || room(0) >= 0;
 }
 
 void AddressSpace::refresh()
 {
-    if (limit() != RLIM_INFINITY)
-        read();
+    if (limit() == RLIM_INFINITY)
+        return;
+    mFreedRead = false;
+    read();
 }
 
 bool AddressSpace::limited()
@@ -128,6 +144,14 @@ uint64_t AddressSpace::left()
     if (mLimit == 0)
         return UINT64_MAX;
     return unmapped() + freedServing(0);
+}
+
+bool AddressSpace::leaves(uint64_t bytes)
+{
+    if (limit() == RLIM_INFINITY)
+        return true;
+    read();
+    return mLimit == 0 || unmapped() >= bytes || unmapped() + freedServing(0) >= bytes;
 }
 
 uint64_t AddressSpace::holdable()
@@ -169,7 +193,7 @@ bool AddressSpace::needsReading(uint64_t bytes)
     // the process allocates beside them: growth between two readings takes
     // a quarter of the room the last one showed at most (the freed heap
     // counted once read).
-    const int64_t shown = int64_t(unmapped() + (mFreedRead ? freedServing(0) : 0)) - int64_t(sDriverReserve);
+    const int64_t shown = int64_t(unmapped() + (freedCurrent() ? freedServing(0) : 0)) - int64_t(sDriverReserve);
     const uint64_t room = shown > 0 ? uint64_t(shown) : 0;
     return mHandedOut + bytes > room / sShare;
 }
@@ -177,11 +201,11 @@ bool AddressSpace::needsReading(uint64_t bytes)
 void AddressSpace::read()
 {
     ++mReadings;
+    mFreedSpent += mHandedOut;
     mHandedOut = 0;
     const uint64_t mapped = mappedBytes(mMapsPath);
     const uint64_t held = mReserve.getHeld();
     mMapped = mapped > held ? mapped - held : 0;
-    mFreedRead = false;
     mLimit = mapped != 0 ? mCurrentLimit : 0;
     if (mLimit == 0 && !mUnreadableReported) {
         mUnreadableReported = true;

@@ -27,10 +27,13 @@ namespace cpr {
 // What the process maps is read from a file in the form of
 // /proc/self/statm, and read again only when the bytes handed out since
 // could have used up part of the room that reading showed (see roomFor):
-// a reading costs far more than making a small buffer. The freed heap is
-// read with it, only where what nothing maps is too little. The limit is
-// read with it, and when told it changed. Used on the thread that owns the
-// GL context.
+// a reading costs far more than making a small buffer. The freed heap costs
+// far more again (FreedHeap::read): it is read only where what nothing maps
+// does not settle a request, at most once a driver step (the editor draws a
+// frame in one) and when refreshed; what was granted since, past the
+// mapping's growth, counts as taken from it. The limit is read with what
+// the process maps, and when told it changed. Used on the thread that owns
+// the GL context.
 class AddressSpace
 {
 public:
@@ -109,7 +112,8 @@ public:
     // the driver allocate for itself, building a program. True without a
     // limit, and when nothing can be read.
     bool driverRoom();
-    // Reads what the process maps now, and the freed heap when next asked.
+    // Reads what the process maps now, and the freed heap when next asked:
+    // for those that look at the room once a frame or driver step.
     void refresh();
     // Whether the process runs under a limit.
     bool limited();
@@ -118,6 +122,10 @@ public:
     // allocator holds freed in chunks that serve the driver's requests;
     // UINT64_MAX without a limit, and when nothing can be read.
     uint64_t left();
+    // Whether the driver's room with its reserve (left) holds bytes, read
+    // afresh; the freed heap is asked only where what nothing maps does
+    // not hold them.
+    bool leaves(uint64_t bytes);
     // What the reserve may be held in, read afresh: what nothing maps under
     // the limit; none for a check that reads another file's figures, or
     // without a limit.
@@ -158,8 +166,13 @@ private:
     bool fits(uint64_t bytes);
     // What nothing maps under the limit, by the last reading.
     uint64_t unmapped() const;
-    // The freed bytes that serve a request of bytes, read once a reading.
+    // The freed heap was read within this driver step, and not refreshed.
+    bool freedCurrent() const;
+    // The freed bytes that serve a request of bytes, less what was granted
+    // since they were read beyond the mapping's growth.
     uint64_t freedServing(uint64_t bytes);
+    // Reads what the process maps; the freed heap is kept within a driver
+    // step.
     void read();
 
     static uint64_t sChanges;
@@ -176,6 +189,11 @@ private:
     uint64_t mMapped = 0;
     FreedHeap mFreedHeap;
     bool mFreedRead = false;
+    // The driver step and the mapping the freed heap was read at, and what
+    // was granted since, up to the last reading of the mapping.
+    uint64_t mFreedStep = 0;
+    uint64_t mFreedMapped = 0;
+    uint64_t mFreedSpent = 0;
     // Granted since the last reading, each grant with its overhead.
     uint64_t mHandedOut = 0;
     uint64_t mReadings = 0;

@@ -37,7 +37,7 @@ bool DrawPace::issued(uint32_t count)
     if (mSinceReading < sPart)
         return false;
     mSinceReading = 0;
-    return AddressSpace::get().left() < AddressSpace::sDriverReserve / 2;
+    return !AddressSpace::get().leaves(AddressSpace::sDriverReserve / 2);
 }
 
 } // namespace cpr

@@ -5,9 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cpr/src/ErrorCallback.h"
+
 namespace cpr {
 
 namespace {
+
+uint64_t sReadings = 0;
+bool sUnparsedReported = false;
 
 // Room for malloc_info's words on a heap of every size class with many
 // arenas beside; the main heap comes first, and what does not fit is
@@ -52,8 +57,14 @@ FreedHeap::FreedHeap(const Chunks* chunks, size_t count, uint64_t top) : mTop(to
         add(chunks[i]);
 }
 
+uint64_t FreedHeap::readings()
+{
+    return sReadings;
+}
+
 FreedHeap FreedHeap::read()
 {
+    ++sReadings;
     // Written where nothing is allocated for it: memory may be nearly gone.
     static char text[sTextBytes];
     FreedHeap heap;
@@ -64,16 +75,31 @@ FreedHeap FreedHeap::read()
     const bool written = malloc_info(0, out) == 0;
     std::fclose(out);
     text[sizeof(text) - 1] = 0;
-    return written ? fromMallocInfo(text) : heap;
+    if (written && fromMallocInfo(text, heap))
+        return heap;
+    if (!sUnparsedReported) {
+        sUnparsedReported = true;
+        CPR_REPORT("read", "the allocator's account of its freed memory cannot be read: only the top of its heap "
+                           "counts as room");
+    }
+    heap.mTop = mallinfo2().keepcost;
+    return heap;
 }
 
 FreedHeap FreedHeap::fromMallocInfo(const char* text)
 {
     FreedHeap freed;
+    fromMallocInfo(text, freed);
+    return freed;
+}
+
+bool FreedHeap::fromMallocInfo(const char* text, FreedHeap& freed)
+{
+    freed = FreedHeap();
     const char* heap = std::strstr(text, "<heap nr=\"0\">");
     const char* end = heap ? std::strstr(heap, "</heap>") : nullptr;
     if (!end)
-        return freed;
+        return false;
     // Free chunks sit in the fast bins, the other bins and the unsorted
     // list; the rest's total counts all but the fast bins, and the top.
     uint64_t classed = 0, unsorted = 0, fast = 0, rest = 0;
@@ -89,7 +115,7 @@ FreedHeap FreedHeap::fromMallocInfo(const char* text)
     }
     const uint64_t binned = classed - fast + unsorted;
     freed.mTop = rest > binned ? rest - binned : 0;
-    return freed;
+    return true;
 }
 
 void FreedHeap::add(const Chunks& chunks)

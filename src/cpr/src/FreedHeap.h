@@ -33,13 +33,22 @@ public:
     // The size classes given and the top of the heap (test stand-ins).
     FreedHeap(const Chunks* chunks, size_t count, uint64_t top);
 
-    // The main heap of this process, read now; nothing when it cannot be
-    // read. Reading walks the allocator's free lists: it costs about as much
-    // as a reading of what the process maps, and is taken as rarely.
+    // The main heap of this process, read now. Reading walks every free
+    // chunk under the allocator's lock, then writes and parses its words:
+    // milliseconds with a hundred thousand chunks freed (17 ms here; 60 ms
+    // with 300,000), where a reading of what the process maps takes
+    // microseconds. So it is read only where what nothing maps does not
+    // settle a request, and once a frame or driver step at most
+    // (AddressSpace). Words it cannot parse are reported once, and the top
+    // of the heap alone counts (mallinfo2's keepcost); nothing when not
+    // even that can be read.
     static FreedHeap read();
-    // The main heap (the first) as malloc_info's words tell it; nothing
-    // without the whole of it.
+    // The main heap (the first) as malloc_info's words tell it; false, with
+    // nothing, without the whole of it.
+    static bool fromMallocInfo(const char* text, FreedHeap& freed);
     static FreedHeap fromMallocInfo(const char* text);
+    // How often the heap of this process was read.
+    static uint64_t readings();
 
     // The freed bytes that can serve a request of chunk bytes (its header
     // and alignment counted): every chunk of a class whose smallest is that

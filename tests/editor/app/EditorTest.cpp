@@ -126,6 +126,18 @@ protected:
         return bytes ? std::make_unique<corvane_test::FileSizeLimit>(bytes) : nullptr;
     }
 
+    // The driver says it ran out of memory, and a frame reads it.
+    void runTheDriverOut()
+    {
+        const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND, 0,
+                                                  corvane_test::DriverRefusal::sOutOfMemory, 1);
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        glDeleteBuffers(1, &name);
+        mHarness->frame();
+    }
+
     // A change to the scene that its file shows.
     void edit(const char* name) { mHarness->editor().mScene->mMainCamera->mName = name; }
 
@@ -471,15 +483,7 @@ TEST_F(EditorTest, AfterTheDriverRanOutDeletingWhatRanItOutDrawsThePanelsAgain)
     // The scene's draws ran the driver out, its room taken; the next frame
     // reads it.
     room.leave(-sMiB);
-    {
-        const corvane_test::DriverRefusal refusal(corvane_test::DriverRefusal::STEP_BIND, 0,
-                                                  corvane_test::DriverRefusal::sOutOfMemory, 1);
-        GLuint name = 0;
-        glGenBuffers(1, &name);
-        glBindBuffer(GL_ARRAY_BUFFER, name);
-        glDeleteBuffers(1, &name);
-        harness.frame();
-    }
+    runTheDriverOut();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(draws(), 0u) << "drawn while the driver is out";
     const std::string saved = mFolder.file("saved.cvscene");
@@ -490,6 +494,61 @@ TEST_F(EditorTest, AfterTheDriverRanOutDeletingWhatRanItOutDrawsThePanelsAgain)
     harness.frames(3);
     EXPECT_GT(draws(), 0u) << "the panels are drawn again";
     EXPECT_NE(harness.pixel(row[0], row[1]), named) << "the outline is drawn without the deleted objects";
+}
+
+// A scene opened whose view the device cannot draw for memory (the driver
+// ran out as it drew, and no room for an undo step either) stays open: a box
+// says so once, whatever the frames after, the scene is no change until one
+// is made, and the view is drawn again once there is room.
+TEST_F(EditorTest, ASceneOpenedThatCannotBeDrawnSaysSoOnceAndIsNoChange)
+{
+    constexpr int64_t sMiB = int64_t(1) << 20;
+    EditorHarness& harness = start();
+    Editor& editor = harness.editor();
+    corvane_test::DeviceRoom room(8 * sMiB);
+    const std::string path = mFolder.file("large.cvscene");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(editor.importModel(writeModel("part" + std::to_string(i) + ".obj", float(i)).c_str()));
+    ASSERT_TRUE(editor.writeScene(path.c_str()));
+    const auto draws = [&harness] {
+        const corvane_test::GLCallRecorder calls;
+        harness.frame();
+        return calls.count("glDrawArrays") + calls.count("glDrawElements");
+    };
+    const std::string told = corvane_test::recordedBox(
+        "Not Enough Memory", "The scene is open, but there is not enough memory to draw it: the view stays black "
+                             "until there is room. Everything else works, saving included. Try a scene with fewer "
+                             "objects, or give the program more memory (raise the address-space limit, ulimit -v).");
+    for (const bool drawable : {true, false}) {
+        SCOPED_TRACE(drawable ? "room to draw" : "no room to draw");
+        editor.newScene();
+        room.leave(8 * sMiB);
+        harness.frames(2);
+        const size_t boxes = harness.boxes().size();
+        ASSERT_TRUE(editor.loadScene(path.c_str()));
+        if (!drawable) {
+            room.leave(-sMiB);
+            runTheDriverOut();
+            harness.answerNextBox(vesk::WindowSystem::DIALOG_RESULT_AFFIRMATIVE);
+        }
+        harness.frames(4);
+        ASSERT_EQ(harness.boxes().size(), boxes + (drawable ? 0 : 1));
+        if (!drawable) {
+            EXPECT_EQ(harness.boxes().back(), told);
+        }
+        EXPECT_LT(editor.mChangeCount, 2) << "nothing was edited";
+        EXPECT_TRUE(editor.mScene->findObjectByName("part2"));
+        if (drawable)
+            continue;
+        EXPECT_EQ(draws(), 0u) << "drawn while the driver is out";
+        edit("Edited Camera");
+        endGesture();
+        EXPECT_GE(editor.mChangeCount, 2) << "an edit whose step could not be stored";
+        room.leave(400 * sMiB);
+        harness.frames(2);
+        EXPECT_GT(draws(), 0u) << "the view is drawn once there is room";
+        EXPECT_EQ(harness.boxes().size(), boxes + 1);
+    }
 }
 
 TEST_F(EditorTest, TheCountFollowsEditsSavesUndoAndRedo)

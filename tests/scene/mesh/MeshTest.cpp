@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "corvane/platform/core/SmartReference.h"
 #include "corvane/scene/mesh/Mesh.h"
 
@@ -82,4 +85,38 @@ TEST(Mesh, IndicesInRange)
     mesh->mWireframeIndices[0] = 7;
     EXPECT_FALSE(mesh->indicesInRange());
     EXPECT_FALSE(mesh->wireframeIndicesInRange());
+}
+
+namespace {
+
+struct MeshGrowCase
+{
+    const char* list;
+    void* (*grow)(Mesh& mesh, size_t held, size_t values);
+    bool (*held)(const Mesh& mesh);
+};
+
+const MeshGrowCase kMeshGrowCases[] = {
+    {"indices", [](Mesh& m, size_t held, size_t values) -> void* { return m.growIndices(3, held, values); },
+     [](const Mesh& m) { return m.mIndices != nullptr || m.mIndexCount != 0; }},
+    {"wireframe", [](Mesh& m, size_t held, size_t values) -> void* { return m.growWireframeIndices(3, held, values); },
+     [](const Mesh& m) { return m.mWireframeIndices != nullptr || m.mWireframeIndexCount != 0; }},
+    {"normals", [](Mesh& m, size_t held, size_t values) -> void* { return m.growAttrib(Mesh::ATTRIB_NORMAL, 1, held, values); },
+     [](const Mesh& m) { return m.mAttribs[Mesh::ATTRIB_NORMAL] != nullptr || m.mAttribComponents[Mesh::ATTRIB_NORMAL] != 0; }},
+};
+
+} // namespace
+
+TEST(Mesh, GrowingAListToNoValuesReleasesItOnce)
+{
+    for (const MeshGrowCase& c : kMeshGrowCases)
+        for (size_t filled : {size_t(0), size_t(3), size_t(4096)}) {
+            SCOPED_TRACE(std::string(c.list) + " holding " + std::to_string(filled));
+            const SmartReference<Mesh> mesh = emptyMesh(0, 3, 0);
+            if (filled)
+                ASSERT_NE(c.grow(*mesh, 0, filled), nullptr);
+            EXPECT_EQ(c.grow(*mesh, filled, 0), nullptr);
+            EXPECT_FALSE(c.held(*mesh));
+            EXPECT_NE(c.grow(*mesh, 0, 3), nullptr) << "the list grows again from nothing";
+        }
 }

@@ -96,6 +96,7 @@ void Corvane::update(GraphicsWindow& window, const Input& input)
     AppClock::tick(-1.0f);
     readInput(window, input);
     GUI::animate();
+    mEditor->drawnCheck();
     mEditor->historyCheck(input);
 }
 

@@ -88,6 +88,10 @@ constexpr const char* sNoMemoryForCopy =
     "The selection could not be duplicated: there is not enough memory. The scene stays as it was.";
 constexpr const char* sNoMemoryForStep =
     "This step of the undo history could not be read: there is not enough memory. The scene stays as it was.";
+constexpr const char* sNoMemoryToDraw =
+    "The scene is open, but there is not enough memory to draw it: the view stays black until there is room. "
+    "Everything else works, saving included. Try a scene with fewer objects, or give the program more memory "
+    "(raise the address-space limit, ulimit -v).";
 
 void setNoUIDFlags(const Scene& scene, bool set)
 {
@@ -288,6 +292,8 @@ void Editor::newScene()
     notifySceneChanged();
     Resource::cleanCache(0, 1);
     mChangeCount = 0;
+    mFirstStateRefused = false;
+    mOpenedUndrawn = false;
     mReadInPartFrom.clear();
 }
 
@@ -345,6 +351,9 @@ bool Editor::loadScene(const char* path)
     releaseBoundWidgets();
     notifySceneChanged();
     mChangeCount = 0;
+    mFirstStateRefused = false;
+    mOpenedUndrawn = true;
+    mViewport->takeDrawn();
     // What was left out is still in the file, which stays as it is until
     // the user chooses to replace it.
     const PartsLeftOut& leftOut = mScene->getPartsLeftOut();
@@ -435,10 +444,23 @@ void Editor::historyCheck(const Input& input)
     const bool ended = mGestureEnded || wheelEnded;
     mGestureEnded = false;
     mWheelTurned = false;
-    // A snapshot once a gesture or key press has ended, never during one.
-    if (!mHistory->empty() && (input.mouse.anyPressed() || !ended))
+    // A snapshot once a gesture or key press has ended, never during one;
+    // the first after a new scene or a load at once.
+    if ((!mHistory->empty() || mFirstStateRefused) && (input.mouse.anyPressed() || !ended))
         return;
     takePendingSnapshot();
+}
+
+void Editor::drawnCheck()
+{
+    const Viewport::Drawn drawn = mViewport->takeDrawn();
+    if (!mOpenedUndrawn || drawn == Viewport::DRAWN_NOT)
+        return;
+    mOpenedUndrawn = false;
+    if (drawn == Viewport::DRAWN_WHOLE)
+        return;
+    Log::error("the scene is open but cannot be drawn: out of memory");
+    WindowSystem::dialogBox(WindowSystem::DIALOG_OK, sNoMemoryToDraw, sNoMemoryTitle);
 }
 
 void Editor::takePendingSnapshot()
@@ -449,12 +471,24 @@ void Editor::takePendingSnapshot()
         const SceneAtRest rest(*mAnimationWindow);
         pushed = mHistory->pushIfModified();
     }
-    // A change whose step could not be stored is still one the file lacks:
-    // quitting must ask about it.
-    if (!pushed && mHistory->lastPushFailed())
+    // The first state is the file's (or the new scene's) whether it could
+    // be stored or not; a change whose step could not be stored is still
+    // one the file lacks: quitting must ask about it.
+    const bool refused = !pushed && mHistory->lastPushFailed();
+    if (refused && first && !mFirstStateRefused) {
+        mFirstStateRefused = true;
+        return;
+    }
+    if (refused)
         mChangeCount = std::max(mChangeCount, 2);
     if (!pushed)
         return;
+    // A first state stored only after a gesture holds what the gesture did.
+    if (first && mFirstStateRefused) {
+        mFirstStateRefused = false;
+        mChangeCount = std::max(mChangeCount + 1, 2);
+        return;
+    }
     ++mChangeCount;
     // The first state after a new scene or a load is the file's.
     if (first)

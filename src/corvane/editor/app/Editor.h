@@ -83,6 +83,10 @@ public:
     // gestures that end within one frame share its snapshot: one whole-scene
     // write a frame at most, however many records a slow frame reads.
     void historyCheck(const Input& input);
+    // Once per frame, before it is drawn: a scene opened whose view could
+    // not be drawn for memory is told once, in a box that says what to try.
+    // The scene stays open; the view is drawn once there is room.
+    void drawnCheck();
     // Takes a change not yet in the history as a snapshot now, so the count
     // is not stale where it is read (a question about unsaved changes, undo
     // and redo).
@@ -152,6 +156,13 @@ public:
     bool mGestureEnded = false;
     bool mWheelTurned = false;
     int32_t mChangeCount = 0;
+    // The first state after a new scene or a load could not be stored: the
+    // scene is still the file's, and the next snapshot waits for a gesture
+    // to end, as any other does.
+    bool mFirstStateRefused = false;
+    // The scene opened has not been drawn yet: its first view, when short
+    // of memory, is told.
+    bool mOpenedUndrawn = false;
     // Where the search for the next free screenshot and turntable numbers
     // starts.
     uint32_t mShotID = 0;

@@ -29,6 +29,7 @@
 #include "corvane/scene/objects/Scene.h"
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "cpr/src/Context.h"
+#include "cpr/src/DriverGate.h"
 #include "cpr/src/Render.h"
 
 namespace vesk {
@@ -425,9 +426,18 @@ void Viewport::drawSelf() const
     const bool knownMode = document.mResolutionMode >= 0 && document.mResolutionMode <= 2;
     frame.guideScale = sGuideScales[knownMode ? document.mResolutionMode : 1] * static_cast<float>(scale);
     setUpRects(frame, pixelRatio);
+    const uint64_t refusals = cpr::DriverGate::refusals();
     for (int eye = 0; eye < frame.eyes; ++eye)
         renderEye(frame, eye);
+    mDrawn = cpr::DriverGate::refusals() == refusals ? DRAWN_WHOLE : DRAWN_SHORT;
     GUIDraw::beginScene();
+}
+
+Viewport::Drawn Viewport::takeDrawn()
+{
+    const Drawn drawn = mDrawn;
+    mDrawn = DRAWN_NOT;
+    return drawn;
 }
 
 void Viewport::setUpStereo(EyeFrame& frame) const

@@ -52,6 +52,11 @@ public:
     // 1 point below the top.
     void positionCameraMenu();
 
+    // How the view was drawn since last asked: not at all, whole, or short
+    // of something the device refused for memory. Asking forgets it.
+    enum Drawn : uint8_t { DRAWN_NOT, DRAWN_WHOLE, DRAWN_SHORT };
+    Drawn takeDrawn();
+
     // The size in pixels of each eye's render target for a viewport of the
     // given size in points: truncated points x pixel scale, then the
     // resolution mode (0 half, 2 double unless a side would pass half the
@@ -84,6 +89,8 @@ public:
     ListBox* mCameraList = nullptr;
 
 private:
+    mutable Drawn mDrawn = DRAWN_NOT;
+
     // The gizmo first; else the hit joins or replaces the selection, and a
     // miss clears it unless additive.
     void selectAt(float x, float y, bool additive);

@@ -1,6 +1,7 @@
 #include "corvane/platform/core/FrameTasks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace vesk {
@@ -24,8 +25,11 @@ void FrameTasks::add(Task task)
 
 void FrameTasks::run()
 {
-    for (Task task : tasks())
-        task();
+    // A task may add another as it runs, which moves the list: each is
+    // looked up by its place, and one added meanwhile runs after the rest.
+    const std::vector<Task>& added = tasks();
+    for (size_t i = 0; i < added.size(); ++i)
+        added[i]();
 }
 
 } // namespace vesk

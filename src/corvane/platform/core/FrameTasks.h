@@ -13,7 +13,8 @@ public:
 
     // Adds the task; a task added before is not added again.
     static void add(Task task);
-    // Runs every task added, in the order they were added.
+    // Runs every task added, in the order they were added; a task added by
+    // one running runs after the others, in the same pass.
     static void run();
 };
 

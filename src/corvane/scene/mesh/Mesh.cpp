@@ -28,13 +28,14 @@ Value* newList(size_t count)
 }
 
 // Room for values in the list, what it holds kept; the list released when
-// there is none. A large block grows where it lies (the C library remaps
-// it), so a list filled as it grows is never held twice.
+// there is none, or none is asked for. A large block grows where it lies
+// (the C library remaps it), so a list filled as it grows is never held
+// twice. Never asked for no bytes: realloc would free the block itself.
 template <typename Value>
 Value* resizeList(Mesh::List<Value>& list, size_t held, size_t values)
 {
     Value* grown = nullptr;
-    if (roomFor(uint64_t(values - std::min(held, values)) * sizeof(Value)))
+    if (values && roomFor(uint64_t(values - std::min(held, values)) * sizeof(Value)))
         grown = static_cast<Value*>(std::realloc(list.get(), values * sizeof(Value)));
     if (!grown) {
         list.reset();
