@@ -44,7 +44,8 @@ const std::string sTwoHeaps = R"(<malloc version="1">
 // top of the heap where it holds it; another heap's chunks never count.
 TEST(FreedHeapTest, AChunkServesTheRequestsItHolds)
 {
-    const FreedHeap heap = FreedHeap::fromMallocInfo(sTwoHeaps.c_str());
+    FreedHeap heap;
+    ASSERT_TRUE(FreedHeap::fromMallocInfo(sTwoHeaps.c_str(), heap));
     // The top: the rest less the classes and the unsorted chunk.
     constexpr uint64_t sTop = 28894781 - (13850109 + 14680112 + 262160);
     const struct
@@ -78,7 +79,6 @@ TEST(FreedHeapTest, WordsWithoutAWholeMainHeapHoldNothing)
         FreedHeap heap(nullptr, 0, 1 << 20);
         EXPECT_FALSE(FreedHeap::fromMallocInfo(text.c_str(), heap));
         EXPECT_EQ(heap.serving(1), 0u);
-        EXPECT_EQ(FreedHeap::fromMallocInfo(text.c_str()).serving(1), 0u);
     }
     FreedHeap whole;
     EXPECT_TRUE(FreedHeap::fromMallocInfo(sTwoHeaps.c_str(), whole));

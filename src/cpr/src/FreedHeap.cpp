@@ -86,13 +86,6 @@ FreedHeap FreedHeap::read()
     return heap;
 }
 
-FreedHeap FreedHeap::fromMallocInfo(const char* text)
-{
-    FreedHeap freed;
-    fromMallocInfo(text, freed);
-    return freed;
-}
-
 bool FreedHeap::fromMallocInfo(const char* text, FreedHeap& freed)
 {
     freed = FreedHeap();

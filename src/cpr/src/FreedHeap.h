@@ -46,7 +46,6 @@ public:
     // The main heap (the first) as malloc_info's words tell it; false, with
     // nothing, without the whole of it.
     static bool fromMallocInfo(const char* text, FreedHeap& freed);
-    static FreedHeap fromMallocInfo(const char* text);
     // How often the heap of this process was read.
     static uint64_t readings();
 
