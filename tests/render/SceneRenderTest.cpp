@@ -679,6 +679,11 @@ TEST_F(SceneRenderGL, AFrameLeavesTheDeviceAsItFoundIt)
     useSky(sPreviewSkyPath);
     addMesh(square(1.0f)).mCullBackFaces = false;
     mScene->mSelectedRenderables.push_back(mMeshes.back().get());
+    // Drawn last, a mirrored square leaves the winding turned unless the
+    // frame turns it back.
+    vesk::matrix mirrored;
+    mirrored[0] = -1.0f;
+    mScene->mSelectedRenderables.push_back(&addMesh(square(0.5f), nullptr, mirrored));
     mOptions.mNeedsDepth = true;
     mOptions.mWireframe = true;
     mOptions.mSelectionHighlight = true;
@@ -709,6 +714,9 @@ TEST_F(SceneRenderGL, AFrameLeavesTheDeviceAsItFoundIt)
     GLboolean depthWrite = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
     EXPECT_TRUE(depthWrite);
+    GLint frontFace = 0;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    EXPECT_EQ(frontFace, GL_CCW);
 }
 
 TEST_F(SceneRenderGL, TargetsAreMadeOnceForASizeAndTheShadowMapFollowsItsSetting)

@@ -13,10 +13,9 @@ class RasterState;
 // force. Applying a state XORs its key with the key last applied to GL, and
 // the state's delegate issues only the groups of GL calls whose bits differ,
 // so a state equal to the one in force costs no GL call. The raster stack
-// can also apply its states with key bits turned round (setFlip). The
-// stack holds
-// pointers: the caller keeps every pushed state alive, and a state's create
-// and destructor detach it.
+// can also apply its states with key bits turned round (setFlip). The stack
+// holds pointers: the caller keeps every pushed state alive, and a state's
+// create and destructor detach it.
 template <typename State>
 class StateStack
 {
