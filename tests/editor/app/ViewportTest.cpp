@@ -156,18 +156,24 @@ protected:
     // hovered; -1 when it is nowhere.
     int findArrowX()
     {
+        // The middle of the longest stretch that picks the arrow: the rings
+        // that cross it take their own stretches.
         vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
-        int first = -1;
-        int last = -1;
+        int first = -1, best = -1, bestLength = 0;
         for (int x = sCentreX + 1; x < sCentreX + 300; ++x) {
             gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(x), float(sCentreY)), true);
-            if (gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X) {
-                first = first < 0 ? x : first;
-                last = x;
+            if (gizmo.mHovered != vesk::TransformHandle::PART_MOVE_X) {
+                first = -1;
+                continue;
+            }
+            first = first < 0 ? x : first;
+            if (x - first + 1 > bestLength) {
+                bestLength = x - first + 1;
+                best = (first + x) / 2;
             }
         }
         gizmo.mHovered = vesk::TransformHandle::PART_NONE;
-        return first < 0 ? -1 : (first + last) / 2;
+        return best;
     }
 
     corvane_test::TempFolder mFolder;
