@@ -36,6 +36,7 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
 #include "support/EditorHarnessTest.h"
+#include "support/LongestStretch.h"
 #include "support/MathExpect.h"
 #include "support/Picture.h"
 #include "support/ScaledBases.h"
@@ -159,21 +160,12 @@ protected:
         // The middle of the longest stretch that picks the arrow: the rings
         // that cross it take their own stretches.
         vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
-        int first = -1, best = -1, bestLength = 0;
-        for (int x = sCentreX + 1; x < sCentreX + 300; ++x) {
-            gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(x), float(sCentreY)), true);
-            if (gizmo.mHovered != vesk::TransformHandle::PART_MOVE_X) {
-                first = -1;
-                continue;
-            }
-            first = first < 0 ? x : first;
-            if (x - first + 1 > bestLength) {
-                bestLength = x - first + 1;
-                best = (first + x) / 2;
-            }
-        }
+        const int middle = corvane_test::longestStretchMiddle(299, [&](int step) {
+            gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(sCentreX + 1 + step), float(sCentreY)), true);
+            return gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X;
+        });
         gizmo.mHovered = vesk::TransformHandle::PART_NONE;
-        return best;
+        return middle < 0 ? -1 : sCentreX + 1 + middle;
     }
 
     corvane_test::TempFolder mFolder;
