@@ -31,6 +31,7 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
 #include "editor/ScenarioExpectations.h"
+#include "support/LongestStretch.h"
 #include "support/EditorHarnessTest.h"
 #include "support/FakePrograms.h"
 #include "support/TempFolder.h"
@@ -213,7 +214,8 @@ protected:
     }
 
     // The middle of the gizmo's X arrow: along the arrow's projection from the
-    // gizmo's centre, the middle of the stretch that picks the arrow.
+    // gizmo's centre, the middle of the longest stretch that picks the arrow
+    // (a ring that crosses it takes its own).
     Point gizmoArrowMiddle()
     {
         const vesk::matrix frame = editor().mScene->mTransformHandle.getTransform();
@@ -223,16 +225,10 @@ protected:
         const float dx = float(toward[0] - from[0]);
         const float dy = float(toward[1] - from[1]);
         const float length = std::sqrt(dx * dx + dy * dy);
-        int first = -1;
-        int last = -1;
-        for (int step = 0; length > 0.0f && step < 400; ++step) {
+        const int middle = length > 0.0f ? corvane_test::longestStretchMiddle(400, [&](int step) {
             const Point at = {from[0] + int(dx / length * float(step)), from[1] + int(dy / length * float(step))};
-            if (gizmoPartAt(at) == vesk::TransformHandle::PART_MOVE_X) {
-                first = first < 0 ? step : first;
-                last = step;
-            }
-        }
-        const int middle = (first + last) / 2;
+            return gizmoPartAt(at) == vesk::TransformHandle::PART_MOVE_X;
+        }) : -1;
         return {from[0] + int(dx / length * float(middle)), from[1] + int(dy / length * float(middle))};
     }
 

@@ -75,12 +75,12 @@ void TextBox::getDesiredSize(float& width, float& height, bool& stretchWidth, bo
     height = std::floor(1.25f * mFont.getSize());
     width = std::floor((mSmall ? 1.333f : 2.0f) * height);
     // Room for the text after the inset and for the caret after the text:
-    // shown so, the text needs no scrolling. A number box has room at least
-    // for four figures below one with a sign, and so for every value in
-    // four figures below a thousand and for a small one's first figure with
-    // its exponent.
+    // shown so, the text needs no scrolling. A box of a number with a
+    // fraction has room at least for four figures below one with a sign,
+    // and so for every value in four figures below a thousand and for a
+    // small one's first figure with its exponent.
     float text = mFont.getStringWidth(mWidestText.c_str(), UINT32_MAX);
-    if (mConverter->holdsDecimal())
+    if (mConverter->holdsFraction())
         text = std::max(text, mFont.getStringWidth(sNumberRoom, UINT32_MAX));
     if (text > 0.0f)
         width = std::max(width, std::ceil(sTextInset + text + sCaretRoom * mFont.getSize()));

@@ -48,6 +48,9 @@ public:
         // Whether the text is a decimal number (not a string, not
         // hexadecimal), which a box too narrow for it may show rounded.
         virtual bool holdsDecimal() const = 0;
+        // Whether the number may have a fraction, whose figures after the
+        // point a box must have room for.
+        virtual bool holdsFraction() const = 0;
     };
 
     // Room for the text of any number a tracker binds.

@@ -59,6 +59,7 @@ public:
     {
         return !std::is_same<T, std::string>::value && !std::is_same<T, HexInt>::value;
     }
+    bool holdsFraction() const override { return std::is_floating_point<T>::value; }
 
 private:
     T* mVariable;

@@ -36,6 +36,7 @@
 #include "corvane/scene/objects/SkyBoxSceneObject.h"
 #include "corvane/scene/objects/TransformHandle.h"
 #include "support/EditorHarnessTest.h"
+#include "support/LongestStretch.h"
 #include "support/MathExpect.h"
 #include "support/Picture.h"
 #include "support/ScaledBases.h"
@@ -156,18 +157,15 @@ protected:
     // hovered; -1 when it is nowhere.
     int findArrowX()
     {
+        // The middle of the longest stretch that picks the arrow: the rings
+        // that cross it take their own stretches.
         vesk::TransformHandle& gizmo = mHarness->editor().mScene->mTransformHandle;
-        int first = -1;
-        int last = -1;
-        for (int x = sCentreX + 1; x < sCentreX + 300; ++x) {
-            gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(x), float(sCentreY)), true);
-            if (gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X) {
-                first = first < 0 ? x : first;
-                last = x;
-            }
-        }
+        const int middle = corvane_test::longestStretchMiddle(299, [&](int step) {
+            gizmo.grab(camera().mView, viewport().screenCoordsToRay(float(sCentreX + 1 + step), float(sCentreY)), true);
+            return gizmo.mHovered == vesk::TransformHandle::PART_MOVE_X;
+        });
         gizmo.mHovered = vesk::TransformHandle::PART_NONE;
-        return first < 0 ? -1 : (first + last) / 2;
+        return middle < 0 ? -1 : sCentreX + 1 + middle;
     }
 
     corvane_test::TempFolder mFolder;
