@@ -44,13 +44,17 @@ endif()
 file(REMOVE_RECURSE "${folder}")
 
 list(GET command 0 program)
+# Each message starts with a blank, so that CMake prints it as it stands:
+# wrapped to its width, the line would break where the build folder's length
+# puts it, and the entries that look for these words would pass or fail by
+# where the tree was cloned.
 if(left_behind)
   # gtest writes "0" into the file before the first case starts.
   if(running STREQUAL "0" OR running STREQUAL "")
     set(running "before its first test case")
   endif()
-  message(FATAL_ERROR "${program} ended before its test cases were done, with status ${status}, "
+  message(FATAL_ERROR " ${program} ended before its test cases were done, with status ${status}, "
     "in ${running}")
 elseif(NOT status EQUAL 0)
-  message(FATAL_ERROR "${program} failed with status ${status}")
+  message(FATAL_ERROR " ${program} failed with status ${status}")
 endif()
